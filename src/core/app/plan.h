@@ -1,0 +1,16 @@
+#pragma once
+// One feed sequence plan: 16 text fields (identifier, name, feed 1 number,
+// feed 2 number, condition number, switch value, unit, feed 1 name, feed 2
+// name, condition name, feed 3 name, condition 3 name, value 3, unit 3,
+// feed 3 number, condition 3 number). Plans are kept as text, as stored.
+#include <string>
+
+#include "app/one_based.h"
+
+namespace kv {
+
+inline constexpr int max_plan_count = 1000;
+using PlanRow = OneBased<std::string, 16>;
+using PlanTable = OneBased<PlanRow, max_plan_count>;
+
+}  // namespace kv

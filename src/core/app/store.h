@@ -1,0 +1,85 @@
+#pragma once
+// The data that the main window shares with every tool window for the whole
+// run: data sets and animal lists, the feed table, the fitted-parameter
+// tables of both species and a few flags. One instance, owned by the main
+// window; windows read and write its fields directly.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/feed_type.h"
+#include "app/one_based.h"
+
+namespace kv {
+
+inline constexpr int max_animal_no = 1000;
+inline constexpr int max_feed_size = 100;
+inline constexpr bool measured_const = false;
+
+// An unsorted list of lines that ignores a line it already holds.
+class StringList {
+public:
+    // Adds the line unless it is already present; returns whether it was added.
+    bool add(const std::string& line) {
+        for (const auto& s : lines_)
+            if (s == line) return false;
+        lines_.push_back(line);
+        return true;
+    }
+    void clear() { lines_.clear(); }
+    int count() const { return static_cast<int>(lines_.size()); }
+    // 0-based, as string lists count.
+    const std::string& operator[](int i) const {
+        if (i < 0 || i >= count()) throw RangeError("List index out of bounds (" + std::to_string(i) + ")");
+        return lines_[static_cast<std::size_t>(i)];
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool operator==(const StringList&) const = default;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// One fitted row: Precocity, meanPD, FI50, FI100, BW_init, residual sum of
+// squares, plan index, first age, simulation length.
+using ParRow = OneBased<double, 9>;
+using ParTable = OneBased<ParRow, max_animal_no>;
+using IdTable = OneBased<std::string, max_animal_no>;
+
+struct Store {
+    StringList ID_List;
+    StringList Broiler_ID_List;
+    std::string Animal_fname;
+    std::string Broiler_fname;
+    int BroilerSex = 1;  // 1 male, 0 female
+
+    int estimation_NO = 0;
+    int estimation_NO_Broiler = 0;
+
+    ParTable ParT;
+    IdTable ParIDT;
+    IdTable ParID1T;
+    int ParT_size = 0;
+
+    ParTable ParT_Broiler;
+    IdTable ParIDT_Broiler;
+    IdTable ParID1T_Broiler;
+    int ParT_size_Broiler = 0;
+
+    // Plan index of the last accepted fit, one per species so that a pig
+    // window never picks up the plan of a broiler fit.
+    int FeedSequence_itemindex = 0;
+    int FeedSequence_itemindex_Broiler = 0;
+
+    int sequence_size = 0;
+
+    OneBased<feed_type, max_feed_size> feedT;
+    int feed_size = 0;
+
+    bool separator_dot = true;
+    bool measured = measured_const;
+    std::string sTitle;
+    bool formActive = false;
+};
+
+}  // namespace kv
