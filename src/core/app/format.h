@@ -1,0 +1,17 @@
+#pragma once
+// printf-style formatting of one number, independent of the process locale
+// (the GUI library sets the C locale from the environment at start-up).
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Formats value by a format holding exactly one conversion
+// %[flags][width][.precision]conv with flags from "-+ 0", conv one of
+// f F e E g G; other text is copied ("%%" gives "%"). The decimal point of
+// the number is written as decimal_separator. Examples: ("%5.1f", 3.14159)
+// gives "  3.1"; ("%8.6f", 0.5, ',') gives "0,500000". A malformed format
+// throws kv::Error.
+std::string format_float(std::string_view printf_format, double value, char decimal_separator = '.');
+
+}  // namespace kv

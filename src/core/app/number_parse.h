@@ -1,0 +1,30 @@
+#pragma once
+// Reading decimal numbers from files, resources and edit boxes. Both "." and
+// "," are accepted as the decimal separator, whatever the process locale, so
+// a file written on one machine reads on any other.
+#include <string_view>
+
+namespace kv {
+
+// Accepts optional spaces, an optional sign, digits with at most one decimal
+// separator ("." or ","), an optional exponent ("e" or "E", optional sign,
+// digits) and optional trailing spaces; nothing else. "12.5" and "12,5" both
+// give 12.5; "", "NA", "1.2.3", "1,234.5" and out-of-range values throw
+// kv::ConversionError.
+double strtofloatSajat(std::string_view s);
+
+// As strtofloatSajat, except that a text that is empty after trimming spaces
+// and control characters gives -1.0 (the missing-value marker of parameter
+// tables). A non-empty text is parsed as it stands.
+double strtofloatSajatDigest(std::string_view s);
+
+// Whether the process locale writes decimals with "." (the separator_dot flag
+// of the store). Read afresh on every call; the parsers above never use it,
+// writers use it to choose their decimal separator.
+bool locale_decimal_separator_is_dot();
+
+// Kept for the model windows that check their support files on first
+// activation: every file they need is built in or created at start-up.
+inline bool AllTheFilesExist() { return true; }
+
+}  // namespace kv

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "app/errors.h"
+#include "app/format.h"
+
+namespace kv {
+namespace {
+
+struct Case {
+    const char* format;
+    double value;
+    char sep;
+    const char* expected;
+};
+
+TEST(FormatFloat, MatchesPrintfWithTheChosenSeparator) {
+    const Case cases[] = {
+        {"%5.1f", 3.14159, '.', "  3.1"},
+        {"%5.1f", 24.5, ',', " 24,5"},
+        {"%5.1f", 1234.56, '.', "1234.6"},  // wider than the width: nothing cut
+        {"%12.4f", -0.5, '.', "     -0.5000"},
+        {"%8.6f", 0.0312345678, '.', "0.031235"},
+        {"%8.4f", 2.5, ',', "  2,5000"},
+        {"%7.3f", 13.7906, '.', " 13.791"},
+        {"%5.2f", 0.125, '.', " 0.12"},  // binary 0.125 is exact: round half to even as printf
+        {"%5.2f", 0.135, '.', " 0.14"},  // 0.135 is stored slightly above
+        {"%-8.2f|", 1.5, '.', "1.50    |"},
+        {"%08.3f", -1.5, '.', "-001.500"},
+        {"%+.1f", 2, '.', "+2.0"},
+        {"% .1f", 2, '.', " 2.0"},
+        {"%.0f", 2.5, '.', "2"},
+        {"%f", 1, '.', "1.000000"},
+        {"%12.4f;", 1e6, '.', "1000000.0000;"},
+        {"%5.1f", -0.04, '.', " -0.0"},
+        {"%10.3e", 12345.678, ',', " 1,235e+04"},
+        {"%G", 1e-10, '.', "1E-10"},
+        {"%g", 0.0001, '.', "0.0001"},
+        {"[%6.2f%%]", 9.999, '.', "[ 10.00%]"},
+        {"%5.1f", std::numeric_limits<double>::infinity(), '.', "  inf"},
+        {"%05.1f", -std::numeric_limits<double>::infinity(), '.', " -inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(format_float(c.format, c.value, c.sep), c.expected);
+    }
+}
+
+TEST(FormatFloat, IgnoresTheProcessLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    // Any installed locale with "," as separator; skip the check if none is.
+    bool switched = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "hu_HU.UTF-8", "de_DE", "C.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') {
+            switched = true;
+            break;
+        }
+    EXPECT_EQ(format_float("%7.3f", 1.5), "  1.500");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
+}
+
+TEST(FormatFloat, MalformedFormatsThrow) {
+    for (const char* f : {"", "abc", "%", "%5.1", "%d", "%s", "%5.1f %5.1f", "%5.1q", "%99999.1f", "%.100f"}) {
+        SCOPED_TRACE(f);
+        EXPECT_THROW(format_float(f, 1.0), Error);
+    }
+}
+
+TEST(FormatFloat, HugeValuesInFixedNotation) {
+    const std::string s = format_float("%.2f", 1e308);
+    EXPECT_EQ(s.size(), 309u + 3u);
+    EXPECT_EQ(s.substr(0, 3), "100");
+}
+
+}  // namespace
+}  // namespace kv

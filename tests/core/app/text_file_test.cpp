@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/errors.h"
+#include "app/text_file.h"
+#include "temp_folder.h"
+
+namespace kv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitLines, LfAndCrlfWithoutPhantomLastLine) {
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\r\n", {"a", "b"}},
+        {"\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\n\nb\n", {"a", "", "b"}},
+        {"x;y\r", {"x;y"}},
+        {"a\rb\n", {"a\rb"}},  // a lone CR inside a line is data
+        {std::string("n\0l\n", 4), {std::string("n\0l", 3)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(split_lines(c.text), c.lines);
+    }
+    EXPECT_EQ(join_lines_crlf({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(split_lines(join_lines_crlf({"a", "", "b"})), (Lines{"a", "", "b"}));
+}
+
+TEST(TextFile, WriteReadRoundTripKeepsBytes) {
+    test::TempFolder dir;
+    const auto p = dir.path() / "f.csv";
+    const std::string bytes = std::string("h\xe9\r\nx;1,5\r\n\0end", 16);
+    write_file_atomic(p, bytes);
+    EXPECT_EQ(read_file(p), bytes);
+    write_file_atomic(p, "short");
+    EXPECT_EQ(read_file(p), "short");
+    write_file_atomic(p, "");
+    EXPECT_EQ(read_file(p), "");
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(TextFile, FailedWriteLeavesTheOldFileWhole) {
+    test::TempFolder dir;
+    // Target is a folder: the rename fails after the temporary was written.
+    const auto folder = dir.path() / "feed.csv";
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory(folder / "keep");
+    EXPECT_THROW(write_file_atomic(folder, "new"), FileError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "keep"));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++entries;
+    EXPECT_EQ(entries, 1) << "the temporary file must be removed";
+
+    // Missing folder: nothing can be created.
+    EXPECT_THROW(write_file_atomic(dir.path() / "no" / "f.csv", "x"), FileError);
+}
+
+TEST(TextFile, ReadErrorsThrow) {
+    test::TempFolder dir;
+    EXPECT_THROW(read_file(dir.path() / "missing.csv"), FileError);
+    EXPECT_THROW(read_file(dir.path()), FileError);
+}
+
+}  // namespace
+}  // namespace kv
