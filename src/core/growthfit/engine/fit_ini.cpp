@@ -1,0 +1,80 @@
+#include "growthfit/engine/fit_ini.h"
+
+#include "app/errors.h"
+#include "growthfit/engine/ini_file.h"
+
+namespace kv::fitting {
+
+const char* parameter_key_name(int k) {
+    static constexpr const char* names[] = {"Precocity", "meanPD", "FI50", "FI100", "BW_init"};
+    if (k < 1 || k > 5) throw RangeError("Parameter index " + std::to_string(k) + " outside 1..5");
+    return names[k - 1];
+}
+
+std::string parameter_key(char kind, int k, Species species) {
+    std::string key = species == Species::Broiler ? "BREdit" : "Edit";
+    key += kind;
+    key += parameter_key_name(k);
+    key += ".Text";
+    return key;
+}
+
+std::string plan_key(Species species, const std::string& data_set_name) {
+    return (species == Species::Broiler ? "BroilerFile" : "AnimalFile") + data_set_name;
+}
+
+ParameterTexts default_parameter_texts(Species species) {
+    static constexpr const char* pig[3][5] = {{"0.01", "200", "20", "30", "25"},
+                                              {"0.0002", "50", "10", "10", "10"},
+                                              {"0.5", "300", "60", "60", "50"}};
+    static constexpr const char* broiler[3][5] = {{"0.04", "10", "1.4", "1.6", "50"},
+                                                  {"0.0002", "5", "0.5", "0.5", "10"},
+                                                  {"0.5", "30", "4", "4", "80"}};
+    const auto& t = species == Species::Broiler ? broiler : pig;
+    ParameterTexts p;
+    for (int k = 1; k <= 5; ++k) {
+        p.initial[k] = t[0][k - 1];
+        p.lower[k] = t[1][k - 1];
+        p.upper[k] = t[2][k - 1];
+    }
+    return p;
+}
+
+int default_plan_index(Species species) { return species == Species::Broiler ? 6 : 3; }
+
+std::filesystem::path ini_path(const std::filesystem::path& folder) { return folder / ini_file_name; }
+
+ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species) {
+    const IniFile ini = IniFile::load(ini_path(folder));
+    ParameterTexts p = default_parameter_texts(species);
+    for (int k = 1; k <= 5; ++k) {
+        p.initial[k] = ini.read_string(ini_section, parameter_key('I', k, species), p.initial[k]);
+        p.lower[k] = ini.read_string(ini_section, parameter_key('L', k, species), p.lower[k]);
+        p.upper[k] = ini.read_string(ini_section, parameter_key('U', k, species), p.upper[k]);
+    }
+    return p;
+}
+
+void SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts) {
+    IniFile ini = IniFile::load(ini_path(folder));
+    for (int k = 1; k <= 5; ++k) {
+        ini.write_string(ini_section, parameter_key('I', k, species), texts.initial[k]);
+        ini.write_string(ini_section, parameter_key('L', k, species), texts.lower[k]);
+        ini.write_string(ini_section, parameter_key('U', k, species), texts.upper[k]);
+    }
+    ini.save(ini_path(folder));
+}
+
+int LoadFromIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name) {
+    return IniFile::load(ini_path(folder))
+        .read_integer(ini_section, plan_key(species, data_set_name), default_plan_index(species));
+}
+
+void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
+                     int plan_index) {
+    IniFile ini = IniFile::load(ini_path(folder));
+    ini.write_integer(ini_section, plan_key(species, data_set_name), plan_index);
+    ini.save(ini_path(folder));
+}
+
+}  // namespace kv::fitting

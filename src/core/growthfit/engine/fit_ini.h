@@ -1,0 +1,61 @@
+#pragma once
+// What the two fitting windows remember in vdemo.ini (section "InitValues"):
+// the texts of the fifteen parameter edits (initial value, lower and upper
+// limit of the five parameters) and, per data set, the index of the feed
+// sequence plan chosen last. Pig keys are "EditIPrecocity.Text" ...,
+// broiler keys carry "BR" in front; plan keys are "AnimalFile<data set>"
+// (pig) and "BroilerFile<data set>" (broiler). Missing keys give the
+// defaults below; every call reads or rewrites the file at once.
+#include <filesystem>
+#include <string>
+
+#include "app/one_based.h"
+#include "growthfit/engine/species.h"
+
+namespace kv::fitting {
+
+inline constexpr const char* ini_file_name = "vdemo.ini";
+inline constexpr const char* ini_section = "InitValues";
+
+// The texts of the parameter edits, parameters 1..5 in the order
+// Precocity, meanPD, FI50 (broiler: intake at 1 kg), FI100 (at 2 kg),
+// BW_init (broiler: grams). Texts are kept exactly as typed.
+struct ParameterTexts {
+    OneBased<std::string, 5> initial;
+    OneBased<std::string, 5> lower;
+    OneBased<std::string, 5> upper;
+    bool operator==(const ParameterTexts& o) const {
+        for (int k = 1; k <= 5; ++k)
+            if (initial[k] != o.initial[k] || lower[k] != o.lower[k] || upper[k] != o.upper[k]) return false;
+        return true;
+    }
+};
+
+// Parameter names as they appear in edit and key names.
+const char* parameter_key_name(int k);  // 1..5: "Precocity", "meanPD", "FI50", "FI100", "BW_init"
+
+// The key of one edit, e.g. ('I', 3, Pig) -> "EditIFI50.Text",
+// ('U', 5, Broiler) -> "BREditUBW_init.Text". kind is 'I', 'L' or 'U'.
+std::string parameter_key(char kind, int k, Species species);
+// "AnimalFile" / "BroilerFile" followed by the data-set name.
+std::string plan_key(Species species, const std::string& data_set_name);
+
+ParameterTexts default_parameter_texts(Species species);
+// Default plan index: 3 for pigs, 6 for broilers.
+int default_plan_index(Species species);
+
+// The vdemo.ini of the working folder.
+std::filesystem::path ini_path(const std::filesystem::path& folder);
+
+// Reads the fifteen parameter keys (defaults for missing ones).
+ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species);
+// Writes the fifteen parameter keys; keeps every other line of the file.
+// Throws kv::FileError naming the file when it cannot be written.
+void SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts);
+// The plan index remembered for the data set; a missing or non-integer
+// value gives the default.
+int LoadFromIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name);
+void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
+                     int plan_index);
+
+}  // namespace kv::fitting

@@ -1,0 +1,134 @@
+#include "growthfit/engine/ini_file.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "app/errors.h"
+#include "app/text_file.h"
+
+namespace kv::fitting {
+namespace {
+
+std::string_view trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c); };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+// The name of a section header line ("[name]"), or nullopt.
+std::optional<std::string_view> header_name(std::string_view line) {
+    line = trim(line);
+    if (line.size() < 2 || line.front() != '[') return std::nullopt;
+    const auto close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return trim(line.substr(1, close - 1));
+}
+
+bool is_comment(std::string_view line) {
+    line = trim(line);
+    return !line.empty() && line.front() == ';';
+}
+
+}  // namespace
+
+IniFile IniFile::parse(std::string_view text) {
+    IniFile ini;
+    ini.lines_ = split_lines(text);
+    return ini;
+}
+
+IniFile IniFile::load(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return IniFile{};
+    return parse(read_file(path));
+}
+
+int IniFile::find_section(std::string_view section) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const auto name = header_name(lines_[i]);
+        if (name && same_name(*name, trim(section))) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int IniFile::find_key(int header, std::string_view key, int* end) const {
+    int found = -1;
+    int last_entry = header;
+    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
+        const std::string_view line = lines_[i];
+        if (header_name(line)) break;
+        if (trim(line).empty()) continue;
+        last_entry = static_cast<int>(i);
+        if (found >= 0 || is_comment(line)) continue;
+        const auto eq = line.find('=');
+        if (eq != std::string_view::npos && same_name(trim(line.substr(0, eq)), trim(key)))
+            found = static_cast<int>(i);
+    }
+    if (end) *end = last_entry + 1;
+    return found;
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+    const int header = find_section(section);
+    if (header < 0) return std::nullopt;
+    const int at = find_key(header, key, nullptr);
+    if (at < 0) return std::nullopt;
+    const std::string_view line = lines_[static_cast<std::size_t>(at)];
+    std::string_view v = trim(line.substr(line.find('=') + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return std::string(v);
+}
+
+std::string IniFile::read_string(std::string_view section, std::string_view key,
+                                 std::string_view default_value) const {
+    auto v = value(section, key);
+    return v ? *v : std::string(default_value);
+}
+
+int IniFile::read_integer(std::string_view section, std::string_view key, int default_value) const {
+    const auto v = value(section, key);
+    if (!v) return default_value;
+    std::string_view s = trim(*v);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    int result = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), result);
+    if (s.empty() || ec != std::errc{} || ptr != s.data() + s.size()) return default_value;
+    return result;
+}
+
+void IniFile::write_string(std::string_view section, std::string_view key, std::string_view value) {
+    int header = find_section(section);
+    if (header < 0) {
+        lines_.push_back("[" + std::string(trim(section)) + "]");
+        header = static_cast<int>(lines_.size()) - 1;
+    }
+    int end = 0;
+    const int at = find_key(header, key, &end);
+    if (at >= 0) {
+        std::string& line = lines_[static_cast<std::size_t>(at)];
+        line = std::string(trim(std::string_view(line).substr(0, line.find('=')))) + "=" + std::string(value);
+        return;
+    }
+    lines_.insert(lines_.begin() + end, std::string(trim(key)) + "=" + std::string(value));
+}
+
+void IniFile::write_integer(std::string_view section, std::string_view key, int value) {
+    write_string(section, key, std::to_string(value));
+}
+
+std::string IniFile::text() const { return join_lines_crlf(lines_); }
+
+void IniFile::save(const std::filesystem::path& path) const { write_file_atomic(path, text()); }
+
+}  // namespace kv::fitting

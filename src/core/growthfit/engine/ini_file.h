@@ -1,0 +1,64 @@
+#pragma once
+// A small initialisation file with the semantics of Windows profile files:
+//   [Section]
+//   Key=Value
+// Section and key names are matched without regard to case; blanks around
+// names and values are ignored; a value between matching double or single
+// quotes loses the quotes when read. Lines that the reader does not
+// understand (comments, unknown sections and keys, blank lines) are kept
+// untouched and written back in place. Files are read with LF or CRLF line
+// ends and always written with CRLF.
+//
+//   IniFile ini = IniFile::load(folder / "vdemo.ini");   // missing file: empty
+//   std::string v = ini.read_string("InitValues", "EditIFI50.Text", "20");
+//   ini.write_string("InitValues", "EditIFI50.Text", "25");
+//   ini.save(folder / "vdemo.ini");                        // atomic replace
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::fitting {
+
+class IniFile {
+public:
+    IniFile() = default;
+
+    // The text split into lines (LF or CRLF).
+    static IniFile parse(std::string_view text);
+    // The file at path; a file that does not exist gives an empty IniFile.
+    // A file that exists but cannot be read throws kv::FileError.
+    static IniFile load(const std::filesystem::path& path);
+
+    // The value of the first key of that name in the first section of that
+    // name, trimmed and unquoted; nullopt when section or key is missing.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    std::string read_string(std::string_view section, std::string_view key, std::string_view default_value) const;
+    // A decimal integer (optional sign, blanks around it); anything else,
+    // or a missing key, gives default_value.
+    int read_integer(std::string_view section, std::string_view key, int default_value) const;
+
+    // Replaces the value of an existing key (keeping the key's spelling and
+    // place), else appends the key after the last entry of the section,
+    // else appends the section at the end of the file.
+    void write_string(std::string_view section, std::string_view key, std::string_view value);
+    void write_integer(std::string_view section, std::string_view key, int value);
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Every line followed by CRLF.
+    std::string text() const;
+    // Writes text() to path atomically; throws kv::FileError naming the file.
+    void save(const std::filesystem::path& path) const;
+
+private:
+    // Index of the section's header line, or -1.
+    int find_section(std::string_view section) const;
+    // Index of the key's line in the section starting at header, or -1;
+    // end receives the index one past the section's last entry line.
+    int find_key(int header, std::string_view key, int* end) const;
+
+    std::vector<std::string> lines_;
+};
+
+}  // namespace kv::fitting

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "app/errors.h"
+#include "core/growthfit/engine/engine_test_util.h"
+#include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/ini_file.h"
+
+namespace kv::fitting {
+namespace {
+
+TEST(IniFile, ReadsWithWindowsRules) {
+    const IniFile ini = IniFile::parse(
+        "; comment\r\n[Other]\r\nKey=other\r\n[initvalues]\r\n  editifi50.text =  25 \r\n"
+        "Quoted=\"a b\"\r\nNum= -12 \r\nBad=12x\r\nKey=first\r\nKey=second\n");
+    EXPECT_EQ(ini.value("InitValues", "EditIFI50.Text"), "25");
+    EXPECT_EQ(ini.value("INITVALUES", "quoted"), "a b");
+    EXPECT_EQ(ini.value("InitValues", "Key"), "first");
+    EXPECT_EQ(ini.value("Other", "Key"), "other");
+    EXPECT_EQ(ini.value("Missing", "Key"), std::nullopt);
+    EXPECT_EQ(ini.read_string("InitValues", "Nope", "dflt"), "dflt");
+    EXPECT_EQ(ini.read_integer("InitValues", "Num", 3), -12);
+    EXPECT_EQ(ini.read_integer("InitValues", "Bad", 3), 3);
+    EXPECT_EQ(ini.read_integer("InitValues", "Quoted", 6), 6);
+}
+
+TEST(IniFile, WritesInPlaceAndKeepsEverythingElse) {
+    IniFile ini = IniFile::parse("[InitValues]\nA=1\nb=2\n\n[Other]\nX=y\n");
+    ini.write_string("initvalues", "B", "20");      // replaced, spelling of the key kept
+    ini.write_string("InitValues", "C", "3");       // appended inside the section
+    ini.write_integer("New", "N", 7);               // new section at the end
+    EXPECT_EQ(ini.text(), "[InitValues]\r\nA=1\r\nb=20\r\nC=3\r\n\r\n[Other]\r\nX=y\r\n[New]\r\nN=7\r\n");
+    EXPECT_EQ(IniFile::parse(ini.text()).lines(), ini.lines());
+    IniFile empty;
+    empty.write_string("InitValues", "K", "v");
+    EXPECT_EQ(empty.text(), "[InitValues]\r\nK=v\r\n");
+}
+
+TEST(FitIni, DefaultsWithoutFile) {
+    test::Folder dir;
+    const ParameterTexts pig = LoadFromIni(dir.path(), Species::Pig);
+    const char* initial[] = {"0.01", "200", "20", "30", "25"};
+    const char* lower[] = {"0.0002", "50", "10", "10", "10"};
+    const char* upper[] = {"0.5", "300", "60", "60", "50"};
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(pig.initial[k], initial[k - 1]);
+        EXPECT_EQ(pig.lower[k], lower[k - 1]);
+        EXPECT_EQ(pig.upper[k], upper[k - 1]);
+    }
+    const ParameterTexts br = LoadFromIni(dir.path(), Species::Broiler);
+    EXPECT_EQ(br.initial[1], "0.04");
+    EXPECT_EQ(br.upper[5], "80");
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Pig, "sample_data_set_2"), 3);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Broiler, "BroilerMale"), 6);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "vdemo.ini"));  // reading creates nothing
+}
+
+TEST(FitIni, RoundTripKeepsSpeciesAndDataSetsApart) {
+    test::Folder dir;
+    test::write_bytes(dir.path() / "vdemo.ini", "[InitValues]\r\nBiPhasesample_data_set_1=1\r\n[Mine]\r\nz=1\r\n");
+    ParameterTexts pig = default_parameter_texts(Species::Pig);
+    pig.upper[2] = "350";
+    pig.initial[3] = "20,5";  // the text is kept as typed
+    SaveToIni(dir.path(), Species::Pig, pig);
+    SaveToIniFeedSq(dir.path(), Species::Pig, "sample_data_set_1", 2);
+    SaveToIniFeedSq(dir.path(), Species::Broiler, "sample_data_set_1", 5);
+
+    EXPECT_EQ(LoadFromIni(dir.path(), Species::Pig), pig);
+    EXPECT_EQ(LoadFromIni(dir.path(), Species::Broiler), default_parameter_texts(Species::Broiler));
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Pig, "sample_data_set_1"), 2);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Broiler, "sample_data_set_1"), 5);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Pig, "sample_data_set_2"), 3);
+
+    const std::string text = test::read_bytes(dir.path() / "vdemo.ini");
+    EXPECT_NE(text.find("EditUmeanPD.Text=350\r\n"), std::string::npos);
+    EXPECT_NE(text.find("AnimalFilesample_data_set_1=2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("BiPhasesample_data_set_1=1\r\n"), std::string::npos);  // others' keys kept
+    EXPECT_NE(text.find("[Mine]\r\nz=1\r\n"), std::string::npos);
+    EXPECT_EQ(text.find('\n', 0), text.find("\r\n", 0) + 1);
+}
+
+TEST(FitIni, BadPlanValueGivesDefaultAndWriteFailureNamesTheFile) {
+    test::Folder dir;
+    test::write_bytes(dir.path() / "vdemo.ini", "[InitValues]\nAnimalFilex=2.5\nBroilerFilex=\n");
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Pig, "x"), 3);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Broiler, "x"), 6);
+    const auto missing = dir.path() / "no" / "such";
+    try {
+        SaveToIni(missing, Species::Pig, default_parameter_texts(Species::Pig));
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("vdemo.ini"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace kv::fitting
