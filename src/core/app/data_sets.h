@@ -1,0 +1,86 @@
+#pragma once
+// Animal data sets: the seven built-in sets and user files in the animal
+// data format (header line, then "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT"
+// rows), and their scan into the animal lists of the store.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/store.h"
+
+namespace kv {
+
+enum class Species { pig, broiler };
+
+struct BuiltInDataSet {
+    std::string_view caption;  // File menu caption
+    std::string_view name;     // resource name, stored as the data-set name
+    Species species;
+    int sex;                   // broilers: 1 male, 0 female; pigs: unused (-1)
+};
+
+inline constexpr BuiltInDataSet builtin_data_sets[] = {
+    {"Pig Sample data set #1", "sample_data_set_1", Species::pig, -1},
+    {"Pig Sample data set #2", "sample_data_set_2", Species::pig, -1},
+    {"Pig Qel data Halvorn Morvelle RepA #1", "Qel_dataHalvorn_Morvelle_RepA1", Species::pig, -1},
+    {"Pig Qel data Halvorn Morvelle RepA #2", "Qel_dataHalvorn_Morvelle_RepA2", Species::pig, -1},
+    {"Pig Qel data Halvorn Morvelle RepA #3", "Qel_dataHalvorn_Morvelle_RepA3", Species::pig, -1},
+    {"Broiler male data set", "BroilerMale", Species::broiler, 1},
+    {"Broiler female data set", "BroilerFemale", Species::broiler, 0},
+};
+
+// Whether name is exactly (same case) one of the seven built-in names; any
+// other data-set name is the path of a user file.
+bool is_builtin_data_set(std::string_view name);
+
+// Diagnostic lines of the scan, one per failing test of an invalid row.
+inline constexpr std::string_view diag_bad_age = "jo_tetel:=false; sli";
+inline constexpr std::string_view diag_bad_intake = "jo_tetel:=false; slf";
+
+struct AnimalScan {
+    // One line per animal: identifier, first age, last age and number of
+    // missing days joined by ";", in data-set order.
+    std::vector<std::string> lines;
+    // Lines for the main window's notice memo.
+    std::vector<std::string> diagnostics;
+};
+
+// Scans the text of a data set (line 1 is skipped). A row is valid when its
+// AGE is a whole number and its FEED_INTAKE a number; invalid rows are
+// logged and ignored. An animal is a run of consecutive valid rows with the
+// same identifier.
+AnimalScan scan_animal_data(std::string_view text);
+
+// AGE of a data row: optional spaces, optional sign, digits, optional spaces;
+// a 32-bit whole number. Returns false for anything else.
+bool parse_whole_number(std::string_view s, int& value);
+
+// The text of a data set: the built-in resource when name is a built-in
+// name, else the file at that path (relative paths against base_folder).
+// Throws kv::FileError when it cannot be read.
+std::string read_data_set(std::string_view name, const std::filesystem::path& base_folder = {});
+
+// Choosing a data set. Every choice first sets store.separator_dot from the
+// locale (the decimal separator that writers use), then reads and scans the
+// whole source into a temporary list; only a complete scan is committed:
+// data-set name, animal list and fitted flag (and for broilers the sex)
+// change together. The returned lines go to the notice memo.
+//
+// Built-in sets: on failure (throws FileError) the store is left unchanged.
+std::vector<std::string> choose_builtin_data_set(Store& store, const BuiltInDataSet& set);
+// Looks the set up by its resource name; throws FileError for an unknown name.
+std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view name);
+
+// User files (the path is stored as the data-set name). On success the fitted
+// flag becomes 0 and, for broilers, BroilerSex 0 (female) until the caller
+// has asked the user. On failure the data-set name becomes empty, the list is
+// cleared and the fitted flag 0, and the FileError is rethrown; the caller
+// shows "Opening <path> is unsuccesful."
+std::vector<std::string> open_user_data_file(Store& store, Species species,
+                                             const std::filesystem::path& path);
+
+// The message shown when a user file cannot be opened.
+std::string opening_unsuccessful_message(std::string_view path);
+
+}  // namespace kv

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/data_sets.h"
+#include "app/errors.h"
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "temp_folder.h"
+
+namespace kv {
+namespace {
+
+using Lines = std::vector<std::string>;
+const std::string header = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
+
+// Rows "id;age;intake;NA;" for ages first..last.
+std::string rows(const std::string& id, int first, int last, const std::string& intake = "2.1") {
+    std::string s;
+    for (int a = first; a <= last; ++a) s += id + ";" + std::to_string(a) + ";" + intake + ";NA;\r\n";
+    return s;
+}
+
+TEST(AnimalScan, ListLinesOfTheAnimals) {
+    struct Case {
+        const char* what;
+        std::string body;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"empty data set", "", {}},
+        {"one animal", rows("P1", 69, 183), {"P1;69;183;0"}},
+        {"last animal with 91 rows", rows("A", 60, 61) + rows("Z", 107, 197), {"A;60;61;0", "Z;107;197;0"}},
+        {"last animal with a single row", rows("A", 60, 70) + rows("B", 50, 50), {"A;60;70;0", "B;50;50;0"}},
+        {"missing days", rows("G", 10, 11) + rows("G", 14, 14), {"G;10;14;2"}},
+        {"identifier that comes back", rows("A", 1, 2) + rows("B", 1, 1) + rows("A", 5, 6),
+         {"A;1;2;0", "B;1;1;0", "A;5;6;0"}},
+        {"invalid rows neither count nor separate",
+         rows("A", 1, 2) + "B;x;1\r\n" + rows("A", 3, 3, "NA") + rows("A", 4, 4), {"A;1;4;1"}},
+        {"ages out of order: smallest and largest", "Q;12;1\r\nQ;10;1\r\nQ;11;1\r\n", {"Q;10;12;0"}},
+        {"decimal comma intake and spaces", "S; 5;1,25;;\r\nS;6 ; 0.5\r\n", {"S;5;6;0"}},
+        {"LF ends and no final line end", "A;1;1\nA;2;1\nB;7;3", {"A;1;2;0", "B;7;7;0"}},
+        {"identifier with spaces is kept as written", " pen 3 ;1;12\r\n", {" pen 3 ;1;1;0"}},
+        {"empty identifier is an animal too", ";1;2\r\n;2;2\r\n", {";1;2;0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AnimalScan s = scan_animal_data(header + c.body);
+        EXPECT_EQ(s.lines, c.lines);
+    }
+}
+
+TEST(AnimalScan, InvalidRowsAreLoggedPerFailingTest) {
+    const std::string sli(diag_bad_age), slf(diag_bad_intake);
+    struct Case {
+        const char* row;
+        Lines diagnostics;
+    };
+    const Case cases[] = {
+        {"A;12.5;2.0;NA;", {sli}},
+        {"A;12;NA;NA;", {slf}},
+        {"A;x;NA", {sli, slf}},
+        {"", {sli, slf}},               // an empty line inside the data
+        {"A", {sli, slf}},              // no ";" at all
+        {"A;12", {slf}},                // intake missing
+        {"A;12;", {slf}},
+        {"A;3000000000;1", {sli}},      // beyond a 32-bit age
+        {"A;1e2;1", {sli}},
+        {"A;12;1.2.3", {slf}},
+        {"A;12;1,234.5", {slf}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const AnimalScan s = scan_animal_data(header + "B;1;1\r\n" + c.row + "\r\nB;2;1\r\n");
+        EXPECT_EQ(s.diagnostics, c.diagnostics);
+        EXPECT_EQ(s.lines, Lines{"B;1;2;0"});
+    }
+}
+
+TEST(AnimalScan, HeaderIsSkippedWhateverItHolds) {
+    EXPECT_EQ(scan_animal_data("A;1;1\r\nA;2;1\r\n").lines, Lines{"A;2;2;0"});
+}
+
+TEST(WholeNumber, Grammar) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {{"69", true, 69},   {" 69 ", true, 69}, {"-3", true, -3}, {"+7", true, 7},
+                          {"007", true, 7},   {"", false, 0},     {"  ", false, 0}, {"12.0", false, 0},
+                          {"1e3", false, 0},  {"+-1", false, 0},  {"- 1", false, 0}, {"1 2", false, 0},
+                          {"2147483647", true, 2147483647},       {"2147483648", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int v = 0;
+        EXPECT_EQ(parse_whole_number(c.text, v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
+}
+
+TEST(UserDataFile, SuccessCommitsNameListAndFlags) {
+    test::TempFolder dir;
+    const auto path = dir.path() / "pens.csv";
+    write_file_atomic(path, header + rows("P1", 1, 31) + rows("P2", 1, 30) + "P3;1;NA\r\n");
+
+    Store store;
+    store.estimation_NO = 1;
+    store.estimation_NO_Broiler = 1;
+    store.BroilerSex = 1;
+    const auto diag = open_user_data_file(store, Species::broiler, path);
+    EXPECT_EQ(diag, Lines{std::string(diag_bad_intake)});
+    EXPECT_EQ(store.Broiler_fname, path.string());
+    EXPECT_EQ(store.Broiler_ID_List.lines(), (Lines{"P1;1;31;0", "P2;1;30;0"}));
+    EXPECT_EQ(store.estimation_NO_Broiler, 0);
+    EXPECT_EQ(store.BroilerSex, 0) << "female until the user answers";
+    EXPECT_EQ(store.estimation_NO, 1) << "the pig side is not touched";
+    EXPECT_TRUE(store.ID_List.lines().empty());
+
+    open_user_data_file(store, Species::pig, path);
+    EXPECT_EQ(store.Animal_fname, path.string());
+    EXPECT_EQ(store.ID_List.count(), 2);
+    EXPECT_EQ(store.estimation_NO, 0);
+}
+
+TEST(UserDataFile, FailureLeavesNoListBehindTheClearedName) {
+    test::TempFolder dir;
+    const auto good = dir.path() / "good.csv";
+    write_file_atomic(good, header + rows("A", 1, 5));
+    for (Species sp : {Species::pig, Species::broiler}) {
+        Store store;
+        open_user_data_file(store, sp, good);
+        store.estimation_NO = store.estimation_NO_Broiler = 1;
+        store.BroilerSex = 1;
+        EXPECT_THROW(open_user_data_file(store, sp, dir.path() / "missing.csv"), FileError);
+        const bool pig = sp == Species::pig;
+        EXPECT_EQ(pig ? store.Animal_fname : store.Broiler_fname, "");
+        EXPECT_EQ((pig ? store.ID_List : store.Broiler_ID_List).count(), 0);
+        EXPECT_EQ(pig ? store.estimation_NO : store.estimation_NO_Broiler, 0);
+        EXPECT_EQ(pig ? store.estimation_NO_Broiler : store.estimation_NO, 1);
+        EXPECT_EQ(store.BroilerSex, 1);
+    }
+    EXPECT_EQ(opening_unsuccessful_message("C:\\x.csv"), "Opening C:\\x.csv is unsuccesful.");
+}
+
+TEST(BuiltInDataSets, NamesAreMatchedWithTheirCase) {
+    EXPECT_TRUE(is_builtin_data_set("BroilerMale"));
+    EXPECT_FALSE(is_builtin_data_set("broilermale"));
+    EXPECT_FALSE(is_builtin_data_set("BroilerMale.csv"));
+    Store store;
+    store.Animal_fname = "sample_data_set_2";
+    store.ID_List.add("X;1;2;0");
+    store.estimation_NO = 1;
+    EXPECT_THROW(choose_builtin_data_set(store, "sample_data_set_9"), FileError);
+    EXPECT_EQ(store.Animal_fname, "sample_data_set_2");
+    EXPECT_EQ(store.ID_List.count(), 1);
+    EXPECT_EQ(store.estimation_NO, 1);
+}
+
+}  // namespace
+}  // namespace kv
