@@ -1,0 +1,115 @@
+#pragma once
+// The life cycle shared by every tool window (fitting windows, model windows,
+// feed editors, digestion windows):
+//
+//  - a top-level window (Qt::Window) owned by the main window: it stays on
+//    top of it, and is destroyed with it at the latest;
+//  - deleted when closed (Qt::WA_DeleteOnClose): each click on a button
+//    opens a new window;
+//  - the controls that opened it (a button, a menu item, and for the fitting
+//    windows also the data-set menu items) are disabled from its creation
+//    until it is destroyed; the digestion windows pass none, so several can
+//    be open at once;
+//  - one-time work on the first activation: override FormActivate(). It
+//    runs once, on the first activation or first show of the window,
+//    whichever comes first; tests call activateOnce() directly.
+//
+// A tool window looks like this:
+//
+//   class TFeedComposition : public kv::gui::ToolWindow {
+//   public:
+//       TFeedComposition(TForm1& form)
+//           : ToolWindow(&form, {form.Feedcomposition1()}) { ... build controls ... }
+//   protected:
+//       void FormActivate() override {
+//           setWindowTitle(kv::gui::Form1_Version() + "       Feed Composition Module ");
+//           ... load the tables ...
+//       }
+//   };
+//
+//   auto* w = new TFeedComposition(form);   // the main window owns it
+//   w->show();                              // modeless; frees itself on close
+//
+// To refuse closing while a long run is going, override closeEvent() and
+// ignore the event: the window then stays, and so do the disabled openers.
+#include <QAbstractButton>
+#include <QAction>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace kv::gui {
+
+// Title prefix of every window: "Vornique WP 3.5 Kornelvane v" followed by
+// the program version as major.minor.release, each at least two digits
+// (1.0.0.0 gives "...v01.00.00"; the build number is not shown). The version
+// is QCoreApplication::applicationVersion() ("1.0.0.0"), which the main
+// window sets from the build; when it is missing or does not read as a
+// version the whole result is "NA".
+QString Form1_Version();
+// The same number without the prefix ("01.00.00"), or "NA".
+QString Form1_Version_ver();
+// Formats a version text "a.b.c[.d]" as "aa.bb.cc"; "NA" when it is not one.
+QString formatProgramVersion(const QString& version);
+
+// Controls that are disabled while a window is open, enabled again when it
+// closes. Controls deleted in between are skipped.
+class OpenerSet {
+public:
+    OpenerSet() = default;
+    OpenerSet(std::initializer_list<QAction*> actions) {
+        for (auto* a : actions) add(a);
+    }
+    OpenerSet(std::initializer_list<QAbstractButton*> buttons) {
+        for (auto* b : buttons) add(b);
+    }
+    void add(QAction* a) {
+        if (a) actions_.append(a);
+    }
+    void add(QAbstractButton* b) {
+        if (b) buttons_.append(b);
+    }
+    void setEnabled(bool on) const {
+        for (const auto& a : actions_)
+            if (a) a->setEnabled(on);
+        for (const auto& b : buttons_)
+            if (b) b->setEnabled(on);
+    }
+    bool empty() const { return actions_.isEmpty() && buttons_.isEmpty(); }
+
+private:
+    QList<QPointer<QAction>> actions_;
+    QList<QPointer<QAbstractButton>> buttons_;
+};
+
+class ToolWindow : public QWidget {
+    Q_OBJECT
+public:
+    // owner: the main window (nullptr gives a free window, for tests).
+    // openers: disabled now, enabled again when this window is destroyed.
+    explicit ToolWindow(QWidget* owner, OpenerSet openers = {});
+    ~ToolWindow() override;
+
+    // Adds a control to disable while this window is open (disabled at once).
+    void addOpener(QAction* a);
+    void addOpener(QAbstractButton* b);
+
+    // Runs FormActivate() unless it has run already. The guard is set before
+    // the work starts, so a failing first activation is not repeated at every
+    // later activation; the exception goes on to the caller.
+    void activateOnce();
+    bool firstActivationDone() const { return activated_; }
+
+protected:
+    // The one-time work of the first activation. Default: nothing.
+    virtual void FormActivate() {}
+
+    bool event(QEvent* e) override;
+
+private:
+    OpenerSet openers_;
+    bool activated_ = false;
+};
+
+}  // namespace kv::gui

@@ -1,0 +1,106 @@
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "ui/tool_window.h"
+
+using namespace kv::gui;
+
+namespace {
+
+struct CountingWindow : ToolWindow {
+    using ToolWindow::ToolWindow;
+    int activations = 0;
+    bool fail = false;
+    void FormActivate() override {
+        ++activations;
+        if (fail) throw std::runtime_error("first activation failed");
+    }
+};
+
+}  // namespace
+
+TEST(ToolWindow, DisablesOpenersWhileOpenAndEnablesOnClose) {
+    QMainWindow owner;
+    QPushButton button(&owner);
+    QAction item(&owner);
+    QPointer<CountingWindow> w = new CountingWindow(&owner, {&button});
+    w->addOpener(&item);
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->parentWidget(), &owner);
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_FALSE(item.isEnabled());
+    w->show();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());  // deleted on close
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_TRUE(item.isEnabled());
+}
+
+TEST(ToolWindow, WindowsWithoutOpenersCanBeOpenedTwice) {
+    QMainWindow owner;
+    QPushButton button(&owner);
+    auto* a = new CountingWindow(&owner);
+    auto* b = new CountingWindow(&owner);
+    EXPECT_TRUE(button.isEnabled());
+    delete a;
+    delete b;
+    EXPECT_TRUE(button.isEnabled());
+}
+
+TEST(ToolWindow, OwnerDestroyedFirstIsSafe) {
+    auto* owner = new QMainWindow;
+    auto* button = new QPushButton(owner);
+    QPointer<CountingWindow> w = new CountingWindow(owner, {button});
+    delete owner;  // deletes the tool window too; the opener may already be gone
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(ToolWindow, FirstActivationRunsOnceOnShowOrDirectCall) {
+    CountingWindow shown(nullptr);
+    shown.show();
+    QTest::qWait(20);
+    EXPECT_EQ(shown.activations, 1);  // ran after the show, without any activation
+    QApplication::setActiveWindow(&shown);
+    QTest::qWait(20);
+    shown.activateOnce();
+    EXPECT_EQ(shown.activations, 1);
+
+    CountingWindow direct(nullptr);
+    direct.activateOnce();
+    direct.activateOnce();
+    EXPECT_EQ(direct.activations, 1);
+}
+
+TEST(ToolWindow, FailingFirstActivationIsNotRepeated) {
+    CountingWindow w(nullptr);
+    w.fail = true;
+    EXPECT_THROW(w.activateOnce(), std::runtime_error);
+    EXPECT_TRUE(w.firstActivationDone());
+    w.activateOnce();
+    EXPECT_EQ(w.activations, 1);
+}
+
+TEST(ProgramVersion, FormatsMajorMinorReleaseOrNA) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.0.0.0", "01.00.00"}, {"1.0.0", "01.00.00"},   {"12.3.104.7", "12.03.104"},
+        {"", "NA"},              {"1.0", "NA"},           {"1.x.0.0", "NA"},
+        {"70000.0.0.0", "NA"},   {" 2.5.1.9 ", "02.05.01"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(formatProgramVersion(in), out) << in;
+
+    const QString saved = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion("1.0.0.0");
+    EXPECT_EQ(Form1_Version(), "Vornique WP 3.5 Kornelvane v01.00.00");
+    EXPECT_EQ(Form1_Version_ver(), "01.00.00");
+    QCoreApplication::setApplicationVersion("");
+    EXPECT_EQ(Form1_Version(), "NA");  // the whole title, prefix included
+    QCoreApplication::setApplicationVersion(saved);
+}
