@@ -14,12 +14,17 @@
 //    runs once, on the first activation or first show of the window,
 //    whichever comes first; tests call activateOnce() directly.
 //
-// A tool window looks like this:
+// A tool window looks like this (it lives in a library below the main
+// window's, so it takes what it needs from the main window as plain values:
+// the store, the working folder, the controls to disable):
 //
 //   class TFeedComposition : public kv::gui::ToolWindow {
 //   public:
-//       TFeedComposition(TForm1& form)
-//           : ToolWindow(&form, {form.Feedcomposition1()}) { ... build controls ... }
+//       TFeedComposition(QWidget* owner, kv::Store& store, std::filesystem::path folder,
+//                        kv::gui::OpenerSet openers)
+//           : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)) {
+//           ... build controls ...
+//       }
 //   protected:
 //       void FormActivate() override {
 //           setWindowTitle(kv::gui::Form1_Version() + "       Feed Composition Module ");
@@ -27,8 +32,9 @@
 //       }
 //   };
 //
-//   auto* w = new TFeedComposition(form);   // the main window owns it
-//   w->show();                              // modeless; frees itself on close
+//   // in the main window's handler:
+//   auto* w = new TFeedComposition(this, store(), workFolder(), {Feedcomposition1});
+//   w->show();   // modeless; the main window owns it; it frees itself on close
 //
 // To refuse closing while a long run is going, override closeEvent() and
 // ignore the event: the window then stays, and so do the disabled openers.
