@@ -1,0 +1,149 @@
+#include "feeds/feed_file.h"
+
+#include <array>
+#include <string>
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/number_parse.h"
+#include "app/text_file.h"
+
+namespace kv {
+
+const std::string_view feed_csv_header =
+    "Name;Comment;Type;DM;Ash;OM;Fat;CP;Starch;Sugars;Dig. OM S;Dig. OM G;Dig. fat S;Dig. fat G;"
+    "Dig. CP S;Dig. CP G;GE;DE S;DE G;ME S;ME G;NE S;NE G;Ca;P;Na;K;Mg;Cl;S;Cu;Zn;Mn;Fe;Se;Co;Mo;I;"
+    "Dig. P (pellets);Dig. P (mash);Phytate P;Endogenous phytase act.;Microbial phytase act.;"
+    "C6-10:0;C12:0;C14:0;C16:0;C16:1;C18:0;C18:1;C18:2;C18:3;C18:4;C20:0;C20:1;C20:4;C20:5;C22:0;"
+    "C22:1;C22:5;C22:6;C24:0;FA/lipid;CF;Dig. CF S;Dig. CF G;Residue;Dig. residu S;Dig. residue G;"
+    "NDF;ADF;ADL;TDF;Lys;Met;Cys;Trp;Thr;Phe;Tyr;Leu;Ile;Val;His;Arg;Dig. N;Dig. Lys;Dig. Met;"
+    "Dig. Cys;Dig. Trp;Dig. Thr;Dig. Phe;Dig. Tyr;Dig. Leu;Dig. Ile;Dig. Val;Dig. His;Dig. Arg";
+
+namespace {
+
+// What one column of a feed line holds. Column 1 (the name) is handled
+// apart; a column without a field is not read and written as `constant`.
+struct Column {
+    FeedField field = nullptr;
+    const char* format = nullptr;  // printf format of a read column
+    const char* constant = "0";    // text of an unread column
+    bool fatty_acid = false;
+};
+
+constexpr const char* f1 = "%5.1f";
+constexpr const char* f2 = "%5.2f";
+
+std::array<Column, feed_csv_columns + 1> make_columns() {
+    std::array<Column, feed_csv_columns + 1> c{};  // index = column number, 0 unused
+    auto set = [&](int col, FeedField field, const char* format, bool fa = false) {
+        c[static_cast<std::size_t>(col)] = Column{field, format, nullptr, fa};
+    };
+    c[2].constant = "12";
+    c[3].constant = "11";
+    set(4, &feed_type::DMT, f1);
+    set(5, &feed_type::AshT, f1);
+    set(6, &feed_type::OMT, f1);  // written as DM - Ash, see feed_line_text
+    set(7, &feed_type::FatT, f1);
+    set(8, &feed_type::CPT, f1);
+    set(9, &feed_type::StarchT, f1);
+    set(10, &feed_type::SugarsT, f1);
+    set(12, &feed_type::OM_GT, f1);
+    set(14, &feed_type::Fat_GT, f1);
+    set(16, &feed_type::CP_GT, f1);
+    set(24, &feed_type::CaT, f2);
+    set(25, &feed_type::PT, f2);
+    // feed_fields: 37..55 are the 19 fatty acids, 56 FAlipT; 12..23 the amino
+    // acids, 24 Dig_N, 25..36 the amino-acid digestibilities.
+    for (int k = 0; k < 19; ++k) set(44 + k, feed_fields[static_cast<std::size_t>(37 + k)], f2, true);
+    set(63, &feed_type::FAlipT, f2, true);
+    for (int k = 0; k < 12; ++k) set(74 + k, feed_fields[static_cast<std::size_t>(12 + k)], f2);
+    set(86, &feed_type::Dig_N, f2);
+    for (int k = 0; k < 12; ++k) set(87 + k, feed_fields[static_cast<std::size_t>(25 + k)], f2);
+    return c;
+}
+
+const std::array<Column, feed_csv_columns + 1>& columns() {
+    static const auto c = make_columns();
+    return c;
+}
+
+// Takes the text before the first ";" of `rest` and leaves what follows it.
+// Without a ";" the column is empty and `rest` stays as it is.
+std::string_view take_column(std::string_view& rest) {
+    const auto p = rest.find(';');
+    if (p == std::string_view::npos) return {};
+    const std::string_view col = rest.substr(0, p);
+    rest.remove_prefix(p + 1);
+    return col;
+}
+
+std::string clean_name(const std::string& name) {
+    std::string s = name;
+    for (char& ch : s)
+        if (ch == ';' || ch == '\r' || ch == '\n') ch = ' ';
+    return s;
+}
+
+}  // namespace
+
+feed_type parse_feed_line(std::string_view line, FeedColumns which) {
+    const auto& cols = columns();
+    feed_type feed;
+    std::string_view rest = line;
+    feed.FoodNameT = std::string(take_column(rest));
+    for (int col = 2; col <= feed_csv_columns; ++col) {
+        const std::string_view text = col == feed_csv_columns ? rest : take_column(rest);
+        const Column& c = cols[static_cast<std::size_t>(col)];
+        if (!c.field) continue;
+        if (c.fatty_acid && which == FeedColumns::without_fatty_acids) continue;
+        feed.*(c.field) = strtofloatSajat(text);
+    }
+    return feed;
+}
+
+int read_feed_table(std::string_view file_text, FeedTable& feedT, int* feeds_read) {
+    const auto lines = split_lines(file_text);
+    int n = 0;
+    if (feeds_read) *feeds_read = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (n == FeedTable::size())
+            throw RangeError("The feed table holds at most " + std::to_string(FeedTable::size()) +
+                             " feeds; line " + std::to_string(i + 1) + " is one too many");
+        feedT[n + 1] = parse_feed_line(lines[i]);
+        ++n;
+        if (feeds_read) *feeds_read = n;
+    }
+    return n;
+}
+
+std::string feed_line_text(const feed_type& feed, char sep) {
+    const auto& cols = columns();
+    std::string s = clean_name(feed.FoodNameT);
+    for (int col = 2; col <= feed_csv_columns; ++col) {
+        s += ';';
+        const Column& c = cols[static_cast<std::size_t>(col)];
+        if (!c.field)
+            s += c.constant;
+        else if (col == 6)
+            s += format_float(c.format, feed.DMT - feed.AshT, sep);
+        else
+            s += format_float(c.format, feed.*(c.field), sep);
+    }
+    return s;
+}
+
+std::string feed_table_text(const FeedTable& feedT, int feed_size, char sep) {
+    std::string s(feed_csv_header);
+    s += "\r\n";
+    for (int i = 1; i <= feed_size; ++i) {
+        s += feed_line_text(feedT[i], sep);
+        s += "\r\n";
+    }
+    return s;
+}
+
+void save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size, char sep) {
+    write_file_atomic(file, feed_table_text(feedT, feed_size, sep));
+}
+
+}  // namespace kv

@@ -1,0 +1,63 @@
+#pragma once
+// The feed table file `feed.csv`: one header line, then one feed per line,
+// 98 ";"-separated columns of which 58 are read (the fields of feed_type),
+// no quoting, CRLF line ends.
+//
+//   parse_feed_line        one feed line -> feed_type (throws ConversionError)
+//   read_feed_table        whole file text -> feedT[1..n], returns n
+//   feed_line_text         feed_type -> one line (without line end)
+//   feed_table_text        header + feeds 1..feed_size, CRLF after each line
+//   save_feed_table        feed_table_text written to a file atomically
+//   feed_csv_header        the 98 column names
+//   feed_csv_name          "feed.csv"
+//
+// Reading: each column is the text before the next ";" of what remains;
+// the last column is the whole remainder after the 97th ";". A missing
+// column reads as empty. The name is kept unchanged; every number goes
+// through strtofloatSajat ("." or ",", leading blanks allowed). A short
+// line, an extra column, an empty line or a bad number throws
+// ConversionError; more than 100 feed lines throw RangeError.
+//
+// Writing: unread columns get constants ("12", "11", "0"); contents and
+// digestibilities "%5.1f"; Ca, P, fatty acids, amino acids and amino-acid
+// digestibilities "%5.2f"; OM is written as DM - Ash. A ";" or a line break
+// in a name is written as a space, so every saved file reads back.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/feed_type.h"
+#include "app/one_based.h"
+#include "app/store.h"
+
+namespace kv {
+
+using FeedTable = OneBased<feed_type, max_feed_size>;
+
+inline constexpr int feed_csv_columns = 98;
+inline constexpr std::string_view feed_csv_name = "feed.csv";
+extern const std::string_view feed_csv_header;
+
+// Which columns a reader converts. The fitting windows skip the fatty-acid
+// columns (44..63): those are split off and dropped without conversion and
+// the fields keep 0.
+enum class FeedColumns { all, without_fatty_acids };
+
+feed_type parse_feed_line(std::string_view line, FeedColumns columns = FeedColumns::all);
+
+// Reads the text of a feed table file (header line ignored) into feedT,
+// feed i from line i + 1. Returns the number of feeds read. When
+// `feeds_read` is given it is updated after every complete feed, so after a
+// throw it still counts exactly the feeds stored (which stay in feedT).
+int read_feed_table(std::string_view file_text, FeedTable& feedT, int* feeds_read = nullptr);
+
+std::string feed_line_text(const feed_type& feed, char decimal_separator = '.');
+std::string feed_table_text(const FeedTable& feedT, int feed_size, char decimal_separator = '.');
+
+// Writes the table to `file` through a temporary file in the same folder,
+// renamed over the old file: a failed save leaves the old file whole.
+// Throws FileError.
+void save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size,
+                     char decimal_separator = '.');
+
+}  // namespace kv

@@ -1,0 +1,55 @@
+#pragma once
+// The feed sequence plans file `feedsequenceplans.csv`: no header, one plan
+// per line, 16 fields (see app/plan.h), ";"-separated, fields in double
+// quotes as the program writes them.
+//
+//   split_plan_fields    one line -> its fields, by the lenient split below
+//   read_plans           file text -> plans[1..n] and sequence_size = n
+//   read_plans_file      the same from a file; a missing file gives 0 plans
+//   plan_line_text       one plan -> one line (without line end)
+//   plans_text           plans 1..sequence_size, CRLF after each line
+//   save_plans           plans_text written to a file atomically
+//   feedsequenceplans_csv_name  "feedsequenceplans.csv"
+//
+// Split rule: blanks and control characters around fields are skipped; a
+// field that starts with a double quote runs to the matching closing quote
+// ("" inside stands for one quote); an unquoted field ends at ";" or at a
+// blank (an unquoted "a b" gives two fields); an empty field between two
+// ";" counts; a ";" that ends the line adds one empty field.
+//
+// A line of 16 or more fields gives fields 1..16 (more are ignored); a line
+// of exactly 10 fields is the older form: fields 11..14 empty, 15 and 16
+// "0". Any other count throws RangeError. Writing encloses every field in
+// double quotes and doubles a quote inside a field, so every plan reads
+// back as written; a line break inside a field is written as a space.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/plan.h"
+
+namespace kv {
+
+inline constexpr std::string_view feedsequenceplans_csv_name = "feedsequenceplans.csv";
+
+std::vector<std::string> split_plan_fields(std::string_view line);
+
+// `sequence_size` is set to 0 first and then increased after each plan read
+// completely, so after a throw it counts exactly the plans stored (never
+// more than max_plan_count). A line with a wrong number of fields throws
+// RangeError naming the line; a plan beyond max_plan_count throws
+// RangeError. The plan windows of the fitting tools read no older 10-field
+// lines: they pass accept_ten_field_lines = false.
+void read_plans(std::string_view file_text, PlanTable& plans, int& sequence_size,
+                bool accept_ten_field_lines = true);
+void read_plans_file(const std::filesystem::path& file, PlanTable& plans, int& sequence_size,
+                     bool accept_ten_field_lines = true);
+
+std::string plan_line_text(const PlanRow& plan);
+std::string plans_text(const PlanTable& plans, int sequence_size);
+
+// Through a temporary file renamed over the old one. Throws FileError.
+void save_plans(const std::filesystem::path& file, const PlanTable& plans, int sequence_size);
+
+}  // namespace kv
