@@ -1,0 +1,294 @@
+// The growth and feed-intake model of the broiler chicken: the pig model with
+// feathers and a feather-free body, sex-specific allometry, a 14th amino-acid
+// row (methionine + cystine) and an intake curve anchored at 1 and 2 kg.
+#include <string>
+
+#include "growthfit/growth_model.h"
+#include "growthfit/model_detail.h"
+#include "numlib/math_functions.h"
+
+namespace kv {
+
+using growth_detail::all_finite;
+using growth_detail::fail;
+using growth_detail::fail_day;
+using growth_detail::require_nonzero;
+using numlib::Log;
+using numlib::Power;
+
+namespace {
+
+// Broiler constants: fixed, whatever the sheets hold.
+constexpr double a_eBW = 0.9386, b_eBW = 0.9848;
+constexpr double a_FW = 0.0276, b_FW = 1.0013;
+constexpr double a_FP = 0.8505, b_FP = 1.0093;
+constexpr double F_loss_m_a = 5e-10, F_loss_m_b = 4.6698;
+constexpr double F_loss_f_a = 9e-11, F_loss_f_b = 5.5421;
+constexpr double a_Bwater = 3.918, b_Bwater = 0.9234;
+constexpr double a_Bash_m = 0.1682, b_Bash_m = 0.9497;
+constexpr double a_Bash_f = 0.1548, b_Bash_f = 0.9281;
+constexpr double a_FW_eFFBW = 0.0284, b_FW_eFFBW = 1.0001;
+constexpr double FHP_init = 460, activity = 33;
+constexpr double Maintenance = 1, kBR = 0.7084;
+constexpr double GEprotDralm = 23.8, mPD1 = 250;
+constexpr double BWPDmax = 2.8, BW1 = 0.045;
+constexpr double urinenergy = 2.75, VarUrineLoss = 33.97;
+// Poultry NE coefficient of digestible crude protein, MJ/kg.
+constexpr double CoefNE_protein = 14.23;
+
+// Feather moulting starts on day 29; from day 42 on 1 % a day for both sexes.
+constexpr int first_moult_day = 29;
+constexpr int steady_moult_day = 42;
+
+double body_ash(double protein, int sex) {
+    return sex == 1 ? a_Bash_m * Power(protein, b_Bash_m) : a_Bash_f * Power(protein, b_Bash_f);
+}
+
+}  // namespace
+
+BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanRow& plan,
+                                       int sex)
+    : sheets_(sheets), plan_(PreparedPlan::decode(plan)), feed_size_(static_cast<int>(feeds.size())), sex_(sex) {
+    if (sheets_.feuil1BR.rows < aa_rows_broiler) fail("The broiler model needs 14 amino-acid rows");
+    if (sex_ != 0 && sex_ != 1) fail("The broiler sex must be 1 (male) or 0 (female)");
+    for (int ph = 1; ph <= 3; ++ph) {
+        const int f = plan_.feed_of_phase(ph);
+        if (f >= 1 && f <= feed_size_) {
+            diets_[ph] = broiler_diet_record(feeds[static_cast<std::size_t>(f - 1)], f);
+            diet_ok_[ph] = true;
+        }
+    }
+}
+
+BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanTable& plans,
+                                       int FeedSequence, int sex)
+    : BroilerGrowthModel(sheets, feeds, growth_detail::plan_row(plans, FeedSequence), sex) {}
+
+const DietRecord& BroilerGrowthModel::diet(int phase) const {
+    if (phase < 1 || phase > 3 || !diet_ok_[phase]) growth_detail::bad_feed(plan_.feed_of_phase(phase), feed_size_);
+    return diets_[phase];
+}
+
+void BroilerGrowthModel::setup(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const {
+    const int n = growth_detail::checked_simlength(span.simlength, span.state_after_last_day);
+    const IntakeCurve curve = broiler_intake_curve(X.FI50, X.FI100);
+    const double eBWin = a_eBW * Power(X.BW_init, b_eBW);
+    const double Prot_init = 0.17 * eBWin;
+    const GompertzCurve g = gompertz_curve(X.Precocity, X.meanPD, Prot_init, span.duration);
+
+    // Body of day 1: feathers from the empty body, the feather-free body from the rest.
+    const double eBW1 = a_eBW * Power(X.BW_init, b_eBW);
+    const double FW1 = a_FW * Power(eBW1, b_FW) * 1000;
+    const double FP1 = a_FP * Power(FW1, b_FP);
+    const double eFFBW1 = eBW1 - FW1 / 1000;
+    const double eFFBP1 = Prot_init - FP1 / 1000;
+    const double eFFBL1 = 0.1 * eFFBW1;
+    const double eFFBWater1 = a_Bwater * Power(eFFBP1, b_Bwater);
+    const double eFFBAsh1 = body_ash(eFFBP1, sex_);
+    if (!all_finite({X.BW_init, eBW1, FW1, FP1, eFFBW1, eFFBP1, eFFBL1, eFFBWater1, eFFBAsh1}))
+        fail("The body of day 1 is not finite");
+
+    r.X = X;
+    r.span = span;
+    r.simlength = n;
+    r.sex = sex_;
+    r.curve = curve;
+    r.eBWin = eBWin;
+    r.Prot_init = Prot_init;
+    r.gompertz = g;
+    r.BW[1] = X.BW_init;
+    r.eBW[1] = eBW1;
+    r.FW[1] = FW1;
+    r.FWdep[1] = 0.2 * FW1;
+    r.FP[1] = FP1;
+    r.FPdep[1] = 0.2 * FP1;
+    r.eFFBW[1] = eFFBW1;
+    r.eFFBP[1] = eFFBP1;
+    r.eFFBL[1] = eFFBL1;
+    r.eFFBWater[1] = eFFBWater1;
+    r.eFFBAsh[1] = eFFBAsh1;
+    // The broiler numbers its days from 1 whatever the age of its first record.
+    const int last = n + 1 <= max_days ? n + 1 : max_days;
+    int* age = r.Agemm.begin();
+    for (int i = 1; i <= last; ++i) age[i - 1] = i;
+    double* ratio = r.rate_ratio.begin();
+    for (int i = 1; i <= n; ++i) ratio[i - 1] = 1;
+}
+
+int BroilerGrowthModel::phase_of_day(const BroilerGrowthResult& r, int i) const {
+    // An age condition counts the days since the first day.
+    return plan_.phase(i - 1, r.BW[i]);
+}
+
+void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& diet) const {
+    const AnimalSheet& s = sheets_.feuil3;
+    const AminoAcidSheet& aa = sheets_.feuil1BR;
+    if (i < 1 || i >= max_days + (r.span.state_after_last_day ? 0 : 1)) fail_day(i, "outside the day series");
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+
+    const double BW = r.BW.begin()[k];
+    const double eFFBW = r.eBW.begin()[k] - r.FW.begin()[k] / 1000;
+    const double eFFBP = r.eFFBP.begin()[k];
+    const double FP = r.FP.begin()[k];
+    const double FPdep = r.FPdep.begin()[k];
+
+    // Intake.
+    const IntakeCurve& c = r.curve;
+    const double NEint_al = c.c * Power(BW, c.d) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW));
+    if (diet.NE == 0) fail_day(i, "feed " + std::to_string(diet.feed) + " has a net energy of 0");
+    const double FI_al = NEint_al / diet.NE;
+    const double NE_FIal = 1000 * NEint_al;
+    const double FI_actual = FI_al * r.rate_ratio.begin()[k];
+    const double FI_tot = i == 1 ? FI_actual : r.FI_tot.begin()[k - 1] + FI_actual;
+    const double NE_FIactual = 1000 * FI_actual * diet.NE;
+
+    // Amino acids with the feathers' needs and losses.
+    const double BW075 = Power(BW, 0.75);
+    double moult = 0;  // fraction of the feather amino acids lost today
+    if (i >= first_moult_day)
+        moult = sex_ == 1 ? F_loss_m_a * Power(i - 1, F_loss_m_b) : F_loss_f_a * Power(i - 1, F_loss_f_b);
+    if (i >= steady_moult_day) moult = 0.01;
+    double dig[aa_rows_broiler + 1], m[aa_rows_broiler + 1], pdk[aa_rows_broiler + 1];
+    double in_feather[aa_rows_broiler + 1] = {}, daily_feather[aa_rows_broiler + 1] = {},
+           loss_feather[aa_rows_broiler + 1] = {};
+    for (int j = 1; j <= aa_rows_broiler; ++j) {
+        dig[j] = 10 * diet.AA_DigContent[j] * FI_actual;
+        if (j >= 2) {
+            in_feather[j] = FP * aa.AA_feather[j];
+            daily_feather[j] = FPdep * aa.AA_feather[j] / aa.k_feather[j];
+            loss_feather[j] = moult * in_feather[j];
+        }
+        m[j] = aa.AAm75[j] * BW075 + (diet.DM / 100) * FI_actual * aa.AA_endog[j] + loss_feather[j] +
+               daily_feather[j];
+        pdk[j] = (dig[j] - m[j]) * aa.kAA[j] / aa.AaBody[j];
+    }
+    const double candidates[11] = {pdk[2], pdk[5],  pdk[6],  pdk[7],  pdk[8], pdk[9],
+                                   pdk[10], pdk[11], pdk[12], pdk[13], pdk[14]};
+    double PD_AA_allowed = candidates[0];
+    for (int n = 1; n < 11; ++n)
+        if (candidates[n] < PD_AA_allowed) PD_AA_allowed = candidates[n];
+
+    // Maintenance and protein deposition.
+    const double FHP_al = FHP_init * Power(BW, 0.7);
+    const double FHP_actual = FHP_al;
+    const double HP_activity = FHP_actual * activity / 100;
+    const double NEm_al = (kBR * FHP_al + HP_activity) * Maintenance;
+    const double NEm_actual = (kBR * FHP_actual + HP_activity) * Maintenance;
+    require_nonzero(NEm_al, i, "the maintenance requirement is 0");
+    const double x_AL = (NE_FIal - NEm_al) / NEm_al + 1;
+    const double x_actual = (NE_FIactual - NEm_actual) / NEm_actual + 1;
+    require_nonzero(eFFBP, i, "the body protein is 0");
+    // Potential deposition follows the feather-free body protein.
+    const double PotPD = 1000 * r.X.Precocity * eFFBP * Log(r.gompertz.Pmat / eFFBP);
+    const double PotPD_EN = PotPD * GEprotDralm;
+    const double mPD = (mPD1 * BWPDmax - BW * mPD1) / (BWPDmax - BW1) * NEm_al / 1000;
+    const auto resp = growth_detail::protein_energy_response(x_AL, x_actual, mPD, PotPD_EN, i);
+    const double PD_AAfree = resp.PDE_Actual / GEprotDralm;
+    const double PD = PD_AAfree > PD_AA_allowed ? PD_AA_allowed : PD_AAfree;
+
+    // Energy partition and lipid deposition.
+    const auto e = growth_detail::energy_partition({diet.DigCP, diet.NE, CoefNE_protein, FI_actual, PD,
+                                                    urinenergy * VarUrineLoss * FHP_actual / 1000, NEm_actual,
+                                                    GEprotDralm, VarUrineLoss, s.kprotDralm, s.NEPD});
+
+    bool finite = all_finite({eFFBW, NEint_al, FI_al, NE_FIal, FI_actual, FI_tot, NE_FIactual, PD_AA_allowed,
+                              FHP_al, HP_activity, NEm_al, x_AL, x_actual, PotPD, PotPD_EN, mPD, resp.F,
+                              resp.PDmaxE_AL, resp.PDE_Actual, PD_AAfree, PD}) &&
+                  all_finite(e);
+    for (int j = 1; j <= aa_rows_broiler && finite; ++j)
+        finite = all_finite({dig[j], m[j], pdk[j], in_feather[j], daily_feather[j], loss_feather[j]});
+    if (!finite) fail_day(i, "a value of the day is not finite");
+
+    r.Diet.begin()[k] = diet.feed;
+    r.eFFBW.begin()[k] = eFFBW;
+    r.NEint_al.begin()[k] = NEint_al;
+    r.FI_al.begin()[k] = FI_al;
+    r.NE_FIal.begin()[k] = NE_FIal;
+    r.FI_actual.begin()[k] = FI_actual;
+    r.FI_tot.begin()[k] = FI_tot;
+    r.NE_FIactual.begin()[k] = NE_FIactual;
+    for (int j = 1; j <= aa_rows_broiler; ++j) {
+        r.AAdig_intake[j].begin()[k] = dig[j];
+        r.AA_m[j].begin()[k] = m[j];
+        r.PD_KAa[j].begin()[k] = pdk[j];
+        if (j >= 2) {
+            r.AA_in_feather.begin()[j - 1] = in_feather[j];
+            r.daily_AA_feather.begin()[j - 1] = daily_feather[j];
+            r.AAloss_feather.begin()[j - 1] = loss_feather[j];
+        }
+    }
+    for (int n = 0; n < 11; ++n) r.PD_NAA.begin()[n] = candidates[n];
+    r.PD_AA_allowed.begin()[k] = PD_AA_allowed;
+    r.FHP_al.begin()[k] = FHP_al;
+    r.FHP_actual.begin()[k] = FHP_actual;
+    r.HP_activity.begin()[k] = HP_activity;
+    r.NEm_al.begin()[k] = NEm_al;
+    r.NEm_actual.begin()[k] = NEm_actual;
+    r.x_AL.begin()[k] = x_AL;
+    r.x_actual.begin()[k] = x_actual;
+    r.PotPD.begin()[k] = PotPD;
+    r.PotPD_EN.begin()[k] = PotPD_EN;
+    r.mPD.begin()[k] = mPD;
+    r.F.begin()[k] = resp.F;
+    r.PDmaxE_AL.begin()[k] = resp.PDmaxE_AL;
+    r.PDE_Actual.begin()[k] = resp.PDE_Actual;
+    r.PD_AAfree.begin()[k] = PD_AAfree;
+    r.PD.begin()[k] = PD;
+    r.ExcessProt.begin()[k] = e.ExcessProt;
+    r.ObligUrinELoss.begin()[k] = e.ObligUrinELoss;
+    r.UrinE.begin()[k] = e.UrinE;
+    r.MEexcessProt.begin()[k] = e.MEexcessProt;
+    r.NEexcessProt.begin()[k] = e.NEexcessProt;
+    r.PDfreeNE.begin()[k] = e.PDfreeNE;
+    r.PDfreeNEintake.begin()[k] = e.PDfreeNEintake;
+    r.NEintakeSim.begin()[k] = e.NEintakeSim;
+    r.PDfreeNEPD.begin()[k] = e.PDfreeNEPD;
+    r.PDfreeNEreq.begin()[k] = e.PDfreeNEreq;
+    r.EnergyLD.begin()[k] = e.EnergyLD;
+    r.LD.begin()[k] = e.LD;
+}
+
+void BroilerGrowthModel::next_day(BroilerGrowthResult& r, int i) const {
+    if (i < 1 || i >= max_days) fail_day(i, "the next day is outside the day series");
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    const double eFFBP = r.eFFBP.begin()[k] + 0.001 * r.PD.begin()[k];
+    const double eFFBL = r.eFFBL.begin()[k] + 0.001 * r.LD.begin()[k];
+    const double eFFBWater = a_Bwater * Power(eFFBP, b_Bwater);
+    const double eFFBAsh = body_ash(eFFBP, sex_);
+    const double eFFBW = eFFBP + eFFBL + eFFBWater + eFFBAsh;
+    const double FW = a_FW_eFFBW * Power(eFFBW, b_FW_eFFBW) * 1000;
+    const double FWdep = FW - r.FW.begin()[k];
+    const double FP = a_FP * Power(FW, b_FP);
+    const double FPdep = FP - r.FP.begin()[k];
+    const double eBW = FW / 1000 + eFFBW;
+    const double BW = Power(eBW / a_eBW, 1 / b_eBW);
+    const double gBW = BW - r.BW.begin()[k];
+    if (!all_finite({eFFBP, eFFBL, eFFBWater, eFFBAsh, eFFBW, FW, FWdep, FP, FPdep, eBW, BW, gBW}))
+        fail_day(i, "the body of the next day is not finite");
+    r.eFFBP.begin()[k + 1] = eFFBP;
+    r.eFFBL.begin()[k + 1] = eFFBL;
+    r.eFFBWater.begin()[k + 1] = eFFBWater;
+    r.eFFBAsh.begin()[k + 1] = eFFBAsh;
+    r.eFFBW.begin()[k + 1] = eFFBW;
+    r.FW.begin()[k + 1] = FW;
+    r.FWdep.begin()[k + 1] = FWdep;
+    r.FP.begin()[k + 1] = FP;
+    r.FPdep.begin()[k + 1] = FPdep;
+    r.eBW.begin()[k + 1] = eBW;
+    r.BW.begin()[k + 1] = BW;
+    r.gBW.begin()[k] = gBW;
+}
+
+bool BroilerGrowthModel::FuncBase(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const {
+    setup(X, span, r);
+    const int n = r.simlength;
+    for (int i = 1; i <= n; ++i) {
+        const int ph = phase_of_day(r, i);
+        r.phase.begin()[i - 1] = ph;
+        day(r, i, diet(ph));
+        if (i < n || span.state_after_last_day) next_day(r, i);
+    }
+    return true;
+}
+
+}  // namespace kv

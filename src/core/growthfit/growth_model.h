@@ -1,0 +1,260 @@
+#pragma once
+// The five-parameter growth and feed-intake model of the growing pig and of
+// the broiler chicken.
+//
+// From Precocity (1/d), meanPD (g/d), the two intake anchors (pig: FI50 and
+// FI100, NE intake in MJ/d at 50 and 100 kg; broiler: the same fields hold
+// Y1 and Y2, the intake at 1 and 2 kg) and BW_init (kg), the model simulates
+// one animal day by day under a feed sequence plan: ad libitum NE intake,
+// the feed intake on the diet of the day, amino-acid supply and requirement,
+// protein deposition allowed by energy and amino acids, lipid deposition
+// from the energy left, and the body of the next morning.
+//
+// How to call it:
+//   PigSheets sheets = PigSheets::builtin();        // feuil1, feuil2, feuil3
+//   PigGrowthModel model(sheets, feeds, plans, FeedSequence);  // decodes once
+//   PigGrowthResult r;                              // reuse it for every run
+//   model.FuncBase({Precocity, meanPD, FI50, FI100, BW_init},
+//                  RunSpan::of(Age_init, duration), r);
+//   r.BW[d], r.FI_tot[d], r.Prot[d], r.Lip[d], r.PD[d], r.LD[d] ...  (d = 1..)
+//
+//   BroilerGrowthModel bmodel(BroilerSheets::builtin(), feeds, plans, FeedSequence, sex);
+//   BroilerGrowthResult b;
+//   bmodel.FuncBase({Precocity, meanPD, Y1, Y2, BW_init_kg}, RunSpan::of(1, duration), b);
+//
+// The model object holds only decoded, constant inputs (sheet constants, the
+// plan's diets and switch conditions, the composition and energy of each
+// diet), so one object serves any number of runs and threads; everything a
+// run writes goes into the result, which the caller owns and reuses (no
+// allocation inside a run).
+//
+// Day series are 1-based tables of max_days (500) entries: a run writes the
+// results of day i into entry i and the body state of the next morning (BW,
+// eBW, Prot, Lip, or the broiler's body parts) into entry i + 1, so a run
+// covers at most 499 days. Entries after the run keep what they held.
+//
+// Errors (nothing is caught; the days already simulated keep their values):
+//   kv::ConversionError  a plan field the model needs is not a decimal integer
+//                        (feed numbers always; a switch value only when its
+//                        condition is set);
+//   kv::ModelError       a run that cannot be computed: a plan index outside
+//                        1..1000, a feed number of a diet that is fed outside
+//                        1..feed_size, a run longer than the day series allow,
+//                        intake anchors on the base intake curve, a zero
+//                        divisor (NE of a diet, maintenance, the response
+//                        curve of protein deposition), or any non-finite value
+//                        of a day. A run never leaves NaN or infinity behind
+//                        in the days it reports as simulated.
+//
+// Extending the model without copying it (the later tools):
+//   - RunSpan separates the anchor length of the protein curve (duration)
+//     from the number of days simulated (simlength) and can skip the body
+//     state after the last day.
+//   - The run is also available step by step: setup(), then per day
+//     phase_of_day(), diet(), day() and next_day(). A caller that adds body
+//     fat depots or overrides a diet's crude fat runs the same steps and does
+//     its own work between day() and next_day(). DietRecord can be built from
+//     a modified feed (pig_diet_record / broiler_diet_record).
+#include <array>
+#include <span>
+
+#include "app/feed_type.h"
+#include "app/one_based.h"
+#include "app/plan.h"
+#include "feeds/energy.h"
+#include "growthfit/parameter_sheets.h"
+
+namespace kv {
+
+inline constexpr int max_days = 500;
+using DaySeries = OneBased<double, max_days>;
+using DayInts = OneBased<int, max_days>;
+// Per amino-acid row (1..14) a day series.
+using AaDaySeries = OneBased<DaySeries, aa_rows_broiler>;
+
+// The five parameters, in the order of the fitted parameter vector.
+// Broiler: FI50 and FI100 carry Y1 and Y2 (MJ NE/d at 1 and 2 kg), BW_init is in kg.
+struct GrowthParameters {
+    double Precocity = 0, meanPD = 0, FI50 = 0, FI100 = 0, BW_init = 0;
+};
+
+// The days of a run.
+struct RunSpan {
+    int Age_init = 0;   // age of day 1 (pig: compared with age switch values)
+    int duration = 0;   // anchor length of the protein curve, days
+    int simlength = 0;  // days simulated (< 1: none)
+    // Write the body state of day simlength + 1 (the fitting does); when
+    // false the last day only gets its own results and simlength may be 500.
+    bool state_after_last_day = true;
+
+    // The fitting's run: simulate the anchor length.
+    static RunSpan of(int Age_init, int duration) { return {Age_init, duration, duration, true}; }
+};
+
+// Ad libitum NE intake curve NEI(BW) = c * BW^d * (1 + ag * bg * BW * exp(-bg * BW)),
+// BW in kg, NEI in MJ/d.
+struct IntakeCurve {
+    double c = 0, d = 0, ag = 0, bg = 0;
+    double NEI(double BW) const;
+};
+// Anchored at NEI(50) = FI50 and NEI(100) = FI100 (c 0.75, d 0.6). Anchors on
+// opposite sides of the base curve c * BW^d give the base curve itself.
+// Throws ModelError when an anchor lies on the base curve (zero divisor).
+IntakeCurve pig_intake_curve(double FI50, double FI100);
+// Anchored at NEI(1) = Y1 and NEI(2) = Y2 (c 0.8, d 0.7).
+IntakeCurve broiler_intake_curve(double Y1, double Y2);
+
+// Gompertz protein curve dP/dt = Precocity * P * ln(Pmat / P) from Prot_init
+// reaching Prot_init + duration * meanPD / 1000 after duration days.
+struct GompertzCurve {
+    double Prot_final = 0, Bgompertz = 0, Pmat = 0;
+};
+// Throws ModelError when it cannot be computed (Precocity * duration = 0,
+// Prot_init = 0, non-finite result).
+GompertzCurve gompertz_curve(double Precocity, double meanPD, double Prot_init, int duration);
+
+// Body lipid (kg) that completes the empty-body allometry
+// 1000 * eBW = P_allom * (1000 * Prot)^B_allom + L_allom * (1000 * Lip)^B_allom;
+// 0 when protein alone accounts for the empty body.
+double initial_lipid(double eBW, double Prot, const AnimalSheet& s);
+
+// One diet decoded from a feed: contents in % of the feed (g per 100 g).
+// Amino-acid arrays are indexed by row 1..14; element 0 is unused.
+struct DietRecord {
+    int feed = 0;  // feed number in the feed table
+    double DM = 0, Ash = 0, OM = 0, CrudeFat = 0, CrudeProt = 0, Starch = 0, Sugars = 0, Residu = 0;
+    double DigCP = 0;  // digestible crude protein, %
+    double NE = 0;     // MJ/kg (pig or poultry system)
+    std::array<double, aa_rows_broiler + 1> AA_Content{}, SID{}, AA_DigContent{};
+};
+// Pig: NE from the "feuil2" coefficients, 13 amino-acid rows.
+DietRecord pig_diet_record(const feed_type& feed, int feed_no, const EnergyCoefficients& coef);
+// Broiler: poultry NE, 14 rows (row 14 methionine + cystine; its digestibility
+// is 0 when the feed holds neither).
+DietRecord broiler_diet_record(const feed_type& feed, int feed_no);
+
+// The switch rules of one plan row, decoded once.
+struct PreparedPlan {
+    int Diet1 = 0, Diet2 = 0, Diet3 = 0;  // feed numbers; Diet3 0 without a third diet
+    int SFP2 = 0, TC2 = 0;                // condition (0 none, 1 age, 2 body weight) and value
+    int SFP3 = 0, TC3 = 0;                // the third diet's
+
+    // Reads columns 3, 4, 5, 15 and, when needed, 6, 16 and 13 as integers.
+    static PreparedPlan decode(const PlanRow& row);
+    // Diet phase 1, 2 or 3 of a day from its age (or day count) and the body
+    // weight at its start; the third diet's condition is tested last and wins.
+    int phase(double age, double BW) const;
+    int feed_of_phase(int phase) const { return phase == 3 ? Diet3 : phase == 2 ? Diet2 : Diet1; }
+};
+
+// What a run writes. Scalars describe the last run's set-up.
+struct GrowthRunCommon {
+    GrowthParameters X;
+    RunSpan span;
+    int simlength = 0;  // days simulated by the last run
+    IntakeCurve curve;  // c, d, ag_al (ag_ad), bg_al (bg_ad)
+    double eBWin = 0, Prot_init = 0;
+    GompertzCurve gompertz;
+
+    DayInts Agemm;    // age (pig) or day number (broiler) of day i
+    DayInts Diet;     // feed number fed on day i
+    DayInts phase;    // diet phase 1..3 of day i
+    DaySeries BW, eBW, gBW, rate_ratio;
+    DaySeries NEint_al, FI_al, NE_FIal, FI_actual, NE_FIactual, FI_tot;
+    AaDaySeries AAdig_intake, AA_m, PD_KAa;
+    DaySeries PD_AA_allowed;
+    DaySeries FHP_al, FHP_actual, NEm_al, NEm_actual, x_AL, x_actual;
+    DaySeries PotPD, PotPD_EN, mPD, F, PDmaxE_AL, PDE_Actual, PD_AAfree, PD;
+    DaySeries ExcessProt, ObligUrinELoss, UrinE, MEexcessProt, NEexcessProt;
+    DaySeries PDfreeNE, PDfreeNEintake, NEintakeSim, PDfreeNEPD, PDfreeNEreq, EnergyLD, LD;
+};
+
+struct PigGrowthResult : GrowthRunCommon {
+    DaySeries Prot, Lip;             // body protein and lipid at the start of day i, kg
+    DaySeries PD_MetCys, PD_PheTyr;  // g/d
+    OneBased<double, 12> PD_NAA;     // the candidates of the amino-acid limit, last day
+};
+
+struct BroilerGrowthResult : GrowthRunCommon {
+    int sex = 1;  // 1 male, 0 female
+    DaySeries FW, FWdep, FP, FPdep;  // feathers, g and g/d
+    DaySeries eFFBW, eFFBP, eFFBL, eFFBWater, eFFBAsh;  // feather-free empty body, kg
+    DaySeries HP_activity;                              // kJ/d
+    AaTable AA_in_feather, daily_AA_feather, AAloss_feather;  // rows 2..14, last day
+    OneBased<double, 11> PD_NAA;                              // last day
+};
+
+struct PigSheets {
+    AminoAcidSheet feuil1;      // 13 rows
+    EnergyCoefficients feuil2;  // CoefNE of the diet's NE and of digestible protein
+    AnimalSheet feuil3;
+    static PigSheets builtin();
+};
+
+struct BroilerSheets {
+    AminoAcidSheet feuil1BR;  // 14 rows with the feather columns
+    AnimalSheet feuil3;       // only kprotDralm and NEPD are used
+    static BroilerSheets builtin();
+};
+
+// The feed table: feed number n is feeds[n - 1]; its size is feed_size.
+using FeedTableView = std::span<const feed_type>;
+
+class PigGrowthModel {
+public:
+    PigGrowthModel(const PigSheets& sheets, FeedTableView feeds, const PlanRow& plan);
+    // Plan FeedSequence (1..1000) of the table; ModelError outside.
+    PigGrowthModel(const PigSheets& sheets, FeedTableView feeds, const PlanTable& plans, int FeedSequence);
+
+    // A whole run: setup, then every day. Returns true.
+    bool FuncBase(const GrowthParameters& X, const RunSpan& span, PigGrowthResult& r) const;
+
+    // Step by step (see the top of this file).
+    void setup(const GrowthParameters& X, const RunSpan& span, PigGrowthResult& r) const;
+    int phase_of_day(const PigGrowthResult& r, int i) const;
+    // The decoded diet of a phase; ModelError when its feed number is outside the table.
+    const DietRecord& diet(int phase) const;
+    // Intake, amino acids, energy, protein and lipid deposition of day i.
+    void day(PigGrowthResult& r, int i, const DietRecord& diet) const;
+    // Body state of day i + 1 and the day's gain.
+    void next_day(PigGrowthResult& r, int i) const;
+
+    const PreparedPlan& plan() const { return plan_; }
+    const PigSheets& sheets() const { return sheets_; }
+
+private:
+    PigSheets sheets_;
+    PreparedPlan plan_;
+    std::array<DietRecord, 4> diets_{};  // by phase 1..3
+    std::array<bool, 4> diet_ok_{};
+    int feed_size_ = 0;
+};
+
+class BroilerGrowthModel {
+public:
+    BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanRow& plan, int sex);
+    BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanTable& plans,
+                       int FeedSequence, int sex);
+
+    // span.Age_init is not used: the broiler numbers its days from 1.
+    bool FuncBase(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const;
+
+    void setup(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const;
+    int phase_of_day(const BroilerGrowthResult& r, int i) const;
+    const DietRecord& diet(int phase) const;
+    void day(BroilerGrowthResult& r, int i, const DietRecord& diet) const;
+    void next_day(BroilerGrowthResult& r, int i) const;
+
+    const PreparedPlan& plan() const { return plan_; }
+    int sex() const { return sex_; }
+
+private:
+    BroilerSheets sheets_;
+    PreparedPlan plan_;
+    std::array<DietRecord, 4> diets_{};
+    std::array<bool, 4> diet_ok_{};
+    int feed_size_ = 0;
+    int sex_ = 1;
+};
+
+}  // namespace kv
