@@ -145,6 +145,28 @@ TEST(PlanFile, RoundTrip) {
     EXPECT_EQ(back[8][16], "\"\"");
 }
 
+TEST(PlanFile, AnyFieldTextReadsBackAsWritten) {
+    // Fields made of the characters that matter to the split rule.
+    const std::string alphabet = "a \";\t,x";
+    unsigned state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7fff;
+    };
+    PlanTable t;
+    for (int i = 1; i <= 200; ++i)
+        for (int k = 1; k <= 16; ++k) {
+            std::string f;
+            for (unsigned len = next() % 6; len > 0; --len) f += alphabet[next() % alphabet.size()];
+            t[i][k] = f;
+        }
+    PlanTable back;
+    int n = -1;
+    read_plans(plans_text(t, 200), back, n);
+    ASSERT_EQ(n, 200);
+    for (int i = 1; i <= 200; ++i) ASSERT_EQ(row_fields(back[i]), row_fields(t[i])) << "plan " << i;
+}
+
 TEST(PlanFile, Files) {
     const auto dir = std::filesystem::temp_directory_path() / ("kv_plan_file_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
