@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ui/string_grid.h"
+
+using kv::gui::ui::StringGrid;
+
+namespace {
+QPoint cellCentre(StringGrid& g, int col, int row) { return g.visualRect(g.model()->index(row, col)).center(); }
+}  // namespace
+
+TEST(StringGrid, CellsFollowRowCountChanges) {
+    StringGrid g(3);
+    g.setRowCount(3);
+    g.setCells(1, 2, "a");
+    EXPECT_EQ(g.Cells(1, 2), "a");
+    EXPECT_EQ(g.Cells(2, 2), "");
+    g.setCells(5, 1, "out of range is ignored");
+    g.setRowCount(2);  // drops row 2
+    g.setRowCount(3);
+    EXPECT_EQ(g.Cells(1, 2), "");
+    g.setRowCount(0);  // a grid keeps one row
+    EXPECT_EQ(g.RowCount(), 1);
+}
+
+TEST(StringGrid, ClickSelectsDataRowsButNotTheHeader) {
+    StringGrid g(2);
+    g.setRowCount(4);
+    g.setFixedRows(1);
+    g.resize(200, 200);
+    g.show();
+    QList<int> clicked;
+    QObject::connect(&g, &StringGrid::rowClicked, [&](int r) { clicked << r; });
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 2));
+    EXPECT_EQ(g.Row(), 2);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 0));
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_EQ(clicked, (QList<int>{2, 0}));
+    g.setRow(3);
+    EXPECT_EQ(g.Row(), 3);
+    g.setRow(99);  // not a row: nothing current
+    EXPECT_EQ(g.Row(), 0);
+}
+
+TEST(StringGrid, KeysMoveTheCurrentRowWithinTheDataRows) {
+    StringGrid g(2);
+    g.setRowCount(3);
+    g.setFixedRows(1);
+    g.show();
+    g.setRow(1);
+    QTest::keyClick(&g, Qt::Key_Up);
+    EXPECT_EQ(g.Row(), 1);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 2);
+}
+
+TEST(StringGrid, ClearCellsEmptiesOnlyTheGivenBlock) {
+    StringGrid g(4);
+    g.setRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) g.setCells(c, r, QString::number(c * 10 + r));
+    g.clearCells(2, 3, 1);
+    EXPECT_EQ(g.Cells(2, 0), "20");
+    EXPECT_EQ(g.Cells(1, 2), "12");
+    EXPECT_EQ(g.Cells(2, 1), "");
+    EXPECT_EQ(g.Cells(3, 2), "");
+}
+
+TEST(StringGrid, PaintedCellIsDrawnInItsColour) {
+    StringGrid g(2);
+    g.setRowCount(3);
+    g.setCells(1, 1, "X");
+    g.resize(200, 120);
+    g.setPaintedCell(1, 1);
+    g.show();
+    const QImage img = g.viewport()->grab().toImage();
+    const QRect r = g.visualRect(g.model()->index(1, 1));
+    EXPECT_EQ(QColor(img.pixel(r.right() - 3, r.center().y())), QColor(166, 202, 240));
+    const QRect other = g.visualRect(g.model()->index(2, 1));
+    EXPECT_NE(QColor(img.pixel(other.right() - 3, other.center().y())), QColor(166, 202, 240));
+}
