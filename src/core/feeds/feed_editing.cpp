@@ -1,0 +1,292 @@
+#include "feeds/feed_editing.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "app/format.h"
+#include "app/number_parse.h"
+#include "feeds/feed_file.h"
+#include "feeds/plan_file.h"
+
+namespace kv {
+
+namespace {
+
+using F = feed_type;
+constexpr auto A = FeedKeyFilter::content;
+constexpr auto B = FeedKeyFilter::mineral;
+constexpr auto C = FeedKeyFilter::digestibility;
+constexpr std::string_view f1 = "%5.1f";
+constexpr std::string_view f2 = "%5.2f";
+
+std::string trimmed(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+double value_of(const FeedForm& form, std::string_view edit) { return strtofloatSajat(form[edit]); }
+
+// The feed as far as the energy equations and the derived values read it.
+feed_type energy_inputs(const FeedForm& form) {
+    feed_type f;
+    f.DMT = value_of(form, "EditDM1");
+    f.AshT = value_of(form, "EditAS1");
+    f.FatT = value_of(form, "EditCF1");
+    f.CPT = value_of(form, "EditCP1");
+    f.StarchT = value_of(form, "EditST1");
+    f.SugarsT = value_of(form, "EditSU1");
+    f.OMT = f.DMT - f.AshT;
+    return f;
+}
+
+int plan_feed_number(const std::string& text) {
+    const std::string t = trimmed(text);
+    int n = 0;
+    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
+        throw ConversionError("'" + text + "' is not a valid integer value");
+    return n;
+}
+
+}  // namespace
+
+const std::array<FeedEdit, feed_edit_count> feed_edits = {{
+    {"EditDM1", "Dry matter", &F::DMT, f1, A},
+    {"EditAS1", "Ash", &F::AshT, f1, A},
+    {"EditCF1", "Crude fat", &F::FatT, f1, A},
+    {"EditCP1", "Crude protein", &F::CPT, f1, A},
+    {"EditST1", "Starch", &F::StarchT, f1, A},
+    {"EditSU1", "Sugars", &F::SugarsT, f1, A},
+    {"EditOMD1", "Organic matter digestibility", &F::OM_GT, f1, C},
+    {"EditCFD1", "Crude fat digestibility", &F::Fat_GT, f1, C},
+    {"EditCPD1", "Crude protein digestibility", &F::CP_GT, f1, C},
+    {"EditCA1", "Ca", &F::CaT, f2, B},
+    {"EditP1", "P", &F::PT, f2, B},
+    {"EditLY1", "Lysine", &F::LysT, f2, B},
+    {"EditME1", "Methionine", &F::MetT, f2, B},
+    {"EditCY1", "Cystine", &F::CysT, f2, B},
+    {"EditTR1", "Tryptophan", &F::TrpT, f2, B},
+    {"EditTH1", "Threonine", &F::ThrT, f2, B},
+    {"EditPH1", "Phenylalanine", &F::PheT, f2, B},
+    {"EditTY1", "Tyrosine", &F::TyrT, f2, B},
+    {"EditLE1", "Leucine", &F::LeuT, f2, B},
+    {"EditIS1", "Isoleucine", &F::IleT, f2, B},
+    {"EditVA1", "Valine", &F::ValT, f2, B},
+    {"EditHI1", "Histidine", &F::HisT, f2, B},
+    {"EditAR1", "Arginine", &F::ArgT, f2, B},
+    {"EditCPD1dup", "Standardized crude protein digestibility", &F::Dig_N, f1, C},
+    {"EditLYD1", "Standardized lysine digestibility", &F::Dig_Lys, f1, C},
+    {"EditMED1", "Standardized methionine digestibility", &F::Dig_Met, f1, C},
+    {"EditCYD1", "Standardized cystine digestibility", &F::Dig_Cys, f2, C},
+    {"EditTRD1", "Standardized tryptophan digestibility", &F::Dig_Trp, f1, C},
+    {"EditTHD1", "Standardized threonine digestibility", &F::Dig_Thr, f1, C},
+    {"EditPHD1", "Standardized phenylalanine digestibility", &F::Dig_Phe, f2, C},
+    {"EditTYD1", "Standardized tyrosine digestibility", &F::Dig_Tyr, f2, C},
+    {"EditLED1", "Standardized leucine digestibility", &F::Dig_Leu, f2, C},
+    {"EditISD1", "Standardized isoleucine digestibility", &F::Dig_Ile, f2, C},
+    {"EditVAD1", "Standardized valine digestibility", &F::Dig_Val, f2, C},
+    {"EditHID1", "Standardized histidine digestibility", &F::Dig_His, f2, C},
+    {"EditARD1", "Standardized arginine digestibility", &F::Dig_Arg, f2, C},
+    {"EditC100", "C6 + C8 + C10", &F::C100T, f2, B},
+    {"EditC120", "C12:0", &F::C120T, f2, B},
+    {"EditC140", "C14:0", &F::C140T, f2, B},
+    {"EditC160", "C16:0", &F::C160T, f2, B},
+    {"EditC161", "C16:1", &F::C161T, f2, B},
+    {"EditC180", "C18:0", &F::C180T, f2, B},
+    {"EditC181", "C18:1", &F::C181T, f2, B},
+    {"EditC182", "C18:2", &F::C182T, f2, B},
+    {"EditC183", "C18:3", &F::C183T, f2, B},
+    {"EditC184", "C18:4", &F::C184T, f2, B},
+    {"EditC200", "C20:0", &F::C200T, f2, B},
+    {"EditC201", "C20:1", &F::C201T, f2, B},
+    {"EditC204", "C20:4", &F::C204T, f2, B},
+    {"EditC205", "C20:5", &F::C205T, f2, B},
+    {"EditC220", "C22:0", &F::C220T, f2, B},
+    {"EditC221", "C22:1", &F::C221T, f2, B},
+    {"EditC225", "C22:5", &F::C225T, f2, B},
+    {"EditC226", "C22:6", &F::C226T, f2, B},
+    {"EditC240", "C24:0", &F::C240T, f2, B},
+    {"EditFAlip", "Fatty acids (% of lipids)", &F::FAlipT, f2, C},
+}};
+
+FeedKeyLimits feed_key_limits(FeedKeyFilter f) {
+    switch (f) {
+        case FeedKeyFilter::content: return {999, 1};
+        case FeedKeyFilter::mineral: return {100, 2};
+        case FeedKeyFilter::digestibility: return {100, 1};
+    }
+    throw RangeError("Unknown key filter");
+}
+
+bool feed_key_accepts(FeedKeyFilter f, char typed, std::string_view proposed, char decimal_separator) {
+    if (!(typed >= '0' && typed <= '9') && typed != decimal_separator) return false;
+    double v = 0;
+    try {
+        v = strtofloatSajat(proposed);
+    } catch (const ConversionError&) {
+        return false;
+    }
+    const FeedKeyLimits lim = feed_key_limits(f);
+    const auto sep = proposed.find(decimal_separator);
+    if (sep != std::string_view::npos && proposed.size() - sep - 1 > static_cast<std::size_t>(lim.decimals))
+        return false;
+    return v >= 0 && v <= lim.upper;
+}
+
+int feed_edit_index(std::string_view name) {
+    for (int i = 0; i < feed_edit_count; ++i)
+        if (feed_edits[static_cast<std::size_t>(i)].name == name) return i;
+    throw RangeError("No feed edit named " + std::string(name));
+}
+
+FeedForm feed_form(const feed_type& feed, char decimal_separator) {
+    FeedForm form;
+    form.name = feed.FoodNameT;
+    for (std::size_t i = 0; i < feed_edits.size(); ++i)
+        form.values[i] = format_float(feed_edits[i].format, feed.*feed_edits[i].field, decimal_separator);
+    return form;
+}
+
+DerivedFeedValues derived_values(const FeedForm& form, char decimal_separator) {
+    const feed_type f = energy_inputs(form);
+    DerivedFeedValues d;
+    d.organic_matter_text = format_float(f1, f.DMT - f.AshT, decimal_separator);
+    // The residue starts from the organic matter as shown, so the two
+    // derived edits always agree with each other.
+    d.organic_matter = strtofloatSajat(d.organic_matter_text);
+    d.residue = d.organic_matter - (f.FatT + f.CPT + f.StarchT + f.SugarsT);
+    d.residue_text = format_float(f1, d.residue, decimal_separator);
+    d.save_allowed = f.DMT - f.AshT >= 0 && d.residue >= 0;
+    return d;
+}
+
+FeedEnergies form_energies(const FeedForm& form, const EnergyCoefficients& coef) {
+    feed_type f = energy_inputs(form);
+    f.OM_GT = value_of(form, "EditOMD1");
+    f.Fat_GT = value_of(form, "EditCFD1");
+    f.CP_GT = value_of(form, "EditCPD1");
+    return {pig_energy(f, coef), poultry_energy(f, coef)};
+}
+
+feed_type feed_from_form(const FeedForm& form, char decimal_separator) {
+    feed_type feed;
+    feed.FoodNameT = trimmed(form.name);
+    for (char& c : feed.FoodNameT)
+        if (c == ';') c = ' ';
+    if (feed.FoodNameT.empty()) throw FeedFormError("EditName", "Please give the feed composition a name.");
+    for (std::size_t i = 0; i < feed_edits.size(); ++i) {
+        const FeedEdit& e = feed_edits[i];
+        const std::string what = std::string(e.caption);
+        double v = 0;
+        try {
+            v = strtofloatSajat(form.values[i]);
+        } catch (const ConversionError&) {
+            throw FeedFormError(std::string(e.name), "The value of " + what + " is not a valid number.");
+        }
+        const double upper = feed_key_limits(e.filter).upper;
+        if (!(v >= 0 && v <= upper))
+            throw FeedFormError(std::string(e.name), "The value of " + what + " must lie between 0 and " +
+                                                         format_float("%.0f", upper) + ".");
+        feed.*e.field = v;
+    }
+    const DerivedFeedValues d = derived_values(form, decimal_separator);
+    if (!d.save_allowed)
+        throw FeedFormError("EditAS1", "The ash content and the nutrients together exceed the dry matter.");
+    feed.OMT = d.organic_matter;
+    return feed;
+}
+
+std::string feed_limit_message() {
+    return "The number of the different feed composiotions is limited to " + std::to_string(max_feed_size);
+}
+
+int store_feed(Store& store, int target, const feed_type& feed) {
+    if (target == 0) {
+        if (store.feed_size >= max_feed_size) throw RangeError(feed_limit_message());
+        store.feedT[store.feed_size + 1] = feed;
+        return ++store.feed_size;
+    }
+    if (target < 1 || target > store.feed_size)
+        throw RangeError("There is no feed composition #" + std::to_string(target));
+    store.feedT[target] = feed;
+    return target;
+}
+
+bool FeedUsed(const PlanTable& plans, int sequence_size, int pF) {
+    for (int i = 1; i <= sequence_size; ++i)
+        for (int field : {3, 4, 15})
+            if (plan_feed_number(plans[i][field]) == pF) return true;
+    return false;
+}
+
+void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k) {
+    for (int i = 1; i <= sequence_size; ++i)
+        for (int field : {3, 4, 15}) {
+            const int n = plan_feed_number(plans[i][field]);
+            if (n > k) plans[i][field] = std::to_string(n - 1);
+        }
+}
+
+bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) {
+    PlanTable plans;
+    int n = 0;
+    try {
+        read_plans_file(files.plans_file(), plans, n);
+    } catch (...) {
+        store.sequence_size = n;
+        throw;
+    }
+    store.sequence_size = n;
+    return FeedUsed(plans, n, pF);
+}
+
+FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target, const feed_type& feed) {
+    FeedSaveResult r;
+    r.position = store_feed(store, target, feed);
+    try {
+        save_feed_table(files.feed_file(), store.feedT, store.feed_size, files.decimal_separator);
+        r.written = true;
+    } catch (const Error&) {
+        r.written = false;
+    }
+    return r;
+}
+
+void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
+    if (k < 1 || k > store.feed_size) throw RangeError("There is no feed composition #" + std::to_string(k));
+    if (feed_is_builtin(k)) throw Error("The built-in feed compositions cannot be deleted.");
+
+    PlanTable plans;
+    int plan_count = 0;
+    const bool have_plans = std::filesystem::exists(files.plans_file());
+    if (have_plans) read_plans_file(files.plans_file(), plans, plan_count);
+    if (FeedUsed(plans, plan_count, k)) throw Error(std::string(feed_used_message));
+    renumber_plan_feeds(plans, plan_count, k);
+
+    // The new table, built beside the shared one.
+    FeedTable table = store.feedT;
+    for (int p = k + 1; p <= store.feed_size; ++p) table[p - 1] = table[p];
+    const int size = store.feed_size - 1;
+
+    save_feed_table(files.feed_file(), table, size, files.decimal_separator);
+    if (have_plans) {
+        try {
+            save_plans(files.plans_file(), plans, plan_count);
+        } catch (const Error&) {
+            // Keep the two files in step: put the old table back.
+            try {
+                save_feed_table(files.feed_file(), store.feedT, store.feed_size, files.decimal_separator);
+            } catch (const Error&) {
+            }
+            throw;
+        }
+    }
+    store.feedT = std::move(table);
+    store.feed_size = size;
+    store.sequence_size = plan_count;
+}
+
+}  // namespace kv

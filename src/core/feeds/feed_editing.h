@@ -1,0 +1,166 @@
+#pragma once
+// Editing rules of the feed composition editor, free of any window:
+//
+//   feed_edits            the 56 numeric edits: control name, row caption,
+//                         feed field, display format and key filter
+//   feed_key_accepts      the key filters (contents, minerals, digestibilities)
+//   feed_form             a feed as the edits show it
+//   derived_values        organic matter and residue shown beside the edits,
+//                         and whether the feed may be saved
+//   form_energies         pig and poultry energy of the edits as they stand
+//   feed_from_form        the edits converted and checked, all or nothing
+//   store_feed            put a feed into the table (replace or append)
+//   FeedUsed              whether any plan names a feed
+//   renumber_plan_feeds   plan feed numbers after a feed was removed
+//   save_feed, delete_feed  the table operations with their files
+//
+// Feeds 1 to builtin_feed_count are the built-in ones: only their name may
+// change, and they cannot be deleted. The table holds at most max_feed_size
+// feeds.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/errors.h"
+#include "app/feed_type.h"
+#include "app/plan.h"
+#include "app/store.h"
+#include "feeds/energy.h"
+
+namespace kv {
+
+inline constexpr int builtin_feed_count = 17;
+
+// Filters of the numeric edits, by what they hold.
+enum class FeedKeyFilter {
+    content,        // DM, ash, fat, protein, starch, sugars: 0..999, 1 decimal
+    mineral,        // Ca, P, amino acids, fatty acids: 0..100, 2 decimals
+    digestibility,  // digestibilities and fatty acids of lipid: 0..100, 1 decimal
+};
+struct FeedKeyLimits {
+    double upper;
+    int decimals;
+};
+FeedKeyLimits feed_key_limits(FeedKeyFilter f);
+
+// Whether a typed character goes into an edit: only digits and the decimal
+// separator are typed, and `proposed` (the text the edit would then hold)
+// must convert, keep within the filter's decimals and lie in 0..upper.
+// Backspace and editing keys are not characters and always pass.
+bool feed_key_accepts(FeedKeyFilter f, char typed, std::string_view proposed, char decimal_separator);
+
+struct FeedEdit {
+    std::string_view name;     // control name, e.g. "EditDM1"
+    std::string_view caption;  // what the value is, e.g. "Dry matter"
+    FeedField field;
+    std::string_view format;  // "%5.1f" or "%5.2f"
+    FeedKeyFilter filter;
+};
+inline constexpr int feed_edit_count = 56;
+// Every field of feed_type except the organic matter (derived from DM and
+// ash), in record order.
+extern const std::array<FeedEdit, feed_edit_count> feed_edits;
+// Position of an edit in feed_edits; throws RangeError for an unknown name.
+int feed_edit_index(std::string_view name);
+
+// The texts of the name edit and of the numeric edits (feed_edits order).
+struct FeedForm {
+    std::string name;
+    std::array<std::string, feed_edit_count> values;
+
+    std::string& operator[](std::string_view edit_name) { return values[feed_edit_index(edit_name)]; }
+    const std::string& operator[](std::string_view edit_name) const {
+        return values[feed_edit_index(edit_name)];
+    }
+};
+FeedForm feed_form(const feed_type& feed, char decimal_separator);
+
+// Organic matter (DM - ash) and residue (the organic matter as shown minus
+// fat, protein, starch and sugars), formatted as "%5.1f"; saving is allowed
+// only when neither is negative. Throws ConversionError when one of the six
+// contents does not convert.
+struct DerivedFeedValues {
+    double organic_matter = 0, residue = 0;
+    std::string organic_matter_text, residue_text;
+    bool save_allowed = false;
+};
+DerivedFeedValues derived_values(const FeedForm& form, char decimal_separator);
+
+// Energy values from the six contents and three digestibilities as typed.
+// Throws ConversionError when one of them does not convert.
+struct FeedEnergies {
+    PigEnergy pig;
+    PoultryEnergy poultry;
+};
+FeedEnergies form_energies(const FeedForm& form, const EnergyCoefficients& coef);
+
+// A value of the form that cannot be stored: which edit, and why.
+struct FeedFormError : Error {
+    FeedFormError(std::string edit, const std::string& message) : Error(message), edit_name(std::move(edit)) {}
+    std::string edit_name;
+};
+// Converts every edit into a feed. The name is trimmed and a ";" in it
+// becomes a space (as the feed file stores it); the organic matter is the
+// one shown. Throws FeedFormError, before anything is stored, for an empty
+// name, a value that does not convert or lies outside its filter's range,
+// or a negative organic matter or residue.
+feed_type feed_from_form(const FeedForm& form, char decimal_separator);
+
+// "The number of the different feed composiotions is limited to 100"
+std::string feed_limit_message();
+inline constexpr std::string_view feed_used_message =
+    "The selected feed composition has been used to construct a feed sequence and can't be deleted.";
+inline constexpr std::string_view feed_delete_question = "Do you wish to delete the selected feed composition?";
+inline constexpr std::string_view feed_cancel_question = "Do you cancel the pending modifications?";
+inline constexpr std::string_view feed_file_locked_message =
+    "The feed composition file is locked by an external program. \r\n"
+    "Please release the feed.csv file and restart the Kornelvane application.";
+
+inline bool feed_is_builtin(int n) { return n >= 1 && n <= builtin_feed_count; }
+
+// Puts the feed at position `target` (1..feed_size), or appends it when
+// target is 0. Returns its position. A full table or a bad target throws
+// RangeError and changes nothing.
+int store_feed(Store& store, int target, const feed_type& feed);
+
+// Whether any plan names feed pF as its first, second or third diet
+// (fields 3, 4 and 15). A feed number that is not a whole number throws
+// ConversionError.
+bool FeedUsed(const PlanTable& plans, int sequence_size, int pF);
+
+// After feed k has been removed from the table, every plan feed number
+// above k moves down by one, so each plan keeps its diets.
+void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k);
+
+// The files of the feed library in a working folder, and the decimal
+// separator that numbers are written with.
+struct FeedLibraryFiles {
+    std::filesystem::path folder;
+    char decimal_separator = '.';
+    std::filesystem::path feed_file() const { return folder / "feed.csv"; }
+    std::filesystem::path plans_file() const { return folder / "feedsequenceplans.csv"; }
+};
+
+// Reads the plans file and tells whether a plan names feed pF; a missing
+// file names none. Sets store.sequence_size to the plans read. A malformed
+// file throws (RangeError, ConversionError).
+bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF);
+
+// Stores the feed (store_feed) and writes feed.csv. Returns the position.
+// When the file cannot be written, the table keeps the change and
+// `written` is false.
+struct FeedSaveResult {
+    int position = 0;
+    bool written = false;
+};
+FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target, const feed_type& feed);
+
+// Deletes feed k (not built-in, named by no plan): later feeds move down,
+// the plan feed numbers follow (renumber_plan_feeds) and both files are
+// rewritten. The table and store.sequence_size change only when both files
+// were written; otherwise the feed file is put back and FileError is
+// thrown. A built-in or used feed throws Error and changes nothing.
+void delete_feed(Store& store, const FeedLibraryFiles& files, int k);
+
+}  // namespace kv

@@ -1,0 +1,185 @@
+#include "feeds/plan_editing.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/errors.h"
+
+namespace kv {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// A whole number, or `fallback` when the text is not one.
+int whole_number(std::string_view text, int fallback) {
+    const std::string t = trimmed(text);
+    int n = 0;
+    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return fallback;
+    return n;
+}
+
+// Switch values: an empty text (or one that is not a number) reads as 0.
+int switch_value(std::string_view text) { return whole_number(text, 0); }
+
+bool has(int index) { return index > 0; }
+
+std::string feed_name(const Store& store, int n) {
+    if (n <= 0) return {};
+    if (n > store.feed_size) throw RangeError("There is no feed composition #" + std::to_string(n));
+    return store.feedT[n].FoodNameT;
+}
+
+}  // namespace
+
+std::string_view condition_name(int condition) {
+    switch (condition) {
+        case 1: return "age";
+        case 2: return "body weight";
+        default: return " ";
+    }
+}
+
+std::string_view unit_label(int condition) {
+    switch (condition) {
+        case 1: return "day";
+        case 2: return "kg";
+        default: return "";
+    }
+}
+
+PlanForm plan_form(const PlanRow& plan) {
+    PlanForm f;
+    f.name = plan[2];
+    f.feed1 = whole_number(plan[3], -1);
+    f.feed2 = whole_number(plan[4], -1);
+    f.feed3 = whole_number(plan[15], -1);
+    f.condition = whole_number(plan[5], -1);
+    f.condition3 = whole_number(plan[16], -1);
+    f.value = plan[6];
+    f.value3 = plan[13];
+    return f;
+}
+
+bool CompleteFeedSequence(const PlanForm& f) {
+    const int v = switch_value(f.value);
+    const int v3 = switch_value(f.value3);
+    if (trimmed(f.name).empty()) return false;
+    if (!has(f.feed1)) return false;
+    if (has(f.feed2) && !(has(f.condition) && v != 0)) return false;
+    if (has(f.feed3) && has(f.feed2) && !(has(f.condition3) && v3 != 0 && has(f.condition) && v != 0))
+        return false;
+    return true;
+}
+
+bool plan_value_key_accepts(char typed, std::string_view proposed) {
+    if (typed < '0' || typed > '9') return false;
+    if (proposed.empty() || proposed.size() > 3) return false;
+    for (char c : proposed)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string plan_name_for_storage(std::string_view typed) {
+    std::string s(typed);
+    for (char& c : s)
+        if (c == ';') c = ' ';
+    return trimmed(s);
+}
+
+PlanRow plan_row(int id, const PlanForm& form, const Store& store) {
+    PlanForm f = form;
+    if (!has(f.feed2)) {
+        f.feed2 = 0;
+        f.condition = 0;
+        f.value.clear();
+        // A third diet follows the second; without one it is not reached.
+        f.feed3 = 0;
+    }
+    if (!has(f.feed3)) {
+        f.feed3 = 0;
+        f.condition3 = 0;
+        f.value3.clear();
+    }
+    if (f.condition < 0) f.condition = 0;
+    if (f.condition3 < 0) f.condition3 = 0;
+    PlanRow r;
+    r[1] = std::to_string(id);
+    r[2] = plan_name_for_storage(f.name);
+    r[3] = std::to_string(f.feed1);
+    r[4] = std::to_string(f.feed2);
+    r[5] = std::to_string(f.condition);
+    r[6] = trimmed(f.value);
+    r[7] = std::string(unit_label(f.condition));
+    r[8] = feed_name(store, f.feed1);
+    r[9] = feed_name(store, f.feed2);
+    r[10] = std::string(condition_name(f.condition));
+    r[11] = feed_name(store, f.feed3);
+    r[12] = std::string(condition_name(f.condition3));
+    r[13] = trimmed(f.value3);
+    r[14] = std::string(unit_label(f.condition3));
+    r[15] = std::to_string(f.feed3);
+    r[16] = std::to_string(f.condition3);
+    return r;
+}
+
+std::array<std::string, 11> plan_list_columns(const PlanRow& p) {
+    return {p[1], p[2], p[8], p[9], p[10], p[6], p[7], p[11], p[12], p[13], p[14]};
+}
+
+PlanEdit AddnewFeedSequenceToList(PlanTable& plans, int& sequence_size, const PlanForm& form, const Store& store) {
+    const std::string name = plan_name_for_storage(form.name);
+    for (int i = 1; i <= sequence_size; ++i)
+        if (plans[i][2] == name) return PlanEdit::duplicate;
+    if (sequence_size >= max_plan_count) return PlanEdit::full;
+    PlanRow row = plan_row(sequence_size + 1, form, store);
+    plans[++sequence_size] = std::move(row);
+    return PlanEdit::done;
+}
+
+PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selectedSeq, const PlanForm& form,
+                                  const Store& store) {
+    if (selectedSeq <= builtin_plan_count) return PlanEdit::read_only;
+    if (selectedSeq > sequence_size) return PlanEdit::nothing_selected;
+    PlanForm f = form;
+    f.name = plans[selectedSeq][2];
+    plans[selectedSeq] = plan_row(selectedSeq, f, store);
+    return PlanEdit::done;
+}
+
+PlanEdit delete_plan(PlanTable& plans, int& sequence_size, int k) {
+    if (k == -1 || k > sequence_size) return PlanEdit::nothing_selected;
+    if (k <= builtin_plan_count) return PlanEdit::read_only;
+    // Later plans move up; each position keeps its identifier (field 1).
+    for (int i = k; i < sequence_size; ++i)
+        for (int field = 2; field <= 16; ++field) plans[i][field] = plans[i + 1][field];
+    plans[sequence_size] = PlanRow();
+    --sequence_size;
+    return PlanEdit::done;
+}
+
+void forget_deleted_plan(Store& store, int k) {
+    auto follow = [k](int index) { return index == k ? 0 : index > k ? index - 1 : index; };
+    store.FeedSequence_itemindex = follow(store.FeedSequence_itemindex);
+    store.FeedSequence_itemindex_Broiler = follow(store.FeedSequence_itemindex_Broiler);
+    for (ParTable* table : {&store.ParT, &store.ParT_Broiler})
+        for (ParRow& row : *table) {
+            const double v = row[7];
+            if (std::fabs(v) < 1e6 && v == std::round(v)) row[7] = follow(static_cast<int>(v));
+        }
+}
+
+void renumber_form_feeds(PlanForm& form, int k) {
+    for (int* n : {&form.feed1, &form.feed2, &form.feed3}) {
+        if (*n == k) *n = 0;
+        else if (*n > k) --*n;
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,98 @@
+#pragma once
+// Editing rules of the feed sequence plan editor, free of any window:
+//
+//   PlanForm                the plan panel: name, diets, conditions, values
+//   plan_form               a stored plan loaded into the panel
+//   CompleteFeedSequence    whether the panel holds a plan that may be saved
+//   plan_value_key_accepts  the digit-only filter of the two value edits
+//   plan_row                the panel as a stored plan (normalised)
+//   plan_list_columns       the eleven columns of the plan list
+//   AddnewFeedSequenceToList, ModifyFeedSequenceToList, delete_plan
+//                           the table operations, with their refusals
+//   forget_deleted_plan     the remembered plan indexes of the store after
+//                           a plan was deleted
+//
+// Plans 1 to builtin_plan_count are the built-in ones and read-only. A plan
+// names its diets by their position in the feed table; 0 is no diet. A
+// condition is 0 (none), 1 (age, in days) or 2 (body weight, in kg).
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/plan.h"
+#include "app/store.h"
+
+namespace kv {
+
+inline constexpr int builtin_plan_count = 6;
+
+inline constexpr std::string_view plan_exists_message = "Feed sequence plan already exists.";
+inline constexpr std::string_view plan_read_only_message =
+    "The feed sequence plans in the range of #1 - #6 are read only.";
+inline constexpr std::string_view plan_delete_question = "Delete the selected feed sequence plan?";
+inline constexpr std::string_view plan_limit_message = "The number of feed sequence plans is limited to 1000.";
+inline constexpr std::string_view no_plan_caption = " There is no available feed sequence plan";
+
+struct PlanForm {
+    std::string name;
+    int feed1 = 0, feed2 = 0, feed3 = 0;  // positions in the feed table, 0 or below: none
+    int condition = 0, condition3 = 0;    // 0 none, 1 age, 2 body weight
+    std::string value, value3;            // switch values as typed
+
+    bool operator==(const PlanForm&) const = default;
+};
+
+// " ", "age", "body weight" for conditions 0, 1, 2.
+std::string_view condition_name(int condition);
+// "", "day", "kg" for conditions 0, 1, 2.
+std::string_view unit_label(int condition);
+
+// Fields 2, 3, 4, 15, 5, 16, 6 and 13 of the plan. A number that does not
+// read as a whole number gives -1 (nothing chosen).
+PlanForm plan_form(const PlanRow& plan);
+
+// A complete plan has a name, a first diet, a condition and a non-zero
+// value for a second diet, and for a third diet (after a second) both
+// conditions and both values. Empty values read as 0.
+bool CompleteFeedSequence(const PlanForm& form);
+
+// Value edits take digits only and hold a whole number of up to 3 digits.
+bool plan_value_key_accepts(char typed, std::string_view proposed);
+
+// The name as stored: every ";" replaced by a space, trimmed.
+std::string plan_name_for_storage(std::string_view typed);
+
+// The plan as stored under identifier `id`. Without a second diet the first
+// condition and value are cleared and a third diet is dropped; without a
+// third diet the second condition and value are cleared. Units follow the
+// conditions; diet names come from the feed table. A diet outside the
+// feed table throws RangeError.
+PlanRow plan_row(int id, const PlanForm& form, const Store& store);
+
+// Plan fields 1, 2, 8, 9, 10, 6, 7, 11, 12, 13, 14.
+std::array<std::string, 11> plan_list_columns(const PlanRow& plan);
+
+enum class PlanEdit { done, duplicate, full, read_only, nothing_selected };
+
+// Appends the plan as plan sequence_size + 1, unless a plan of the same
+// stored name exists (exact, case-sensitive) or the table is full.
+PlanEdit AddnewFeedSequenceToList(PlanTable& plans, int& sequence_size, const PlanForm& form, const Store& store);
+
+// Rewrites plan selectedSeq (its name stays), unless it is a built-in plan.
+PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selectedSeq, const PlanForm& form,
+                                  const Store& store);
+
+// Removes plan k: later plans move up one place and take the numbers
+// 1..sequence_size - 1 in order.
+PlanEdit delete_plan(PlanTable& plans, int& sequence_size, int k);
+
+// After plan k was deleted: remembered plan indexes above k (the last fit's
+// plan of each species and column 7 of the fitted rows) move down by one,
+// those equal to k become 0 (no plan).
+void forget_deleted_plan(Store& store, int k);
+
+// After feed k was removed from the feed table: a diet above k moves down
+// by one, a diet equal to k becomes none.
+void renumber_form_feeds(PlanForm& form, int k);
+
+}  // namespace kv

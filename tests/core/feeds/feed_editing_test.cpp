@@ -1,0 +1,318 @@
+#include "feeds/feed_editing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "core/app/temp_folder.h"
+#include "feeds/feed_file.h"
+#include "feeds/plan_file.h"
+
+namespace {
+
+using kv::FeedKeyFilter;
+
+kv::feed_type sample_feed(const std::string& name = "Test feed") {
+    kv::feed_type f;
+    f.FoodNameT = name;
+    f.DMT = 873;
+    f.AshT = 54;
+    f.OMT = 819;
+    f.FatT = 24;
+    f.CPT = 201;
+    f.StarchT = 438;
+    f.SugarsT = 37.1;
+    f.OM_GT = 88.4;
+    f.Fat_GT = 46.8;
+    f.CP_GT = 85.1;
+    f.CaT = 10.7;
+    f.PT = 6.37;
+    f.LysT = 10.2;
+    f.Dig_N = 85;
+    f.Dig_Cys = 80.25;
+    f.C182T = 12.34;
+    f.FAlipT = 80.6;
+    return f;
+}
+
+// A store holding feeds 1..n, each named after its position.
+kv::Store store_with_feeds(int n) {
+    kv::Store s;
+    for (int i = 1; i <= n; ++i) s.feedT[i] = sample_feed("Feed " + std::to_string(i));
+    s.feed_size = n;
+    return s;
+}
+
+kv::PlanRow plan(int id, int f1, int f2, int f3) {
+    kv::PlanRow r;
+    r[1] = std::to_string(id);
+    r[2] = "Plan " + std::to_string(id);
+    r[3] = std::to_string(f1);
+    r[4] = std::to_string(f2);
+    r[15] = std::to_string(f3);
+    r[5] = r[16] = "0";
+    return r;
+}
+
+TEST(FeedKeyFilter, AcceptsOnlyDigitsAndSeparatorWithinRangeAndDecimals) {
+    struct Case {
+        FeedKeyFilter filter;
+        char typed;
+        const char* proposed;
+        char sep;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {FeedKeyFilter::content, '9', "999", '.', true},
+        {FeedKeyFilter::content, '0', "1000", '.', false},   // above 999
+        {FeedKeyFilter::content, '5', "873.35", '.', false}, // second decimal
+        {FeedKeyFilter::content, '5', "873.5", '.', true},
+        {FeedKeyFilter::content, '4', " 24.4", '.', true},  // leading blanks of the display format
+        {FeedKeyFilter::content, 'a', "12a", '.', false},
+        {FeedKeyFilter::content, '-', "-12", '.', false},
+        {FeedKeyFilter::content, ',', "12,", '.', false},  // not this locale's separator
+        {FeedKeyFilter::content, '.', "1.2.", '.', false},
+        {FeedKeyFilter::mineral, '0', "8.40", '.', true},
+        {FeedKeyFilter::mineral, '1', "8.401", '.', false},
+        {FeedKeyFilter::mineral, '0', "100", '.', true},
+        {FeedKeyFilter::mineral, '1', "101", '.', false},
+        {FeedKeyFilter::mineral, '5', "8,45", ',', true},
+        {FeedKeyFilter::digestibility, '1', "88.41", '.', false},
+        {FeedKeyFilter::digestibility, '0', "100.0", '.', true},
+        {FeedKeyFilter::digestibility, '1', "100.1", '.', false},
+        {FeedKeyFilter::digestibility, '1', "88,1", ',', true},
+        {FeedKeyFilter::digestibility, '.', "88,1", ',', false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kv::feed_key_accepts(c.filter, c.typed, c.proposed, c.sep), c.accepted)
+            << c.proposed << " typed " << c.typed;
+}
+
+TEST(FeedEdits, CoverEveryFieldButOrganicMatterOnce) {
+    int seen = 0;
+    for (kv::FeedField f : kv::feed_fields) {
+        int n = 0;
+        for (const auto& e : kv::feed_edits) n += e.field == f;
+        EXPECT_EQ(n, f == &kv::feed_type::OMT ? 0 : 1);
+        seen += n;
+    }
+    EXPECT_EQ(seen, kv::feed_edit_count);
+    EXPECT_THROW(kv::feed_edit_index("EditNothing"), kv::RangeError);
+}
+
+TEST(FeedForm, ShowsFieldsInTheirFormatsAndConvertsBack) {
+    const kv::feed_type feed = sample_feed();
+    const kv::FeedForm form = kv::feed_form(feed, ',');
+    EXPECT_EQ(form["EditDM1"], "873,0");
+    EXPECT_EQ(form["EditSU1"], " 37,1");
+    EXPECT_EQ(form["EditP1"], " 6,37");
+    EXPECT_EQ(form["EditCPD1dup"], " 85,0");
+    EXPECT_EQ(form["EditCYD1"], "80,25");
+    EXPECT_EQ(form["EditC182"], "12,34");
+    const kv::feed_type back = kv::feed_from_form(form, ',');
+    EXPECT_EQ(back, feed);
+}
+
+TEST(FeedForm, DerivedOrganicMatterAndResidueDecideWhetherSaveIsAllowed) {
+    struct Case {
+        const char *dm, *ash, *fat, *cp, *st, *su;
+        const char *om, *residue;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"873.33", "52.5", "0", "0", "0", "0", "820.8", "820.8", true},  // DM - Ash before rounding
+        {"873", "54", "24", "201", "438", "37.1", "819.0", "118.9", true},
+        {"1000", "10", "0", "0", "990", "0", "990.0", "  0.0", true},   // residue exactly 0
+        {"50", "60", "0", "0", "0", "0", "-10.0", "-10.0", false},      // ash above dry matter
+        {"100", "10", "50", "50", "0", "0", " 90.0", "-10.0", false},   // nutrients above organic matter
+    };
+    for (const auto& c : cases) {
+        kv::FeedForm form = kv::feed_form(sample_feed(), '.');
+        form["EditDM1"] = c.dm;
+        form["EditAS1"] = c.ash;
+        form["EditCF1"] = c.fat;
+        form["EditCP1"] = c.cp;
+        form["EditST1"] = c.st;
+        form["EditSU1"] = c.su;
+        const auto d = kv::derived_values(form, '.');
+        EXPECT_EQ(d.organic_matter_text, c.om) << c.dm << " " << c.ash;
+        EXPECT_EQ(d.residue_text, c.residue) << c.dm << " " << c.ash;
+        EXPECT_EQ(d.save_allowed, c.allowed) << c.dm << " " << c.ash;
+        if (!c.allowed) {
+            EXPECT_THROW(kv::feed_from_form(form, '.'), kv::FeedFormError);
+        }
+    }
+}
+
+TEST(FeedForm, EnergiesFollowTheEditsAsTyped) {
+    // Hand-computed reference: standard grower diet.
+    kv::FeedForm form = kv::feed_form(sample_feed(), '.');
+    form["EditLY1"] = "";  // an edit the energies do not read may be empty
+    const auto coef = kv::feuil2_rs();
+    auto e = kv::form_energies(form, coef);
+    EXPECT_EQ(kv::energy_label(e.pig.DE), "13.791");
+    EXPECT_EQ(kv::energy_label(e.pig.ME), "13.210");
+    EXPECT_EQ(kv::energy_label(e.pig.NE), "9.750");
+    EXPECT_EQ(kv::energy_label(e.poultry.AMEn), "11.985");
+    EXPECT_EQ(kv::energy_label(e.poultry.NE), "9.548");
+
+    // A digestibility changes every energy but not GE.
+    form["EditCPD1"] = "95.1";
+    const auto e2 = kv::form_energies(form, coef);
+    EXPECT_GT(e2.pig.DE, e.pig.DE);
+    EXPECT_GT(e2.poultry.AMEn, e.poultry.AMEn);
+    EXPECT_DOUBLE_EQ(e2.pig.GE, e.pig.GE);
+
+    form["EditOMD1"] = "";
+    EXPECT_THROW(kv::form_energies(form, coef), kv::ConversionError);
+}
+
+TEST(FeedForm, RefusesAnyBadValueBeforeStoringAnything) {
+    struct Case {
+        const char* edit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"EditDM1", ""}, {"EditLY1", "abc"}, {"EditC240", "1.2.3"}, {"EditFAlip", "100.5"},
+        {"EditCA1", "-1"}, {"EditOMD1", "101"}, {"EditST1", "1000"},
+    };
+    for (const auto& c : cases) {
+        kv::FeedForm form = kv::feed_form(sample_feed(), '.');
+        form[c.edit] = c.text;
+        try {
+            kv::feed_from_form(form, '.');
+            ADD_FAILURE() << c.edit << " = '" << c.text << "' was accepted";
+        } catch (const kv::FeedFormError& e) {
+            EXPECT_EQ(e.edit_name, c.edit);
+        }
+    }
+    kv::FeedForm unnamed = kv::feed_form(sample_feed(), '.');
+    unnamed.name = "   ";
+    EXPECT_THROW(kv::feed_from_form(unnamed, '.'), kv::FeedFormError);
+
+    kv::FeedForm named = kv::feed_form(sample_feed(), '.');
+    named.name = "  Wheat;barley mix (Clone) ";
+    EXPECT_EQ(kv::feed_from_form(named, '.').FoodNameT, "Wheat barley mix (Clone)");
+}
+
+TEST(FeedTable, AppendsUpToOneHundredFeedsAndReplacesInPlace) {
+    kv::Store s = store_with_feeds(99);
+    EXPECT_EQ(kv::store_feed(s, 0, sample_feed("Clone")), 100);
+    EXPECT_EQ(s.feed_size, 100);
+    EXPECT_EQ(s.feedT[100].FoodNameT, "Clone");
+    EXPECT_THROW(kv::store_feed(s, 0, sample_feed("One too many")), kv::RangeError);
+    EXPECT_EQ(s.feed_size, 100);
+    EXPECT_EQ(kv::feed_limit_message(), "The number of the different feed composiotions is limited to 100");
+
+    EXPECT_EQ(kv::store_feed(s, 5, sample_feed("Renamed")), 5);
+    EXPECT_EQ(s.feedT[5].FoodNameT, "Renamed");
+    EXPECT_THROW(kv::store_feed(s, 101, sample_feed()), kv::RangeError);
+}
+
+TEST(FeedUsedTest, LooksAtAllThreeDietsOfEveryPlan) {
+    kv::PlanTable plans;
+    plans[1] = plan(1, 4, 1, 0);
+    plans[2] = plan(2, 15, 16, 17);
+    for (int f : {1, 4, 15, 16, 17}) EXPECT_TRUE(kv::FeedUsed(plans, 2, f)) << f;
+    for (int f : {2, 3, 18}) EXPECT_FALSE(kv::FeedUsed(plans, 2, f)) << f;
+    EXPECT_FALSE(kv::FeedUsed(plans, 1, 17));  // only the counted plans
+    plans[2][15] = "x";
+    EXPECT_THROW(kv::FeedUsed(plans, 2, 18), kv::ConversionError);
+}
+
+TEST(FeedUsedTest, RenumbersPlanFeedsAboveTheRemovedOne) {
+    kv::PlanTable plans;
+    plans[1] = plan(1, 4, 19, 20);
+    plans[2] = plan(2, 17, 0, 0);
+    kv::renumber_plan_feeds(plans, 2, 18);
+    EXPECT_EQ(plans[1][3], "4");
+    EXPECT_EQ(plans[1][4], "18");
+    EXPECT_EQ(plans[1][15], "19");
+    EXPECT_EQ(plans[2][3], "17");
+    EXPECT_EQ(plans[2][4], "0");
+}
+
+class FeedLibraryFilesTest : public ::testing::Test {
+protected:
+    kv::test::TempFolder dir;
+    kv::FeedLibraryFiles files{dir.path(), '.'};
+    kv::Store store = store_with_feeds(20);
+
+    void SetUp() override {
+        // The built-in plans (feeds 1..17) and one plan on feeds 19 and 20.
+        kv::PlanTable plans;
+        int n = 0;
+        kv::read_plans(kv::resources::get("feedsequenceplans"), plans, n);
+        plans[++n] = plan(7, 4, 19, 20);
+        kv::save_plans(files.plans_file(), plans, n);
+        kv::save_feed_table(files.feed_file(), store.feedT, store.feed_size);
+    }
+    int feeds_on_disk() {
+        kv::FeedTable t;
+        return kv::read_feed_table(kv::read_file(files.feed_file()), t);
+    }
+    kv::PlanTable plans_on_disk(int& n) {
+        kv::PlanTable p;
+        kv::read_plans_file(files.plans_file(), p, n);
+        return p;
+    }
+};
+
+TEST_F(FeedLibraryFilesTest, FeedUsedReadsThePlansFile) {
+    EXPECT_TRUE(kv::FeedUsed(store, files, 20));
+    EXPECT_EQ(store.sequence_size, 7);
+    EXPECT_FALSE(kv::FeedUsed(store, files, 18));
+    std::filesystem::remove(files.plans_file());
+    EXPECT_FALSE(kv::FeedUsed(store, files, 20));
+    EXPECT_EQ(store.sequence_size, 0);
+}
+
+TEST_F(FeedLibraryFilesTest, SaveAppendsACloneAndWritesTheFile) {
+    const auto r = kv::save_feed(store, files, 0, sample_feed("Feed 3 (Clone)"));
+    EXPECT_EQ(r.position, 21);
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(feeds_on_disk(), 21);
+}
+
+TEST_F(FeedLibraryFilesTest, DeleteMovesLaterFeedsDownAndKeepsEveryPlanOnItsDiets) {
+    kv::delete_feed(store, files, 18);
+    EXPECT_EQ(store.feed_size, 19);
+    EXPECT_EQ(store.feedT[18].FoodNameT, "Feed 19");
+    EXPECT_EQ(store.feedT[19].FoodNameT, "Feed 20");
+    EXPECT_EQ(store.sequence_size, 7);
+    EXPECT_EQ(feeds_on_disk(), 19);
+    int n = 0;
+    const kv::PlanTable p = plans_on_disk(n);
+    ASSERT_EQ(n, 7);
+    EXPECT_EQ(p[7][4], "18");   // was feed 19, now at position 18
+    EXPECT_EQ(p[7][15], "19");  // was feed 20
+    EXPECT_EQ(p[6][15], "17");  // below the deleted feed: unchanged
+}
+
+TEST_F(FeedLibraryFilesTest, DeleteRefusesBuiltInAndUsedFeedsAndChangesNothing) {
+    for (int k : {17, 19, 20, 21}) {
+        EXPECT_ANY_THROW(kv::delete_feed(store, files, k)) << k;
+        EXPECT_EQ(store.feed_size, 20);
+    }
+    EXPECT_EQ(feeds_on_disk(), 20);
+}
+
+TEST_F(FeedLibraryFilesTest, FailedWriteLeavesTableAndPlansAsTheyWere) {
+    // A folder in the place of feed.csv cannot be replaced by a file.
+    const std::string plans_before = kv::read_file(files.plans_file());
+    std::filesystem::remove(files.feed_file());
+    std::filesystem::create_directory(files.feed_file());
+    EXPECT_THROW(kv::delete_feed(store, files, 18), kv::FileError);
+    EXPECT_EQ(store.feed_size, 20);
+    EXPECT_EQ(store.feedT[18].FoodNameT, "Feed 18");
+    EXPECT_EQ(kv::read_file(files.plans_file()), plans_before);
+
+    // A failed save keeps the change in the table and says it was not written.
+    const auto r = kv::save_feed(store, files, 18, sample_feed("Renamed"));
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(store.feedT[18].FoodNameT, "Renamed");
+}
+
+}  // namespace

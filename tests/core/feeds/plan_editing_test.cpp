@@ -1,0 +1,202 @@
+#include "feeds/plan_editing.h"
+
+#include <gtest/gtest.h>
+
+#include "app/resources.h"
+#include "feeds/feed_file.h"
+#include "feeds/plan_file.h"
+
+namespace {
+
+using kv::PlanEdit;
+using kv::PlanForm;
+
+// The built-in feeds and plans, as a first run leaves them.
+struct BuiltIn {
+    kv::Store store;
+    kv::PlanTable plans;
+    int size = 0;
+    BuiltIn() {
+        store.feed_size = kv::read_feed_table(kv::resources::get("feed"), store.feedT);
+        kv::read_plans(kv::resources::get("feedsequenceplans"), plans, size);
+    }
+};
+
+PlanForm form(const char* name, int f1, int f2 = 0, int c = 0, const char* v = "", int f3 = 0, int c3 = 0,
+              const char* v3 = "") {
+    return PlanForm{name, f1, f2, f3, c, c3, v, v3};
+}
+
+TEST(PlanForms, CompletenessFollowsTheChosenDiets) {
+    struct Case {
+        PlanForm f;
+        bool complete;
+    };
+    const Case cases[] = {
+        {form("One diet", 1), true},
+        {form("  ", 1), false},
+        {form("No diet", 0), false},
+        {form("Unselected", -1), false},
+        {form("Two diets", 1, 2), false},               // no condition
+        {form("Two diets", 1, 2, 1, ""), false},        // no value
+        {form("Two diets", 1, 2, 1, "0"), false},       // value 0
+        {form("Two diets", 1, 2, 2, "65"), true},
+        {form("Three", 1, 2, 1, "20", 3), false},       // second switch missing
+        {form("Three", 1, 2, 1, "20", 3, 1, "40"), true},
+        {form("Three", 1, 2, 0, "", 3, 1, "40"), false},
+        {form("Third only", 1, 0, 0, "", 3), true},     // a third diet without a second is not reached
+        {form("Unused switch", 1, 0, 1, "12"), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kv::CompleteFeedSequence(c.f), c.complete) << c.f.name;
+}
+
+TEST(PlanForms, UnitsAndConditionNames) {
+    EXPECT_EQ(kv::unit_label(0), "");
+    EXPECT_EQ(kv::unit_label(1), "day");
+    EXPECT_EQ(kv::unit_label(2), "kg");
+    EXPECT_EQ(kv::condition_name(0), " ");
+    EXPECT_EQ(kv::condition_name(1), "age");
+    EXPECT_EQ(kv::condition_name(2), "body weight");
+}
+
+TEST(PlanForms, ValueEditsTakeUpToThreeDigits) {
+    struct Case {
+        char typed;
+        const char* proposed;
+        bool accepted;
+    };
+    const Case cases[] = {{'6', "6", true},   {'5', "65", true},  {'9', "999", true}, {'1', "1000", false},
+                          {'.', "6.", false}, {'a', "6a", false}, {'-', "-", false},  {' ', "6 ", false}};
+    for (const auto& c : cases) EXPECT_EQ(kv::plan_value_key_accepts(c.typed, c.proposed), c.accepted) << c.proposed;
+}
+
+TEST(PlanForms, BuiltInPlanLoadsAndStoresUnchanged) {
+    BuiltIn b;
+    ASSERT_EQ(b.size, 6);
+    const PlanForm f = kv::plan_form(b.plans[6]);
+    EXPECT_EQ(f, form("Broiler three-phase", 15, 16, 1, "11", 17, 1, "23"));
+    const kv::PlanRow again = kv::plan_row(6, f, b.store);
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(again[i], b.plans[6][i]) << "field " << i;
+
+    const auto cols = kv::plan_list_columns(b.plans[6]);
+    const std::array<std::string, 11> expected = {"6", "Broiler three-phase", "Broiler starter", "Broiler grower",
+                                                  "age", "11", "day", "Broiler finisher", "age", "23", "day"};
+    EXPECT_EQ(cols, expected);
+}
+
+TEST(PlanForms, StoredPlanIsNormalised) {
+    BuiltIn b;
+    // No second diet: its switch and the third diet are dropped.
+    kv::PlanRow r = kv::plan_row(7, form(" A;B ", 4, 0, 2, "65", 3, 1, "90"), b.store);
+    EXPECT_EQ(r[2], "A B");
+    EXPECT_EQ(r[4], "0");
+    EXPECT_EQ(r[5], "0");
+    EXPECT_EQ(r[6], "");
+    EXPECT_EQ(r[7], "");
+    EXPECT_EQ(r[9], "");
+    EXPECT_EQ(r[10], " ");
+    EXPECT_EQ(r[15], "0");
+    EXPECT_EQ(r[11], "");
+    EXPECT_EQ(r[13], "");
+
+    // No third diet: its switch is cleared; names and units follow the choices.
+    r = kv::plan_row(8, form("Two", 4, 3, 2, " 67 ", 0, 1, "90"), b.store);
+    EXPECT_EQ(r[1], "8");
+    EXPECT_EQ(r[6], "67");
+    EXPECT_EQ(r[7], "kg");
+    EXPECT_EQ(r[8], "Standard grower diet");
+    EXPECT_EQ(r[9], "Standard finisher diet");
+    EXPECT_EQ(r[10], "body weight");
+    EXPECT_EQ(r[12], " ");
+    EXPECT_EQ(r[13], "");
+    EXPECT_EQ(r[14], "");
+    EXPECT_EQ(r[16], "0");
+
+    EXPECT_THROW(kv::plan_row(9, form("Too far", 18), b.store), kv::RangeError);
+}
+
+TEST(PlanTableEdits, AddRefusesDuplicatesAndAFullTable) {
+    BuiltIn b;
+    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("A;B", 4), b.store), PlanEdit::done);
+    EXPECT_EQ(b.size, 7);
+    EXPECT_EQ(b.plans[7][1], "7");
+    EXPECT_EQ(b.plans[7][2], "A B");
+    // Compared as stored: trimmed, ";" as a space, case-sensitive.
+    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form(" A B ", 1), b.store), PlanEdit::duplicate);
+    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("A;B", 1), b.store), PlanEdit::duplicate);
+    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("Broiler three-phase ", 1), b.store),
+              PlanEdit::duplicate);
+    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("a b", 1), b.store), PlanEdit::done);
+    EXPECT_EQ(b.size, 8);
+
+    for (int i = b.size + 1; i <= kv::max_plan_count; ++i) b.plans[i][2] = "P" + std::to_string(i);
+    b.size = kv::max_plan_count;
+    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("One more", 1), b.store), PlanEdit::full);
+    EXPECT_EQ(b.size, kv::max_plan_count);
+}
+
+TEST(PlanTableEdits, ModifyKeepsBuiltInPlansAndTheNameAndClearsAnUnusedThirdSwitch) {
+    BuiltIn b;
+    const kv::PlanRow plan3 = b.plans[3];
+    for (int k : {3, 6, -1})
+        EXPECT_EQ(kv::ModifyFeedSequenceToList(b.plans, b.size, k, form("X", 1), b.store), PlanEdit::read_only);
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(b.plans[3][i], plan3[i]);
+
+    ASSERT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("Mine", 15, 16, 1, "11", 17, 1, "23"), b.store),
+              PlanEdit::done);
+    EXPECT_EQ(kv::ModifyFeedSequenceToList(b.plans, b.size, 7, form("Other name", 15, 16, 1, "12", 0, 1, "23"),
+                                           b.store),
+              PlanEdit::done);
+    EXPECT_EQ(b.plans[7][2], "Mine");
+    EXPECT_EQ(b.plans[7][6], "12");
+    EXPECT_EQ(b.plans[7][15], "0");
+    EXPECT_EQ(b.plans[7][16], "0");
+    EXPECT_EQ(b.plans[7][13], "");
+    EXPECT_EQ(b.plans[7][14], "");
+}
+
+TEST(PlanTableEdits, DeletingPlanEightOfTenMovesTheLaterPlansUp) {
+    BuiltIn b;
+    for (const char* name : {"P7", "P8", "P9", "P10"})
+        ASSERT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form(name, 1), b.store), PlanEdit::done);
+    ASSERT_EQ(b.size, 10);
+    EXPECT_EQ(kv::delete_plan(b.plans, b.size, 8), PlanEdit::done);
+    EXPECT_EQ(b.size, 9);
+    for (int i = 1; i <= 9; ++i) EXPECT_EQ(b.plans[i][1], std::to_string(i));
+    EXPECT_EQ(b.plans[8][2], "P9");
+    EXPECT_EQ(b.plans[9][2], "P10");
+    EXPECT_EQ(b.plans[10][2], "");
+
+    EXPECT_EQ(kv::delete_plan(b.plans, b.size, 4), PlanEdit::read_only);
+    EXPECT_EQ(kv::delete_plan(b.plans, b.size, -1), PlanEdit::nothing_selected);
+    EXPECT_EQ(b.size, 9);
+}
+
+TEST(PlanTableEdits, RememberedPlanIndexesFollowADelete) {
+    kv::Store s;
+    const int before[] = {0, 3, 7, 8, 9, 10};
+    const int after[] = {0, 3, 7, 0, 8, 9};
+    for (int i = 0; i < 6; ++i) {
+        s.ParT[i + 1][7] = before[i];
+        s.ParT_Broiler[i + 1][7] = before[i];
+    }
+    s.FeedSequence_itemindex = 9;
+    s.FeedSequence_itemindex_Broiler = 8;
+    kv::forget_deleted_plan(s, 8);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.ParT[i + 1][7], after[i]) << before[i];
+        EXPECT_EQ(s.ParT_Broiler[i + 1][7], after[i]) << before[i];
+    }
+    EXPECT_EQ(s.FeedSequence_itemindex, 8);
+    EXPECT_EQ(s.FeedSequence_itemindex_Broiler, 0);
+}
+
+TEST(PlanForms, DietsFollowADeletedFeed) {
+    PlanForm f = form("x", 17, 18, 1, "5", 19, 1, "9");
+    kv::renumber_form_feeds(f, 18);
+    EXPECT_EQ(f.feed1, 17);
+    EXPECT_EQ(f.feed2, 0);
+    EXPECT_EQ(f.feed3, 18);
+}
+
+}  // namespace
