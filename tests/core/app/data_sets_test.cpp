@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/data_sets.h"
 #include "app/errors.h"
+#include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "temp_folder.h"
@@ -158,6 +160,79 @@ TEST(BuiltInDataSets, NamesAreMatchedWithTheirCase) {
     EXPECT_EQ(store.Animal_fname, "sample_data_set_2");
     EXPECT_EQ(store.ID_List.count(), 1);
     EXPECT_EQ(store.estimation_NO, 1);
+}
+
+TEST(BuiltInDataSets, AnimalAndRowCounts) {
+    struct Case {
+        std::string_view name;
+        int animals;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"sample_data_set_1", 116, 13954},
+        {"sample_data_set_2", 119, 12009},
+        {"Qel_dataHalvorn_Morvelle_RepA1", 32, 2592},
+        {"Qel_dataHalvorn_Morvelle_RepA2", 27, 2160},
+        {"Qel_dataHalvorn_Morvelle_RepA3", 32, 2528},
+        {"BroilerMale", 8, 248},
+        {"BroilerFemale", 8, 248},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = read_data_set(c.name);
+        const auto lines = split_lines(text);
+        ASSERT_EQ(lines.size(), c.rows + 1);
+        EXPECT_EQ(lines[0], "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT");
+        const AnimalScan scan = scan_animal_data(text);
+        EXPECT_EQ(static_cast<int>(scan.lines.size()), c.animals);
+        // Every row: five fields, a weight either in both weight columns or
+        // "NA" and nothing; intakes are positive or "NA".
+        int weighed = 0, missing_intake = 0;
+        for (std::size_t r = 1; r < lines.size(); ++r) {
+            const std::string& row = lines[r];
+            ASSERT_EQ(std::count(row.begin(), row.end(), ';'), 4) << row;
+            const auto f = [&](int k) {
+                std::size_t b = 0;
+                for (int i = 0; i < k; ++i) b = row.find(';', b) + 1;
+                return row.substr(b, row.find(';', b) - b);
+            };
+            if (f(2) == "NA") ++missing_intake;
+            else ASSERT_GT(strtofloatSajat(f(2)), 0.0) << row;
+            if (f(3) == "NA") {
+                ASSERT_EQ(f(4), "") << row;
+            } else {
+                ASSERT_EQ(f(3), f(4)) << row;
+                ASSERT_GT(strtofloatSajat(f(4)), 0.0) << row;
+                ++weighed;
+            }
+        }
+        EXPECT_EQ(static_cast<std::size_t>(missing_intake), scan.diagnostics.size());
+        EXPECT_GT(weighed, c.animals * 2) << "weighed on some days";
+        EXPECT_LT(weighed, static_cast<int>(c.rows) / 3) << "but not on every day";
+    }
+}
+
+TEST(BuiltInDataSets, ChoosingASetFillsTheStore) {
+    Store store;
+    store.estimation_NO = store.estimation_NO_Broiler = 1;
+    store.ParT_size = 5;
+    choose_builtin_data_set(store, "sample_data_set_2");
+    EXPECT_EQ(store.Animal_fname, "sample_data_set_2");
+    EXPECT_EQ(store.ID_List.count(), 119);
+    EXPECT_EQ(store.estimation_NO, 0);
+    EXPECT_EQ(store.estimation_NO_Broiler, 1);
+    EXPECT_EQ(store.ParT_size, 5) << "fitted rows stay until the fitting window lists again";
+
+    choose_builtin_data_set(store, "BroilerFemale");
+    EXPECT_EQ(store.BroilerSex, 0);
+    EXPECT_EQ(store.Broiler_ID_List.count(), 8);
+    EXPECT_EQ(store.Broiler_ID_List[0], "F1;1;31;0");
+    EXPECT_EQ(store.estimation_NO_Broiler, 0);
+    choose_builtin_data_set(store, "BroilerMale");
+    EXPECT_EQ(store.BroilerSex, 1);
+    EXPECT_EQ(store.Broiler_fname, "BroilerMale");
+    EXPECT_EQ(store.Broiler_ID_List.count(), 8);
+    EXPECT_EQ(store.Animal_fname, "sample_data_set_2");
 }
 
 }  // namespace
