@@ -1,0 +1,63 @@
+#include "app/startup/first_run.h"
+
+#include <system_error>
+
+#include "app/errors.h"
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "feeds/feed_file.h"
+#include "feeds/plan_file.h"
+
+namespace kv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool file_exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+}  // namespace
+
+void import(Store& store, const fs::path& base_folder) {
+    const fs::path file = base_folder / feed_csv_name;
+    if (!file_exists(file)) {
+        import_write_resource(store, base_folder);
+        return;
+    }
+    const std::string text = read_file(file);
+    int feeds_read = 0;
+    store.feed_size = 0;
+    try {
+        store.feed_size = read_feed_table(text, store.feedT, &feeds_read);
+    } catch (...) {
+        store.feed_size = feeds_read;
+        throw;
+    }
+}
+
+void import_write_resource(Store& store, const fs::path& base_folder) {
+    const std::string_view resource = resources::get("feed");
+    write_file_atomic(base_folder / feed_csv_name, resource);
+    (void)read_feed_table(resource, store.feedT);
+}
+
+void sequence_write_resource(const fs::path& base_folder) {
+    const fs::path file = base_folder / feedsequenceplans_csv_name;
+    if (file_exists(file)) return;
+    write_file_atomic(file, resources::get("feedsequenceplans"));
+}
+
+bool load_feed_table_at_start(Store& store, const fs::path& base_folder) {
+    try {
+        import(store, base_folder);
+        import(store, base_folder);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,43 @@
+#pragma once
+// The files that the program keeps in its working folder and creates from the
+// built-in resources on the first run: the feed table `feed.csv` and the feed
+// sequence plans `feedsequenceplans.csv`. Every function takes the base
+// folder of those files (empty: the current directory). Existing files are
+// never overwritten here.
+#include <filesystem>
+#include <string_view>
+
+#include "app/store.h"
+
+namespace kv {
+
+// Loads base_folder/feed.csv into store.feedT and sets store.feed_size. When
+// the file is missing, calls import_write_resource instead and leaves
+// feed_size as it was. Throws ConversionError (a field that does not
+// convert, a short or empty line), RangeError (more than 100 feeds) or
+// FileError (unreadable file). After a failure feed_size counts exactly the
+// feeds read completely, which stay in feedT.
+void import(Store& store, const std::filesystem::path& base_folder = {});
+
+// Creates base_folder/feed.csv as a byte-for-byte copy of the resource "feed"
+// and parses its feeds into feedT[1..]; feed_size is not set (the next import
+// reads the new file and sets it). Throws FileError when the file cannot be
+// written (an old file is then left whole).
+void import_write_resource(Store& store, const std::filesystem::path& base_folder = {});
+
+// Creates base_folder/feedsequenceplans.csv as a copy of the resource
+// "feedsequenceplans" when the file is missing; does nothing otherwise.
+// Throws FileError when it cannot be written.
+void sequence_write_resource(const std::filesystem::path& base_folder = {});
+
+// The feed-table loading of the main window's first activation: import twice
+// (the first call creates a missing file, the second reads it). Returns false
+// when either call failed; the caller then shows feed_file_locked_message and
+// goes on with what feedT and feed_size hold.
+bool load_feed_table_at_start(Store& store, const std::filesystem::path& base_folder = {});
+
+inline constexpr std::string_view feed_file_locked_message =
+    "The feed composition file is locked by an external program. \r\n"
+    "Please release the feed.csv file and restart the Kornelvane application.";
+
+}  // namespace kv
