@@ -12,7 +12,7 @@ const char* parameter_key_name(int k) {
 }
 
 std::string parameter_key(char kind, int k, Species species) {
-    std::string key = species == Species::Broiler ? "BREdit" : "Edit";
+    std::string key = species == Species::broiler ? "BREdit" : "Edit";
     key += kind;
     key += parameter_key_name(k);
     key += ".Text";
@@ -20,7 +20,7 @@ std::string parameter_key(char kind, int k, Species species) {
 }
 
 std::string plan_key(Species species, const std::string& data_set_name) {
-    return (species == Species::Broiler ? "BroilerFile" : "AnimalFile") + data_set_name;
+    return (species == Species::broiler ? "BroilerFile" : "AnimalFile") + data_set_name;
 }
 
 ParameterTexts default_parameter_texts(Species species) {
@@ -30,7 +30,7 @@ ParameterTexts default_parameter_texts(Species species) {
     static constexpr const char* broiler[3][5] = {{"0.04", "10", "1.4", "1.6", "50"},
                                                   {"0.0002", "5", "0.5", "0.5", "10"},
                                                   {"0.5", "30", "4", "4", "80"}};
-    const auto& t = species == Species::Broiler ? broiler : pig;
+    const auto& t = species == Species::broiler ? broiler : pig;
     ParameterTexts p;
     for (int k = 1; k <= 5; ++k) {
         p.initial[k] = t[0][k - 1];
@@ -40,7 +40,7 @@ ParameterTexts default_parameter_texts(Species species) {
     return p;
 }
 
-int default_plan_index(Species species) { return species == Species::Broiler ? 6 : 3; }
+int default_plan_index(Species species) { return species == Species::broiler ? 6 : 3; }
 
 std::filesystem::path ini_path(const std::filesystem::path& folder) { return folder / ini_file_name; }
 

@@ -37,7 +37,7 @@ TEST(IniFile, WritesInPlaceAndKeepsEverythingElse) {
 
 TEST(FitIni, DefaultsWithoutFile) {
     test::Folder dir;
-    const ParameterTexts pig = LoadFromIni(dir.path(), Species::Pig);
+    const ParameterTexts pig = LoadFromIni(dir.path(), Species::pig);
     const char* initial[] = {"0.01", "200", "20", "30", "25"};
     const char* lower[] = {"0.0002", "50", "10", "10", "10"};
     const char* upper[] = {"0.5", "300", "60", "60", "50"};
@@ -46,29 +46,29 @@ TEST(FitIni, DefaultsWithoutFile) {
         EXPECT_EQ(pig.lower[k], lower[k - 1]);
         EXPECT_EQ(pig.upper[k], upper[k - 1]);
     }
-    const ParameterTexts br = LoadFromIni(dir.path(), Species::Broiler);
+    const ParameterTexts br = LoadFromIni(dir.path(), Species::broiler);
     EXPECT_EQ(br.initial[1], "0.04");
     EXPECT_EQ(br.upper[5], "80");
-    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Pig, "sample_data_set_2"), 3);
-    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Broiler, "BroilerMale"), 6);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, "sample_data_set_2"), 3);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::broiler, "BroilerMale"), 6);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "vdemo.ini"));  // reading creates nothing
 }
 
 TEST(FitIni, RoundTripKeepsSpeciesAndDataSetsApart) {
     test::Folder dir;
     test::write_bytes(dir.path() / "vdemo.ini", "[InitValues]\r\nBiPhasesample_data_set_1=1\r\n[Mine]\r\nz=1\r\n");
-    ParameterTexts pig = default_parameter_texts(Species::Pig);
+    ParameterTexts pig = default_parameter_texts(Species::pig);
     pig.upper[2] = "350";
     pig.initial[3] = "20,5";  // the text is kept as typed
-    SaveToIni(dir.path(), Species::Pig, pig);
-    SaveToIniFeedSq(dir.path(), Species::Pig, "sample_data_set_1", 2);
-    SaveToIniFeedSq(dir.path(), Species::Broiler, "sample_data_set_1", 5);
+    SaveToIni(dir.path(), Species::pig, pig);
+    SaveToIniFeedSq(dir.path(), Species::pig, "sample_data_set_1", 2);
+    SaveToIniFeedSq(dir.path(), Species::broiler, "sample_data_set_1", 5);
 
-    EXPECT_EQ(LoadFromIni(dir.path(), Species::Pig), pig);
-    EXPECT_EQ(LoadFromIni(dir.path(), Species::Broiler), default_parameter_texts(Species::Broiler));
-    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Pig, "sample_data_set_1"), 2);
-    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Broiler, "sample_data_set_1"), 5);
-    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Pig, "sample_data_set_2"), 3);
+    EXPECT_EQ(LoadFromIni(dir.path(), Species::pig), pig);
+    EXPECT_EQ(LoadFromIni(dir.path(), Species::broiler), default_parameter_texts(Species::broiler));
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, "sample_data_set_1"), 2);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::broiler, "sample_data_set_1"), 5);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, "sample_data_set_2"), 3);
 
     const std::string text = test::read_bytes(dir.path() / "vdemo.ini");
     EXPECT_NE(text.find("EditUmeanPD.Text=350\r\n"), std::string::npos);
@@ -81,11 +81,11 @@ TEST(FitIni, RoundTripKeepsSpeciesAndDataSetsApart) {
 TEST(FitIni, BadPlanValueGivesDefaultAndWriteFailureNamesTheFile) {
     test::Folder dir;
     test::write_bytes(dir.path() / "vdemo.ini", "[InitValues]\nAnimalFilex=2.5\nBroilerFilex=\n");
-    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Pig, "x"), 3);
-    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::Broiler, "x"), 6);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, "x"), 3);
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::broiler, "x"), 6);
     const auto missing = dir.path() / "no" / "such";
     try {
-        SaveToIni(missing, Species::Pig, default_parameter_texts(Species::Pig));
+        SaveToIni(missing, Species::pig, default_parameter_texts(Species::pig));
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find("vdemo.ini"), std::string::npos) << e.what();

@@ -1,0 +1,132 @@
+#include "growthfit/engine/animal_records.h"
+
+#include "app/errors.h"
+#include "app/number_parse.h"
+#include "app/text_file.h"
+
+namespace kv::fitting {
+namespace {
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Cuts the next field off the front of rest (everything when no ";" is left).
+std::string cut(std::string_view& rest) {
+    const auto p = rest.find(';');
+    std::string field(rest.substr(0, p));
+    rest = p == std::string_view::npos ? std::string_view{} : rest.substr(p + 1);
+    return field;
+}
+
+bool to_number(std::string_view s, double& value) {
+    try {
+        value = strtofloatSajat(s);
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::vector<DataRecord> parse_data_records(std::string_view text) {
+    const std::vector<std::string> lines = split_lines(text);
+    std::vector<DataRecord> data;
+    data.reserve(lines.size());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string_view rest = lines[i];
+        DataRecord r;
+        r.id = cut(rest);
+        r.age = cut(rest);
+        r.intake = cut(rest);
+        cut(rest);
+        r.weight = std::string(rest);
+        data.push_back(std::move(r));
+    }
+    return data;
+}
+
+AnimalListing list_animals(const std::vector<DataRecord>& data) {
+    AnimalListing out;
+    std::size_t i = 0;
+    while (i < data.size()) {
+        const std::string& id = data[i].id;
+        bool complete = true;
+        int previous_age = 0;
+        std::size_t count = 0;
+        for (; i < data.size() && data[i].id == id; ++i, ++count) {
+            int age = 0;
+            double intake = 0;
+            if (!parse_whole_number(data[i].age, age)) {
+                complete = false;
+                continue;
+            }
+            if (!to_number(data[i].intake, intake) || intake == 0) complete = false;
+            if (count > 0 && age != previous_age + 1) complete = false;
+            previous_age = age;
+        }
+        if (id.empty()) continue;
+        if (!complete)
+            out.log.push_back(id + " discarded - missing data");
+        else if (count > static_cast<std::size_t>(max_record_days))
+            out.log.push_back(id + " discarded - more than 499 days");
+        else if (out.ids.size() >= static_cast<std::size_t>(max_listed_animals))
+            out.log.push_back(id + " discarded - more than 999 animals");
+        else
+            out.ids.push_back(id);
+    }
+    return out;
+}
+
+AnimalRecords read_animal_records(const std::vector<DataRecord>& data, std::string_view sID, Species species) {
+    const double scale = species == Species::broiler ? 1000.0 : 1.0;
+    AnimalRecords r;
+    int d = 1;
+    double cumulative = 0;
+    for (const DataRecord& rec : data) {
+        if (rec.id != sID) continue;
+        if (d > max_record_days)
+            throw RangeError("Animal " + std::string(sID) + " has more than " + std::to_string(max_record_days) +
+                             " records");
+        int age = 0;
+        if (!parse_whole_number(rec.age, age))
+            throw ConversionError("'" + rec.age + "' is not a valid age of animal " + std::string(sID));
+        r.Agem[d] = age;
+        r.Agemm[d] = age;
+
+        double bw = 0;
+        if (!trim_blanks(rec.weight).empty() && to_number(rec.weight, bw)) {
+            r.BWm[d] = bw / scale;
+            ++r.countBWm;
+        } else {
+            r.BWm[d] = 0;
+        }
+        r.BWmm[d] = r.BWm[d];
+
+        double fi = 0;
+        if (to_number(rec.intake, fi)) {
+            fi /= scale;
+            cumulative += fi;
+            r.FId[d] = fi;
+            r.FIm[d] = cumulative;
+            ++r.countFIm;
+        } else {
+            r.FId[d] = 0;
+            r.FIm[d] = 0;
+        }
+        ++d;
+    }
+    r.data_length = d - 1;
+    if (r.data_length > 0) {
+        r.BW_init = r.BWmm[1];
+        r.Age_init = r.Agemm[1];
+        r.duration = r.Agemm[r.data_length] - r.Agemm[1] + 1;
+    }
+    r.BW_final = 0;
+    return r;
+}
+
+}  // namespace kv::fitting

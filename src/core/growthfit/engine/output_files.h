@@ -1,0 +1,52 @@
+#pragma once
+// The three files of the fitting windows, built as text and written
+// atomically (a failed save leaves the previous file whole). Every line ends
+// with CRLF; fields are separated by ";"; numbers use the given decimal
+// separator and are padded on the left to their width.
+//
+// Estimated parameters (one line per fitted grid row, grid order):
+//   "ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS"      (broiler "FI1";"FI2")
+//   <id>;<p1 %16.7f>;...;<RSS %16.7f>;
+// Parameter archive:
+//   Zentrel parameter estimations
+//   <data-set name>
+//   <plan index>
+//   <id>;<matrix 1..7 %16.7f>;...;<first age %16.0f>;<simulation length %16.0f>
+// Simulated values (the convention of every simulated-values file): a
+// header of quoted names each followed by ";" beginning "ID";"Age"; one line
+// per animal and day beginning with the quoted identifier and the age; every
+// value "%12.4f" followed by ";". With the measured block, "dailyFIm",
+// "cumFIm" and "BWm" ("%6.3f", an unweighed day as "") follow the age.
+// An undefined ratio (FCR or CUM_FCR over a zero gain) is an empty field.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "growthfit/engine/animal_records.h"
+#include "growthfit/engine/estimation_grid.h"
+#include "growthfit/growth_model.h"
+
+namespace kv::fitting {
+
+std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char decimal_separator);
+void Paramwrite(const std::filesystem::path& pFname, const EstimationGrid& grid, Species species,
+                char decimal_separator);
+
+std::string parameter_archive_text(const EstimationGrid& grid, const std::string& Animal_fname, int plan_index,
+                                   char decimal_separator);
+void write_parameter_archive(const std::filesystem::path& file, const EstimationGrid& grid,
+                             const std::string& Animal_fname, int plan_index, char decimal_separator);
+
+// The model column names of a species' simulated-values file (pig 75, broiler 36).
+const std::vector<std::string>& simulated_column_names(Species species);
+// The header line (without line end).
+std::string simulated_values_header(Species species, bool measured);
+// Lines (without line ends) of one animal for days 1..records.duration.
+// result must be a PigGrowthResult for pigs and a BroilerGrowthResult for
+// broilers, filled by a run of that animal.
+std::vector<std::string> simulated_values_lines(Species species, const std::string& id, const AnimalRecords& records,
+                                                const GrowthRunCommon& result, bool measured,
+                                                char decimal_separator);
+
+}  // namespace kv::fitting

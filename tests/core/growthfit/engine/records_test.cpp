@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "app/errors.h"
+#include "app/store.h"
+#include "growthfit/engine/animal_records.h"
+#include "growthfit/engine/estimation_grid.h"
+
+namespace kv::fitting {
+namespace {
+
+const char* const header = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
+
+TEST(AnimalListing, KeepsCompleteAnimalsAndLogsTheOthers) {
+    const std::string text = std::string(header) +
+                             "A;80;1.5;NA;\r\n"
+                             "A;81;1,6;81.5;81.5\r\n"   // decimal comma
+                             "B;70;0;NA;\r\n"           // first intake 0
+                             "B;71;1.2;NA;\r\n"
+                             "C;80;1.0;NA;\r\n"
+                             "C;82;1.0;NA;\r\n"         // gap of one day
+                             "D;10;NA;NA;\r\n"          // single record, intake NA
+                             "\r\n"                     // no animal
+                             "E;5;x;NA;\r\n"
+                             "E;5.5;1;NA;\r\n"          // age not an integer
+                             "A;90;1.0;NA;\r\n"         // A again: a second animal
+                             "F;1;2.0;NA;30";           // last line, single record, no line end
+    const AnimalListing l = list_animals(parse_data_records(text));
+    EXPECT_EQ(l.ids, (std::vector<std::string>{"A", "A", "F"}));
+    EXPECT_EQ(l.log, (std::vector<std::string>{"B discarded - missing data", "C discarded - missing data",
+                                               "D discarded - missing data", "E discarded - missing data"}));
+}
+
+TEST(AnimalListing, DiscardsAnimalsBeyondTheTables) {
+    std::string text = header;
+    for (int i = 1; i <= 1001; ++i) text += "p" + std::to_string(i) + ";1;1.0;;\n";
+    for (int a = 1; a <= 500; ++a) text += "long;" + std::to_string(a) + ";1.0;;\n";
+    for (int a = 1; a <= 499; ++a) text += "ok;" + std::to_string(a) + ";1.0;;\n";
+    const AnimalListing l = list_animals(parse_data_records(text));
+    ASSERT_EQ(l.ids.size(), 999u);
+    EXPECT_EQ(l.ids.back(), "p999");
+    EXPECT_EQ(l.log, (std::vector<std::string>{"p1000 discarded - more than 999 animals",
+                                               "p1001 discarded - more than 999 animals",
+                                               "long discarded - more than 499 days",
+                                               "ok discarded - more than 999 animals"}));
+}
+
+TEST(AnimalRecords, PartialWeightsAndRunningIntake) {
+    const std::string text = std::string(header) +
+                             "X;1;1;;\n"
+                             "P;60;1.5;NA;25.0\n"
+                             "P;61;2.0;NA;\n"
+                             "P;62;1,5;NA; \n"
+                             "P;63;2.5;NA;27,5\n"
+                             "P;64;oops;NA;bad\n"     // unreadable intake and weight
+                             "P;65;1.0;NA;0\n";       // weight 0 is counted but never compared
+    const AnimalRecords r = read_animal_records(parse_data_records(text), "P", Species::pig);
+    ASSERT_EQ(r.data_length, 6);
+    EXPECT_EQ(r.Age_init, 60);
+    EXPECT_EQ(r.duration, 6);
+    EXPECT_EQ(r.countBWm, 3);
+    EXPECT_EQ(r.countFIm, 5);
+    const double FIm[] = {1.5, 3.5, 5.0, 7.5, 0.0, 8.5};
+    const double FId[] = {1.5, 2.0, 1.5, 2.5, 0.0, 1.0};
+    const double BWm[] = {25.0, 0, 0, 27.5, 0, 0};
+    for (int d = 1; d <= 6; ++d) {
+        EXPECT_DOUBLE_EQ(r.FIm[d], FIm[d - 1]) << d;
+        EXPECT_DOUBLE_EQ(r.FId[d], FId[d - 1]) << d;
+        EXPECT_DOUBLE_EQ(r.BWm[d], BWm[d - 1]) << d;
+        EXPECT_EQ(r.Agem[d], 59 + d);
+    }
+    EXPECT_DOUBLE_EQ(r.BW_init, 25.0);
+}
+
+TEST(AnimalRecords, DuplicatedIdentifierReadsBothRunsAndUnknownIdReadsNothing) {
+    const std::string text = std::string(header) + "A;1;1;;\nA;2;1;;\nB;1;5;;\nA;3;1;;\n";
+    const auto data = parse_data_records(text);
+    const AnimalRecords a = read_animal_records(data, "A", Species::pig);
+    EXPECT_EQ(a.data_length, 3);
+    EXPECT_EQ(a.duration, 3);
+    EXPECT_DOUBLE_EQ(a.FIm[3], 3.0);
+    const AnimalRecords none = read_animal_records(data, "Z", Species::pig);
+    EXPECT_EQ(none.data_length, 0);
+    EXPECT_EQ(none.duration, 0);
+}
+
+TEST(AnimalRecords, BroilerGramsBecomeKilograms) {
+    const std::string text = std::string(header) + "pen1;1;6;NA;44\npen1;2;8;NA;\n";
+    const AnimalRecords r = read_animal_records(parse_data_records(text), "pen1", Species::broiler);
+    EXPECT_DOUBLE_EQ(r.FId[1], 0.006);
+    EXPECT_DOUBLE_EQ(r.FIm[1], 0.006);
+    EXPECT_DOUBLE_EQ(r.FIm[2], 0.014);
+    EXPECT_DOUBLE_EQ(r.BWm[1], 0.044);
+    EXPECT_DOUBLE_EQ(r.BW_init, 0.044);
+}
+
+TEST(AnimalRecords, TooManyRecordsThrow) {
+    std::string text = header;
+    for (int a = 1; a <= 500; ++a) text += "L;" + std::to_string(a) + ";1;;\n";
+    EXPECT_THROW(read_animal_records(parse_data_records(text), "L", Species::pig), RangeError);
+}
+
+TEST(EstimationGrid, ListingResetsGridMatrixAndStoreIdentifiers) {
+    Store store;
+    store.ParIDT[1] = "old";
+    store.ParIDT[3] = "old";
+    store.ParIDT[4] = "kept";  // beyond the new row count
+    store.ParT[1][1] = 0.02;
+    EstimationGrid grid;
+    build_grid_from_listing(grid, store, Species::broiler, {"a", "b"});
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.cell(0, 2), "2");
+    EXPECT_EQ(grid.cell(1, 2), "b");
+    EXPECT_EQ(grid.cell(4, 0), "FI1");
+    EXPECT_EQ(grid.fitted_count(), 0);
+    EXPECT_EQ(grid.matrix_rows(), 4);
+    EXPECT_EQ(grid.matrix(3, 12), -1.0);
+    EXPECT_EQ(store.ParT_size_Broiler, 3);
+    EXPECT_EQ(store.ParID1T_Broiler[2], "b");
+    EXPECT_EQ(store.ParIDT[1], "old");  // the pig tables are not the broiler's
+    build_grid_from_listing(grid, store, Species::pig, {"a", "b"});
+    EXPECT_TRUE(store.ParIDT[1].empty());
+    EXPECT_TRUE(store.ParIDT[3].empty());
+    EXPECT_EQ(store.ParIDT[4], "kept");
+    EXPECT_EQ(store.ParT[1][1], 0.02);  // ParT itself untouched
+    EXPECT_THROW(grid.cell(8, 0), RangeError);
+    EXPECT_THROW(grid.matrix(4, 1), RangeError);
+}
+
+TEST(EstimationGrid, RebuildShowsOnlyFitsOfTheCurrentDataSet) {
+    Store store;
+    store.ParT_size = 4;
+    const double fit[9] = {0.012345678, 210.5, 20.25, 31, 24.5, 123.456, 3, 60, 100};
+    for (int c = 1; c <= 9; ++c) store.ParT[1][c] = fit[c - 1];
+    store.ParT[2][1] = 0.05;  // left from an earlier data set: ParIDT[2] empty
+    for (int r = 1; r <= 3; ++r) store.ParID1T[r] = "id" + std::to_string(r);
+    store.ParIDT[1] = "id1";
+    EstimationGrid grid;
+    const auto ids = rebuild_grid_from_store(grid, store, Species::pig, ',');
+    EXPECT_EQ(ids, (std::vector<std::string>{"id1", "id2", "id3"}));
+    const char* row1[] = {"0,012346", "210,5000", " 20,2500", " 31,0000", " 24,5000", "   123,46"};
+    for (int c = 2; c <= 7; ++c) EXPECT_EQ(grid.cell(c, 1), row1[c - 2]);
+    EXPECT_FALSE(grid.fitted(2));
+    EXPECT_EQ(grid.matrix(1, 9), 100);
+    EXPECT_EQ(grid.matrix(2, 1), -1);
+    EXPECT_EQ(grid.fitted_count(), 1);
+
+    Store broiler;
+    broiler.ParT_size_Broiler = 2;
+    broiler.ParID1T_Broiler[1] = "pen";
+    broiler.ParIDT_Broiler[1] = "pen";
+    broiler.ParT_Broiler[1][5] = 45;
+    rebuild_grid_from_store(grid, broiler, Species::broiler, '.');
+    EXPECT_EQ(grid.cell(4, 0), "NeI1");
+    EXPECT_EQ(grid.cell(6, 1), " 45.0000");
+    EXPECT_EQ(grid.matrix(1, 5), 45);
+}
+
+}  // namespace
+}  // namespace kv::fitting
