@@ -21,8 +21,10 @@
 //                earlier damped solve of the iteration succeeded), or the final
 //                undamped solve failed (X: the converged point, F_min = Func(X);
 //                the final step is then not taken).
-//   OptBigLambda the damping passed LambdaMax (the objective is 0 or NaN at
-//                the point); X: the last line-search point, F_min: at its start.
+//   OptBigLambda the damping passed LambdaMax, which happens only when the
+//                objective is <= 0 or NaN (a positive objective never fails the
+//                progress test); X: the last line-search point, F_min: the
+//                value at the iteration's start.
 //   MaxIter < 1  one undamped solve at the start: OptOk or OptSing, X unchanged.
 #include "numlib/types.h"
 

@@ -11,6 +11,8 @@
 //   // As the derivative argument of a minimiser:
 //   NumericHessGrad hg{obj, 5};   Marquardt(obj, hg, X, 1, 5, ...);
 //   NumericGradient gr{obj, 5};   BFGS(obj, gr, X, 1, 5, ...);
+// NumericHessGrad and NumericGradient only refer to the objective: keep
+// the objective (a named lambda or object) alive while they are used.
 #include "numlib/types.h"
 
 namespace kv::numlib {

@@ -52,7 +52,8 @@ TEST(Correl, PerfectAndPartialCorrelation) {
     EXPECT_NEAR(Correl(vec({1, 2, 3, 4}), vec({2, 1, 4, 3}), 1, 4), 0.6, 1e-15);
 }
 
-TEST(Statistics, UndefinedResultsAreNaN) {
+TEST(Statistics, UndefinedResultsAreNaNAndTheErrorCodeIsLeftAlone) {
+    SetErrCode(-42);
     TVector x = vec({3, 1, 2});
     EXPECT_TRUE(std::isnan(StDev(x, 1, 1, 3.0)));                        // one value
     EXPECT_TRUE(std::isnan(Correl(vec({0.1, 0.1, 0.1}), x, 1, 3)));       // constant series
@@ -63,4 +64,6 @@ TEST(Statistics, UndefinedResultsAreNaN) {
     EXPECT_TRUE(std::isnan(Max(x, 2, 1)));
     EXPECT_TRUE(std::isnan(Median(x, 1, 0, false)));
     EXPECT_EQ(x, vec({3, 1, 2}));
+    EXPECT_EQ(Median(x, 1, 3, false), 2.0);
+    EXPECT_EQ(MathErr(), -42);
 }
