@@ -1,0 +1,458 @@
+#include "growthfit/growth_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/errors.h"
+
+namespace kv {
+namespace {
+
+// Two fixture feeds with every column the models read fixed here (the
+// reference script growth_model_reference.py holds the same numbers).
+feed_type grower_feed() {
+    feed_type f;
+    f.FoodNameT = "fixture grower";
+    f.DMT = 873, f.AshT = 54, f.FatT = 24, f.CPT = 201, f.StarchT = 438, f.SugarsT = 37.1;
+    f.OM_GT = 88.4, f.Fat_GT = 46.8, f.CP_GT = 85.1;
+    f.LysT = 10.2, f.MetT = 3.1, f.CysT = 3.3, f.TrpT = 2.2, f.ThrT = 7.0, f.PheT = 9.2, f.TyrT = 6.4;
+    f.LeuT = 15.0, f.IleT = 7.8, f.ValT = 9.2, f.HisT = 5.0, f.ArgT = 11.5;
+    f.Dig_N = 86.5, f.Dig_Lys = 87.8, f.Dig_Met = 89, f.Dig_Cys = 82, f.Dig_Trp = 85, f.Dig_Thr = 84;
+    f.Dig_Phe = 87, f.Dig_Tyr = 87, f.Dig_Leu = 88, f.Dig_Ile = 86, f.Dig_Val = 84, f.Dig_His = 88;
+    f.Dig_Arg = 90;
+    return f;
+}
+
+feed_type finisher_feed() {
+    feed_type f;
+    f.FoodNameT = "fixture finisher";
+    f.DMT = 870, f.AshT = 50, f.FatT = 30, f.CPT = 150, f.StarchT = 480, f.SugarsT = 40;
+    f.OM_GT = 86, f.Fat_GT = 50, f.CP_GT = 82;
+    f.LysT = 7.0, f.MetT = 2.2, f.CysT = 2.6, f.TrpT = 1.5, f.ThrT = 5.0, f.PheT = 6.8, f.TyrT = 4.8;
+    f.LeuT = 11.5, f.IleT = 5.6, f.ValT = 7.0, f.HisT = 3.8, f.ArgT = 8.6;
+    f.Dig_N = 83, f.Dig_Lys = 86, f.Dig_Met = 88, f.Dig_Cys = 80, f.Dig_Trp = 82, f.Dig_Thr = 80;
+    f.Dig_Phe = 85, f.Dig_Tyr = 85, f.Dig_Leu = 86, f.Dig_Ile = 84, f.Dig_Val = 82, f.Dig_His = 86;
+    f.Dig_Arg = 88;
+    return f;
+}
+
+std::vector<feed_type> fixture_feeds() { return {grower_feed(), finisher_feed()}; }
+
+// A plan row: feed 1, feed 2, condition, value, and optionally the third diet.
+PlanRow plan(const std::string& d1, const std::string& d2, const std::string& cond, const std::string& value,
+             const std::string& d3 = "", const std::string& cond3 = "", const std::string& value3 = "") {
+    PlanRow p;
+    p[1] = "1";
+    p[2] = "fixture plan";
+    p[3] = d1;
+    p[4] = d2;
+    p[5] = cond;
+    p[6] = value;
+    p[13] = value3;
+    p[15] = d3;
+    p[16] = cond3;
+    return p;
+}
+
+const PigSheets& pig_sheets() {
+    static const PigSheets s = PigSheets::builtin();
+    return s;
+}
+const BroilerSheets& broiler_sheets() {
+    static const BroilerSheets s = BroilerSheets::builtin();
+    return s;
+}
+
+const GrowthParameters pig_X{0.012, 140, 24, 36, 25};
+const GrowthParameters broiler_X{0.04, 12, 0.95, 1.6, 0.045};
+
+// ---------------------------------------------------------------------------
+// Intake curves
+
+TEST(IntakeCurve, PigCurvePassesThroughItsAnchors) {
+    // Base curve: 0.75 * 50^0.6 = 7.84..., 0.75 * 100^0.6 = 11.88...
+    struct Case { double FI50, FI100; };
+    for (const Case& c : {Case{24, 36}, Case{18, 30}, Case{25, 28}, Case{5, 8}, Case{7, 11}, Case{20, 60}}) {
+        SCOPED_TRACE(std::to_string(c.FI50) + " / " + std::to_string(c.FI100));
+        const IntakeCurve k = pig_intake_curve(c.FI50, c.FI100);
+        EXPECT_NEAR(k.NEI(50), c.FI50, 1e-12 * c.FI50);
+        EXPECT_NEAR(k.NEI(100), c.FI100, 1e-12 * c.FI100);
+    }
+}
+
+TEST(IntakeCurve, AnchorsOnOppositeSidesGiveTheBaseCurve) {
+    const IntakeCurve k = pig_intake_curve(5, 30);  // below and above the base curve
+    for (double bw : {1.0, 25.0, 50.0, 100.0, 180.0}) EXPECT_NEAR(k.NEI(bw), 0.75 * std::pow(bw, 0.6), 1e-13 * k.NEI(bw));
+}
+
+TEST(IntakeCurve, AnchorsOnTheBaseCurveAreRefused) {
+    EXPECT_THROW(pig_intake_curve(0.75 * std::exp(0.6 * std::log(50.0)), 36), ModelError);
+    EXPECT_THROW(pig_intake_curve(24, 0.75 * std::exp(0.6 * std::log(100.0))), ModelError);
+    EXPECT_THROW(broiler_intake_curve(0.4, 0.8 * std::exp(0.7 * std::log(2.0))), ModelError);
+}
+
+TEST(IntakeCurve, BroilerCurvePassesThroughItsAnchors) {
+    // Base curve: 0.8 at 1 kg, 1.2996 at 2 kg; both anchors on the same side.
+    struct Case { double Y1, Y2; };
+    for (const Case& c : {Case{0.4, 0.7}, Case{0.5, 0.9}, Case{0.3, 0.5}, Case{1.0, 1.5}, Case{0.9, 1.6}}) {
+        SCOPED_TRACE(std::to_string(c.Y1) + " / " + std::to_string(c.Y2));
+        const IntakeCurve k = broiler_intake_curve(c.Y1, c.Y2);
+        EXPECT_NEAR(k.NEI(1), c.Y1, 1e-12);
+        EXPECT_NEAR(k.NEI(2), c.Y2, 1e-12);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Protein curve and body allometry
+
+TEST(GrowthCurves, GompertzCurveReachesTheFinalProteinAfterTheAnchorLength) {
+    // Closed form of dP/dt = k P ln(Pmat / P): P(t) = Pmat * (P0 / Pmat)^exp(-k t).
+    struct Case { double k, meanPD, P0; int duration; };
+    for (const Case& c : {Case{0.012, 140, 3.7, 100}, Case{0.03, 45, 0.007, 42}, Case{0.005, 120, 5, 20}}) {
+        const GompertzCurve g = gompertz_curve(c.k, c.meanPD, c.P0, c.duration);
+        EXPECT_DOUBLE_EQ(g.Prot_final, c.P0 + c.duration * c.meanPD / 1000);
+        const double P_end = g.Pmat * std::pow(c.P0 / g.Pmat, std::exp(-c.k * c.duration));
+        EXPECT_NEAR(P_end, g.Prot_final, 1e-12 * g.Prot_final);
+    }
+    EXPECT_THROW(gompertz_curve(0, 140, 3.7, 100), ModelError);
+    EXPECT_THROW(gompertz_curve(0.012, 140, 3.7, 0), ModelError);
+    EXPECT_THROW(gompertz_curve(0.012, 140, 0, 100), ModelError);
+}
+
+TEST(GrowthCurves, InitialLipidCompletesTheEmptyBody) {
+    const AnimalSheet& s = pig_sheets().feuil3;
+    const double eBW = 22.0, Prot = 3.5;
+    const double Lip = initial_lipid(eBW, Prot, s);
+    ASSERT_GT(Lip, 0);
+    const double back = (s.P_allom * std::pow(1000 * Prot, s.B_allom) + s.L_allom * std::pow(1000 * Lip, s.B_allom)) / 1000;
+    EXPECT_NEAR(back, eBW, 1e-10);
+    // Protein alone accounts for (or exceeds) the empty body: no lipid.
+    EXPECT_EQ(initial_lipid(s.P_allom * std::pow(1000 * Prot, s.B_allom) / 1000, Prot, s), 0);
+    EXPECT_EQ(initial_lipid(10, Prot, s), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Plan decoding and diet phases
+
+TEST(PreparedPlan, PhaseOfADay) {
+    struct Case {
+        const char* name;
+        PlanRow row;
+        double age, BW;
+        int phase;
+    };
+    const Case cases[] = {
+        {"no condition, value ignored", plan("1", "2", "0", "junk"), 500, 500, 1},
+        {"age below", plan("1", "2", "1", "65"), 64, 90, 1},
+        {"age reached", plan("1", "2", "1", "65"), 65, 0, 2},
+        {"weight below", plan("1", "2", "2", "60"), 200, 59.999, 1},
+        {"weight reached", plan("1", "2", "2", "60"), 0, 60, 2},
+        {"weight falls back", plan("1", "2", "2", "60"), 0, 59, 1},
+        {"third before second", plan("1", "2", "1", "80", "3", "1", "70"), 75, 0, 3},
+        {"third after second", plan("1", "2", "1", "70", "3", "1", "80"), 75, 0, 2},
+        {"third wins", plan("1", "2", "1", "70", "3", "2", "50"), 75, 55, 3},
+        {"third diet 0", plan("1", "2", "1", "70", "0", "1", "10"), 75, 0, 2},
+        {"third without condition", plan("1", "2", "1", "70", "3", "0", "junk"), 75, 0, 2},
+        {"blank third diet", plan("1", "2", "1", "70", "  ", "x", "y"), 75, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PreparedPlan::decode(c.row).phase(c.age, c.BW), c.phase);
+    }
+}
+
+TEST(PreparedPlan, FieldsThatAreNotIntegersFail) {
+    for (const PlanRow& row : {plan("x", "2", "0", ""), plan("1", "", "0", ""), plan("1", "2", "1", "65.5"),
+                               plan("1", "2", "2", ""), plan("1", "2", "0", "", "3.0"),
+                               plan("1", "2", "0", "", "3", "age"), plan("1", "2", "0", "", "3", "1", "")}) {
+        EXPECT_THROW(PreparedPlan::decode(row), ConversionError);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pig model
+
+// Independent values from growth_model_reference.py (pig, Age_init 70,
+// 12 days, feed 1 until the start-of-day weight reaches 28 kg, then feed 2).
+TEST(PigGrowthModel, WholeRunMatchesIndependentComputation) {
+    struct Day { int i, feed; double BW, FI_tot, Prot, Lip, PD, LD; };
+    const Day expected[] = {
+        {1, 1, 25, 1.3097731741457681, 3.7272694444601377, 3.2874968618073575, 114.35219737156972, 115.89659719529595},
+        {2, 1, 25.725175297269789, 2.6568625426241166, 3.8416216418317073, 3.4033934590026536, 117.63253710052332, 120.29986644696325},
+        {3, 1, 26.470426104232892, 4.0421444882261675, 3.9592541789322304, 3.5236933254496168, 120.99013862050479, 124.81863541754687},
+        {4, 1, 27.23618302225514, 5.4664921233290258, 4.0802443175527356, 3.6485119608671637, 124.42469007117759, 129.45223077519415},
+        {5, 2, 28.022871768112232, 6.9278054656696764, 4.204669007623913, 3.7779641916423579, 83.305788452243178, 162.73877778098409},
+        {6, 2, 28.608669765644695, 8.4186551486013812, 4.2879747960761563, 3.940702969423342, 85.005949982019828, 166.84058593806202},
+        {7, 2, 29.206044136843229, 9.9394968185332857, 4.3729807460581762, 4.1075435553614037, 86.732390922304603, 171.0107941767067},
+        {8, 2, 29.815156459359592, 11.490781454888845, 4.459713136980481, 4.2785543495381102, 88.484828030565637, 175.24853657529215},
+        {9, 2, 30.4361653593499, 13.07295453690554, 4.5481979650110462, 4.4538028861134027, 90.262928918263924, 179.55280605794167},
+        {10, 2, 31.069226167877979, 14.686455182625641, 4.6384608939293104, 4.6333556921713441, 92.066310419262678, 183.92244971686844},
+        {11, 2, 31.714490567553021, 16.33171526159996, 4.7305272043485731, 4.8172781418882122, 93.894537048852953, 188.35616440416464},
+        {12, 2, 32.372106230241862, 18.009158483073694, 4.8244217413974262, 5.0056343062923769, 95.747119568006568, 192.8524926357982},
+    };
+    const auto feeds = fixture_feeds();
+    const PigGrowthModel model(pig_sheets(), feeds, plan("1", "2", "2", "28"));
+    auto r = std::make_unique<PigGrowthResult>();
+    ASSERT_TRUE(model.FuncBase(pig_X, RunSpan::of(70, 12), *r));
+    EXPECT_EQ(r->simlength, 12);
+    const double tol = 1e-10;
+    for (const Day& d : expected) {
+        SCOPED_TRACE(d.i);
+        EXPECT_EQ(r->Diet[d.i], d.feed);
+        EXPECT_EQ(r->Agemm[d.i], 70 + d.i - 1);
+        EXPECT_NEAR(r->BW[d.i], d.BW, tol * d.BW);
+        EXPECT_NEAR(r->FI_tot[d.i], d.FI_tot, tol * d.FI_tot);
+        EXPECT_NEAR(r->Prot[d.i], d.Prot, tol * d.Prot);
+        EXPECT_NEAR(r->Lip[d.i], d.Lip, tol * d.Lip);
+        EXPECT_NEAR(r->PD[d.i], d.PD, tol * d.PD);
+        EXPECT_NEAR(r->LD[d.i], d.LD, tol * d.LD);
+    }
+    EXPECT_NEAR(r->BW[13], 33.042216446786163, tol * 33);
+    EXPECT_NEAR(r->Prot[13], 4.9201688609654326, tol * 5);
+    EXPECT_NEAR(r->Lip[13], 5.1984867989281751, tol * 5);
+}
+
+TEST(PigGrowthModel, SeriesInvariantsOfARun) {
+    const auto feeds = fixture_feeds();
+    const PigGrowthModel model(pig_sheets(), feeds, plan("1", "2", "1", "100"));
+    auto r = std::make_unique<PigGrowthResult>();
+    model.FuncBase(pig_X, RunSpan::of(70, 60), *r);
+    double sum = 0;
+    for (int i = 1; i <= 60; ++i) {
+        SCOPED_TRACE(i);
+        sum += r->FI_actual[i];
+        EXPECT_DOUBLE_EQ(r->FI_tot[i], sum);
+        EXPECT_EQ(r->FI_actual[i], r->FI_al[i]);
+        EXPECT_DOUBLE_EQ(r->x_actual[i], r->x_AL[i]);  // NE intake computed two ways
+        EXPECT_EQ(r->rate_ratio[i], 1);
+        EXPECT_EQ(r->gBW[i], r->BW[i + 1] - r->BW[i]);
+        EXPECT_LE(r->PD[i], r->PD_AA_allowed[i]);
+        EXPECT_LE(r->PD[i], r->PD_AAfree[i]);
+        // Age switch: feed 2 from age 100 on (day 31).
+        EXPECT_EQ(r->Diet[i], 70 + i - 1 >= 100 ? 2 : 1);
+        // Digestible lysine: 10 * content% * SID% / 100 * intake.
+        const feed_type& f = feeds[static_cast<std::size_t>(r->Diet[i] - 1)];
+        EXPECT_NEAR(r->AAdig_intake[2][i], f.LysT * f.Dig_Lys / 100 * r->FI_actual[i], 1e-12);
+    }
+    EXPECT_EQ(r->FI_tot[1], r->FI_actual[1]);
+}
+
+TEST(PigGrowthModel, WeightSwitchIsDecidedEveryDayOnTheStartOfDayWeight) {
+    const auto feeds = fixture_feeds();
+    const PigGrowthModel model(pig_sheets(), feeds, plan("1", "2", "2", "28"));
+    auto r = std::make_unique<PigGrowthResult>();
+    model.setup(pig_X, RunSpan::of(70, 10), *r);
+    std::vector<int> phases;
+    for (int i = 1; i <= 10; ++i) {
+        if (i == 7) r->BW[i] = 27.5;  // the animal falls back below the switch weight
+        const int ph = model.phase_of_day(*r, i);
+        phases.push_back(ph);
+        model.day(*r, i, model.diet(ph));
+        model.next_day(*r, i);
+    }
+    EXPECT_EQ(phases, (std::vector<int>{1, 1, 1, 1, 2, 2, 1, 2, 2, 2}));
+}
+
+TEST(PigGrowthModel, RunLengthLimits) {
+    const auto feeds = fixture_feeds();
+    const PigGrowthModel model(pig_sheets(), feeds, plan("1", "0", "0", ""));
+    auto r = std::make_unique<PigGrowthResult>();
+    const GrowthParameters X{0.01, 150, 24, 36, 25};
+    r->BW[500] = -1;
+    model.FuncBase(X, RunSpan::of(1, 499), *r);
+    EXPECT_GT(r->BW[500], r->BW[499]);
+    EXPECT_TRUE(std::isfinite(r->Lip[500]));
+    EXPECT_THROW(model.FuncBase(X, RunSpan::of(1, 500), *r), ModelError);
+    // Without the state after the last day, 500 days fit.
+    RunSpan span = RunSpan::of(1, 500);
+    span.state_after_last_day = false;
+    EXPECT_NO_THROW(model.FuncBase(X, span, *r));
+    // A run shorter than its anchor length (and none at all) is fine.
+    span = {1, 100, 30, true};
+    model.FuncBase(X, span, *r);
+    EXPECT_EQ(r->simlength, 30);
+    span.simlength = 0;
+    model.FuncBase(X, span, *r);
+    EXPECT_EQ(r->BW[1], 25);
+}
+
+TEST(PigGrowthModel, DifferentRunLengthKeepsTheAnchoredProteinCurve) {
+    const auto feeds = fixture_feeds();
+    const PigGrowthModel model(pig_sheets(), feeds, plan("1", "0", "0", ""));
+    auto anchored = std::make_unique<PigGrowthResult>();
+    auto longer = std::make_unique<PigGrowthResult>();
+    model.FuncBase(pig_X, RunSpan::of(70, 40), *anchored);
+    model.FuncBase(pig_X, RunSpan{70, 40, 80, false}, *longer);
+    EXPECT_EQ(longer->gompertz.Pmat, anchored->gompertz.Pmat);
+    for (int i = 1; i <= 41; ++i) EXPECT_EQ(longer->BW[i], anchored->BW[i]);
+    EXPECT_EQ(longer->Agemm[80], 149);
+}
+
+TEST(PigGrowthModel, NegativeLipidLeavesTheBodyToProtein) {
+    const auto feeds = fixture_feeds();
+    const PigGrowthModel model(pig_sheets(), feeds, plan("1", "0", "0", ""));
+    auto r = std::make_unique<PigGrowthResult>();
+    model.setup(pig_X, RunSpan::of(70, 5), *r);
+    model.day(*r, 1, model.diet(1));
+    r->LD[1] = -1000 * (r->Lip[1] + 0.5);  // more lipid lost than the body holds
+    model.next_day(*r, 1);
+    const AnimalSheet& s = pig_sheets().feuil3;
+    EXPECT_LT(r->Lip[2], 0);
+    EXPECT_NEAR(r->eBW[2], s.P_allom * std::pow(1000 * r->Prot[2], s.B_allom) / 1000, 1e-13 * r->eBW[2]);
+}
+
+TEST(PigGrowthModel, InitialLipidZeroWhenProteinFillsTheBody) {
+    // A very lean allometry: protein alone exceeds the empty body weight.
+    PigSheets sheets = pig_sheets();
+    sheets.feuil3.P_allom = 40;
+    const auto feeds = fixture_feeds();
+    const PigGrowthModel model(sheets, feeds, plan("1", "0", "0", ""));
+    auto r = std::make_unique<PigGrowthResult>();
+    model.setup(pig_X, RunSpan::of(70, 3), *r);
+    EXPECT_EQ(r->Lip[1], 0);
+}
+
+TEST(PigGrowthModel, RunsThatCannotBeComputedFail) {
+    auto feeds = fixture_feeds();
+    auto r = std::make_unique<PigGrowthResult>();
+    struct Case { const char* name; PlanRow row; GrowthParameters X; };
+    feed_type no_energy;  // all zero: NE 0
+    feeds.push_back(no_energy);
+    const Case cases[] = {
+        {"feed number outside the table", plan("4", "0", "0", ""), pig_X},
+        {"feed number 0", plan("0", "0", "0", ""), pig_X},
+        {"second diet outside the table once fed", plan("1", "9", "1", "72"), pig_X},
+        {"diet without net energy", plan("3", "0", "0", ""), pig_X},
+        {"no initial weight", plan("1", "0", "0", ""), {0.012, 140, 24, 36, 0}},
+        {"no precocity", plan("1", "0", "0", ""), {0, 140, 24, 36, 25}},
+        {"anchor on the base curve", plan("1", "0", "0", ""), {0.012, 140, 0.75 * std::exp(0.6 * std::log(50.0)), 36, 25}},
+        {"overflowing intake", plan("1", "0", "0", ""), {0.012, 140, 1e300, 1e307, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PigGrowthModel model(pig_sheets(), feeds, c.row);
+        EXPECT_THROW(model.FuncBase(c.X, RunSpan::of(70, 10), *r), ModelError);
+    }
+    // A diet outside the table that is never fed is no error.
+    const PigGrowthModel unused(pig_sheets(), feeds, plan("1", "9", "1", "200"));
+    EXPECT_NO_THROW(unused.FuncBase(pig_X, RunSpan::of(70, 10), *r));
+    // Plan index outside the table.
+    PlanTable plans;
+    plans[1] = plan("1", "0", "0", "");
+    EXPECT_THROW(PigGrowthModel(pig_sheets(), feeds, plans, 0), ModelError);
+    EXPECT_THROW(PigGrowthModel(pig_sheets(), feeds, plans, 1001), ModelError);
+    EXPECT_NO_THROW(PigGrowthModel(pig_sheets(), feeds, plans, 1));
+}
+
+TEST(PigGrowthModel, AFailedRunKeepsTheDaysAlreadySimulatedFinite) {
+    auto feeds = fixture_feeds();
+    feeds.push_back(feed_type{});  // feed 3: no energy
+    const PigGrowthModel model(pig_sheets(), feeds, plan("1", "3", "1", "75"));
+    auto r = std::make_unique<PigGrowthResult>();
+    EXPECT_THROW(model.FuncBase(pig_X, RunSpan::of(70, 10), *r), ModelError);
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(std::isfinite(r->LD[i]) && std::isfinite(r->BW[i + 1]));
+}
+
+// ---------------------------------------------------------------------------
+// Broiler model
+
+TEST(BroilerGrowthModel, FirstDayBodyAndFeathers) {
+    const auto feeds = fixture_feeds();
+    const BroilerGrowthModel model(broiler_sheets(), feeds, plan("1", "0", "0", ""), 1);
+    auto r = std::make_unique<BroilerGrowthResult>();
+    model.FuncBase(broiler_X, RunSpan::of(3, 5), *r);
+    const double eBW1 = 0.9386 * std::pow(0.045, 0.9848);
+    EXPECT_NEAR(r->eBW[1], eBW1, 1e-15);
+    EXPECT_NEAR(r->FW[1], 0.0276 * std::pow(eBW1, 1.0013) * 1000, 1e-12);
+    EXPECT_EQ(r->FWdep[1], 0.2 * r->FW[1]);
+    EXPECT_EQ(r->FPdep[1], 0.2 * r->FP[1]);
+    EXPECT_EQ(r->FWdep[2], r->FW[2] - r->FW[1]);
+    EXPECT_EQ(r->FPdep[3], r->FP[3] - r->FP[2]);
+    EXPECT_DOUBLE_EQ(r->eFFBL[1], 0.1 * r->eFFBW[1]);
+    EXPECT_NEAR(r->eFFBP[1], 0.17 * eBW1 - r->FP[1] / 1000, 1e-15);
+    EXPECT_NEAR(r->eFFBWater[1], 3.918 * std::pow(r->eFFBP[1], 0.9234), 1e-15);
+    EXPECT_NEAR(r->eFFBAsh[1], 0.1682 * std::pow(r->eFFBP[1], 0.9497), 1e-15);
+    // Days are numbered from 1 whatever the first age.
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(r->Agemm[i], i);
+}
+
+TEST(BroilerGrowthModel, SexChangesAshEveryDayAndFeatherLossFromDay29) {
+    const auto feeds = fixture_feeds();
+    const BroilerGrowthModel male(broiler_sheets(), feeds, plan("1", "0", "0", ""), 1);
+    const BroilerGrowthModel female(broiler_sheets(), feeds, plan("1", "0", "0", ""), 0);
+    auto m = std::make_unique<BroilerGrowthResult>();
+    auto f = std::make_unique<BroilerGrowthResult>();
+    // The feather loss rows hold the last simulated day: run up to each day of interest.
+    struct Case { int day; double male_rate, female_rate; };
+    for (const Case& c : {Case{28, 0, 0}, Case{29, 5e-10 * std::pow(28.0, 4.6698), 9e-11 * std::pow(28.0, 5.5421)},
+                          Case{41, 5e-10 * std::pow(40.0, 4.6698), 9e-11 * std::pow(40.0, 5.5421)},
+                          Case{42, 0.01, 0.01}, Case{45, 0.01, 0.01}}) {
+        SCOPED_TRACE(c.day);
+        male.FuncBase(broiler_X, RunSpan::of(1, c.day), *m);
+        female.FuncBase(broiler_X, RunSpan::of(1, c.day), *f);
+        for (int j = 2; j <= 14; ++j) {
+            EXPECT_NEAR(m->AAloss_feather[j], c.male_rate * m->AA_in_feather[j], 1e-15);
+            EXPECT_NEAR(f->AAloss_feather[j], c.female_rate * f->AA_in_feather[j], 1e-15);
+            EXPECT_DOUBLE_EQ(m->AA_in_feather[j], m->FP[c.day] * broiler_sheets().feuil1BR.AA_feather[j]);
+        }
+        EXPECT_EQ(m->AAloss_feather[1], 0);
+    }
+    for (int i = 1; i <= 45; ++i) {
+        EXPECT_NEAR(m->eFFBAsh[i], 0.1682 * std::pow(m->eFFBP[i], 0.9497), 1e-13 * m->eFFBAsh[i]);
+        EXPECT_NEAR(f->eFFBAsh[i], 0.1548 * std::pow(f->eFFBP[i], 0.9281), 1e-13 * f->eFFBAsh[i]);
+    }
+    EXPECT_THROW(BroilerGrowthModel(broiler_sheets(), feeds, plan("1", "0", "0", ""), 2), ModelError);
+}
+
+TEST(BroilerGrowthModel, AgeSwitchCountsDaysSinceTheFirstDay) {
+    const auto feeds = fixture_feeds();
+    const BroilerGrowthModel model(broiler_sheets(), feeds, plan("1", "2", "1", "11", "1", "1", "23"), 1);
+    auto r = std::make_unique<BroilerGrowthResult>();
+    model.FuncBase(broiler_X, RunSpan::of(7, 30), *r);  // the first age plays no part
+    for (int i = 1; i <= 30; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r->phase[i], i >= 24 ? 3 : i >= 12 ? 2 : 1);
+    }
+}
+
+TEST(BroilerGrowthModel, FeedWithoutSulphurAminoAcidsHasNoDigestibleMetCys) {
+    feed_type f = grower_feed();
+    f.MetT = 0, f.CysT = 0;
+    const DietRecord d = broiler_diet_record(f, 1);
+    EXPECT_EQ(d.SID[14], 0);
+    EXPECT_EQ(d.AA_DigContent[14], 0);
+    const DietRecord g = broiler_diet_record(grower_feed(), 1);
+    EXPECT_DOUBLE_EQ(g.SID[14], (89 * 3.1 + 82 * 3.3) / 6.4);
+    EXPECT_DOUBLE_EQ(g.AA_Content[14], 0.31 + 0.33);
+
+    std::vector<feed_type> feeds{f};
+    const BroilerGrowthModel model(broiler_sheets(), feeds, plan("1", "0", "0", ""), 1);
+    auto r = std::make_unique<BroilerGrowthResult>();
+    EXPECT_NO_THROW(model.FuncBase(broiler_X, RunSpan::of(1, 20), *r));
+    EXPECT_EQ(r->AAdig_intake[14][20], 0);
+}
+
+TEST(BroilerGrowthModel, PoultryNetEnergyAndIntake) {
+    const auto feeds = fixture_feeds();
+    const BroilerGrowthModel model(broiler_sheets(), feeds, plan("1", "0", "0", ""), 0);
+    auto r = std::make_unique<BroilerGrowthResult>();
+    model.FuncBase(broiler_X, RunSpan::of(1, 42), *r);
+    // Poultry NE of the grower fixture (the worked feed of the energy tables): 9.548 MJ/kg.
+    EXPECT_NEAR(model.diet(1).NE, 9.548, 5e-4);
+    double sum = 0;
+    for (int i = 1; i <= 42; ++i) {
+        sum += r->FI_actual[i];
+        EXPECT_DOUBLE_EQ(r->FI_tot[i], sum);
+        EXPECT_DOUBLE_EQ(r->NEint_al[i], r->curve.NEI(r->BW[i]));
+        EXPECT_NEAR(r->FHP_al[i], 460 * std::pow(r->BW[i], 0.7), 1e-13 * r->FHP_al[i]);
+        EXPECT_DOUBLE_EQ(r->ObligUrinELoss[i], 2.75 * 33.97 * r->FHP_actual[i] / 1000);
+        EXPECT_NEAR(r->eBW[i + 1], r->FW[i + 1] / 1000 + r->eFFBW[i + 1], 1e-15);
+    }
+}
+
+}  // namespace
+}  // namespace kv
