@@ -1,10 +1,495 @@
 #include "app/main_window.h"
 
+#include <QActionGroup>
+#include <cmath>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/about_box.h"
+#include "app/application.h"
+#include "app/resources.h"
+#include "app/startup/first_run.h"
+#include "app/text_file.h"
+#include "ui/message_dlg.h"
+#include "ui/tool_window.h"
+
 namespace kv::gui {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle("Kornelvane");
-    resize(900, 600);
+namespace {
+
+const char* const kNotAvailable = "\n(not available yet)";
+const char* const kHintProperty = "kvHint";
+
+// The program version of this build, as the version record of the program.
+QString buildVersion() {
+#if defined(KV_VERSION_MAJOR) && defined(KV_VERSION_MINOR) && defined(KV_VERSION_PATCH)
+#ifndef KV_VERSION_TWEAK
+#define KV_VERSION_TWEAK 0
+#endif
+    return QStringLiteral("%1.%2.%3.%4").arg(KV_VERSION_MAJOR).arg(KV_VERSION_MINOR).arg(KV_VERSION_PATCH).arg(KV_VERSION_TWEAK);
+#else
+    return {};
+#endif
 }
+
+// The glyph of a tool button: a coloured tile with a small growth curve and
+// the tool's short name.
+QPixmap toolGlyph(const QString& label, QColor tint, int curve) {
+    const QSize size(160, 124);
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, tint.lighter(150));
+    g.setColorAt(1, tint);
+    p.setPen(QPen(tint.darker(140), 1.5));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, size.width() - 2, size.height() - 2), 10, 10);
+
+    // A small chart: axes and a curve whose shape tells the tools apart.
+    const QRectF chart(18, 12, size.width() - 36, 54);
+    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    p.drawLine(chart.bottomLeft(), chart.topLeft());
+    p.drawLine(chart.bottomLeft(), chart.bottomRight());
+    QPainterPath path;
+    for (int i = 0; i <= 40; ++i) {
+        const double x = i / 40.0;
+        double y = 0;
+        switch (curve) {
+            case 0: y = 1.0 / (1.0 + std::exp(-10 * (x - 0.5))); break;          // growth
+            case 1: y = x * x * 0.9 + 0.05; break;                               // intake
+            case 2: y = 0.5 + 0.35 * std::sin(x * 9) * (1 - x); break;           // response
+            default: y = 0.2 + 0.6 * x + 0.12 * std::sin(x * 25); break;        // scatter-like
+        }
+        const QPointF pt(chart.left() + x * chart.width(), chart.bottom() - y * chart.height());
+        if (i == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    p.setPen(QPen(tint.darker(220), 2.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+
+    QFont f = p.font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(30, 30, 30));
+    p.drawText(QRectF(4, 70, size.width() - 8, size.height() - 74), Qt::AlignCenter | Qt::TextWordWrap, label);
+    return pm;
+}
+
+// The banner across the top of the window.
+QPixmap bannerPicture(int width) {
+    QPixmap pm(width, 64);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, width, 0);
+    g.setColorAt(0, QColor(38, 92, 66));
+    g.setColorAt(1, QColor(120, 168, 96));
+    p.fillRect(pm.rect(), g);
+    QFont f = p.font();
+    f.setPixelSize(28);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(20, 0, width - 40, 40), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Kornelvane"));
+    f.setPixelSize(13);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(22, 40, width - 40, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Nutrition of growing pigs and broiler chickens: model fitting, nutrient models, feeds"));
+    return pm;
+}
+
+}  // namespace
+
+TForm1::TForm1(std::filesystem::path folder, QWidget* parent) : QMainWindow(parent), folder_(std::move(folder)) {
+    // The program's own version record.
+    if (QCoreApplication::applicationVersion().isEmpty()) QCoreApplication::setApplicationVersion(buildVersion());
+    if (QCoreApplication::applicationName().isEmpty()) QCoreApplication::setApplicationName(QStringLiteral("Kornelvane"));
+
+    setWindowTitle(QStringLiteral("Vornique WP 5 Zentrel V0.06"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    f.setStyleHint(QFont::SansSerif);
+    setFont(f);
+
+    // FormCreate: the store starts empty (its own initialisers), no data sets.
+    store_.measured = measured_const;
+    store_.Animal_fname.clear();
+    store_.Broiler_fname.clear();
+    store_.formActive = false;
+    store_.ParT_size = 0;
+    store_.ParT_size_Broiler = 0;
+
+    chooseDataFile = [this]() -> std::optional<QString> {
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(folder_.string()),
+                                                          QStringLiteral("csv (*.csv);;All files (*)"));
+        if (path.isEmpty()) return std::nullopt;
+        return path;
+    };
+    openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
+    buildMenus();
+    buildButtons();
+    wireTools();
+    aboutBox_ = new TAboutBox(this);
+    resize(850, 579 + menuBar()->sizeHint().height());
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------------------
+// Building the window
+
+void TForm1::buildMenus() {
+    auto item = [this](QMenu* menu, const char* caption, void (TForm1::*handler)()) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+        return a;
+    };
+    File1 = menuBar()->addMenu(QStringLiteral("File"));
+    OpenJRPdatafile1 = item(File1, "Pig Sample data set #1", &TForm1::OpenJRPdatafile1Click);
+    Opendatafile1 = item(File1, "Pig Sample data set #2", &TForm1::Opendatafile1Click);
+    QeldataHalvornMorvelleRepA11 =
+        item(File1, "Pig Qel data Halvorn Morvelle RepA #1", &TForm1::QeldataHalvornMorvelleRepA11Click);
+    QeldataHalvornMorvelleRepA21 =
+        item(File1, "Pig Qel data Halvorn Morvelle RepA #2", &TForm1::QeldataHalvornMorvelleRepA21Click);
+    QeldataHalvornMorvelleRepA31 =
+        item(File1, "Pig Qel data Halvorn Morvelle RepA #3", &TForm1::QeldataHalvornMorvelleRepA31Click);
+    Broilermaledataset1 = item(File1, "Broiler male data set", &TForm1::Broilermaledataset1Click);
+    Broilerfemaledataset1 = item(File1, "Broiler female data set", &TForm1::Broilerfemaledataset1Click);
+    OpenUserdatafile1 = item(File1, "Open Pig User data file", &TForm1::OpenUserdatafile1Click);
+    OpenBroilerUserdatafile1 = item(File1, "Open Broiler User data file", &TForm1::OpenBroilerUserdatafile1Click);
+    OpenUserdatafileCumulated1 = item(File1, "Open Pig User data file with cumulated feedintake",
+                                      &TForm1::OpenUserdatafileCumulated1Click);
+    OpenBroilerUserdatafileCumulated1 = item(File1, "Open Broiler User data file with cumulated feedintake",
+                                             &TForm1::OpenBroilerUserdatafileCumulated1Click);
+    OpenUserdatafileCumulated1->setVisible(false);
+    OpenBroilerUserdatafileCumulated1->setVisible(false);
+    File1->addSeparator();
+    Exit1 = item(File1, "Exit", &TForm1::Exit1Click);
+    for (QAction* a : pigDataSetItems()) a->setCheckable(true);
+    for (QAction* a : broilerDataSetItems()) a->setCheckable(true);
+
+    Feed1 = menuBar()->addMenu(QStringLiteral("Feed"));
+    Feedcomposition1 = item(Feed1, "Feed composition", &TForm1::Feedcomposition1Click);
+    Feedsequenceplan1 = item(Feed1, "Feed sequence plan", &TForm1::Feedsequenceplan1Click);
+
+    Perturbations1 = menuBar()->addMenu(QStringLiteral("Perturbations"));
+    Perturbationdemo1 = item(Perturbations1, "Perturbation demo", &TForm1::Perturbationdemo1Click);
+    Perturbations1->menuAction()->setVisible(false);
+
+    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
+    Help2 = item(Help1, "Help", &TForm1::Help2Click);
+    bout1 = item(Help1, "About", &TForm1::bout1Click);
+}
+
+void TForm1::buildButtons() {
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* banner = new QLabel(central);
+    banner->setPixmap(bannerPicture(850));
+    banner->setScaledContents(true);
+    banner->setFixedHeight(64);
+    outer->addWidget(banner);
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(8);
+    grid->setContentsMargins(20, 16, 20, 16);
+    struct Spec {
+        QPushButton** field;
+        const char* name;
+        const char* hint;
+        const char* label;
+        QColor tint;
+        int curve;
+        void (TForm1::*handler)();
+    };
+    const QColor pig(236, 170, 170), broiler(240, 212, 120), other(160, 196, 226);
+    const Spec specs[] = {
+        {&BitBtnParamEst, "BitBtnParamEst", "Parameter estimation of the growing pig model", "Pig parameter estimation",
+         pig, 0, &TForm1::BitBtnParamEstClick},
+        {&BitBtnFittedPig, "BitBtnFittedPig", "The fitted growing pig model", "Fitted pig model", pig, 1,
+         &TForm1::BitBtnFittedPigClick},
+        {&BitBtnParamEstBroiler, "BitBtnParamEstBroiler", "Parameter estimation of the broiler model",
+         "Broiler parameter estimation", broiler, 0, &TForm1::BitBtnParamEstBroilerClick},
+        {&BitBtnFittedChick, "BitBtnFittedChick", "The fitted broiler model", "Fitted broiler model", broiler, 1,
+         &TForm1::BitBtnFittedChickClick},
+        {&BitBtnModelPlay, "BitBtnModelPlay", "The fatty acid model", "Fatty acid model", other, 1,
+         &TForm1::BitBtnModelPlayClick},
+        {&BitBtnStoch, "BitBtnStoch", "Stochasticity of the fitted growing pig model", "Stochastic pig population",
+         other, 3, &TForm1::BitBtnStochClick},
+        {&BitBtnPerturb, "BitBtnPerturb", "Modelling Response to Perturbation", "Response to perturbation", other, 2,
+         &TForm1::BitBtnPerturbClick},
+        {&BitBtnDigest, "BitBtnDigest", "Modelling digestibility", "Digestibility", other, 3,
+         &TForm1::BitBtnDigestClick},
+    };
+    int k = 0;
+    for (const Spec& s : specs) {
+        auto* b = new QPushButton(central);
+        b->setObjectName(QString::fromUtf8(s.name));
+        b->setFixedSize(173, 139);
+        b->setIcon(QIcon(toolGlyph(QString::fromUtf8(s.label), s.tint, s.curve)));
+        b->setIconSize(QSize(160, 124));
+        b->setToolTip(QString::fromUtf8(s.hint));
+        b->setProperty(kHintProperty, QString::fromUtf8(s.hint));
+        auto handler = s.handler;
+        connect(b, &QPushButton::clicked, this, guarded([this, handler] { (this->*handler)(); }));
+        grid->addWidget(b, k / 4, k % 4);
+        *s.field = b;
+        ++k;
+    }
+    auto* gridHolder = new QHBoxLayout;
+    gridHolder->addStretch(1);
+    gridHolder->addLayout(grid);
+    gridHolder->addStretch(1);
+    outer->addLayout(gridHolder);
+    outer->addStretch(1);
+
+    auto* Panel1 = new QWidget(central);
+    auto* panelLay = new QVBoxLayout(Panel1);
+    panelLay->setContentsMargins(8, 4, 8, 8);
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFixedHeight(120);
+    Memo1->setPlainText(QStringLiteral("Notices of the data-set scans appear here."));
+    panelLay->addWidget(Memo1);
+    outer->addWidget(Panel1);
+
+    setCentralWidget(central);
+}
+
+// The tools whose windows exist in this build. A later tool is enabled here
+// when its window is wired into its handler.
+void TForm1::wireTools() {
+    for (QPushButton* b : {BitBtnParamEst, BitBtnFittedPig, BitBtnParamEstBroiler, BitBtnFittedChick, BitBtnModelPlay,
+                           BitBtnStoch, BitBtnPerturb, BitBtnDigest})
+        setToolAvailable(b, false);
+    for (QAction* a : {Feedcomposition1, Feedsequenceplan1, Perturbationdemo1}) setToolAvailable(a, false);
+}
+
+void TForm1::setToolAvailable(QPushButton* b, bool available) {
+    if (!b) return;
+    const QString hint = b->property(kHintProperty).toString();
+    b->setToolTip(available ? hint : hint + QString::fromUtf8(kNotAvailable));
+    b->setEnabled(available);
+}
+
+void TForm1::setToolAvailable(QAction* a, bool available) {
+    if (!a) return;
+    if (!a->property(kHintProperty).isValid()) a->setProperty(kHintProperty, a->text());
+    const QString caption = a->property(kHintProperty).toString();
+    a->setToolTip(available ? caption : caption + QStringLiteral(" (not available yet)"));
+    a->setStatusTip(a->toolTip());
+    a->setEnabled(available);
+}
+
+std::vector<QAction*> TForm1::pigDataSetItems() const {
+    return {OpenJRPdatafile1,           Opendatafile1,     QeldataHalvornMorvelleRepA11,
+            QeldataHalvornMorvelleRepA21, QeldataHalvornMorvelleRepA31, OpenUserdatafile1,
+            OpenUserdatafileCumulated1};
+}
+
+std::vector<QAction*> TForm1::broilerDataSetItems() const {
+    return {Broilermaledataset1, Broilerfemaledataset1, OpenBroilerUserdatafile1, OpenBroilerUserdatafileCumulated1};
+}
+
+QStringList TForm1::memoLines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
+
+void TForm1::appendMemo(const std::vector<std::string>& lines) {
+    for (const auto& l : lines) Memo1->appendPlainText(QString::fromStdString(l));
+}
+
+// ---------------------------------------------------------------------------
+// First activation
+
+bool TForm1::event(QEvent* e) {
+    if (!store_.formActive) {
+        if (e->type() == QEvent::WindowActivate) {
+            FormActivate();
+        } else if (e->type() == QEvent::Show) {
+            // Not every window system activates a new window (offscreen never
+            // does): run the first activation once the show is done.
+            QPointer<TForm1> self(this);
+            QTimer::singleShot(0, this, guarded([self] {
+                                   if (self) self->FormActivate();
+                               }));
+        }
+    }
+    return QMainWindow::event(e);
+}
+
+void TForm1::FormActivate() {
+    if (store_.formActive) return;
+    store_.sTitle = Form1_Version().toStdString();
+    Opendatafile1Click();
+    Broilermaledataset1Click();
+    // A failure to create the plans file is reported once; the first
+    // activation still completes, so the data-set choices are not redone
+    // at every later activation.
+    try {
+        sequence_write_resource(folder_);
+    } catch (...) {
+        reportUnhandledException(std::current_exception());
+    }
+    store_.formActive = true;
+    store_.estimation_NO = 0;
+    store_.ParT_size = 0;
+    store_.estimation_NO_Broiler = 0;
+    store_.ParT_size_Broiler = 0;
+    if (!load_feed_table_at_start(store_, folder_))
+        MyMessageDlg(QString::fromUtf8(feed_file_locked_message.data(), int(feed_file_locked_message.size())), mtWarning,
+                     {mbOK}, {QStringLiteral("OK")}, QString(), this);
+}
+
+// ---------------------------------------------------------------------------
+// Data sets
+
+void TForm1::setCheck(const std::vector<QAction*>& group, QAction* item) {
+    for (QAction* a : group) a->setChecked(a == item);
+    if (group.front() == OpenJRPdatafile1)
+        pigChecked_ = item;
+    else
+        broilerChecked_ = item;
+}
+
+void TForm1::chooseBuiltin(QAction* item, std::string_view name) {
+    const bool pig = item != Broilermaledataset1 && item != Broilerfemaledataset1;
+    const auto group = pig ? pigDataSetItems() : broilerDataSetItems();
+    setWindowTitle(QString::fromStdString(store_.sTitle));
+    try {
+        appendMemo(choose_builtin_data_set(store_, name));
+        setCheck(group, item);
+    } catch (const std::exception&) {
+        // A missing built-in set is passed over silently: the current data
+        // set and its check mark stay as they were.
+        setCheck(group, pig ? pigChecked_ : broilerChecked_);
+    }
+}
+
+void TForm1::OpenJRPdatafile1Click() { chooseBuiltin(OpenJRPdatafile1, "sample_data_set_1"); }
+void TForm1::Opendatafile1Click() { chooseBuiltin(Opendatafile1, "sample_data_set_2"); }
+void TForm1::QeldataHalvornMorvelleRepA11Click() {
+    chooseBuiltin(QeldataHalvornMorvelleRepA11, "Qel_dataHalvorn_Morvelle_RepA1");
+}
+void TForm1::QeldataHalvornMorvelleRepA21Click() {
+    chooseBuiltin(QeldataHalvornMorvelleRepA21, "Qel_dataHalvorn_Morvelle_RepA2");
+}
+void TForm1::QeldataHalvornMorvelleRepA31Click() {
+    chooseBuiltin(QeldataHalvornMorvelleRepA31, "Qel_dataHalvorn_Morvelle_RepA3");
+}
+void TForm1::Broilermaledataset1Click() { chooseBuiltin(Broilermaledataset1, "BroilerMale"); }
+void TForm1::Broilerfemaledataset1Click() { chooseBuiltin(Broilerfemaledataset1, "BroilerFemale"); }
+
+void TForm1::openUserFile(QAction* item, Species species) {
+    const bool pig = species == Species::pig;
+    const auto path = chooseDataFile ? chooseDataFile() : std::nullopt;
+    if (path) {
+        setWindowTitle(QString::fromStdString(store_.sTitle));
+        const std::filesystem::path p = path->toStdString();
+        try {
+            appendMemo(open_user_data_file(store_, species, p));
+            if (!pig) {
+                const int answer = MyMessageDlg(QStringLiteral("Please select the sex of the birds."), mtInformation,
+                                                {mbNo, mbOK}, {QStringLiteral("Female"), QStringLiteral("Male")},
+                                                QStringLiteral("Requesting information"), this);
+                store_.BroilerSex = answer == mrOk ? 1 : 0;
+            }
+        } catch (const std::exception&) {
+            ShowMessage(QString::fromStdString(opening_unsuccessful_message(path->toStdString())), this);
+        }
+    }
+    // Opened, cancelled or failed: the item carries the check mark.
+    setCheck(pig ? pigDataSetItems() : broilerDataSetItems(), item);
+}
+
+void TForm1::OpenUserdatafile1Click() { openUserFile(OpenUserdatafile1, Species::pig); }
+void TForm1::OpenBroilerUserdatafile1Click() { openUserFile(OpenBroilerUserdatafile1, Species::broiler); }
+void TForm1::OpenUserdatafileCumulated1Click() { openUserFile(OpenUserdatafileCumulated1, Species::pig); }
+void TForm1::OpenBroilerUserdatafileCumulated1Click() {
+    openUserFile(OpenBroilerUserdatafileCumulated1, Species::broiler);
+}
+
+// ---------------------------------------------------------------------------
+// Tool windows
+
+void TForm1::gateFailed() {
+    MyMessageDlg(QStringLiteral("Please execute the parameter estimation first."), mtWarning, {mbOK},
+                 {QStringLiteral("OK")}, QString(), this);
+}
+
+bool TForm1::pigGate() {
+    if (store_.estimation_NO != 0) return true;
+    gateFailed();
+    return false;
+}
+
+bool TForm1::broilerGate() {
+    if (store_.estimation_NO_Broiler != 0) return true;
+    gateFailed();
+    return false;
+}
+
+void TForm1::openToolWindow(QWidget* w) {
+    lastTool_ = w;
+    w->show();
+}
+
+// The handlers below open their tool windows once those are built; until
+// then their buttons and items are disabled (wireTools).
+void TForm1::BitBtnParamEstClick() {}
+void TForm1::BitBtnParamEstBroilerClick() {}
+void TForm1::BitBtnFittedPigClick() {
+    if (!pigGate()) return;
+}
+void TForm1::BitBtnFittedChickClick() {
+    if (!broilerGate()) return;
+}
+void TForm1::BitBtnStochClick() {
+    if (!pigGate()) return;
+}
+void TForm1::BitBtnModelPlayClick() {
+    if (!pigGate()) return;
+}
+void TForm1::BitBtnPerturbClick() { Perturbationdemo1Click(); }
+void TForm1::Perturbationdemo1Click() {}
+void TForm1::BitBtnDigestClick() {}
+void TForm1::Feedcomposition1Click() {}
+void TForm1::Feedsequenceplan1Click() {}
+
+// ---------------------------------------------------------------------------
+// Help, About, Exit
+
+void TForm1::Help2Click() {
+    const std::filesystem::path pdf = folder_ / "userguide.pdf";
+    // Rewritten on every click; a failure goes to the error report and the
+    // guide is not opened.
+    write_file_atomic(pdf, resources::get("userguide"));
+    if (openDocument) openDocument(QString::fromStdString(pdf.string()));
+}
+
+void TForm1::bout1Click() { aboutBox_->exec(); }
+
+void TForm1::Exit1Click() { close(); }
 
 }  // namespace kv::gui

@@ -1,10 +1,470 @@
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
+#include <algorithm>
+#include <string>
+#include <vector>
 
-TEST(MainWindow, StartsWithEmptyStore) {
-    kv::gui::TForm1 form;
-    form.show();
-    EXPECT_EQ(form.store().ParT_size, 0);
-    EXPECT_EQ(form.store().feed_size, 0);
+#include "app/about_box.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "core/app/temp_folder.h"
+#include "ui/message_dlg.h"
+#include "ui/tool_window.h"
+
+namespace kv::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using kv::test::TempFolder;
+
+const QString kGate = "Please execute the parameter estimation first.";
+const QString kLocked =
+    "The feed composition file is locked by an external program. \r\n"
+    "Please release the feed.csv file and restart the Kornelvane application.";
+
+// The feed table resource cut to its header and the first n feeds.
+std::string feedTable(int n) {
+    const auto lines = split_lines(resources::get("feed"));
+    return join_lines_crlf(std::vector<std::string>(lines.begin(), lines.begin() + 1 + n));
 }
+
+std::string dataFile(const std::string& body) { return "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n" + body; }
+
+std::vector<QString> captions(QMenu* m) {
+    std::vector<QString> out;
+    for (QAction* a : m->actions())
+        if (!a->isSeparator() && a->isVisible()) out.push_back(a->text());
+    return out;
+}
+
+QAction* checkedOf(const std::vector<QAction*>& items) {
+    QAction* found = nullptr;
+    for (QAction* a : items)
+        if (a->isChecked()) {
+            EXPECT_EQ(found, nullptr) << "two items checked";
+            found = a;
+        }
+    return found;
+}
+
+struct Started {
+    TempFolder tmp;
+    std::unique_ptr<TForm1> form;
+    MessageDlgScript boxes;
+    Started() {
+        form = std::make_unique<TForm1>(tmp.path());
+        form->FormActivate();
+    }
+    Store& store() { return form->store(); }
+};
+
+TEST(MainWindowStart, FirstRunInEmptyFolderCreatesFilesAndChoosesDefaults) {
+    Started s;
+    Store& st = s.store();
+    EXPECT_TRUE(s.boxes.shown().empty()) << s.boxes.texts().join("|").toStdString();
+    EXPECT_EQ(read_file(s.tmp.path() / "feed.csv"), std::string(resources::get("feed")));
+    EXPECT_EQ(read_file(s.tmp.path() / "feedsequenceplans.csv"), std::string(resources::get("feedsequenceplans")));
+    EXPECT_EQ(st.feed_size, 17);
+    EXPECT_EQ(st.feedT[1].FoodNameT, "Finisher diet (low CP)");
+    EXPECT_EQ(st.Animal_fname, "sample_data_set_2");
+    EXPECT_EQ(st.ID_List.count(), 119);
+    EXPECT_EQ(st.Broiler_fname, "BroilerMale");
+    EXPECT_EQ(st.Broiler_ID_List.count(), 8);
+    EXPECT_EQ(st.BroilerSex, 1);
+    EXPECT_TRUE(st.formActive);
+    EXPECT_EQ(st.estimation_NO, 0);
+    EXPECT_EQ(st.estimation_NO_Broiler, 0);
+    EXPECT_EQ(st.ParT_size, 0);
+    EXPECT_EQ(st.ParT_size_Broiler, 0);
+    EXPECT_EQ(st.ParIDT[1], "");
+    EXPECT_EQ(st.ParIDT[max_animal_no], "");
+    EXPECT_EQ(s.form->windowTitle(), "Vornique WP 3.5 Kornelvane v01.00.00");
+    EXPECT_EQ(checkedOf(s.form->pigDataSetItems()), s.form->Opendatafile1);
+    EXPECT_EQ(checkedOf(s.form->broilerDataSetItems()), s.form->Broilermaledataset1);
+
+    // A later activation changes nothing.
+    st.estimation_NO = 1;
+    st.Animal_fname = "kept";
+    s.form->FormActivate();
+    EXPECT_EQ(st.estimation_NO, 1);
+    EXPECT_EQ(st.Animal_fname, "kept");
+}
+
+TEST(MainWindowStart, ExistingFeedFileIsReadAndKept) {
+    TempFolder tmp;
+    const std::string three = feedTable(3);
+    write_file_atomic(tmp.path() / "feed.csv", three);
+    TForm1 form(tmp.path());
+    MessageDlgScript boxes;
+    form.FormActivate();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(form.store().feed_size, 3);
+    EXPECT_EQ(read_file(tmp.path() / "feed.csv"), three);
+    EXPECT_TRUE(fs::exists(tmp.path() / "feedsequenceplans.csv"));
+}
+
+TEST(MainWindowStart, BadFeedFileShowsTheLockedMessageOnce) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a field that does not convert", feedTable(1) + "Bad;x;4;not a number\r\n"},
+        {"101 feeds", [] {
+             std::string s = feedTable(1);
+             const std::string row = split_lines(resources::get("feed"))[1] + "\r\n";
+             for (int i = 1; i < 101; ++i) s += row;
+             return s;
+         }()},
+    };
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
+        TempFolder tmp;
+        write_file_atomic(tmp.path() / "feed.csv", content);
+        TForm1 form(tmp.path());
+        MessageDlgScript boxes;
+        form.FormActivate();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const auto& box = boxes.shown()[0];
+        EXPECT_EQ(box.text, kLocked);
+        EXPECT_EQ(box.kind, mtWarning);
+        EXPECT_EQ(box.captions, QStringList({"OK"}));
+        EXPECT_EQ(box.title, "");
+        EXPECT_TRUE(form.store().formActive);
+        EXPECT_LE(form.store().feed_size, max_feed_size);
+        form.FormActivate();
+        EXPECT_EQ(boxes.shown().size(), 1u);  // not retried
+    }
+}
+
+TEST(MainWindowStart, UnwritableFolderIsReportedOnceAndTheFirstActivationCompletes) {
+    TempFolder tmp;
+    TForm1 form(tmp.path() / "missing" / "folder");
+    MessageDlgScript boxes;
+    form.FormActivate();
+    // The plans file error (once), then the feed table message.
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].kind, mtError);
+    EXPECT_EQ(boxes.shown()[1].text, kLocked);
+    EXPECT_TRUE(form.store().formActive);
+    EXPECT_EQ(form.store().Animal_fname, "sample_data_set_2");
+    form.store().Animal_fname = "user choice";
+    form.FormActivate();
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(form.store().Animal_fname, "user choice");
+}
+
+TEST(MainWindowStart, FirstActivationRunsByItselfWhenTheWindowIsShown) {
+    TempFolder tmp;
+    MessageDlgScript boxes;
+    TForm1 form(tmp.path());
+    EXPECT_EQ(form.windowTitle(), "Vornique WP 5 Zentrel V0.06");
+    form.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(form.store().formActive);
+    EXPECT_EQ(form.store().feed_size, 17);
+}
+
+TEST(MainWindowGates, FittedFlagsOpenTheGatesAndANewDataSetClosesThem) {
+    Started s;
+    TForm1& f = *s.form;
+    struct Gate {
+        const char* what;
+        void (TForm1::*click)();
+        bool pig;
+    };
+    const Gate gates[] = {
+        {"fitted pig", &TForm1::BitBtnFittedPigClick, true},
+        {"stochastic", &TForm1::BitBtnStochClick, true},
+        {"fatty acid", &TForm1::BitBtnModelPlayClick, true},
+        {"fitted broiler", &TForm1::BitBtnFittedChickClick, false},
+    };
+    // Expects each gate to refuse (show the message) or pass (show nothing).
+    auto check = [&](bool pigOpen, bool broilerOpen) {
+        for (const auto& g : gates) {
+            SCOPED_TRACE(g.what);
+            MessageDlgScript boxes;
+            (f.*g.click)();
+            const bool open = g.pig ? pigOpen : broilerOpen;
+            if (open) {
+                EXPECT_TRUE(boxes.shown().empty());
+            } else {
+                ASSERT_EQ(boxes.shown().size(), 1u);
+                EXPECT_EQ(boxes.shown()[0].text, kGate);
+                EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
+                EXPECT_EQ(boxes.shown()[0].captions, QStringList({"OK"}));
+                EXPECT_EQ(boxes.shown()[0].title, "");
+            }
+            EXPECT_EQ(f.lastToolWindow(), nullptr);
+        }
+    };
+    check(false, false);
+    s.store().estimation_NO = 1;
+    check(true, false);
+    s.store().estimation_NO_Broiler = 1;
+    check(true, true);
+    f.OpenJRPdatafile1Click();  // another pig data set: pig gates close, broiler stays open
+    EXPECT_EQ(s.store().estimation_NO, 0);
+    check(false, true);
+    f.Broilerfemaledataset1Click();
+    check(false, false);
+    // Choosing the current set again resets too.
+    s.store().estimation_NO = 1;
+    f.OpenJRPdatafile1Click();
+    check(false, false);
+}
+
+TEST(MainWindowDataSets, CheckMarksAreExclusivePerSpecies) {
+    Started s;
+    TForm1& f = *s.form;
+    struct Case {
+        void (TForm1::*click)();
+        QAction* TForm1::*item;
+        const char* name;
+        int lines;
+    };
+    const Case cases[] = {
+        {&TForm1::OpenJRPdatafile1Click, &TForm1::OpenJRPdatafile1, "sample_data_set_1", 116},
+        {&TForm1::QeldataHalvornMorvelleRepA11Click, &TForm1::QeldataHalvornMorvelleRepA11,
+         "Qel_dataHalvorn_Morvelle_RepA1", 32},
+        {&TForm1::QeldataHalvornMorvelleRepA21Click, &TForm1::QeldataHalvornMorvelleRepA21,
+         "Qel_dataHalvorn_Morvelle_RepA2", 27},
+        {&TForm1::QeldataHalvornMorvelleRepA31Click, &TForm1::QeldataHalvornMorvelleRepA31,
+         "Qel_dataHalvorn_Morvelle_RepA3", 32},
+        {&TForm1::Opendatafile1Click, &TForm1::Opendatafile1, "sample_data_set_2", 119},
+        {&TForm1::Broilerfemaledataset1Click, &TForm1::Broilerfemaledataset1, "BroilerFemale", 8},
+        {&TForm1::Broilermaledataset1Click, &TForm1::Broilermaledataset1, "BroilerMale", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* pigBefore = checkedOf(f.pigDataSetItems());
+        QAction* broilerBefore = checkedOf(f.broilerDataSetItems());
+        (f.*c.click)();
+        QAction* item = f.*c.item;
+        const auto pigItems = f.pigDataSetItems();
+        const bool pig = std::find(pigItems.begin(), pigItems.end(), item) != pigItems.end();
+        EXPECT_EQ(checkedOf(pig ? f.pigDataSetItems() : f.broilerDataSetItems()), item);
+        EXPECT_EQ(checkedOf(pig ? f.broilerDataSetItems() : f.pigDataSetItems()), pig ? broilerBefore : pigBefore);
+        EXPECT_EQ(pig ? s.store().Animal_fname : s.store().Broiler_fname, c.name);
+        EXPECT_EQ((pig ? s.store().ID_List : s.store().Broiler_ID_List).count(), c.lines);
+    }
+    f.Broilerfemaledataset1Click();
+    EXPECT_EQ(s.store().BroilerSex, 0);
+    f.Broilermaledataset1Click();
+    EXPECT_EQ(s.store().BroilerSex, 1);
+    EXPECT_TRUE(s.boxes.shown().empty());
+}
+
+TEST(MainWindowDataSets, CancelledOpenDialogOnlyMovesTheCheckMark) {
+    Started s;
+    TForm1& f = *s.form;
+    s.store().estimation_NO = 1;
+    s.store().estimation_NO_Broiler = 1;
+    const StringList pigs = s.store().ID_List;
+    f.chooseDataFile = [] { return std::nullopt; };
+    f.OpenUserdatafile1Click();
+    f.OpenBroilerUserdatafile1Click();
+    EXPECT_EQ(checkedOf(f.pigDataSetItems()), f.OpenUserdatafile1);
+    EXPECT_EQ(checkedOf(f.broilerDataSetItems()), f.OpenBroilerUserdatafile1);
+    EXPECT_EQ(s.store().Animal_fname, "sample_data_set_2");
+    EXPECT_EQ(s.store().ID_List, pigs);
+    EXPECT_EQ(s.store().estimation_NO, 1);
+    EXPECT_EQ(s.store().estimation_NO_Broiler, 1);
+    EXPECT_TRUE(s.boxes.shown().empty());
+}
+
+TEST(MainWindowDataSets, UserPigFileWithBadRowsLogsToTheMemo) {
+    Started s;
+    TForm1& f = *s.form;
+    const fs::path file = s.tmp.path() / "pigs.csv";
+    write_file_atomic(file, dataFile("P1;60;2.1;NA;\r\nP1;61;2,2;NA;\r\nP1;12.5;2.0;NA;\r\n"
+                                     "P1;62;NA;NA;\r\nP1;x;NA;NA;\r\nP2;70;3.0;55;55\r\n"));
+    s.store().estimation_NO = 1;
+    f.chooseDataFile = [&] { return QString::fromStdString(file.string()); };
+    f.setWindowTitle("changed");
+    f.OpenUserdatafile1Click();
+    EXPECT_EQ(s.store().Animal_fname, file.string());
+    EXPECT_EQ(s.store().ID_List.lines(), (std::vector<std::string>{"P1;60;61;0", "P2;70;70;0"}));
+    EXPECT_EQ(s.store().estimation_NO, 0);
+    EXPECT_EQ(f.windowTitle(), "Vornique WP 3.5 Kornelvane v01.00.00");
+    const QStringList memo = f.memoLines();
+    const QStringList expected = {"jo_tetel:=false; sli", "jo_tetel:=false; slf", "jo_tetel:=false; sli",
+                                  "jo_tetel:=false; slf"};
+    ASSERT_GE(memo.size(), expected.size());
+    EXPECT_EQ(memo.mid(memo.size() - expected.size()), expected);
+    EXPECT_EQ(checkedOf(f.pigDataSetItems()), f.OpenUserdatafile1);
+    EXPECT_TRUE(s.boxes.shown().empty());
+}
+
+TEST(MainWindowDataSets, UnreadableUserFileIsReportedAndLeavesNoHalfList) {
+    Started s;
+    TForm1& f = *s.form;
+    const std::string path = (s.tmp.path() / "no such file.csv").string();
+    f.chooseDataFile = [&] { return QString::fromStdString(path); };
+    s.store().estimation_NO = 1;
+    f.OpenUserdatafileCumulated1Click();  // the hidden item behaves as the visible one
+    ASSERT_EQ(s.boxes.shown().size(), 1u);
+    EXPECT_EQ(s.boxes.shown()[0].text, QString::fromStdString("Opening " + path + " is unsuccesful."));
+    EXPECT_TRUE(s.boxes.shown()[0].plain);
+    EXPECT_EQ(s.store().Animal_fname, "");
+    EXPECT_EQ(s.store().ID_List.count(), 0);
+    EXPECT_EQ(s.store().estimation_NO, 0);
+    EXPECT_EQ(checkedOf(f.pigDataSetItems()), f.OpenUserdatafileCumulated1);
+}
+
+TEST(MainWindowDataSets, BroilerUserFileAsksTheSex) {
+    Started s;
+    TForm1& f = *s.form;
+    const fs::path file = s.tmp.path() / "birds.csv";
+    write_file_atomic(file, dataFile("pen1;1;12;40;40\r\npen1;2;14;NA;\r\npen2;1;11;41;41\r\n"));
+    f.chooseDataFile = [&] { return QString::fromStdString(file.string()); };
+    const std::pair<QString, int> answers[] = {{"Male", 1}, {"Female", 0}};
+    for (const auto& [answer, sex] : answers) {
+        MessageDlgScript boxes{answer};
+        s.store().estimation_NO_Broiler = 1;
+        f.OpenBroilerUserdatafile1Click();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const auto& q = boxes.shown()[0];
+        EXPECT_EQ(q.text, "Please select the sex of the birds.");
+        EXPECT_EQ(q.kind, mtInformation);
+        EXPECT_EQ(q.captions, QStringList({"Female", "Male"}));
+        EXPECT_EQ(q.results, (std::vector<int>{mrNo, mrOk}));
+        EXPECT_EQ(q.title, "Requesting information");
+        EXPECT_EQ(s.store().BroilerSex, sex) << answer.toStdString();
+        EXPECT_EQ(s.store().Broiler_fname, file.string());
+        EXPECT_EQ(s.store().Broiler_ID_List.lines(), (std::vector<std::string>{"pen1;1;2;0", "pen2;1;1;0"}));
+        EXPECT_EQ(s.store().estimation_NO_Broiler, 0);
+        EXPECT_EQ(checkedOf(f.broilerDataSetItems()), f.OpenBroilerUserdatafile1);
+    }
+}
+
+TEST(MainWindowLayout, MenusHaveTheirCaptionsInOrder) {
+    TempFolder tmp;
+    TForm1 f(tmp.path());
+    std::vector<QString> menus;
+    for (QAction* a : f.menuBar()->actions())
+        if (a->isVisible()) menus.push_back(a->text());
+    EXPECT_EQ(menus, (std::vector<QString>{"File", "Feed", "Help"}));
+    EXPECT_EQ(captions(f.File1),
+              (std::vector<QString>{"Pig Sample data set #1", "Pig Sample data set #2",
+                                    "Pig Qel data Halvorn Morvelle RepA #1", "Pig Qel data Halvorn Morvelle RepA #2",
+                                    "Pig Qel data Halvorn Morvelle RepA #3", "Broiler male data set",
+                                    "Broiler female data set", "Open Pig User data file",
+                                    "Open Broiler User data file", "Exit"}));
+    EXPECT_EQ(captions(f.Feed1), (std::vector<QString>{"Feed composition", "Feed sequence plan"}));
+    EXPECT_EQ(captions(f.Help1), (std::vector<QString>{"Help", "About"}));
+    EXPECT_FALSE(f.Perturbations1->menuAction()->isVisible());
+    EXPECT_EQ(f.Perturbationdemo1->text(), "Perturbation demo");
+    EXPECT_FALSE(f.OpenUserdatafileCumulated1->isVisible());
+    EXPECT_EQ(f.OpenUserdatafileCumulated1->text(), "Open Pig User data file with cumulated feedintake");
+    EXPECT_FALSE(f.OpenBroilerUserdatafileCumulated1->isVisible());
+    EXPECT_EQ(f.OpenBroilerUserdatafileCumulated1->text(), "Open Broiler User data file with cumulated feedintake");
+}
+
+TEST(MainWindowLayout, EightButtonsInTwoRowsOfFourWithTheirHints) {
+    TempFolder tmp;
+    MessageDlgScript boxes;
+    TForm1 f(tmp.path());
+    f.show();
+    QTest::qWait(50);
+    const std::vector<std::pair<QPushButton*, QString>> buttons = {
+        {f.BitBtnParamEst, "Parameter estimation of the growing pig model"},
+        {f.BitBtnFittedPig, "The fitted growing pig model"},
+        {f.BitBtnParamEstBroiler, "Parameter estimation of the broiler model"},
+        {f.BitBtnFittedChick, "The fitted broiler model"},
+        {f.BitBtnModelPlay, "The fatty acid model"},
+        {f.BitBtnStoch, "Stochasticity of the fitted growing pig model"},
+        {f.BitBtnPerturb, "Modelling Response to Perturbation"},
+        {f.BitBtnDigest, "Modelling digestibility"},
+    };
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = buttons[i].first;
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->toolTip().startsWith(buttons[i].second));
+        EXPECT_EQ(b->size(), QSize(173, 139));
+        const QPoint here = b->mapTo(&f, QPoint(0, 0));
+        if (i % 4 != 0) {  // right of the previous button, same row
+            const QPoint prev = buttons[i - 1].first->mapTo(&f, QPoint(0, 0));
+            EXPECT_GT(here.x(), prev.x());
+            EXPECT_EQ(here.y(), prev.y());
+        }
+        if (i >= 4) {  // below the button above it
+            EXPECT_GT(here.y(), buttons[i - 4].first->mapTo(&f, QPoint(0, 0)).y());
+            EXPECT_EQ(here.x(), buttons[i - 4].first->mapTo(&f, QPoint(0, 0)).x());
+        }
+        // A tool whose window is not built yet is disabled and says so.
+        EXPECT_EQ(b->isEnabled(), !b->toolTip().contains("not available yet"));
+    }
+    // The screenshot of the main window, next to the test program.
+    const QString png = QCoreApplication::applicationDirPath() + "/main_window.png";
+    EXPECT_TRUE(f.grab().save(png));
+}
+
+TEST(MainWindowAbout, VersionTexts) {
+    TempFolder tmp;
+    TForm1 f(tmp.path());
+    EXPECT_EQ(Form1_Version(), "Vornique WP 3.5 Kornelvane v01.00.00");
+    EXPECT_EQ(Form1_Version_ver(), "01.00.00");
+    TAboutBox* box = f.AboutBox();
+    box->show();
+    EXPECT_EQ(box->windowTitle(), "About");
+    EXPECT_EQ(box->ProductName->text(), "Kornelvane");
+    EXPECT_TRUE(box->ProductName->font().bold());
+    EXPECT_EQ(box->Label1->text(), "WP 3.5");
+    EXPECT_EQ(box->Version->text(), "Version 01.00.00");
+    EXPECT_TRUE(box->OKButton->isDefault());
+    box->OKButton->click();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->result(), QDialog::Accepted);
+}
+
+TEST(MainWindowHelp, WritesTheGuideOnEveryClickThenOpensIt) {
+    TempFolder tmp;
+    TForm1 f(tmp.path());
+    QStringList opened;
+    f.openDocument = [&](const QString& p) { opened << p; };
+    const fs::path pdf = tmp.path() / "userguide.pdf";
+    const std::string guide(resources::get("userguide"));
+    EXPECT_EQ(guide.substr(0, 5), "%PDF-");
+    f.Help2->trigger();
+    EXPECT_EQ(read_file(pdf), guide);
+    write_file_atomic(pdf, "changed by the user");
+    f.Help2->trigger();
+    EXPECT_EQ(read_file(pdf), guide);
+    EXPECT_EQ(opened, QStringList({QString::fromStdString(pdf.string()), QString::fromStdString(pdf.string())}));
+}
+
+TEST(MainWindowHelp, WriteFailureIsReportedAndNothingOpens) {
+    TempFolder tmp;
+    TForm1 f(tmp.path() / "missing");
+    int opened = 0;
+    f.openDocument = [&](const QString&) { ++opened; };
+    MessageDlgScript boxes;
+    f.Help2->trigger();  // through the menu: the error is caught and shown
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, mtError);
+    EXPECT_EQ(opened, 0);
+}
+
+TEST(LastCatcher, ReportsAndKeepsRunning) {
+    MessageDlgScript boxes;
+    EXPECT_FALSE(deliverGuarded([]() -> bool { throw std::runtime_error("feed 3 has a net energy of 0"); }));
+    EXPECT_FALSE(deliverGuarded([]() -> bool { throw 42; }));
+    EXPECT_TRUE(deliverGuarded([] { return true; }));
+    auto handler = guarded([] { throw kv::FileError("cannot write x"); });
+    handler();
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.shown()[0].text, "feed 3 has a net energy of 0");
+    EXPECT_EQ(boxes.shown()[0].kind, mtError);
+    EXPECT_EQ(boxes.shown()[1].text, "An unexpected error occurred.");
+    EXPECT_EQ(boxes.shown()[2].text, "cannot write x");
+}
+
+}  // namespace
+}  // namespace kv::gui
