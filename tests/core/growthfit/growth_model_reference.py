@@ -116,9 +116,126 @@ def pig_run(X, age_init, duration, plan):
     return out
 
 
+
+
+# --- broiler ----------------------------------------------------------------
+BR_endog = [5.237, 0.233, 0.087, 0.161, 0.117, 0.442, 0.301, 0.326, 0.403, 0.273, 0.334, 0.125, 0.275, 0.124]
+BR_m75 = [0.3611, 0.0239, 0.007, 0.0047, 0.0035, 0.0138, 0.0137, 0.009, 0.0271, 0.0124, 0.0164, 0.0102, 0, 0.0117]
+BR_kAA = [0.85, 0.77, 0.78, 0.78, 0.7, 0.73, 0.82, 0.67, 0.76, 0.67, 0.73, 0.93, 1.54, 0.78]
+BR_body = [1, 0.0684, 0.0196, 0.0097, 0.0069, 0.0388, 0.0367, 0.0294, 0.0686, 0.0372, 0.0387, 0.0248, 0.0618, 0.0293]
+BR_feather = [0, 0.0217, 0.0052, 0.0683, 0.0074, 0.0449, 0.0465, 0.0332, 0.0751, 0.0431, 0.0572, 0.0098, 0.0683, 0.0269]
+BR_kfeather = [0.85] * 14
+POULTRY_NE = dict(fat=32.87, prot=14.23, starch=13.07, sugars=7.61, residue=11.07)
+
+
+def broiler_diet(f):
+    F = FEEDS[f]
+    DM, Ash, Fat, CP, St, Su = (0.1 * F[k] for k in ('DM', 'Ash', 'Fat', 'CP', 'Starch', 'Sugars'))
+    OM = DM - Ash
+    dFat, dCP, dOM = Fat * F['FatD'] / 100, CP * F['CPD'] / 100, OM * F['OMD'] / 100
+    dRes = dOM - (dFat + dCP + St + Su)
+    NE = (dFat * POULTRY_NE['fat'] + dCP * POULTRY_NE['prot'] + St * POULTRY_NE['starch']
+          + Su * POULTRY_NE['sugars'] + dRes * POULTRY_NE['residue']) / 100
+    dig = [0.01 * (a / 10) * s for a, s in zip(F['AA'], F['SID'])]
+    met, cys = F['AA'][2], F['AA'][3]
+    sid = (F['SID'][2] * met + F['SID'][3] * cys) / (met + cys) if met + cys else 0.0
+    dig.append(0.01 * (met / 10 + cys / 10) * sid)
+    return dict(DM=DM, DigCP=dCP, NE=NE, AAdig=dig)
+
+
+def broiler_run(X, duration, plan, sex):
+    prec, meanPD, Y1, Y2, BW_init = X
+    c, d = 0.8, 0.7
+    D = c * 2 ** d - Y2
+    s = math.log(2 * (c - Y1) / D) + d * math.log(2)
+    bg, ag = s, -2 * 2 ** d * (Y1 - c) ** 2 / (D * s * c)
+    a_eBW, b_eBW = 0.9386, 0.9848
+    eBW = [None, a_eBW * BW_init ** b_eBW]
+    Prot_init = 0.17 * eBW[1]
+    Prot_final = Prot_init + duration * meanPD / 1000
+    B = math.exp(-prec * duration)
+    Pmat = Prot_final * (Prot_final / Prot_init) ** (B / (1 - B))
+    ash = (lambda p: 0.1682 * p ** 0.9497) if sex == 1 else (lambda p: 0.1548 * p ** 0.9281)
+    BW = [None, BW_init]
+    FW = [None, 0.0276 * eBW[1] ** 1.0013 * 1000]
+    FP = [None, 0.8505 * FW[1] ** 1.0093]
+    FWdep, FPdep = [None, 0.2 * FW[1]], [None, 0.2 * FP[1]]
+    eFFBW = [None, eBW[1] - FW[1] / 1000]
+    P = [None, Prot_init - FP[1] / 1000]
+    L = [None, 0.1 * eFFBW[1]]
+    out = dict(FI_tot=[None], PD=[None], LD=[None], Diet=[None])
+    fi_tot = 0.0
+    diet1, diet2, sfp, tc = plan
+    for i in range(1, duration + 1):
+        f = diet1
+        if (sfp == 1 and i - 1 >= tc) or (sfp == 2 and BW[i] >= tc):
+            f = diet2
+        Dt = broiler_diet(f)
+        bw = BW[i]
+        NEI = c * bw ** d * (1 + ag * bg * bw * math.exp(-bg * bw))
+        FI = NEI / Dt['NE']
+        fi_tot += FI
+        if i >= 42:
+            moult = 0.01
+        elif i >= 29:
+            moult = 5e-10 * (i - 1) ** 4.6698 if sex == 1 else 9e-11 * (i - 1) ** 5.5421
+        else:
+            moult = 0.0
+        pdk = []
+        for j in range(14):
+            dig = 10 * Dt['AAdig'][j] * FI
+            m = BR_m75[j] * bw ** 0.75 + Dt['DM'] / 100 * FI * BR_endog[j]
+            if j > 0:
+                m += moult * FP[i] * BR_feather[j] + FPdep[i] * BR_feather[j] / BR_kfeather[j]
+            pdk.append((dig - m) * BR_kAA[j] / BR_body[j])
+        PD_AA = min(pdk[k] for k in (1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13))
+        FHP = 460 * bw ** 0.7
+        NEm = 0.7084 * FHP + FHP * 33 / 100
+        x = 1000 * NEI / NEm
+        PotPD_EN = 1000 * prec * P[i] * math.log(Pmat / P[i]) * 23.8
+        mPD = (250 * 2.8 - bw * 250) / (2.8 - 0.045) * NEm / 1000
+        F = 0.5 * (x * x * mPD - 2 * x * PotPD_EN - mPD) / (x * mPD - mPD - PotPD_EN)
+        if F <= 1 or PotPD_EN / (x - 1) <= mPD:
+            a, b = PotPD_EN / (x - 1), 0.0
+        elif mPD >= 0:
+            a = (2 * PotPD_EN - (x * mPD - mPD)) / (x - 1)
+            b = (x * mPD - mPD - PotPD_EN) / (x - 1) ** 2
+        else:
+            a, b = 2 * PotPD_EN / (F - 1), -PotPD_EN / (F - 1) ** 2
+        PDE = a * (x - 1) + b * (x - 1) ** 2 if x < F else PotPD_EN
+        PD = min(PDE / 23.8, PD_AA)
+        excess = Dt['DigCP'] / 100 * FI * 1000 - PD
+        urine = excess / 6.25 * 33.97 + 2.75 * 33.97 * FHP / 1000
+        NEexcess = kprotDralm * (excess * 23.8 - urine)
+        PDfreeNE = (Dt['NE'] - Dt['DigCP'] * 14.23 / 100) * FI * 1000
+        LD = (NEexcess + PDfreeNE - (NEm + 23.8 * PD * NEPD)) / 39
+        P.append(P[i] + PD / 1000)
+        L.append(L[i] + LD / 1000)
+        eFFBW.append(P[i + 1] + L[i + 1] + 3.918 * P[i + 1] ** 0.9234 + ash(P[i + 1]))
+        FW.append(0.0284 * eFFBW[i + 1] ** 1.0001 * 1000)
+        FP.append(0.8505 * FW[i + 1] ** 1.0093)
+        FWdep.append(FW[i + 1] - FW[i])
+        FPdep.append(FP[i + 1] - FP[i])
+        eBW.append(FW[i + 1] / 1000 + eFFBW[i + 1])
+        BW.append((eBW[i + 1] / a_eBW) ** (1 / b_eBW))
+        for k, v in (('FI_tot', fi_tot), ('PD', PD), ('LD', LD), ('Diet', f)):
+            out[k].append(v)
+    out.update(BW=BW, eFFBP=P, eFFBL=L, FW=FW)
+    return out
+
+
 if __name__ == '__main__':
     o = pig_run((0.012, 140, 24, 36, 25), 70, 12, (1, 2, 2, 28))
     for i in range(1, 13):
         print('{%d, %d, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g}, // day %d' % (
             i, o['Diet'][i], o['BW'][i], o['FI_tot'][i], o['Prot'][i], o['Lip'][i], o['PD'][i], o['LD'][i], i))
     print('BW[13] = %.17g, Prot[13] = %.17g, Lip[13] = %.17g' % (o['BW'][13], o['Prot'][13], o['Lip'][13]))
+    print()
+    for sex in (1, 0):
+        o = broiler_run((0.04, 12, 0.95, 1.6, 0.045), 45, (1, 2, 1, 11), sex)
+        print('sex', sex)
+        for i in (1, 2, 11, 12, 28, 29, 30, 41, 42, 45):
+            print('{%d, %d, %d, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g},' % (
+                sex, i, o['Diet'][i], o['BW'][i], o['FI_tot'][i], o['eFFBP'][i], o['eFFBL'][i], o['FW'][i],
+                o['PD'][i], o['LD'][i]))
+        print('BW[46] = %.17g' % o['BW'][46])
