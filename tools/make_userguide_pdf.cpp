@@ -28,7 +28,11 @@ int main(int argc, char** argv) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
     doc.setDefaultFont(font);
-    doc.setMarkdown(QString::fromUtf8(in.readAll()));
+    // Markdown in, then once more through HTML so that the style sheet
+    // (heading colours, table header shading) applies.
+    QTextDocument md;
+    md.setMarkdown(QString::fromUtf8(in.readAll()));
+    doc.setHtml(md.toHtml());
 
     const QString out = QString::fromLocal8Bit(argv[2]);
     {

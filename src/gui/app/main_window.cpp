@@ -262,6 +262,7 @@ void TForm1::buildButtons() {
     gridHolder->addStretch(1);
     gridHolder->addLayout(grid);
     gridHolder->addStretch(1);
+    outer->addStretch(1);
     outer->addLayout(gridHolder);
     outer->addStretch(1);
 
