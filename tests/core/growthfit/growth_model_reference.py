@@ -239,3 +239,14 @@ if __name__ == '__main__':
                 sex, i, o['Diet'][i], o['BW'][i], o['FI_tot'][i], o['eFFBP'][i], o['eFFBL'][i], o['FW'][i],
                 o['PD'][i], o['LD'][i]))
         print('BW[46] = %.17g' % o['BW'][46])
+    print()
+    # Pig runs through each branch of the protein deposition response:
+    # parabola below its vertex, parabola beyond 70 kg (falling marginal
+    # response), and the linear response; energy limits deposition in all.
+    for X, age, plan in (((0.002, 60, 24, 36, 22), 60, (2, 1, 1, 65)),
+                         ((0.012, 140, 24, 36, 80), 150, (1, 2, 1, 155)),
+                         ((0.003, 60, 30, 40, 22), 60, (2, 1, 1, 65))):
+        o = pig_run(X, age, 10, plan)
+        print('{{%s}, %d, {%d, %d, %d, %d}, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g},' % (
+            ', '.join(repr(v) for v in X), age, *plan, o['PD'][1], o['LD'][1], o['PD'][10], o['FI_tot'][10],
+            o['BW'][11], o['Prot'][11], o['Lip'][11]))

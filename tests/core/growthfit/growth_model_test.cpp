@@ -216,6 +216,42 @@ TEST(PigGrowthModel, WholeRunMatchesIndependentComputation) {
     EXPECT_NEAR(r->Lip[13], 5.1984867989281751, tol * 5);
 }
 
+// Independent values from growth_model_reference.py for runs through each
+// branch of the protein deposition response, energy-limited: the parabola
+// below its vertex, the parabola beyond BWPDmax (negative marginal response)
+// and the linear response. Diet 2 then diet 1 from age 65, or the reverse.
+TEST(PigGrowthModel, ResponseBranchesMatchIndependentComputation) {
+    struct Run {
+        GrowthParameters X;
+        int Age_init;
+        int d1, d2, cond, value;
+        double PD1, LD1, PD10, FI_tot10, BW11, Prot11, Lip11;
+    };
+    const Run runs[] = {
+        {{0.002, 60, 24, 36, 22}, 60, 2, 1, 1, 65, 55.646096844849559, 125.54645812320152, 63.537873504525024, 12.531770729966967, 26.410852896966325, 3.8693101735530409, 4.0760740109684912},
+        {{0.012, 140, 24, 36, 80}, 150, 1, 2, 1, 155, 140.59928118110489, 437.63035096929713, 139.32698061524792, 34.519213694108061, 90.347570634690172, 13.526656751239855, 22.211582622487573},
+        {{0.003, 60, 30, 40, 22}, 60, 2, 1, 1, 65, 55.92385898611861, 195.79469588421196, 63.295902388150147, 16.340170871192246, 27.035787368461879, 3.8696474239040839, 4.8711189033558471},
+    };
+    const auto feeds = fixture_feeds();
+    auto r = std::make_unique<PigGrowthResult>();
+    const double tol = 1e-10;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.X.BW_init);
+        const PigGrowthModel model(pig_sheets(), feeds,
+                                   plan(std::to_string(run.d1), std::to_string(run.d2), std::to_string(run.cond),
+                                        std::to_string(run.value)));
+        model.FuncBase(run.X, RunSpan::of(run.Age_init, 10), *r);
+        EXPECT_NEAR(r->PD[1], run.PD1, tol * run.PD1);
+        EXPECT_NEAR(r->LD[1], run.LD1, tol * run.LD1);
+        EXPECT_NEAR(r->PD[10], run.PD10, tol * run.PD10);
+        EXPECT_NEAR(r->FI_tot[10], run.FI_tot10, tol * run.FI_tot10);
+        EXPECT_NEAR(r->BW[11], run.BW11, tol * run.BW11);
+        EXPECT_NEAR(r->Prot[11], run.Prot11, tol * run.Prot11);
+        EXPECT_NEAR(r->Lip[11], run.Lip11, tol * run.Lip11);
+        for (int i = 1; i <= 10; ++i) EXPECT_LT(r->PD[i], r->PD_AA_allowed[i]);  // energy-limited
+    }
+}
+
 TEST(PigGrowthModel, SeriesInvariantsOfARun) {
     const auto feeds = fixture_feeds();
     const PigGrowthModel model(pig_sheets(), feeds, plan("1", "2", "1", "100"));
