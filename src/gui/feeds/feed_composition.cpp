@@ -1,0 +1,550 @@
+#include "feeds/feed_composition.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "feeds/feed_sequence.h"
+#include "ui/filtered_edit.h"
+#include "ui/message_dlg.h"
+
+namespace kv::gui {
+
+namespace {
+
+constexpr int name_length = 30;
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
+
+QLabel* header(const QString& text) {
+    auto* l = new QLabel(text);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QLabel* valueLabel(const char* name) {
+    auto* l = new QLabel(QStringLiteral("0.000"));
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(60);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace
+
+TFeedComposition::TFeedComposition(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
+    : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)) {
+    buildControls();
+    resize(880, 560);
+}
+
+// ---------------------------------------------------------------------------
+// Controls
+
+ui::FilteredEdit* TFeedComposition::makeEdit(std::string_view name) {
+    const int i = feed_edit_index(name);
+    const FeedEdit& spec = feed_edits[static_cast<std::size_t>(i)];
+    auto* e = new ui::FilteredEdit;
+    e->setObjectName(qs(name));
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(72);
+    e->setToolTip(qs(spec.caption));
+    const FeedKeyFilter filter = spec.filter;
+    e->setKeyFilter([this, filter](QChar typed, const QString& proposed) {
+        if (typed.unicode() > 127) return false;
+        return feed_key_accepts(filter, static_cast<char>(typed.unicode()), ss(proposed), decimalSeparator());
+    });
+    connect(e, &QLineEdit::textChanged, this, [this] { EditOMD1Change(); });
+    edits_[static_cast<std::size_t>(i)] = e;
+    return e;
+}
+
+QLineEdit* TFeedComposition::makeDerivedEdit(const char* name) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(72);
+    e->setReadOnly(true);
+    e->setEnabled(false);
+    return e;
+}
+
+QWidget* TFeedComposition::buildCompositionPage() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout;
+    grid->addWidget(header(QStringLiteral("Content (g/kg)")), 0, 1);
+    grid->addWidget(header(QStringLiteral("Digestibility (%)")), 0, 2);
+    EditOM1 = makeDerivedEdit("EditOM1");
+    EditRE1 = makeDerivedEdit("EditRE1");
+    struct Row {
+        const char* caption;
+        QWidget* content;
+        const char* digestibility;
+    };
+    const Row rows[] = {
+        {"Dry matter", makeEdit("EditDM1"), nullptr},
+        {"Ash", makeEdit("EditAS1"), nullptr},
+        {"Organic matter", EditOM1, "EditOMD1"},
+        {"Crude fat", makeEdit("EditCF1"), "EditCFD1"},
+        {"Crude protein", makeEdit("EditCP1"), "EditCPD1"},
+        {"Starch", makeEdit("EditST1"), nullptr},
+        {"Sugars", makeEdit("EditSU1"), nullptr},
+        {"Residue", EditRE1, nullptr},
+        {"Ca", makeEdit("EditCA1"), nullptr},
+        {"P", makeEdit("EditP1"), nullptr},
+    };
+    int r = 1;
+    for (const Row& row : rows) {
+        grid->addWidget(new QLabel(QLatin1String(row.caption)), r, 0);
+        grid->addWidget(row.content, r, 1, Qt::AlignHCenter);
+        if (row.digestibility) grid->addWidget(makeEdit(row.digestibility), r, 2, Qt::AlignHCenter);
+        ++r;
+    }
+    grid->setColumnMinimumWidth(1, 110);
+    grid->setColumnMinimumWidth(2, 110);
+    grid->setRowStretch(r, 1);
+
+    auto* pigs = new QGroupBox(QStringLiteral(" Pigs "));
+    auto* pigForm = new QFormLayout(pigs);
+    LabelDE = valueLabel("LabelDE");
+    LabelME = valueLabel("LabelME");
+    LabelNE = valueLabel("LabelNE");
+    pigForm->addRow(QStringLiteral("DE (MJ/kg)"), LabelDE);
+    pigForm->addRow(QStringLiteral("ME (MJ/kg)"), LabelME);
+    pigForm->addRow(QStringLiteral("NE (MJ/kg)"), LabelNE);
+    auto* poultry = new QGroupBox(QStringLiteral(" Poultry "));
+    auto* poultryForm = new QFormLayout(poultry);
+    LabelAMEn = valueLabel("LabelAMEn");
+    LabelNEc = valueLabel("LabelNEc");
+    poultryForm->addRow(QStringLiteral("AMEn (MJ/kg)"), LabelAMEn);
+    poultryForm->addRow(QStringLiteral("NE (MJ/kg)"), LabelNEc);
+    auto* energy = new QVBoxLayout;
+    energy->addWidget(pigs);
+    energy->addWidget(poultry);
+    energy->addStretch(1);
+
+    auto* h = new QHBoxLayout(page);
+    h->addLayout(grid);
+    h->addSpacing(24);
+    h->addLayout(energy);
+    h->addStretch(1);
+    return page;
+}
+
+QWidget* TFeedComposition::buildAminoAcidPage() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout;
+    grid->addWidget(header(QStringLiteral("Content (g/kg)")), 0, 1);
+    grid->addWidget(header(QStringLiteral("Digestibility (%) Standardized")), 0, 2);
+    EditCP1dup = makeDerivedEdit("EditCP1dup");
+    grid->addWidget(new QLabel(QStringLiteral("Crude protein")), 1, 0);
+    grid->addWidget(EditCP1dup, 1, 1, Qt::AlignHCenter);
+    grid->addWidget(makeEdit("EditCPD1dup"), 1, 2, Qt::AlignHCenter);
+    const char* rows[][3] = {
+        {"Lysine", "EditLY1", "EditLYD1"},        {"Methionine", "EditME1", "EditMED1"},
+        {"Cystine", "EditCY1", "EditCYD1"},       {"Tryptophan", "EditTR1", "EditTRD1"},
+        {"Threonine", "EditTH1", "EditTHD1"},     {"Phenylalanine", "EditPH1", "EditPHD1"},
+        {"Tyrosine", "EditTY1", "EditTYD1"},      {"Leucine", "EditLE1", "EditLED1"},
+        {"Isoleucine", "EditIS1", "EditISD1"},    {"Valine", "EditVA1", "EditVAD1"},
+        {"Histidine", "EditHI1", "EditHID1"},     {"Arginine", "EditAR1", "EditARD1"},
+    };
+    int r = 2;
+    for (const auto& row : rows) {
+        grid->addWidget(new QLabel(QLatin1String(row[0])), r, 0);
+        grid->addWidget(makeEdit(row[1]), r, 1, Qt::AlignHCenter);
+        grid->addWidget(makeEdit(row[2]), r, 2, Qt::AlignHCenter);
+        ++r;
+    }
+    grid->setColumnMinimumWidth(1, 110);
+    grid->setColumnMinimumWidth(2, 190);
+    grid->setVerticalSpacing(3);
+    auto* v = new QVBoxLayout(page);
+    auto* h = new QHBoxLayout;
+    h->addLayout(grid);
+    h->addStretch(1);
+    v->addLayout(h);
+    v->addStretch(1);
+    return page;
+}
+
+QWidget* TFeedComposition::buildFattyAcidPage() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout;
+    grid->addWidget(header(QStringLiteral("Content (g/kg)")), 0, 0, 1, 8);
+    for (int c = 0; c <= 6; ++c) grid->addWidget(header(QStringLiteral("C(n:%1)").arg(c)), 1, c + 1);
+    const char* rowCaptions[] = {"C6 + C8 + C10", "C12", "C14", "C16", "C18", "C20", "C22", "C24"};
+    for (int r = 0; r < 8; ++r) grid->addWidget(new QLabel(QLatin1String(rowCaptions[r])), r + 2, 0);
+    struct Cell {
+        const char* name;
+        int row, col;  // row 0 = C6 + C8 + C10 ... 7 = C24; col = double bonds
+    };
+    const Cell cells[] = {
+        {"EditC100", 0, 0}, {"EditC120", 1, 0}, {"EditC140", 2, 0}, {"EditC160", 3, 0}, {"EditC161", 3, 1},
+        {"EditC180", 4, 0}, {"EditC181", 4, 1}, {"EditC182", 4, 2}, {"EditC183", 4, 3}, {"EditC184", 4, 4},
+        {"EditC200", 5, 0}, {"EditC201", 5, 1}, {"EditC204", 5, 4}, {"EditC205", 5, 5}, {"EditC220", 6, 0},
+        {"EditC221", 6, 1}, {"EditC225", 6, 5}, {"EditC226", 6, 6}, {"EditC240", 7, 0},
+    };
+    for (const Cell& c : cells) grid->addWidget(makeEdit(c.name), c.row + 2, c.col + 1, Qt::AlignHCenter);
+    grid->setVerticalSpacing(3);
+    auto* lipid = new QHBoxLayout;
+    lipid->addWidget(new QLabel(QStringLiteral("Fatty acids (% of lipids)")));
+    lipid->addWidget(makeEdit("EditFAlip"));
+    lipid->addStretch(1);
+    auto* v = new QVBoxLayout(page);
+    auto* h = new QHBoxLayout;
+    h->addLayout(grid);
+    h->addStretch(1);
+    v->addLayout(h);
+    v->addSpacing(12);
+    v->addLayout(lipid);
+    v->addStretch(1);
+    return page;
+}
+
+void TFeedComposition::buildControls() {
+    setToolTipDuration(-1);
+
+    GroupBoxList = new QGroupBox(QStringLiteral(" Available feed compositions"));
+    ListViewFSP = new QTreeWidget;
+    ListViewFSP->setObjectName(QStringLiteral("ListViewFSP"));
+    ListViewFSP->setToolTip(QStringLiteral("Select a feed composition to edit"));
+    ListViewFSP->setColumnCount(2);
+    ListViewFSP->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Feed composition")});
+    ListViewFSP->headerItem()->setTextAlignment(0, Qt::AlignCenter);
+    ListViewFSP->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    ListViewFSP->setColumnWidth(0, 40);
+    ListViewFSP->setColumnWidth(1, 200);
+    ListViewFSP->setRootIsDecorated(false);
+    ListViewFSP->setUniformRowHeights(true);
+    ListViewFSP->setAlternatingRowColors(true);
+    ListViewFSP->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListViewFSP->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListViewFSP->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewFSP->setMinimumWidth(270);
+    connect(ListViewFSP, &QTreeWidget::itemSelectionChanged, this, [this] { ListViewFSPSelectItem(); });
+    auto* listLayout = new QVBoxLayout(GroupBoxList);
+    listLayout->addWidget(ListViewFSP);
+
+    auto button = [this](const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon) {
+        auto* b = new QPushButton(style()->standardIcon(icon), QLatin1String(caption));
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(QLatin1String(hint));
+        return b;
+    };
+    BitBtnNew = button("BitBtnNew", "New", "Add a new feed composition to the list", QStyle::SP_FileDialogNewFolder);
+    BitBtnSave = button("BitBtnSave", "Save", "Save the feed composition", QStyle::SP_DialogSaveButton);
+    BitBtnCancel = button("BitBtnCancel", "Cancel", "Discard modification", QStyle::SP_DialogCancelButton);
+    BitBtnDelete = button("BitBtnDelete", "Delete", "Delete the feed composition", QStyle::SP_TrashIcon);
+    connect(BitBtnNew, &QPushButton::clicked, this, [this] { BitBtnNewClick(); });
+    connect(BitBtnSave, &QPushButton::clicked, this, [this] { BitBtnSaveClick(); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, [this] { BitBtnCancelClick(); });
+    connect(BitBtnDelete, &QPushButton::clicked, this, [this] { BitBtnDeleteClick(); });
+
+    EditName = new ui::FilteredEdit;
+    EditName->setObjectName(QStringLiteral("EditName"));
+    EditName->setToolTip(QStringLiteral("Name of the feed composition"));
+    // At most 30 typed characters; a longer name from the file or a clone
+    // suffix stays whole.
+    EditName->setKeyFilter([](QChar, const QString& proposed) { return proposed.size() <= name_length; });
+    connect(EditName, &QLineEdit::textChanged, this, [this] { EditValueChange(); });
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(buildCompositionPage(), QStringLiteral("Elementary composition"));
+    PageControl1->addTab(buildAminoAcidPage(), QStringLiteral("Animo acids"));
+    PageControl1->addTab(buildFattyAcidPage(), QStringLiteral("Fatty acids"));
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name")));
+    nameRow->addWidget(EditName, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnNew);
+    buttons->addWidget(BitBtnSave);
+    buttons->addWidget(BitBtnCancel);
+    buttons->addWidget(BitBtnDelete);
+    buttons->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(nameRow);
+    right->addWidget(PageControl1, 1);
+    right->addLayout(buttons);
+
+    auto* top = new QHBoxLayout(this);
+    top->addWidget(GroupBoxList);
+    top->addLayout(right, 1);
+
+    BitBtnSave->setEnabled(false);
+    BitBtnCancel->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+char TFeedComposition::decimalSeparator() const { return store_.separator_dot ? '.' : ','; }
+
+FeedLibraryFiles TFeedComposition::files() const { return FeedLibraryFiles{folder_, decimalSeparator()}; }
+
+ui::FilteredEdit* TFeedComposition::edit(std::string_view name) const {
+    return edits_[static_cast<std::size_t>(feed_edit_index(name))];
+}
+
+FeedForm TFeedComposition::currentForm() const {
+    FeedForm f;
+    f.name = ss(EditName->text());
+    for (std::size_t i = 0; i < edits_.size(); ++i) f.values[i] = ss(edits_[i]->text());
+    return f;
+}
+
+void TFeedComposition::warn(const QString& text) {
+    MyMessageDlg(text, mtWarning, {mbOK}, {QStringLiteral("OK")}, QString(), this);
+}
+
+void TFeedComposition::setPagesEnabled(bool on) {
+    for (int i = 0; i < PageControl1->count(); ++i) PageControl1->widget(i)->setEnabled(on);
+}
+
+void TFeedComposition::selectRow(int n) {
+    const int saved = selectedFeed;
+    selectedFeed = -1;  // the selection handler ignores these changes
+    ListViewFSP->clearSelection();
+    if (n >= 1 && n <= ListViewFSP->topLevelItemCount()) {
+        QTreeWidgetItem* item = ListViewFSP->topLevelItem(n - 1);
+        ListViewFSP->setCurrentItem(item);
+        item->setSelected(true);
+        ListViewFSP->scrollToItem(item);
+    }
+    selectedFeed = saved;
+}
+
+void TFeedComposition::tellPlanEditors(int deletedFeed) {
+    if (!parentWidget()) return;
+    for (TFeedSequence* w : parentWidget()->findChildren<TFeedSequence*>(Qt::FindDirectChildrenOnly))
+        w->feedTableChanged(deletedFeed);
+}
+
+// ---------------------------------------------------------------------------
+// First activation and loading
+
+void TFeedComposition::FormActivate() {
+    coef_ = feuil2_rs();
+    setWindowTitle(Form1_Version() + QStringLiteral("       Feed Composition Module "));
+    readFeedCompositionFile();
+    if (store_.feed_size >= 1) {
+        selectRow(1);
+        modositasraFeltolt(1);
+    } else {
+        // Nothing to show or clone.
+        BitBtnNew->setEnabled(false);
+        BitBtnDelete->setEnabled(false);
+        setPagesEnabled(false);
+    }
+}
+
+void TFeedComposition::readFeedCompositionFile() {
+    ListViewFSP->clear();
+    for (int i = 1; i <= store_.feed_size; ++i) {
+        auto* item = new QTreeWidgetItem({QString::number(i), QString::fromStdString(store_.feedT[i].FoodNameT)});
+        item->setTextAlignment(0, Qt::AlignCenter);
+        ListViewFSP->addTopLevelItem(item);
+    }
+}
+
+void TFeedComposition::modositasraFeltolt(int pN) {
+    const FeedForm form = feed_form(store_.feedT[pN], decimalSeparator());
+    loading_ = true;
+    EditName->setText(QString::fromStdString(form.name));
+    for (std::size_t i = 0; i < edits_.size(); ++i) edits_[i]->setText(QString::fromStdString(form.values[i]));
+    EditCP1dup->setText(edit("EditCP1")->text());
+    loading_ = false;
+    refreshDerived();
+
+    const bool editable = !feed_is_builtin(pN);
+    setPagesEnabled(editable);
+    BitBtnDelete->setEnabled(editable);
+    BitBtnNew->setEnabled(true);
+    BitBtnSave->setEnabled(false);
+    BitBtnCancel->setEnabled(false);
+    utFelt = pN;
+    selectedFeed = pN;
+    newComposition = false;
+    NEFuncLabel();
+}
+
+void TFeedComposition::refreshDerived() {
+    try {
+        const DerivedFeedValues d = derived_values(currentForm(), decimalSeparator());
+        EditOM1->setText(QString::fromStdString(d.organic_matter_text));
+        EditRE1->setText(QString::fromStdString(d.residue_text));
+        if (!d.save_allowed) BitBtnSave->setEnabled(false);
+    } catch (const ConversionError&) {
+        // A content edit is empty or half typed: the derived values keep
+        // what they showed, and there is nothing to save yet.
+        BitBtnSave->setEnabled(false);
+    }
+}
+
+void TFeedComposition::NEFuncLabel() {
+    try {
+        const FeedEnergies e = form_energies(currentForm(), coef_);
+        const char sep = decimalSeparator();
+        LabelDE->setText(QString::fromStdString(energy_label(e.pig.DE, sep)));
+        LabelME->setText(QString::fromStdString(energy_label(e.pig.ME, sep)));
+        LabelNE->setText(QString::fromStdString(energy_label(e.pig.NE, sep)));
+        LabelAMEn->setText(QString::fromStdString(energy_label(e.poultry.AMEn, sep)));
+        LabelNEc->setText(QString::fromStdString(energy_label(e.poultry.NE, sep)));
+    } catch (const ConversionError&) {
+        // The labels keep their previous values until the edits read again.
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Event handlers
+
+void TFeedComposition::ListViewFSPSelectItem() {
+    if (selectedFeed == -1) return;
+    const auto items = ListViewFSP->selectedItems();
+    if (items.isEmpty()) return;
+    selectedID = items.first()->text(0);
+    selectedFeed = selectedID.toInt();
+    if (selectedFeed >= 1 && selectedFeed <= store_.feed_size) modositasraFeltolt(selectedFeed);
+}
+
+void TFeedComposition::EditValueChange() {
+    if (loading_) return;
+    BitBtnSave->setEnabled(true);
+    BitBtnCancel->setEnabled(true);
+}
+
+void TFeedComposition::EditOMD1Change() {
+    if (loading_) return;
+    BitBtnSave->setEnabled(true);
+    BitBtnCancel->setEnabled(true);
+    refreshDerived();
+    NEFuncLabel();
+}
+
+void TFeedComposition::BitBtnNewClick() {
+    if (store_.feed_size >= max_feed_size) {
+        warn(QString::fromStdString(feed_limit_message()));
+        return;
+    }
+    BitBtnDelete->setEnabled(false);
+    BitBtnNew->setEnabled(false);
+    BitBtnSave->setEnabled(true);
+    BitBtnCancel->setEnabled(true);
+    newComposition = true;
+    selectedFeed = -1;
+    ListViewFSP->clearSelection();
+    loading_ = true;
+    EditName->setText(EditName->text() + QStringLiteral(" (Clone)"));
+    loading_ = false;
+    setPagesEnabled(true);
+    refreshDerived();
+}
+
+void TFeedComposition::BitBtnSaveClick() {
+    // Every edit is converted and checked before the table changes.
+    feed_type feed;
+    try {
+        feed = feed_from_form(currentForm(), decimalSeparator());
+    } catch (const FeedFormError& e) {
+        warn(QString::fromStdString(e.what()));
+        QWidget* bad = e.edit_name == "EditName" ? static_cast<QWidget*>(EditName)
+                                                 : static_cast<QWidget*>(edit(e.edit_name));
+        for (int i = 0; i < PageControl1->count(); ++i)
+            if (PageControl1->widget(i)->isAncestorOf(bad)) PageControl1->setCurrentIndex(i);
+        bad->setFocus();
+        return;
+    }
+    const int target = newComposition ? 0 : selectedFeed;
+    if (!newComposition && (target < 1 || target > store_.feed_size)) return;
+    FeedSaveResult r;
+    try {
+        r = save_feed(store_, files(), target, feed);
+    } catch (const RangeError&) {
+        warn(QString::fromStdString(feed_limit_message()));
+        return;
+    }
+    const QString name = QString::fromStdString(store_.feedT[r.position].FoodNameT);
+    if (newComposition) {
+        auto* item = new QTreeWidgetItem({QString::number(r.position), name});
+        item->setTextAlignment(0, Qt::AlignCenter);
+        ListViewFSP->addTopLevelItem(item);
+    } else {
+        ListViewFSP->topLevelItem(r.position - 1)->setText(1, name);
+    }
+    selectedFeed = r.position;
+    selectRow(r.position);
+    modositasraFeltolt(r.position);
+    if (!r.written) warn(QString::fromStdString(std::string(feed_file_locked_message)));
+    BitBtnSave->setEnabled(false);
+    BitBtnCancel->setEnabled(false);
+    BitBtnNew->setEnabled(true);
+    newComposition = false;
+    tellPlanEditors(0);
+}
+
+void TFeedComposition::BitBtnCancelClick() {
+    if (BitBtnSave->isEnabled() &&
+        MyMessageDlg(QString::fromStdString(std::string(feed_cancel_question)), mtWarning, {mbYes, mbNo},
+                     {QStringLiteral("Yes"), QStringLiteral("No")}, QString(), this) != mrYes)
+        return;
+    selectedFeed = utFelt;
+    selectRow(utFelt);
+    if (utFelt >= 1 && utFelt <= store_.feed_size) modositasraFeltolt(utFelt);
+}
+
+void TFeedComposition::BitBtnDeleteClick() {
+    const int k = utFelt;
+    if (newComposition || !(k > builtin_feed_count && k <= store_.feed_size)) return;
+    bool used = false;
+    try {
+        used = FeedUsed(store_, files(), k);
+    } catch (const Error& e) {
+        warn(QStringLiteral("The feed sequence plan file cannot be read, so the feed composition is not deleted.\r\n") +
+             QString::fromStdString(e.what()));
+        return;
+    }
+    if (used) {
+        warn(QString::fromStdString(std::string(feed_used_message)));
+        return;
+    }
+    if (MyMessageDlg(QString::fromStdString(std::string(feed_delete_question)), mtWarning, {mbYes, mbNo},
+                     {QStringLiteral("Yes"), QStringLiteral("No")}, QString(), this) != mrYes)
+        return;
+    try {
+        delete_feed(store_, files(), k);
+    } catch (const Error&) {
+        warn(QString::fromStdString(std::string(feed_file_locked_message)));
+        return;
+    }
+    selectedFeed = -1;
+    readFeedCompositionFile();
+    utFelt = k - 1;
+    selectRow(utFelt);
+    selectedFeed = utFelt;
+    modositasraFeltolt(utFelt);
+    BitBtnSave->setEnabled(false);
+    BitBtnCancel->setEnabled(false);
+    newComposition = false;
+    tellPlanEditors(k);
+}
+
+}  // namespace kv::gui

@@ -1,0 +1,104 @@
+#pragma once
+// The feed composition editor: the list of the shared feed table, the three
+// pages of one feed (composition with its energy values, amino acids, fatty
+// acids), and New (clone), Save, Cancel and Delete. Every save and delete
+// rewrites feed.csv at once; a delete also moves the plan feed numbers so
+// that every plan keeps its diets. The rules live in feeds/feed_editing.h;
+// this window binds the controls to them.
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "app/store.h"
+#include "feeds/energy.h"
+#include "feeds/feed_editing.h"
+#include "ui/tool_window.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace kv::gui {
+
+namespace ui {
+class FilteredEdit;
+}
+
+class TFeedComposition : public ToolWindow {
+    Q_OBJECT
+public:
+    // owner: the main window; openers: its menu item "Feed composition".
+    TFeedComposition(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers = {});
+
+    // ---- event handlers -------------------------------------------------
+    void ListViewFSPSelectItem();
+    void BitBtnNewClick();
+    void BitBtnSaveClick();
+    void BitBtnCancelClick();
+    void BitBtnDeleteClick();
+    void EditValueChange();  // the name changed
+    void EditOMD1Change();   // a numeric edit changed
+
+    // The numeric edit of a feed field, by control name ("EditDM1" ...).
+    ui::FilteredEdit* edit(std::string_view name) const;
+
+    // ---- controls ----------------------------------------------------------
+    QGroupBox* GroupBoxList = nullptr;
+    QTreeWidget* ListViewFSP = nullptr;
+    QPushButton* BitBtnNew = nullptr;
+    QPushButton* BitBtnSave = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    QPushButton* BitBtnDelete = nullptr;
+    ui::FilteredEdit* EditName = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QLineEdit* EditOM1 = nullptr;
+    QLineEdit* EditRE1 = nullptr;
+    QLineEdit* EditCP1dup = nullptr;
+    QLabel* LabelDE = nullptr;
+    QLabel* LabelME = nullptr;
+    QLabel* LabelNE = nullptr;
+    QLabel* LabelAMEn = nullptr;
+    QLabel* LabelNEc = nullptr;
+
+    // ---- state ---------------------------------------------------------------
+    int selectedFeed = -1;  // feed shown; -1: the list's selection is ignored
+    int utFelt = 0;         // feed last loaded (Cancel returns to it, Delete deletes it)
+    bool newComposition = false;
+    QString selectedID;
+
+protected:
+    void FormActivate() override;
+
+private:
+    void buildControls();
+    QWidget* buildCompositionPage();
+    QWidget* buildAminoAcidPage();
+    QWidget* buildFattyAcidPage();
+    ui::FilteredEdit* makeEdit(std::string_view name);
+    QLineEdit* makeDerivedEdit(const char* name);
+
+    void readFeedCompositionFile();
+    void modositasraFeltolt(int pN);
+    void selectRow(int n);
+    void refreshDerived();
+    void NEFuncLabel();
+    void setPagesEnabled(bool on);
+    FeedForm currentForm() const;
+    char decimalSeparator() const;
+    FeedLibraryFiles files() const;
+    void warn(const QString& text);
+    // Lets an open plan editor follow the feed table.
+    void tellPlanEditors(int deletedFeed);
+
+    Store& store_;
+    std::filesystem::path folder_;
+    EnergyCoefficients coef_;
+    std::array<ui::FilteredEdit*, feed_edit_count> edits_{};
+    bool loading_ = false;
+};
+
+}  // namespace kv::gui

@@ -1,0 +1,456 @@
+#include "feeds/feed_sequence.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "feeds/plan_file.h"
+#include "ui/filtered_edit.h"
+#include "ui/message_dlg.h"
+
+namespace kv::gui {
+
+namespace {
+
+constexpr int name_length = 30;
+constexpr int collapsed_height = 265;
+constexpr int expanded_height = 470;
+
+std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+}  // namespace
+
+TFeedSequence::TFeedSequence(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
+    : ToolWindow(owner, std::move(openers)),
+      store_(store),
+      folder_(std::move(folder)),
+      PlanT(std::make_unique<PlanTable>()) {
+    buildControls();
+    resize(1071, expanded_height);
+}
+
+TFeedSequence::~TFeedSequence() = default;
+
+// ---------------------------------------------------------------------------
+// Controls
+
+void TFeedSequence::buildControls() {
+    GroupBoxList = new QGroupBox(QStringLiteral(" Available feed sequence plans "));
+    ListViewFSP = new QTreeWidget;
+    ListViewFSP->setObjectName(QStringLiteral("ListViewFSP"));
+    ListViewFSP->setToolTip(QStringLiteral("Select a feed sequence plan to edit"));
+    ListViewFSP->setRootIsDecorated(false);
+    ListViewFSP->setUniformRowHeights(true);
+    ListViewFSP->setAlternatingRowColors(true);
+    ListViewFSP->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListViewFSP->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListViewFSP->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewFSP->setMinimumHeight(150);
+    connect(ListViewFSP, &QTreeWidget::itemSelectionChanged, this, [this] { ListViewFSPSelectItem(); });
+    auto* listLayout = new QVBoxLayout(GroupBoxList);
+    listLayout->addWidget(ListViewFSP);
+
+    auto button = [this](const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon) {
+        auto* b = new QPushButton(style()->standardIcon(icon), QLatin1String(caption));
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(QLatin1String(hint));
+        return b;
+    };
+    BitBtnNew = button("BitBtnNew", "New", "Add a new feed sequence plan to the list", QStyle::SP_FileDialogNewFolder);
+    BitBtnSave = button("BitBtnSave", "Save", "Save the sequence plan", QStyle::SP_DialogSaveButton);
+    BitBtnCancel = button("BitBtnCancel", "Delete", "Discard modification", QStyle::SP_TrashIcon);
+    BitBtn1 = button("BitBtn1", "Delete plan", "Discard modification", QStyle::SP_TrashIcon);
+    connect(BitBtnNew, &QPushButton::clicked, this, [this] { BitBtnNewClick(); });
+    connect(BitBtnSave, &QPushButton::clicked, this, [this] { BitBtnSaveClick(); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, [this] { BitBtnCancelClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtnCancelClick(); });
+
+    GroupBoxOnePlan = new QGroupBox(QStringLiteral("Feed sequence plan: Plan #1"));
+    GroupBoxOnePlan->setObjectName(QStringLiteral("GroupBoxOnePlan"));
+
+    PanelEditName = new QWidget;
+    EditName = new ui::FilteredEdit;
+    EditName->setObjectName(QStringLiteral("EditName"));
+    EditName->setToolTip(QStringLiteral("Name of the Feed sequence plan"));
+    EditName->setKeyFilter([](QChar, const QString& proposed) { return proposed.size() <= name_length; });
+    auto* nameRow = new QHBoxLayout(PanelEditName);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->addWidget(new QLabel(QStringLiteral("Name")));
+    nameRow->addWidget(EditName, 1);
+
+    auto combo = [this](const char* name, const char* hint) {
+        auto* c = new QComboBox;
+        c->setObjectName(QLatin1String(name));
+        if (hint) c->setToolTip(QLatin1String(hint));
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { ComboBoxClick(); });
+        return c;
+    };
+    ComboBoxFeed1 = combo("ComboBoxFeed1", "The first diet");
+    ComboBoxFeed2 = combo("ComboBoxFeed2", "The second diet");
+    ComboBoxFeed3 = combo("ComboBoxFeed3", "The second diet");
+    ComboBoxCondition = combo("ComboBoxCondition", "Condition of the diet change");
+    ComboBoxCondition3 = combo("ComboBoxCondition3", nullptr);
+    for (QComboBox* c : {ComboBoxFeed1, ComboBoxFeed2, ComboBoxFeed3}) {
+        c->setMinimumWidth(260);
+        c->setMaxVisibleItems(20);
+    }
+    for (QComboBox* c : {ComboBoxCondition, ComboBoxCondition3}) c->setMinimumWidth(120);
+
+    auto valueEdit = [this](const char* name, const char* hint) {
+        auto* e = new ui::FilteredEdit;
+        e->setObjectName(QLatin1String(name));
+        if (hint) e->setToolTip(QLatin1String(hint));
+        e->setMaxLength(3);
+        e->setFixedWidth(56);
+        e->setAlignment(Qt::AlignRight);
+        e->setKeyFilter([](QChar typed, const QString& proposed) {
+            return typed.unicode() < 128 && plan_value_key_accepts(static_cast<char>(typed.unicode()), ss(proposed));
+        });
+        connect(e, &QLineEdit::textChanged, this, [this] { EditValueChange(); });
+        return e;
+    };
+    EditValue = valueEdit("EditValue", "The value of the diet change condition");
+    EditValue3 = valueEdit("EditValue3", nullptr);
+    connect(EditName, &QLineEdit::textChanged, this, [this] { EditValueChange(); });
+    LabelUnit = new QLabel;
+    LabelUnit->setObjectName(QStringLiteral("LabelUnit"));
+    LabelUnit3 = new QLabel;
+    LabelUnit3->setObjectName(QStringLiteral("LabelUnit3"));
+    for (QLabel* l : {LabelUnit, LabelUnit3}) l->setMinimumWidth(40);
+
+    auto* grid = new QGridLayout;
+    auto bold = [](const char* text) {
+        auto* l = new QLabel(QLatin1String(text));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    grid->addWidget(bold("Condition"), 0, 2);
+    grid->addWidget(bold("Value"), 0, 3);
+    grid->addWidget(bold("Unit"), 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Diet 1")), 1, 0);
+    grid->addWidget(ComboBoxFeed1, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Diet 2")), 2, 0);
+    grid->addWidget(ComboBoxFeed2, 2, 1);
+    grid->addWidget(ComboBoxCondition, 2, 2);
+    grid->addWidget(EditValue, 2, 3);
+    grid->addWidget(LabelUnit, 2, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Diet 3")), 3, 0);
+    grid->addWidget(ComboBoxFeed3, 3, 1);
+    grid->addWidget(ComboBoxCondition3, 3, 2);
+    grid->addWidget(EditValue3, 3, 3);
+    grid->addWidget(LabelUnit3, 3, 4);
+    grid->setColumnStretch(5, 1);
+
+    auto* planLayout = new QVBoxLayout(GroupBoxOnePlan);
+    auto* planTop = new QHBoxLayout;
+    planTop->addWidget(PanelEditName, 1);
+    planTop->addStretch(1);
+    planTop->addWidget(BitBtn1);
+    planLayout->addLayout(planTop);
+    planLayout->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnNew);
+    buttons->addWidget(BitBtnSave);
+    buttons->addWidget(BitBtnCancel);
+    buttons->addStretch(1);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(GroupBoxList, 1);
+    top->addLayout(buttons);
+    top->addWidget(GroupBoxOnePlan);
+
+    GroupBoxOnePlan->hide();
+    BitBtnSave->hide();
+    BitBtnSave->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+std::filesystem::path TFeedSequence::plansFile() const { return folder_ / std::string(feedsequenceplans_csv_name); }
+
+void TFeedSequence::warn(const QString& text) {
+    MyMessageDlg(text, mtWarning, {mbOK}, {QStringLiteral("OK")}, QString(), this);
+}
+
+bool TFeedSequence::collapsed() const { return GroupBoxOnePlan->isHidden(); }
+
+void TFeedSequence::setCollapsed(bool on) {
+    GroupBoxOnePlan->setVisible(!on);
+    if (on) {
+        // Only the list shows: shrink to it once the layout has settled.
+        QTimer::singleShot(0, this, [this] {
+            if (collapsed()) resize(width(), collapsed_height);
+        });
+    } else if (height() < expanded_height) {
+        resize(width(), expanded_height);
+    }
+}
+
+PlanForm TFeedSequence::currentForm() const {
+    PlanForm f;
+    f.name = ss(EditName->text());
+    f.feed1 = ComboBoxFeed1->currentIndex();
+    f.feed2 = ComboBoxFeed2->currentIndex();
+    f.feed3 = ComboBoxFeed3->currentIndex();
+    f.condition = ComboBoxCondition->currentIndex();
+    f.condition3 = ComboBoxCondition3->currentIndex();
+    f.value = ss(EditValue->text());
+    f.value3 = ss(EditValue3->text());
+    return f;
+}
+
+void TFeedSequence::refreshSaveButton() { BitBtnSave->setEnabled(!readFailed_ && CompleteFeedSequence(currentForm())); }
+
+bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
+    try {
+        save_plans(plansFile(), plans, size);
+        return true;
+    } catch (const Error&) {
+        MyMessageDlg(QStringLiteral("The file is being used by another application. Close that application first."),
+                     mtError, {mbOK}, {QStringLiteral("OK")}, QStringLiteral("Error saving a file"), this);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// First activation, list and combo boxes
+
+void TFeedSequence::FormActivate() {
+    setWindowTitle(Form1_Version() + QStringLiteral("       Feed Sequence Module "));
+    readFeedSequenceFile();
+    PrepareComboboxes();
+    setCollapsed(true);
+}
+
+void TFeedSequence::readFeedSequenceFile() {
+    ListViewFSP->clear();
+    if (ListViewFSP->columnCount() != 11) {
+        ListViewFSP->setColumnCount(11);
+        const QStringList titles = {"#",    "Sequence Plan", "Feed 1",    "Feed 2", "Condition", "Value",
+                                    "Unit", "Feed 3",        "Condition", "Value",  "Unit"};
+        ListViewFSP->setHeaderLabels(titles);
+        const int widths[] = {30, 150, 150, 150, 80, 45, 40, 150, 80, 45, 40};
+        for (int c = 0; c < 11; ++c) {
+            ListViewFSP->setColumnWidth(c, widths[c]);
+            ListViewFSP->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+        }
+    }
+    GroupBoxList->setTitle(QStringLiteral(" Available feed sequence plans "));
+    readFailed_ = false;
+    int n = 0;
+    if (!std::filesystem::exists(plansFile())) {
+        store_.sequence_size = 0;
+        GroupBoxList->setTitle(qs(no_plan_caption));
+        return;
+    }
+    try {
+        read_plans_file(plansFile(), *PlanT, n);
+    } catch (const Error& e) {
+        // Saving now would drop the plans after the bad line: show what was
+        // read, but leave the file alone.
+        readFailed_ = true;
+        warn(QStringLiteral("The feed sequence plan file cannot be read; the plans are shown read-only.\r\n") +
+             QString::fromStdString(e.what()));
+    }
+    store_.sequence_size = n;
+    for (int i = 1; i <= n; ++i) addListRow(i);
+    BitBtnNew->setEnabled(!readFailed_);
+    BitBtnCancel->setEnabled(!readFailed_);
+    BitBtn1->setEnabled(!readFailed_);
+}
+
+void TFeedSequence::addListRow(int n) {
+    const auto cols = plan_list_columns((*PlanT)[n]);
+    QStringList texts;
+    for (const auto& c : cols) texts << QString::fromStdString(c);
+    auto* item = new QTreeWidgetItem(texts);
+    for (int c = 0; c < 11; ++c) item->setTextAlignment(c, Qt::AlignCenter);
+    ListViewFSP->addTopLevelItem(item);
+}
+
+void TFeedSequence::PrepareComboboxes() {
+    in_feed_init = true;
+    QStringList names;
+    for (int i = 1; i <= store_.feed_size; ++i) names << QString::fromStdString(store_.feedT[i].FoodNameT);
+    ComboBoxFeed1->clear();
+    ComboBoxFeed1->addItem(QStringLiteral("no diet selected"));
+    ComboBoxFeed1->addItems(names);
+    for (QComboBox* c : {ComboBoxFeed2, ComboBoxFeed3}) {
+        c->clear();
+        c->addItem(QString());
+        c->addItems(names);
+    }
+    for (QComboBox* c : {ComboBoxCondition, ComboBoxCondition3}) {
+        c->clear();
+        for (int k = 0; k <= 2; ++k) c->addItem(qs(condition_name(k)));
+    }
+    for (QComboBox* c : {ComboBoxFeed1, ComboBoxFeed2, ComboBoxFeed3, ComboBoxCondition, ComboBoxCondition3})
+        c->setCurrentIndex(0);
+    LabelUnit->clear();
+    LabelUnit3->clear();
+    EditValue->clear();
+    EditValue3->clear();
+    in_feed_init = false;
+}
+
+void TFeedSequence::SetUnitLabel() {
+    LabelUnit->setText(qs(unit_label(ComboBoxCondition->currentIndex())));
+    LabelUnit3->setText(qs(unit_label(ComboBoxCondition3->currentIndex())));
+}
+
+void TFeedSequence::showForm(const PlanForm& f) {
+    in_feed_init = true;
+    EditName->setText(QString::fromStdString(f.name));
+    auto set = [](QComboBox* c, int index) { c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1); };
+    set(ComboBoxFeed1, f.feed1);
+    set(ComboBoxFeed2, f.feed2);
+    set(ComboBoxFeed3, f.feed3);
+    set(ComboBoxCondition, f.condition);
+    set(ComboBoxCondition3, f.condition3);
+    EditValue->setText(QString::fromStdString(f.value));
+    EditValue3->setText(QString::fromStdString(f.value3));
+    in_feed_init = false;
+}
+
+void TFeedSequence::modositasraFeltolt(int pN) {
+    const PlanRow& p = (*PlanT)[pN];
+    showForm(plan_form(p));
+    LabelUnit->setText(QString::fromStdString(p[7]));
+    LabelUnit3->setText(QString::fromStdString(p[14]));
+    GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: Plan #%1").arg(pN));
+    BitBtnSave->show();
+    BitBtnSave->setEnabled(false);
+    PanelEditName->setEnabled(false);
+    newPlan = false;
+    setCollapsed(false);
+}
+
+// ---------------------------------------------------------------------------
+// Event handlers
+
+void TFeedSequence::ListViewFSPSelectItem() {
+    const auto items = ListViewFSP->selectedItems();
+    if (items.isEmpty()) return;
+    selectedID = items.first()->text(0);
+    const int n = ListViewFSP->indexOfTopLevelItem(items.first()) + 1;
+    if (n < 1 || n > store_.sequence_size) return;
+    selectedSeq = n;
+    modositasraFeltolt(selectedSeq);
+}
+
+void TFeedSequence::BitBtnNewClick() {
+    GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: new plan"));
+    BitBtnSave->show();
+    BitBtnSave->setEnabled(false);
+    PanelEditName->setEnabled(true);
+    showForm(PlanForm{});
+    SetUnitLabel();
+    newPlan = true;
+    setCollapsed(false);
+    selectedSeq = -1;
+    // Any plan of the list can now be chosen again, also the last one shown.
+    ListViewFSP->blockSignals(true);
+    ListViewFSP->clearSelection();
+    ListViewFSP->blockSignals(false);
+    EditName->setFocus();
+}
+
+void TFeedSequence::ComboBoxClick() {
+    if (in_feed_init) return;
+    SetUnitLabel();
+    refreshSaveButton();
+}
+
+void TFeedSequence::EditValueChange() {
+    if (in_feed_init) return;
+    refreshSaveButton();
+}
+
+void TFeedSequence::BitBtnSaveClick() {
+    if (readFailed_ || !CompleteFeedSequence(currentForm())) return;
+    // Work on a copy: the table changes only once the file is written.
+    auto next = std::make_unique<PlanTable>(*PlanT);
+    int size = store_.sequence_size;
+    const PlanEdit outcome = newPlan
+                                 ? AddnewFeedSequenceToList(*next, size, currentForm(), store_)
+                                 : ModifyFeedSequenceToList(*next, size, selectedSeq, currentForm(), store_);
+    switch (outcome) {
+        case PlanEdit::duplicate:
+            ShowMessage(qs(plan_exists_message), this);
+            BitBtnSave->setEnabled(false);
+            return;
+        case PlanEdit::full: warn(qs(plan_limit_message)); return;
+        case PlanEdit::read_only: warn(qs(plan_read_only_message)); return;
+        case PlanEdit::nothing_selected: return;
+        case PlanEdit::done: break;
+    }
+    if (!savePlans(*next, size)) return;
+    const int changed = newPlan ? size : selectedSeq;
+    PlanT = std::move(next);
+    store_.sequence_size = size;
+    if (newPlan) {
+        addListRow(changed);
+        GroupBoxList->setTitle(QStringLiteral(" Available feed sequence plans "));
+    } else {
+        const auto cols = plan_list_columns((*PlanT)[changed]);
+        QTreeWidgetItem* item = ListViewFSP->topLevelItem(changed - 1);
+        for (int c = 2; c < 11; ++c) item->setText(c, QString::fromStdString(cols[static_cast<std::size_t>(c)]));
+    }
+    BitBtnSave->setEnabled(false);
+    setCollapsed(true);
+}
+
+void TFeedSequence::BitBtnCancelClick() {
+    if (readFailed_ || selectedSeq == -1) return;
+    if (selectedSeq <= builtin_plan_count) {
+        warn(qs(plan_read_only_message));
+        return;
+    }
+    if (MyMessageDlg(qs(plan_delete_question), mtWarning, {mbYes, mbNo}, {QStringLiteral("Yes"), QStringLiteral("No")},
+                     QString(), this) != mrYes)
+        return;
+    auto next = std::make_unique<PlanTable>(*PlanT);
+    int size = store_.sequence_size;
+    const int k = selectedSeq;
+    if (delete_plan(*next, size, k) != PlanEdit::done) return;
+    if (!savePlans(*next, size)) return;
+    forget_deleted_plan(store_, k);
+    selectedSeq = -1;
+    ListViewFSP->blockSignals(true);
+    readFeedSequenceFile();
+    ListViewFSP->blockSignals(false);
+}
+
+void TFeedSequence::feedTableChanged(int deletedFeed) {
+    if (!firstActivationDone()) return;
+    PlanForm f = currentForm();
+    const QString unit = LabelUnit->text(), unit3 = LabelUnit3->text();
+    const bool saveWasEnabled = BitBtnSave->isEnabled();
+    if (deletedFeed > 0) renumber_form_feeds(f, deletedFeed);
+    ListViewFSP->blockSignals(true);
+    readFeedSequenceFile();
+    if (selectedSeq >= 1 && selectedSeq <= store_.sequence_size) {
+        ListViewFSP->topLevelItem(selectedSeq - 1)->setSelected(true);
+    }
+    ListViewFSP->blockSignals(false);
+    PrepareComboboxes();
+    showForm(f);
+    LabelUnit->setText(unit);
+    LabelUnit3->setText(unit3);
+    if (saveWasEnabled) refreshSaveButton();
+}
+
+}  // namespace kv::gui

@@ -1,0 +1,105 @@
+#pragma once
+// The feed sequence plan editor: the list of the plans of
+// feedsequenceplans.csv, a panel for one plan (name, up to three diets,
+// two switch conditions), and New, Save (add or modify) and Delete. Plans
+// 1 to 6 are read-only. Every save and delete rewrites the file at once.
+// The rules live in feeds/plan_editing.h; this window binds the controls
+// to them.
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+
+#include "app/plan.h"
+#include "app/store.h"
+#include "feeds/plan_editing.h"
+#include "ui/tool_window.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace kv::gui {
+
+namespace ui {
+class FilteredEdit;
+}
+
+class TFeedSequence : public ToolWindow {
+    Q_OBJECT
+public:
+    // owner: the main window; openers: its menu item "Feed sequence plan".
+    TFeedSequence(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers = {});
+    ~TFeedSequence() override;
+
+    // ---- event handlers -------------------------------------------------
+    void ListViewFSPSelectItem();
+    void BitBtnNewClick();
+    void BitBtnSaveClick();
+    void BitBtnCancelClick();  // deletes the plan shown (BitBtnCancel and BitBtn1)
+    void ComboBoxClick();      // any diet or condition combo
+    void EditValueChange();    // the name or a value edit
+
+    // The feed table changed in the feed composition editor: re-read the
+    // plans (their feed numbers may have moved) and the diet lists. A
+    // deleted feed (0: none) is dropped from the plan being edited.
+    void feedTableChanged(int deletedFeed);
+
+    const PlanTable& plans() const { return *PlanT; }
+    // The plan panel as it stands.
+    PlanForm currentForm() const;
+    bool collapsed() const;
+
+    // ---- controls ----------------------------------------------------------
+    QGroupBox* GroupBoxList = nullptr;
+    QTreeWidget* ListViewFSP = nullptr;
+    QGroupBox* GroupBoxOnePlan = nullptr;
+    QWidget* PanelEditName = nullptr;
+    ui::FilteredEdit* EditName = nullptr;
+    QComboBox* ComboBoxFeed1 = nullptr;
+    QComboBox* ComboBoxFeed2 = nullptr;
+    QComboBox* ComboBoxFeed3 = nullptr;
+    QComboBox* ComboBoxCondition = nullptr;
+    QComboBox* ComboBoxCondition3 = nullptr;
+    ui::FilteredEdit* EditValue = nullptr;
+    ui::FilteredEdit* EditValue3 = nullptr;
+    QLabel* LabelUnit = nullptr;
+    QLabel* LabelUnit3 = nullptr;
+    QPushButton* BitBtnNew = nullptr;
+    QPushButton* BitBtnSave = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+    // ---- state ---------------------------------------------------------------
+    int selectedSeq = -1;  // plan shown, -1 none
+    QString selectedID;
+    bool newPlan = false;
+
+protected:
+    void FormActivate() override;
+
+private:
+    void buildControls();
+    void readFeedSequenceFile();
+    void addListRow(int n);
+    void PrepareComboboxes();
+    void SetUnitLabel();
+    void modositasraFeltolt(int pN);
+    void showForm(const PlanForm& f);
+    void setCollapsed(bool on);
+    void refreshSaveButton();
+    // Writes the plans; on failure tells the user and returns false.
+    bool savePlans(const PlanTable& plans, int size);
+    std::filesystem::path plansFile() const;
+    void warn(const QString& text);
+
+    Store& store_;
+    std::filesystem::path folder_;
+    std::unique_ptr<PlanTable> PlanT;
+    bool in_feed_init = false;
+    bool readFailed_ = false;
+};
+
+}  // namespace kv::gui

@@ -1,0 +1,365 @@
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "core/app/temp_folder.h"
+#include "feeds/feed_composition.h"
+#include "feeds/feed_file.h"
+#include "feeds/feed_sequence.h"
+#include "feeds/plan_file.h"
+#include "ui/filtered_edit.h"
+#include "ui/message_dlg.h"
+
+namespace {
+
+using kv::gui::MessageDlgScript;
+using kv::gui::TFeedComposition;
+using kv::gui::TFeedSequence;
+
+// A working folder after the first run (the built-in feeds and plans), an
+// owner window with the two menu items, and the shared store.
+class FeedEditors : public ::testing::Test {
+protected:
+    kv::test::TempFolder dir;
+    kv::Store store;
+    QMainWindow owner;
+    QAction* Feedcomposition1 = new QAction(QStringLiteral("Feed composition"), &owner);
+    QAction* Feedsequenceplan1 = new QAction(QStringLiteral("Feed sequence plan"), &owner);
+
+    void SetUp() override {
+        kv::write_file_atomic(dir.path() / "feed.csv", kv::resources::get("feed"));
+        kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", kv::resources::get("feedsequenceplans"));
+        store.feed_size = kv::read_feed_table(kv::resources::get("feed"), store.feedT);
+    }
+
+    // Adds feeds "Extra 18" ... up to n, in the store and the file.
+    void addFeeds(int n) {
+        for (int i = store.feed_size + 1; i <= n; ++i) {
+            store.feedT[i] = store.feedT[4];
+            store.feedT[i].FoodNameT = "Extra " + std::to_string(i);
+        }
+        store.feed_size = n;
+        kv::save_feed_table(dir.path() / "feed.csv", store.feedT, store.feed_size);
+    }
+    void addPlans(const std::vector<std::vector<std::string>>& rows) {
+        kv::PlanTable plans;
+        int n = 0;
+        kv::read_plans_file(dir.path() / "feedsequenceplans.csv", plans, n);
+        for (const auto& r : rows) {
+            ++n;
+            for (int f = 1; f <= 16; ++f) plans[n][f] = r[static_cast<std::size_t>(f - 1)];
+        }
+        kv::save_plans(dir.path() / "feedsequenceplans.csv", plans, n);
+    }
+    int feedsOnDisk() {
+        kv::FeedTable t;
+        return kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), t);
+    }
+    kv::PlanTable plansOnDisk(int& n) {
+        kv::PlanTable p;
+        kv::read_plans_file(dir.path() / "feedsequenceplans.csv", p, n);
+        return p;
+    }
+    TFeedComposition* openComposition() {
+        auto* w = new TFeedComposition(&owner, store, dir.path(), {Feedcomposition1});
+        w->activateOnce();
+        return w;
+    }
+    TFeedSequence* openSequence() {
+        auto* w = new TFeedSequence(&owner, store, dir.path(), {Feedsequenceplan1});
+        w->activateOnce();
+        return w;
+    }
+    static void select(QTreeWidget* list, int row) {
+        list->clearSelection();
+        list->topLevelItem(row - 1)->setSelected(true);
+    }
+    static void retype(QLineEdit* e, const QString& text) {
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    static QStringList column(QTreeWidget* list, int c) {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(c);
+        return out;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Feed composition editor
+
+TEST_F(FeedEditors, CompositionShowsFeedsAndProtectsTheBuiltInOnes) {
+    auto* w = openComposition();
+    EXPECT_FALSE(Feedcomposition1->isEnabled());
+    EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 17);
+    EXPECT_EQ(w->utFelt, 1);
+    EXPECT_EQ(w->EditName->text(), "Finisher diet (low CP)");
+
+    select(w->ListViewFSP, 4);
+    EXPECT_EQ(w->EditName->text(), "Standard grower diet");
+    EXPECT_EQ(w->LabelDE->text(), "13.791");
+    EXPECT_EQ(w->LabelNEc->text(), "9.548");
+    EXPECT_FALSE(w->PageControl1->widget(0)->isEnabled());
+    EXPECT_FALSE(w->BitBtnDelete->isEnabled());
+    EXPECT_FALSE(w->BitBtnSave->isEnabled());
+
+    // The name of a built-in feed can still change.
+    retype(w->EditName, "Grower");
+    ASSERT_TRUE(w->BitBtnSave->isEnabled());
+    w->BitBtnSaveClick();
+    EXPECT_EQ(store.feedT[4].FoodNameT, "Grower");
+    EXPECT_EQ(w->ListViewFSP->topLevelItem(3)->text(1), "Grower");
+    kv::FeedTable t;
+    kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), t);
+    EXPECT_EQ(t[4].FoodNameT, "Grower");
+
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Feedcomposition1->isEnabled());
+}
+
+TEST_F(FeedEditors, CloneIsEditableAndSavedAsTheLastFeed) {
+    auto* w = openComposition();
+    select(w->ListViewFSP, 3);
+    w->BitBtnNewClick();
+    EXPECT_EQ(w->EditName->text(), "Standard finisher diet (Clone)");
+    EXPECT_TRUE(w->PageControl1->widget(0)->isEnabled());
+    EXPECT_FALSE(w->BitBtnDelete->isEnabled());
+    EXPECT_FALSE(w->BitBtnNew->isEnabled());
+
+    const QString de = w->LabelDE->text();
+    retype(w->edit("EditCPD1"), "95");
+    EXPECT_NE(w->LabelDE->text(), de);  // energies follow the typing
+    w->BitBtnSaveClick();
+    EXPECT_EQ(store.feed_size, 18);
+    EXPECT_EQ(store.feedT[18].FoodNameT, "Standard finisher diet (Clone)");
+    EXPECT_DOUBLE_EQ(store.feedT[18].CP_GT, 95);
+    EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 18);
+    EXPECT_EQ(w->utFelt, 18);
+    EXPECT_TRUE(w->BitBtnDelete->isEnabled());
+    EXPECT_EQ(feedsOnDisk(), 18);
+}
+
+TEST_F(FeedEditors, KeyFiltersAndDerivedValuesGuardTheInput) {
+    addFeeds(18);
+    auto* w = openComposition();
+    select(w->ListViewFSP, 18);
+    auto* dm = w->edit("EditDM1");
+    retype(dm, "87a3.35");  // the letter and the second decimal are refused
+    EXPECT_EQ(dm->text(), "873.3");
+    retype(dm, "1000");
+    EXPECT_EQ(dm->text(), "100");
+    retype(w->edit("EditLY1"), "8.456");
+    EXPECT_EQ(w->edit("EditLY1")->text(), "8.45");
+
+    // Ash above dry matter: negative organic matter, no saving.
+    retype(dm, "50");
+    EXPECT_EQ(w->EditOM1->text(), " -4.0");
+    EXPECT_FALSE(w->BitBtnSave->isEnabled());
+    retype(dm, "873");
+    EXPECT_EQ(w->EditOM1->text(), "819.0");
+    EXPECT_EQ(w->EditRE1->text(), "118.9");
+    EXPECT_TRUE(w->BitBtnSave->isEnabled());
+
+    // An emptied edit is refused at Save with a message; nothing changes.
+    const kv::feed_type before = store.feedT[18];
+    const std::string file = kv::read_file(dir.path() / "feed.csv");
+    w->edit("EditLY1")->clear();
+    MessageDlgScript script;
+    w->BitBtnSaveClick();
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_EQ(script.texts()[0], "The value of Lysine is not a valid number.");
+    EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(store.feedT[18], before);
+    EXPECT_EQ(kv::read_file(dir.path() / "feed.csv"), file);
+
+    // Cancel asks first, then reloads the feed.
+    script.answer(kv::gui::mrYes);
+    w->BitBtnCancelClick();
+    EXPECT_EQ(script.texts().last(), "Do you cancel the pending modifications?");
+    EXPECT_EQ(w->edit("EditLY1")->text(), "10.20");
+    EXPECT_FALSE(w->BitBtnSave->isEnabled());
+}
+
+TEST_F(FeedEditors, NewIsRefusedAtOneHundredFeeds) {
+    addFeeds(100);
+    auto* w = openComposition();
+    MessageDlgScript script;
+    w->BitBtnNewClick();
+    EXPECT_EQ(script.texts(), QStringList{"The number of the different feed composiotions is limited to 100"});
+    EXPECT_FALSE(w->newComposition);
+    EXPECT_EQ(store.feed_size, 100);
+}
+
+TEST_F(FeedEditors, DeleteMovesFeedsAndPlansAndTheOpenPlanEditorFollows) {
+    addFeeds(20);
+    addPlans({{"7", "Late", "4", "19", "2", "60", "kg", "Standard grower diet", "Extra 19", "body weight",
+               "Extra 20", "body weight", "90", "kg", "20", "2"}});
+    auto* plans = openSequence();
+    EXPECT_EQ(plans->ComboBoxFeed1->count(), 21);
+    select(plans->ListViewFSP, 7);
+    EXPECT_EQ(plans->ComboBoxFeed3->currentIndex(), 20);
+
+    auto* w = openComposition();
+    MessageDlgScript script;
+    select(w->ListViewFSP, 20);  // the third diet of plan 7
+    w->BitBtnDeleteClick();
+    EXPECT_EQ(script.texts().last(),
+              "The selected feed composition has been used to construct a feed sequence and can't be deleted.");
+    EXPECT_EQ(store.feed_size, 20);
+
+    select(w->ListViewFSP, 18);
+    script.answer(kv::gui::mrYes);
+    w->BitBtnDeleteClick();
+    EXPECT_EQ(script.texts().last(), "Do you wish to delete the selected feed composition?");
+    EXPECT_EQ(store.feed_size, 19);
+    EXPECT_EQ(column(w->ListViewFSP, 0).join(","), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19");
+    EXPECT_EQ(w->ListViewFSP->topLevelItem(17)->text(1), "Extra 19");
+    EXPECT_EQ(w->utFelt, 17);
+    EXPECT_EQ(w->EditName->text(), "Broiler finisher");
+    EXPECT_EQ(feedsOnDisk(), 19);
+    int n = 0;
+    const kv::PlanTable p = plansOnDisk(n);
+    EXPECT_EQ(p[7][4], "18");
+    EXPECT_EQ(p[7][15], "19");
+
+    // The plan editor re-read the plans and its diet lists.
+    EXPECT_EQ(plans->ComboBoxFeed1->count(), 20);
+    EXPECT_EQ(plans->plans()[7][15], "19");
+    EXPECT_EQ(plans->ComboBoxFeed3->currentText(), "Extra 20");
+}
+
+// ---------------------------------------------------------------------------
+// Feed sequence plan editor
+
+TEST_F(FeedEditors, PlanListAndANewPlan) {
+    auto* w = openSequence();
+    EXPECT_FALSE(Feedsequenceplan1->isEnabled());
+    EXPECT_EQ(w->ListViewFSP->columnCount(), 11);
+    EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 6);
+    EXPECT_EQ(w->ListViewFSP->headerItem()->text(1), "Sequence Plan");
+    EXPECT_EQ(column(w->ListViewFSP, 7)[5], "Broiler finisher");
+    EXPECT_TRUE(w->collapsed());
+    EXPECT_EQ(store.sequence_size, 6);
+
+    w->BitBtnNewClick();
+    EXPECT_FALSE(w->collapsed());
+    EXPECT_TRUE(w->PanelEditName->isEnabled());
+    QTest::keyClicks(w->EditName, "Mine;two");
+    w->ComboBoxFeed1->setCurrentIndex(4);
+    EXPECT_TRUE(w->BitBtnSave->isEnabled());
+    w->ComboBoxFeed2->setCurrentIndex(3);
+    EXPECT_FALSE(w->BitBtnSave->isEnabled());
+    w->ComboBoxCondition->setCurrentIndex(2);
+    EXPECT_EQ(w->LabelUnit->text(), "kg");
+    QTest::keyClicks(w->EditValue, "7x0.5");  // digits only
+    EXPECT_EQ(w->EditValue->text(), "705");
+    ASSERT_TRUE(w->BitBtnSave->isEnabled());
+    w->BitBtnSaveClick();
+
+    EXPECT_EQ(store.sequence_size, 7);
+    EXPECT_TRUE(w->collapsed());
+    EXPECT_EQ(w->ListViewFSP->topLevelItem(6)->text(1), "Mine two");
+    int n = 0;
+    const kv::PlanTable p = plansOnDisk(n);
+    ASSERT_EQ(n, 7);
+    const char* expected[] = {"7",  "Mine two", "4", "3", "2", "705", "kg", "Standard grower diet",
+                              "Standard finisher diet", "body weight", "", " ", "", "", "0", "0"};
+    for (int f = 1; f <= 16; ++f) EXPECT_EQ(p[7][f], expected[f - 1]) << "field " << f;
+
+    // The same name again is refused.
+    w->BitBtnNewClick();
+    QTest::keyClicks(w->EditName, " Mine two ");
+    w->ComboBoxFeed1->setCurrentIndex(1);
+    MessageDlgScript script;
+    w->BitBtnSaveClick();
+    EXPECT_EQ(script.texts(), QStringList{"Feed sequence plan already exists."});
+    EXPECT_TRUE(script.shown()[0].plain);
+    EXPECT_EQ(store.sequence_size, 7);
+
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Feedsequenceplan1->isEnabled());
+}
+
+TEST_F(FeedEditors, BuiltInPlansAreReadOnly) {
+    auto* w = openSequence();
+    select(w->ListViewFSP, 3);
+    EXPECT_FALSE(w->PanelEditName->isEnabled());
+    EXPECT_EQ(w->ComboBoxFeed1->currentIndex(), 4);
+    EXPECT_EQ(w->LabelUnit->text(), "kg");
+    w->ComboBoxFeed1->setCurrentIndex(7);
+    MessageDlgScript script;
+    w->BitBtnSaveClick();
+    w->BitBtnCancelClick();
+    const QString ro = "The feed sequence plans in the range of #1 - #6 are read only.";
+    EXPECT_EQ(script.texts(), (QStringList{ro, ro}));
+    int n = 0;
+    EXPECT_EQ(plansOnDisk(n)[3][3], "4");
+    EXPECT_EQ(n, 6);
+}
+
+TEST_F(FeedEditors, DeletingPlanEightOfTenMovesLaterPlansAndRememberedIndexes) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 7; i <= 10; ++i)
+        rows.push_back({std::to_string(i), "P" + std::to_string(i), "1", "0", "0", "", "", "Finisher diet (low CP)",
+                        "", " ", "", " ", "", "", "0", "0"});
+    addPlans(rows);
+    store.FeedSequence_itemindex = 9;
+    store.FeedSequence_itemindex_Broiler = 8;
+    store.ParT[1][7] = 10;
+    auto* w = openSequence();
+    select(w->ListViewFSP, 8);
+    MessageDlgScript script;
+    script.answer(kv::gui::mrYes);
+    w->BitBtnCancelClick();
+    EXPECT_EQ(script.texts(), QStringList{"Delete the selected feed sequence plan?"});
+    EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 9);
+    EXPECT_EQ(w->ListViewFSP->columnCount(), 11);
+    EXPECT_EQ(column(w->ListViewFSP, 0).join(","), "1,2,3,4,5,6,7,8,9");
+    EXPECT_EQ(w->ListViewFSP->topLevelItem(7)->text(1), "P9");
+    EXPECT_EQ(store.sequence_size, 9);
+    EXPECT_EQ(store.FeedSequence_itemindex, 8);
+    EXPECT_EQ(store.FeedSequence_itemindex_Broiler, 0);
+    EXPECT_EQ(store.ParT[1][7], 9);
+    int n = 0;
+    EXPECT_EQ(plansOnDisk(n)[8][2], "P9");
+    EXPECT_EQ(n, 9);
+}
+
+// ---------------------------------------------------------------------------
+// How the two editors look (pictures kept in the build folder).
+
+TEST_F(FeedEditors, Screenshots) {
+    addFeeds(18);
+    auto* c = openComposition();
+    c->show();
+    select(c->ListViewFSP, 18);
+    QCoreApplication::processEvents();
+    const QString folder = QCoreApplication::applicationDirPath();
+    EXPECT_TRUE(c->grab().save(folder + "/feed_composition.png"));
+    c->PageControl1->setCurrentIndex(1);
+    EXPECT_TRUE(c->grab().save(folder + "/feed_composition_amino_acids.png"));
+    c->PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(c->grab().save(folder + "/feed_composition_fatty_acids.png"));
+
+    auto* s = openSequence();
+    s->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s->grab().save(folder + "/feed_sequence_list.png"));
+    select(s->ListViewFSP, 6);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s->grab().save(folder + "/feed_sequence.png"));
+}
+
+}  // namespace
