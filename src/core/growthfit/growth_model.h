@@ -33,13 +33,17 @@
 // eBW, Prot, Lip, or the broiler's body parts) into entry i + 1, so a run
 // covers at most 499 days. Entries after the run keep what they held.
 //
-// Errors (nothing is caught; the days already simulated keep their values):
-//   kv::ConversionError  a plan field the model needs is not a decimal integer
-//                        (feed numbers always; a switch value only when its
-//                        condition is set);
+// Errors (nothing is caught; the days already simulated keep their values,
+// the failing day stores nothing):
+//   kv::ConversionError  when the model is built: a plan field it needs is
+//                        not a decimal integer (feed numbers and conditions
+//                        always; a switch value only when its condition is
+//                        set, the third diet's fields only with a third diet);
 //   kv::ModelError       a run that cannot be computed: a plan index outside
-//                        1..1000, a feed number of a diet that is fed outside
-//                        1..feed_size, a run longer than the day series allow,
+//                        1..1000 or a broiler sex other than 0/1 (when built),
+//                        a feed number outside 1..feed_size on a day that
+//                        feeds it, a run longer than the day series allow
+//                        (checked before anything is written),
 //                        intake anchors on the base intake curve, a zero
 //                        divisor (NE of a diet, maintenance, the response
 //                        curve of protein deposition), or any non-finite value
@@ -51,10 +55,13 @@
 //     from the number of days simulated (simlength) and can skip the body
 //     state after the last day.
 //   - The run is also available step by step: setup(), then per day
-//     phase_of_day(), diet(), day() and next_day(). A caller that adds body
-//     fat depots or overrides a diet's crude fat runs the same steps and does
-//     its own work between day() and next_day(). DietRecord can be built from
-//     a modified feed (pig_diet_record / broiler_diet_record).
+//     phase_of_day(), diet(), day() and next_day() (FuncBase is exactly that
+//     loop, and also records `phase`). A caller that adds body fat depots or
+//     overrides a diet's crude fat runs the same steps and does its own work
+//     between day() and next_day(); a DietRecord can be built from a modified
+//     feed (pig_diet_record with sheets().feuil2, or broiler_diet_record).
+//   - pig_intake_curve, gompertz_curve and initial_lipid are the set-up steps
+//     on their own, for models with a day step of their own.
 #include <array>
 #include <span>
 
