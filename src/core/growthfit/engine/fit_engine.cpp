@@ -1,0 +1,291 @@
+#include "growthfit/engine/fit_engine.h"
+
+#include "app/data_sets.h"
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/number_parse.h"
+#include "app/text_file.h"
+#include "feeds/plan_file.h"
+#include "growthfit/engine/output_files.h"
+
+namespace kv::fitting {
+
+FitEngine::FitEngine(Store& store, Species species, std::string Animal_fname, std::filesystem::path folder)
+    : store_(store),
+      species_(species),
+      Animal_fname_(std::move(Animal_fname)),
+      folder_(std::move(folder)),
+      display_(species) {
+    edits = default_parameter_texts(species);
+    slider = edits.initial;
+}
+
+// ---- First activation --------------------------------------------------------
+
+void FitEngine::import() {
+    feedT.fill(feed_type{});
+    feed_count = 0;
+    const std::string text = read_file(folder_ / std::string(feed_csv_name));
+    // Read line by line so that the feeds before a bad line stay read.
+    const std::vector<std::string> lines = split_lines(text);
+    for (std::size_t i = 1; i < lines.size() && feed_count < max_feed_size; ++i) {
+        feedT[feed_count + 1] = parse_feed_line(lines[i], FeedColumns::without_fatty_acids);
+        ++feed_count;
+    }
+}
+
+void FitEngine::readFeedSequenceFile() {
+    read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT, store_.sequence_size, false);
+}
+
+std::vector<std::string> FitEngine::loadCombobox() const {
+    std::vector<std::string> items{select_plan_item};
+    for (int n = 1; n <= store_.sequence_size; ++n) items.push_back(PlanT[n][2]);
+    return items;
+}
+
+void FitEngine::build_grid() {
+    if (store_fields(store_, species_).estimation_NO != 0)
+        Param_list();
+    else
+        Animal_list();
+}
+
+void FitEngine::Animal_list() {
+    Memo1.push_back("");
+    Memo1.push_back("Opening datafile - " + Animal_fname_);
+    Memo1.push_back("---");
+    const std::vector<DataRecord> data = read_data();
+    if (species_ == Species::broiler) sex = store_.BroilerSex;
+    const AnimalListing listing = list_animals(data);
+    Memo1.insert(Memo1.end(), listing.log.begin(), listing.log.end());
+    build_grid_from_listing(ID_Grid, store_, species_, listing.ids);
+    ID_List = listing.ids;
+    current_row = 0;
+}
+
+void FitEngine::Param_list() {
+    if (species_ == Species::broiler) sex = store_.BroilerSex;
+    ID_List = rebuild_grid_from_store(ID_Grid, store_, species_, decimal_separator());
+    current_row = 0;
+}
+
+void FitEngine::LoadFromIni() { edits = fitting::LoadFromIni(folder_, species_); }
+void FitEngine::SaveToIni() const { fitting::SaveToIni(folder_, species_, edits); }
+int FitEngine::LoadFromIniFeedSq() const { return fitting::LoadFromIniFeedSq(folder_, species_, Animal_fname_); }
+void FitEngine::SaveToIniFeedSq() const {
+    fitting::SaveToIniFeedSq(folder_, species_, Animal_fname_, FeedSequence);
+}
+
+// ---- Parameters ----------------------------------------------------------------
+
+ParamVector FitEngine::parse_five(const OneBased<std::string, 5>& texts) const {
+    ParamVector v{};
+    for (int k = 1; k <= 5; ++k) v[static_cast<std::size_t>(k)] = strtofloatSajat(texts[k]);
+    if (species_ == Species::broiler) v[5] /= 1000;
+    return v;
+}
+
+ParamVector FitEngine::initial_values() const { return parse_five(edits.initial); }
+ParamVector FitEngine::slider_values() const { return parse_five(slider); }
+
+Limits FitEngine::limits() const {
+    return {parse_five(edits.lower), parse_five(edits.upper)};
+}
+
+ParamVector FitEngine::grid_values(int row) const {
+    OneBased<std::string, 5> t;
+    for (int k = 1; k <= 5; ++k) t[k] = ID_Grid.cell(k + 1, row);
+    return parse_five(t);
+}
+
+// ---- Animals and simulation ------------------------------------------------------
+
+std::vector<DataRecord> FitEngine::read_data() const {
+    return parse_data_records(read_data_set(Animal_fname_, folder_));
+}
+
+GrowthRunner FitEngine::make_runner() const {
+    return GrowthRunner(species_, feedT, feed_count, PlanT, FeedSequence, sex);
+}
+
+void FitEngine::rfi_jrp_by_id(const std::string& sID) {
+    records = read_animal_records(read_data(), sID, species_);
+}
+
+void FitEngine::select_row(int r) {
+    if (r <= 0) return;
+    current_row = r;
+    rfi_jrp_by_id(ID_Grid.cell(1, r));
+    if (ID_Grid.fitted(r))
+        simulation5(r, false, false);
+    else
+        simulation5(r, true, false);
+}
+
+void FitEngine::set_residual_texts(double value) {
+    const char sep = decimal_separator();
+    EditFunctionValue = format_float("%9.3f", value, sep);
+    EditFunctionValueFI = format_float("%9.3f", ssFuncFI, sep);
+    EditFunctionValueBW = format_float("%9.3f", ssfuncBw, sep);
+}
+
+void FitEngine::simulation5(int pRow, bool bForras, bool bSlide) {
+    const ParamVector X = bSlide ? slider_values() : bForras ? initial_values() : grid_values(pRow);
+    const Limits lim = limits();
+    EditFunctionValue.clear();
+    try {
+        const GrowthRunner runner = make_runner();
+        Objective Func(runner, records, lim, display_);
+        numlib::TVector IC(7);
+        for (int k = 1; k <= 5; ++k) IC[k] = X[static_cast<std::size_t>(k)];
+        // The parts keep the values of the last run of the model.
+        Func.ssFuncFI = ssFuncFI;
+        Func.ssfuncBw = ssfuncBw;
+        Func.ssFuncFIBw = ssFuncFIBw;
+        const double value = Func(IC);
+        ssFuncFI = Func.ssFuncFI;
+        ssfuncBw = Func.ssfuncBw;
+        ssFuncFIBw = Func.ssFuncFIBw;
+        set_residual_texts(value);
+    } catch (const std::exception&) {
+        // A simulation that cannot run leaves the texts as they were.
+    }
+}
+
+void FitEngine::TrackSim() {
+    if (current_row <= 0) return;
+    simulation5(current_row, false, true);
+}
+
+void FitEngine::SliderSetupInit() { slider = edits.initial; }
+
+void FitEngine::ButtonResetClick() {
+    if (current_row <= 0 && ID_Grid.RowCount() > 1) current_row = 1;
+    if (current_row > 0 && current_row < ID_Grid.RowCount() && ID_Grid.fitted(current_row)) {
+        for (int k = 1; k <= 5; ++k) slider[k] = ID_Grid.cell(k + 1, current_row);
+    } else {
+        slider = edits.initial;
+    }
+}
+
+void FitEngine::choose_plan(int index) {
+    if (index <= 0) return;
+    FeedSequence = index;
+    if (ID_Grid.RowCount() > 1) select_row(1);
+    ButtonResetClick();
+    SaveToIniFeedSq();
+}
+
+void FitEngine::check_limits(int k, char kind) {
+    std::string& L = edits.lower[k];
+    std::string& I = edits.initial[k];
+    std::string& U = edits.upper[k];
+    const auto v = [](const std::string& s) { return strtofloatSajat(s); };
+    switch (kind) {
+        case 'I':
+            if (v(L) > v(I)) I = L;
+            if (v(U) < v(I)) I = U;
+            break;
+        case 'L':
+            if (v(U) < v(L)) L = U;
+            if (v(L) > v(I)) I = L;
+            break;
+        case 'U':
+            if (v(L) > v(U)) U = L;
+            if (v(U) < v(I)) I = U;
+            break;
+        default:
+            throw Error(std::string("Unknown limit edit kind '") + kind + "'");
+    }
+}
+
+// ---- Estimation ------------------------------------------------------------------
+
+std::string FitEngine::too_few_records_message() const {
+    return "Number of datarecords: " + std::to_string(records.data_length) +
+           "\r\n\r\nParameter estimation is not possible.";
+}
+
+std::string FitEngine::row_label(int row) const { return ID_Grid.cell(1, row) + "(" + std::to_string(row) + ")"; }
+
+FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) {
+    SaveToIni();
+    const ParamVector start = bTrack ? slider_values() : initial_values();
+    const Limits lim = limits();
+    const GrowthRunner runner = make_runner();
+    FitResult fit = fit_animal(runner, records, sID, start, lim, display_, decimal_separator());
+    Memo1.insert(Memo1.end(), fit.log.begin(), fit.log.end());
+    if (fit.success) {
+        GetValues(pRow, fit);
+        TrackSim();
+    } else {
+        getFailureValues(fit);
+    }
+    return fit;
+}
+
+std::optional<FitResult> FitEngine::ButtonPEstimClick() {
+    if (current_row <= 0 || !enough_records()) return std::nullopt;
+    SliderSetupInit();
+    return estimation5(row_label(current_row), current_row, false);
+}
+
+std::optional<FitResult> FitEngine::Button1Click() {
+    if (current_row <= 0 || !enough_records()) return std::nullopt;
+    return estimation5(row_label(current_row), current_row, true);
+}
+
+void FitEngine::GetValues(int pRow, const FitResult& fit) {
+    StoreFields s = store_fields(store_, species_);
+    const double shown[6] = {fit.IC[1], fit.IC[2], fit.IC[3], fit.IC[4], shown_BW_init(fit.IC[5]), fit.F_min};
+    const auto texts = fit_cell_texts(shown, decimal_separator());
+    ParRow& stored = s.ParT[pRow];  // throws outside 1..1000 before anything changes
+    for (int c = 2; c <= 7; ++c) ID_Grid.cell(c, pRow) = texts[static_cast<std::size_t>(c - 2)];
+    for (int c = 1; c <= 6; ++c) ID_Grid.matrix(pRow, c) = shown[c - 1];
+    ID_Grid.matrix(pRow, 7) = FeedSequence;
+    ID_Grid.matrix(pRow, 8) = species_ == Species::broiler ? 1 : records.Age_init;
+    ID_Grid.matrix(pRow, 9) = records.duration;
+    for (int c = 1; c <= 9; ++c) stored[c] = ID_Grid.matrix(pRow, c);
+    s.ParIDT[pRow] = ID_Grid.cell(1, pRow);
+    s.estimation_NO = 1;
+    s.FeedSequence_itemindex = FeedSequence;
+    ButtonResetClick();
+}
+
+void FitEngine::getFailureValues(const FitResult& fit) {
+    const char sep = decimal_separator();
+    slider[1] = format_float("%8.6f", fit.IC[1], sep);
+    for (int k = 2; k <= 4; ++k) slider[k] = format_float("%8.4f", fit.IC[static_cast<std::size_t>(k)], sep);
+    slider[5] = format_float("%8.4f", shown_BW_init(fit.IC[5]), sep);
+}
+
+// ---- Output files ---------------------------------------------------------------------
+
+void FitEngine::Paramwrite(const std::filesystem::path& file) const {
+    fitting::Paramwrite(file, ID_Grid, species_, decimal_separator());
+}
+
+void FitEngine::write_parameter_archive(const std::filesystem::path& file) const {
+    fitting::write_parameter_archive(file, ID_Grid, Animal_fname_, FeedSequence, decimal_separator());
+}
+
+void FitEngine::Simulwrite(const std::filesystem::path& file) const {
+    const bool measured = store_.measured;
+    std::vector<std::string> lines{simulated_values_header(species_, measured)};
+    const std::vector<DataRecord> data = read_data();
+    const GrowthRunner runner = make_runner();
+    RunBuffer buffer(species_);
+    for (int r = 1; r < ID_Grid.RowCount(); ++r) {
+        if (!ID_Grid.fitted(r)) continue;
+        const std::string& id = ID_Grid.cell(1, r);
+        const AnimalRecords rec = read_animal_records(data, id, species_);
+        if (rec.data_length < 1) throw ModelError("Animal " + id + " has no records in " + Animal_fname_);
+        runner.run(grid_values(r), rec, buffer);
+        auto animal = simulated_values_lines(species_, id, rec, buffer.common(), measured, decimal_separator());
+        lines.insert(lines.end(), std::make_move_iterator(animal.begin()), std::make_move_iterator(animal.end()));
+    }
+    write_file_atomic(file, join_lines_crlf(lines));
+}
+
+}  // namespace kv::fitting

@@ -1,0 +1,199 @@
+#pragma once
+// The state and the work of one fitting window (pig or broiler), without the
+// window: a window object owns one FitEngine, binds its controls to the
+// public fields below and calls the methods from its event handlers. Tests
+// and tools drive it the same way.
+//
+// First activation, in this order:
+//   FitEngine e(store, Species::pig, store.Animal_fname, folder);
+//   e.import(); e.readFeedSequenceFile();
+//   combo.addItems(e.loadCombobox());       // item 0 "Select a feed sequence plan", item k plan k
+//   e.build_grid();                         // rebuild from the store if fitted, else list the data set
+//   e.LoadFromIni();                        // edits: initial values and limits
+//   int plan = e.LoadFromIniFeedSq();       // remembered plan; select it if it is a list item
+//   e.FeedSequence = <the selected index, 0 when none>;
+//   e.current_row = 0; e.SliderSetupInit(); // then position the sliders
+//
+// Events:
+//   plan choice            e.choose_plan(index)       (selects row 1, resets, remembers the plan)
+//   grid selection         e.select_row(r)            (reads records, simulates row r)
+//   slider moved           e.slider[k] = text; e.TrackSim();
+//   "Reset"                e.ButtonResetClick();
+//   limit edit left        e.check_limits(k, 'I' | 'L' | 'U'); e.ButtonResetClick();
+//   "Estimation (Initial values)"  auto r = e.ButtonPEstimClick();
+//   "Estimation (Slider values)"   auto r = e.Button1Click();
+//        r is nullopt when nothing was fitted: no animal selected, or too few
+//        records (show too_few_records_message()); r->success false: show
+//        not_converged_message (the slider texts hold the last attempt).
+//   "Estimate all"         FitSession (fit_session.h)
+//   save menus             e.anything_to_save(); e.Paramwrite(path) / e.Simulwrite(path) /
+//                          e.write_parameter_archive(path)
+// After every call that simulates, redraw the charts from e.series() and show
+// the residual texts EditFunctionValue*; after a reset or a fit, position the
+// sliders from e.slider and the limit edits.
+//
+// Numbers are read from the edit texts with strtofloatSajat ("." or ","); a
+// text that does not convert throws kv::ConversionError from the method
+// that needed it. The broiler's BW_init is typed, shown and stored in grams
+// and fitted in kilograms.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/one_based.h"
+#include "app/plan.h"
+#include "app/store.h"
+#include "feeds/feed_file.h"
+#include "growthfit/engine/animal_records.h"
+#include "growthfit/engine/estimation.h"
+#include "growthfit/engine/estimation_grid.h"
+#include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/species.h"
+
+namespace kv::fitting {
+
+inline constexpr const char* select_plan_item = "Select a feed sequence plan";
+inline constexpr const char* not_converged_message =
+    "The parameter estimation has not converged.\n\r\n\rTry to fit the curves manually\n\rthen use the Estimation "
+    "(Slider values) option.";
+inline constexpr const char* nothing_to_save_message =
+    "There is nothing to be saved. Execute the parameter estimation first.";
+inline constexpr const char* nothing_to_save_title = "Empty parameter list";
+inline constexpr const char* save_error_message =
+    "The file is being used by another application. Close that application first.";
+inline constexpr const char* save_error_title = "Error saving a file";
+inline constexpr int min_records_for_estimation = 8;
+
+class FitEngine {
+public:
+    // folder: the working folder of feed.csv, feedsequenceplans.csv and
+    // vdemo.ini (empty: the current directory); also the base of a relative
+    // user data-file path.
+    FitEngine(Store& store, Species species, std::string Animal_fname, std::filesystem::path folder = {});
+
+    Species species() const { return species_; }
+    const std::string& Animal_fname() const { return Animal_fname_; }
+    Store& store() { return store_; }
+    const std::filesystem::path& folder() const { return folder_; }
+    // The separator of written numbers (the store's locale choice).
+    char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
+
+    // ---- First activation --------------------------------------------------
+    // The window's own feed table from feed.csv (at most 100 feeds; the table
+    // is cleared first; fatty-acid columns are not read). Throws FileError or
+    // ConversionError (the feeds before a bad line stay read).
+    void import();
+    // The plans from feedsequenceplans.csv into PlanT and store.sequence_size
+    // (0 plans when the file is missing).
+    void readFeedSequenceFile();
+    // The plan list: "Select a feed sequence plan", then every plan's name.
+    std::vector<std::string> loadCombobox() const;
+    // Param_list when the species is fitted in the store, else Animal_list.
+    void build_grid();
+    // List building from the data set (reads it; FileError when it cannot).
+    void Animal_list();
+    // Rebuilding from the store.
+    void Param_list();
+    void LoadFromIni();
+    void SaveToIni() const;
+    int LoadFromIniFeedSq() const;
+    void SaveToIniFeedSq() const;
+
+    // ---- State bound to the window -----------------------------------------
+    ParameterTexts edits;              // EditI*, EditL*, EditU* (Panel1)
+    OneBased<std::string, 5> slider;   // EditTr* (slider values)
+    int FeedSequence = 0;              // chosen plan index, 0: none
+    int current_row = 0;               // the grid's current row, 0: no animal
+    int sex = 1;                       // broiler: copied from the store by list building
+    EstimationGrid ID_Grid;
+    std::vector<std::string> ID_List;
+    std::vector<std::string> Memo1;    // the hidden log
+    AnimalRecords records;             // the animal read last
+    std::string EditFunctionValue, EditFunctionValueFI, EditFunctionValueBW;
+    double ssFuncFI = 0, ssfuncBw = 0, ssFuncFIBw = 0;
+
+    FeedTable feedT;                   // the window's feed table
+    int feed_count = 0;                // feeds read by import()
+    PlanTable PlanT;
+
+    // Day series of the last simulation or fit (for the charts).
+    const RunBuffer& series() const { return display_; }
+
+    // ---- Parameters from the edits -----------------------------------------
+    ParamVector initial_values() const;   // kg for the broiler's BW_init
+    ParamVector slider_values() const;
+    Limits limits() const;
+    // The fitted values shown in grid columns 2..6 of a row.
+    ParamVector grid_values(int row) const;
+
+    // ---- Animals and simulation ---------------------------------------------
+    // Reads the records of the animal into `records` (all runs of sID).
+    void rfi_jrp_by_id(const std::string& sID);
+    // Grid selection: nothing for row 0; else reads the row's records and
+    // simulates it with its fit (fitted row) or the initial values.
+    void select_row(int r);
+    // One objective evaluation with the slider values (bSlide), the initial
+    // values (bForras) or the texts of grid row pRow; writes the residual
+    // texts ("%9.3f"). A model error is swallowed: the texts keep what they
+    // held. Conversion errors of the edits throw.
+    void simulation5(int pRow, bool bForras, bool bSlide);
+    // Simulates the current row with the slider values; nothing for row 0.
+    void TrackSim();
+    // Slider texts from the current row's fit, or from the initial values when
+    // it is not fitted (row 0 first becomes row 1). Simulates nothing.
+    void ButtonResetClick();
+    // Slider texts = initial-value texts.
+    void SliderSetupInit();
+    // Plan choice: nothing for index <= 0; else FeedSequence, row 1 selected,
+    // reset, and the plan remembered for the data set.
+    void choose_plan(int index);
+    // The limit rules when an edit of parameter k loses the focus
+    // (kind 'I', 'L' or 'U'): the texts are corrected by copying.
+    void check_limits(int k, char kind);
+
+    // ---- Estimation ---------------------------------------------------------
+    bool enough_records() const { return records.data_length >= min_records_for_estimation; }
+    // "Number of datarecords: <n>\r\n\r\nParameter estimation is not possible."
+    std::string too_few_records_message() const;
+    // "<id>(<row>)"
+    std::string row_label(int row) const;
+    // Fits the loaded animal for grid row pRow from the initial values (or the
+    // slider values when bTrack). Saves the edits to vdemo.ini first (FileError
+    // stops the fit). Success stores the fit (GetValues), resets the slider
+    // values and simulates them (TrackSim); failure puts the last attempt into the slider
+    // texts (getFailureValues). The log goes to Memo1.
+    FitResult estimation5(const std::string& sID, int pRow, bool bTrack);
+    std::optional<FitResult> ButtonPEstimClick();
+    std::optional<FitResult> Button1Click();
+    // Grid row, table of fit results and store row of an accepted fit.
+    void GetValues(int pRow, const FitResult& fit);
+    void getFailureValues(const FitResult& fit);
+
+    // ---- Output files -------------------------------------------------------
+    bool anything_to_save() const { return ID_Grid.fitted_count() > 0; }
+    void Paramwrite(const std::filesystem::path& file) const;
+    // Every fitted animal simulated with its displayed values under the
+    // current plan, whatever the limits. Any error leaves the old file whole.
+    void Simulwrite(const std::filesystem::path& file) const;
+    void write_parameter_archive(const std::filesystem::path& file) const;
+
+    // The parsed data set (for sessions that read many animals).
+    std::vector<DataRecord> read_data() const;
+    // The model under the current plan (throws when the plan cannot be used).
+    GrowthRunner make_runner() const;
+    // Converts the internal kilograms of BW_init to the shown unit.
+    double shown_BW_init(double fitted) const { return species_ == Species::broiler ? fitted * 1000 : fitted; }
+
+private:
+    ParamVector parse_five(const OneBased<std::string, 5>& texts) const;
+    void set_residual_texts(double value);
+
+    Store& store_;
+    Species species_;
+    std::string Animal_fname_;
+    std::filesystem::path folder_;
+    RunBuffer display_;
+};
+
+}  // namespace kv::fitting

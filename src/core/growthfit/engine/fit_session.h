@@ -1,0 +1,94 @@
+#pragma once
+// "Estimate all": fits every animal row of a FitEngine's grid, usable
+// without any window.
+//
+//   if (estimate_all_needs_question(engine)) ask estimate_all_question with the
+//       buttons "Keep values", "Overwrite", "Cancel" -> EstimateAllAnswer
+//   FitSession session(engine, answer);            // threads: 0 = one per core
+//   SessionSummary s = session.run([&](const AnimalFitReport& a, int done, int total) {
+//       show progress; process window events; a Cancel button calls session.cancel();
+//   });
+//
+// Each animal is fitted twice: from the initial values, then from the first
+// fit's result (its minimum, or its last attempt when it failed). The better
+// successful fit is kept (a second fit with a higher residual sum does not
+// replace the first); an animal whose fits both fail keeps its row as it was.
+// "Overwrite" first empties every animal row: its grid cells, its row of the
+// table of fit results and the store's ParIDT of that row. "Keep values"
+// fits only the rows without a fit.
+//
+// The animals run on a pool of worker threads, each with its own model
+// result; every fit depends only on its animal, the edits, the plan and the
+// feeds, so the results are those of a serial run (threads = 1). Results
+// are stored in grid order on the thread that called run(), which also
+// calls the progress callback after each animal. cancel() (from any thread,
+// also from the callback) stops the session after the animal being stored:
+// rows stored so far keep their fits, the others stay as they were.
+// Afterwards the engine's current row is the last stored animal, with its
+// records read and simulated with its fit.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "growthfit/engine/fit_engine.h"
+
+namespace kv::fitting {
+
+inline constexpr const char* estimate_all_question =
+    "The parameter table is not empty.\n\rDo you want to overwrite the existing values?";
+
+enum class EstimateAllAnswer { KeepValues, Overwrite, Cancel };
+
+// True when any animal row is fitted (the question must be asked; without a
+// fitted row the answer is Overwrite).
+bool estimate_all_needs_question(const FitEngine& engine);
+
+// Whether the second fit of an animal replaces its first: only a successful
+// fit whose residual sum is not higher than that of a successful first fit.
+bool keep_second_fit(const FitResult& first, const FitResult& second);
+
+struct AnimalFitReport {
+    int row = 0;
+    std::string id;
+    bool success = false;
+    bool second_fit_kept = false;  // the second fit replaced the first
+    double F_min = 0;              // of the kept fit, or of the last attempt
+    long evaluations = 0;          // model runs of both fits
+};
+
+struct SessionSummary {
+    int planned = 0;    // rows to fit
+    int stored = 0;     // rows processed and stored (fitted or failed)
+    int succeeded = 0;
+    int failed = 0;
+    bool cancelled = false;
+    long evaluations = 0;
+    std::vector<AnimalFitReport> animals;  // in grid order
+};
+
+class FitSession {
+public:
+    using Progress = std::function<void(const AnimalFitReport& animal, int done, int total)>;
+
+    // threads: 0 one per hardware thread, 1 a serial run on the calling thread.
+    FitSession(FitEngine& engine, EstimateAllAnswer answer, int threads = 0);
+    FitSession(const FitSession&) = delete;
+    FitSession& operator=(const FitSession&) = delete;
+
+    // Runs the session to its end (or its cancellation). Errors that stop
+    // the whole session before any fit (vdemo.ini not writable, a plan that
+    // cannot be used, an edit that does not convert, the data set unreadable)
+    // throw before any row changes.
+    SessionSummary run(const Progress& progress = {});
+    void cancel() { cancel_.store(true); }
+    bool cancelled() const { return cancel_.load(); }
+
+private:
+    FitEngine& engine_;
+    EstimateAllAnswer answer_;
+    int threads_;
+    std::atomic<bool> cancel_{false};
+};
+
+}  // namespace kv::fitting

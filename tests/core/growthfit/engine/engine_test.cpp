@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/errors.h"
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "core/growthfit/engine/engine_test_util.h"
+#include "growthfit/engine/fit_engine.h"
+#include "growthfit/engine/fit_session.h"
+#include "growthfit/engine/output_files.h"
+
+namespace kv::fitting {
+namespace {
+
+struct Pig {
+    std::string id;
+    ParamVector truth;
+    int first_age, days;
+};
+
+// A working folder with the built-in feed table and plans, and a pig data
+// file whose records come from the model itself under plan 3.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::write_bytes(dir.path() / "feed.csv", std::string(resources::get("feed")));
+        test::write_bytes(dir.path() / "feedsequenceplans.csv", std::string(resources::get("feedsequenceplans")));
+        FitEngine gen(store, Species::pig, "", dir.path());
+        gen.import();
+        gen.readFeedSequenceFile();
+        gen.FeedSequence = 3;
+        const GrowthRunner runner = gen.make_runner();
+        std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
+        for (const Pig& p : pigs) {
+            AnimalRecords span;
+            span.Age_init = p.first_age;
+            span.duration = p.days;
+            RunBuffer b(Species::pig);
+            runner.run(p.truth, span, b);
+            for (int d = 1; d <= p.days; ++d) {
+                char line[160];
+                if ((d - 1) % 7 == 0)
+                    std::snprintf(line, sizeof line, "%s;%d;%.9f;%.9f;%.9f\r\n", p.id.c_str(), p.first_age + d - 1,
+                                  b.common().FI_actual[d], b.common().BW[d], b.common().BW[d]);
+                else
+                    std::snprintf(line, sizeof line, "%s;%d;%.9f;NA;\r\n", p.id.c_str(), p.first_age + d - 1,
+                                  b.common().FI_actual[d]);
+                text += line;
+            }
+        }
+        text += "short;50;1.2;NA;30\r\nshort;51;1.3;NA;\r\n";  // two records only
+        data_file = (dir.path() / "pigs.csv").string();
+        test::write_bytes(data_file, text);
+        store.Animal_fname = data_file;
+    }
+
+    // A window's first activation with plan 3.
+    std::unique_ptr<FitEngine> open_engine() {
+        auto e = std::make_unique<FitEngine>(store, Species::pig, data_file, dir.path());
+        e->import();
+        e->readFeedSequenceFile();
+        e->build_grid();
+        e->LoadFromIni();
+        e->FeedSequence = e->LoadFromIniFeedSq();
+        e->SliderSetupInit();
+        return e;
+    }
+
+    // The visible outcome of a session: grid texts, table, store rows, log.
+    static std::vector<std::string> snapshot(const FitEngine& e, const Store& s) {
+        std::vector<std::string> out;
+        for (int r = 1; r < e.ID_Grid.RowCount(); ++r) {
+            std::string line;
+            for (int c = 1; c <= 7; ++c) line += e.ID_Grid.cell(c, r) + "|";
+            for (int c = 1; c <= 9; ++c) line += std::to_string(e.ID_Grid.matrix(r, c)) + "|";
+            for (int c = 1; c <= 9; ++c) line += std::to_string(s.ParT[r][c]) + "|";
+            out.push_back(line + s.ParIDT[r]);
+        }
+        out.insert(out.end(), e.Memo1.begin(), e.Memo1.end());
+        return out;
+    }
+
+    test::Folder dir;
+    Store store;
+    std::string data_file;
+    const std::vector<Pig> pigs{{"p1", {0, 0.015, 220, 22, 32, 28}, 70, 100},
+                                {"p2", {0, 0.012, 190, 19, 28, 30}, 75, 50},
+                                {"p3", {0, 0.018, 240, 24, 34, 26}, 65, 70}};
+};
+
+TEST_F(EngineTest, FirstActivationListsAnimalsFeedsAndPlans) {
+    auto e = open_engine();
+    EXPECT_EQ(e->feed_count, 17);
+    const auto items = e->loadCombobox();
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[0], "Select a feed sequence plan");
+    EXPECT_EQ(items[3], "Single standard (pig)");
+    EXPECT_EQ(e->ID_List, (std::vector<std::string>{"p1", "p2", "p3", "short"}));
+    EXPECT_EQ(store.ParT_size, 5);
+    EXPECT_EQ(e->FeedSequence, 3);
+    EXPECT_EQ(e->slider[2], "200");
+    EXPECT_EQ(e->Memo1[1], "Opening datafile - " + data_file);
+}
+
+TEST_F(EngineTest, FeedTableReadsAtMost100FeedsAndIsClearedFirst) {
+    const std::vector<std::string> lines = split_lines(resources::get("feed"));
+    std::vector<std::string> many{lines[0]};
+    for (int i = 0; i < 101; ++i) many.push_back(lines[1 + i % 17]);
+    test::write_bytes(dir.path() / "feed.csv", join_lines_crlf(many));
+    FitEngine e(store, Species::pig, data_file, dir.path());
+    e.import();
+    EXPECT_EQ(e.feed_count, 100);
+    EXPECT_EQ(e.feedT[100].FoodNameT, e.feedT[15].FoodNameT);  // the 100th line is read
+    test::write_bytes(dir.path() / "feed.csv", join_lines_crlf({lines[0], lines[1], lines[2]}));
+    e.import();
+    EXPECT_EQ(e.feed_count, 2);
+    EXPECT_EQ(e.feedT[7].FoodNameT, "");
+    EXPECT_EQ(e.feedT[7].CaT, 0);
+}
+
+TEST_F(EngineTest, SingleFitStoresRowAndFailureLeavesItAlone) {
+    auto e = open_engine();
+    e->select_row(1);
+    EXPECT_EQ(e->records.data_length, 100);
+    EXPECT_FALSE(e->EditFunctionValue.empty());
+    const auto fit = e->ButtonPEstimClick();
+    ASSERT_TRUE(fit && fit->success);
+    EXPECT_EQ(e->ID_Grid.cell(2, 1), "0.015000");
+    EXPECT_EQ(e->ID_Grid.cell(3, 1), "220.0000");
+    EXPECT_EQ(e->ID_Grid.cell(7, 1), "     0.00");
+    EXPECT_EQ(e->ID_Grid.matrix(1, 7), 3);
+    EXPECT_EQ(e->ID_Grid.matrix(1, 8), 70);
+    EXPECT_EQ(e->ID_Grid.matrix(1, 9), 100);
+    for (int c = 1; c <= 9; ++c) EXPECT_EQ(store.ParT[1][c], e->ID_Grid.matrix(1, c));
+    EXPECT_EQ(store.ParIDT[1], "p1");
+    EXPECT_EQ(store.estimation_NO, 1);
+    EXPECT_EQ(store.FeedSequence_itemindex, 3);
+    EXPECT_EQ(e->slider[1], "0.015000");  // reset from the fitted row
+    EXPECT_EQ(e->Memo1[e->Memo1.size() - 6], "Coordinates of minimum:");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "vdemo.ini"));
+
+    // Slider values outside the limits: the fit fails, the row keeps its fit
+    // and the sliders show the last attempt.
+    const std::string before = e->ID_Grid.cell(2, 1);
+    e->slider[2] = "400";
+    const auto failed = e->Button1Click();
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->success);
+    EXPECT_EQ(e->ID_Grid.cell(2, 1), before);
+    EXPECT_EQ(e->slider[2], "400.0000");
+
+    e->select_row(4);  // two records
+    EXPECT_FALSE(e->ButtonPEstimClick());
+    EXPECT_EQ(e->too_few_records_message(), "Number of datarecords: 2\r\n\r\nParameter estimation is not possible.");
+    e->current_row = 0;
+    EXPECT_FALSE(e->Button1Click());
+}
+
+TEST_F(EngineTest, EstimateAllInParallelEqualsASerialRun) {
+    auto serial = open_engine();
+    Store serial_store = store;
+    {
+        FitSession session(*serial, EstimateAllAnswer::Overwrite, 1);
+        const SessionSummary s = session.run();
+        EXPECT_EQ(s.planned, 4);
+        EXPECT_EQ(s.stored, 4);
+        EXPECT_FALSE(s.cancelled);
+        for (const auto& a : s.animals)
+            if (a.row <= 3) EXPECT_TRUE(a.success) << a.id;
+    }
+    const auto serial_view = snapshot(*serial, store);
+    serial_store = store;
+
+    Store parallel_store;
+    std::swap(store, parallel_store);  // a fresh store for the parallel run
+    store.Animal_fname = data_file;
+    auto parallel = open_engine();
+    int calls = 0;
+    FitSession session(*parallel, EstimateAllAnswer::Overwrite, 4);
+    session.run([&](const AnimalFitReport& a, int done, int total) {
+        ++calls;
+        EXPECT_EQ(done, calls);
+        EXPECT_EQ(total, 4);
+        EXPECT_EQ(a.row, done);
+    });
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(snapshot(*parallel, store), serial_view);
+    EXPECT_NEAR(store.ParT[1][2], 220, 0.005 * 220);
+    EXPECT_EQ(parallel->current_row, 4);
+}
+
+TEST_F(EngineTest, EstimateAllKeepOverwriteAndCancel) {
+    auto e = open_engine();
+    e->select_row(2);
+    ASSERT_TRUE(e->ButtonPEstimClick()->success);
+    EXPECT_TRUE(estimate_all_needs_question(*e));
+
+    // "Cancel" changes nothing.
+    const auto before = snapshot(*e, store);
+    FitSession(*e, EstimateAllAnswer::Cancel).run();
+    EXPECT_EQ(snapshot(*e, store), before);
+
+    // "Keep values": row 2 is not fitted again.
+    e->ID_Grid.cell(7, 2) = "kept";
+    std::vector<int> fitted_rows;
+    FitSession(*e, EstimateAllAnswer::KeepValues, 2).run([&](const AnimalFitReport& a, int, int) {
+        fitted_rows.push_back(a.row);
+    });
+    EXPECT_EQ(fitted_rows, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(e->ID_Grid.cell(7, 2), "kept");
+
+    // "Overwrite" empties every row (grid, table and store identifiers) first;
+    // cancelled after the first animal, the other rows stay empty.
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        FitSession session(*e, EstimateAllAnswer::Overwrite, threads);
+        const SessionSummary s = session.run([&](const AnimalFitReport&, int, int) { session.cancel(); });
+        EXPECT_TRUE(s.cancelled);
+        EXPECT_EQ(s.stored, 1);
+        EXPECT_TRUE(e->ID_Grid.fitted(1));
+        for (int r = 2; r <= 4; ++r) {
+            EXPECT_FALSE(e->ID_Grid.fitted(r));
+            EXPECT_EQ(e->ID_Grid.matrix(r, 1), -1);
+            EXPECT_TRUE(store.ParIDT[r].empty());
+        }
+    }
+}
+
+TEST_F(EngineTest, RebuildAfterReopeningShowsTheSameFits) {
+    auto e = open_engine();
+    e->select_row(3);
+    ASSERT_TRUE(e->ButtonPEstimClick()->success);
+    auto reopened = open_engine();  // store.estimation_NO is 1: rebuilt from the store
+    for (int r = 1; r < e->ID_Grid.RowCount(); ++r)
+        for (int c = 0; c <= 7; ++c) EXPECT_EQ(reopened->ID_Grid.cell(c, r), e->ID_Grid.cell(c, r));
+    EXPECT_EQ(reopened->ID_Grid.matrix(3, 9), 70);
+    EXPECT_EQ(reopened->ID_Grid.matrix(1, 1), -1);
+}
+
+TEST_F(EngineTest, OutputFilesOfASmallFixture) {
+    auto e = open_engine();
+    e->select_row(2);
+    ASSERT_TRUE(e->ButtonPEstimClick()->success);
+    // Set the row to known values so that every line is known.
+    const double v[6] = {0.012, 190, 19, 28, 30, 1.5};
+    const auto t = fit_cell_texts(v, '.');
+    for (int c = 2; c <= 7; ++c) e->ID_Grid.cell(c, 2) = t[static_cast<std::size_t>(c - 2)];
+    for (int c = 1; c <= 6; ++c) e->ID_Grid.matrix(2, c) = v[c - 1];
+    EXPECT_FALSE(e->ID_Grid.fitted(1));
+
+    e->Paramwrite(dir.path() / "p.csv");
+    EXPECT_EQ(test::read_bytes(dir.path() / "p.csv"),
+              "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\"\r\n"
+              "p2;       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\r\n");
+    e->write_parameter_archive(dir.path() / "a.csv");
+    EXPECT_EQ(test::read_bytes(dir.path() / "a.csv"),
+              "Zentrel parameter estimations\r\n" + data_file + "\r\n3\r\n"
+              "p2;       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;"
+              "       3.0000000;              75;              50\r\n");
+
+    store.separator_dot = false;
+    e->Simulwrite(dir.path() / "s.csv");
+    const auto lines = split_lines(test::read_bytes(dir.path() / "s.csv"));
+    ASSERT_EQ(lines.size(), 51u);  // header + 50 days
+    EXPECT_EQ(lines[0].substr(0, 27), "\"ID\";\"Age\";\"BW\";\"BWg\";\"eBW\"");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 16), "\"FCR\";\"CUM_FCR\";");
+    EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ';'), 77);
+    EXPECT_EQ(lines[1].substr(0, 25), "\"p2\";75;     30,0000;    ");  // BW on day 1 = BW_init, decimal comma
+    EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ';'), 77);
+    EXPECT_EQ(lines[50].substr(0, 9), "\"p2\";124;");
+    EXPECT_EQ(lines[1].back(), ';');
+
+    // A failed save leaves the previous file whole.
+    const std::string whole = test::read_bytes(dir.path() / "s.csv");
+    e->ID_Grid.cell(1, 2) = "gone";  // an animal without records fails the save
+    EXPECT_THROW(e->Simulwrite(dir.path() / "s.csv"), Error);
+    EXPECT_EQ(test::read_bytes(dir.path() / "s.csv"), whole);
+}
+
+TEST(FitSession, SecondFitReplacesTheFirstOnlyWhenItIsNotWorse) {
+    struct Case {
+        bool first_ok;
+        double first_F;
+        bool second_ok;
+        double second_F;
+        bool keep_second;
+    };
+    const Case cases[] = {{true, 5, true, 4, true},  {true, 5, true, 5, true},   {true, 5, true, 6, false},
+                          {true, 5, false, 1, false}, {false, 9, true, 7, true}, {false, 1, false, 1, false}};
+    for (const Case& c : cases) {
+        FitResult first, second;
+        first.success = c.first_ok;
+        first.F_min = c.first_F;
+        second.success = c.second_ok;
+        second.F_min = c.second_F;
+        EXPECT_EQ(keep_second_fit(first, second), c.keep_second) << c.first_F << " " << c.second_F;
+    }
+}
+
+TEST(SimulatedValues, RatiosAndMeasuredBlock) {
+    AnimalRecords rec;
+    rec.duration = 2;
+    rec.Agem[1] = 1;
+    rec.Agem[2] = 2;
+    rec.FId[1] = 0.006;
+    rec.FIm[1] = 0.006;
+    rec.BWm[1] = 0.044;
+    rec.FId[2] = 0.008;
+    rec.FIm[2] = 0.014;
+    RunBuffer b(Species::broiler);
+    GrowthRunCommon& r = b.common();
+    r.BW[1] = 0.044;
+    r.BW[2] = 0.050;
+    r.gBW[1] = 0.006;
+    r.gBW[2] = 0;  // zero gain: FCR undefined
+    r.FI_actual[1] = 0.012;
+    r.FI_actual[2] = 0.014;
+    r.FI_tot[1] = 0.012;
+    r.FI_tot[2] = 0.026;
+    const auto lines = simulated_values_lines(Species::broiler, "pen 1", rec, r, true, '.');
+    ASSERT_EQ(lines.size(), 2u);
+    // CUM_FCR day 1 = FI_tot[1] / gBW[1] = 2; day 2 = 0.026 / (0.050 + 0 - 0.044)
+    EXPECT_EQ(lines[0].substr(0, 35), "\"pen 1\";1; 0.006; 0.006; 0.044;    ");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 26), "      2.0000;      2.0000;");
+    EXPECT_EQ(lines[1].substr(0, 31), "\"pen 1\";2; 0.008; 0.014;\"\";    ");
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 15), ";;      4.3333;");
+    const std::string header = simulated_values_header(Species::broiler, true);
+    EXPECT_EQ(header.substr(0, 37), "\"ID\";\"Age\";\"dailyFIm\";\"cumFIm\";\"BWm\";");
+    EXPECT_EQ(simulated_column_names(Species::broiler).size(), 36u);
+    EXPECT_EQ(simulated_column_names(Species::pig).size(), 75u);
+    EXPECT_EQ(simulated_column_names(Species::pig)[22], "AAdig_intake_lys");
+    EXPECT_EQ(simulated_column_names(Species::broiler)[28], "AMEexcessProt");
+}
+
+}  // namespace
+}  // namespace kv::fitting
