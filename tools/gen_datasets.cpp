@@ -23,15 +23,20 @@
 // - daily net energy intake follows NEI(BW) = 0.75 BW^0.6 (1 + a b BW
 //   exp(-b BW)) through two anchors FI50 and FI100 (MJ NE/d at 50 and 100 kg),
 //   FI100/FI50 drawn per pig in 1.28-1.42; the level is found per pig so that
-//   the simulated pig reaches its drawn final weight on its last day; diet NE
-//   9.7 MJ/kg, so intake kg = NEI / 9.7;
-// - maintenance 0.75 MJ NE x BW^0.6; protein deposition follows a Gompertz
-//   potential 1000 B P ln(Pmax / P) (Pmax 38-46 kg; B 0.010-0.016 /d, higher
-//   for pigs that must grow faster, so that fast growers are lean), capped
-//   by half the energy above maintenance; protein costs 31 kJ NE/g, lipid
-//   39.7 kJ/g takes the rest (negative when intake drops: lipid mobilised);
-//   empty body = protein + water (5.0 P^0.855) + ash (0.19 P) + lipid,
-//   body weight = empty body / 0.94; initial protein 16 % of the empty body;
+//   the simulated pig reaches its drawn final weight on its last day;
+// - one diet throughout: NE 9.75 MJ/kg, 17.1 % digestible crude protein (the
+//   standard grower diet of the feed table), intake kg = NEI / 9.75;
+// - the body follows the energy partition of the program's own pig growth
+//   model with the constants of its built-in animal sheet: fasting heat and
+//   maintenance from intake and BW^0.6, protein deposition on a Gompertz
+//   curve drawn per pig (Precocity 0.010-0.016 /d; mean deposition 100-175
+//   g/d, higher for pigs that must grow faster, so fast growers are lean),
+//   limited to 60 % of the NE above maintenance when intake drops; NE of
+//   excess protein and urinary losses; lipid takes the rest (negative when
+//   intake drops: lipid mobilised); empty body and body weight from the
+//   protein/lipid allometry; initial protein 16 % of the empty body. Fits
+//   with that model and the single-diet plan therefore converge, and the
+//   remaining misfit is the noise and the drops below;
 // - real daily intake varies around the curve (AR(1), sd 6 %) and the
 //   feeder records it with a further 7 % error; the body follows the real
 //   intake;
@@ -45,10 +50,12 @@
 //   gaps in the animal list and are left out of fitting.
 //
 // Broilers (8 pens per sex, pen means per bird, ages 1 to 31, no missing
-// days): Gompertz growth from 42 g at hatch to about 1900 g (males) and
-// 1650 g (females) at 31 days, pen effects 1 % on the growth rate and 3 % on
-// the hatch weight; daily intake = gain x (1.2 + 0.2 BW kg) with 4 % day
-// noise; pens weighed at 1, 7, 14, 21, 28 and 31 days (sd 1 %).
+// days): Gompertz growth W(t) = 42 g exp(L/K (1 - exp(-K t))), K 0.057 /d,
+// L set for about 1900 g (males) and 1650 g (females) at 31 days (about
+// 190, 520, 1040 and 1650 g for males at 7, 14, 21 and 28 days), pen effects
+// 1 % on L and 3 % on the hatch weight; daily intake = gain x (1.15 + 0.4 BW
+// kg), a daily feed conversion rising from 1.2 to 1.9, with 4 % day noise;
+// pens weighed at 1, 7, 14, 21, 28 and 31 days (sd 1 %).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -93,7 +100,7 @@ struct PigPlan {
     int days = 0;  // days from the first to the last record, inclusive
     double bw0 = 0, bw_final_target = 0;
     double ratio = 0;            // FI100 / FI50
-    double B = 0, Pmax = 0;      // Gompertz protein potential
+    double Precocity = 0, meanPD = 0;  // Gompertz protein curve (1/d, g/d)
     std::vector<double> real_noise, record_noise, perturb;  // per day
     std::vector<bool> weighed, row_absent, intake_na;
     std::vector<double> weigh_noise;
@@ -104,7 +111,7 @@ struct PigDay {
     double intake = 0;   // real intake, kg
 };
 
-constexpr double diet_ne = 9.7;
+constexpr double diet_ne = 9.75;
 
 // NE intake curve through NEI(50) = fi50 and NEI(100) = fi100.
 struct IntakeCurve {
@@ -128,28 +135,54 @@ struct IntakeCurve {
     }
 };
 
+// Body and energy constants of the growing pig (the values of the built-in
+// animal sheet) and the diet fed throughout: NE 9.75 MJ/kg and 17.1 %
+// digestible crude protein, the standard grower diet of the feed table.
+constexpr double a_eBW = 0.8901791, b_eBW = 1.0142019;
+constexpr double P_allom = 8.7845, B_allom = 0.94406, L_allom = 1.2566;
+constexpr double FHP_slope = 0.17540541, FHP_init = 436.47, standing = 4, NEact60h = 51.7241379, kBR = 0.7084;
+constexpr double GEprot = 23.8, kprot = 0.52, VarUrineLoss = 31.1, NEPD = 0.484;
+constexpr double dig_cp = 17.1, ne_coef_cp = 12.08;
+
+double empty_body(double prot, double lip) {
+    return (L_allom * std::pow(1000 * std::max(lip, 0.0), B_allom) + P_allom * std::pow(1000 * prot, B_allom)) / 1000;
+}
+
 std::vector<PigDay> simulate_pig(const PigPlan& p, double fi50) {
     const IntakeCurve curve(fi50, fi50 * p.ratio);
     std::vector<PigDay> out(static_cast<std::size_t>(p.days) + 1);
-    const double ebw0 = 0.94 * p.bw0;
+    const double ebw0 = a_eBW * std::pow(p.bw0, b_eBW);
     double prot = 0.16 * ebw0;
-    double lip = ebw0 - prot - 5.0 * std::pow(prot, 0.855) - 0.19 * prot;
+    const double q = (1000 * ebw0 - P_allom * std::pow(1000 * prot, B_allom)) / L_allom;
+    double lip = q > 0 ? std::pow(q, 1 / B_allom) / 1000 : 0;
+    // Gompertz protein curve through the initial protein and the protein
+    // after the whole period at the mean deposition rate.
+    const double prot_final = prot + p.days * p.meanPD / 1000;
+    const double bg = std::exp(-p.Precocity * p.days);
+    const double pmat = prot_final * std::pow(prot_final / prot, bg / (1 - bg));
     double bw = p.bw0;
     for (int t = 0; t <= p.days; ++t) {
         out[static_cast<std::size_t>(t)].bw = bw;
         if (t == p.days) break;
         const double nei = curve(bw) * std::exp(p.real_noise[static_cast<std::size_t>(t)]) *
-                           p.perturb[static_cast<std::size_t>(t)];
-        out[static_cast<std::size_t>(t)].intake = nei / diet_ne;
-        const double nem = 0.75 * std::pow(bw, 0.6);
-        const double surplus = nei - nem;  // MJ/d
-        double pd = 1000 * p.B * prot * std::log(p.Pmax / prot);  // g/d
-        pd = std::clamp(pd, 0.0, std::max(0.0, 0.5 * surplus * 1000 / 31.0));
-        const double ld = (surplus * 1000 - 31.0 * pd) / 39.7;  // g/d
+                           p.perturb[static_cast<std::size_t>(t)];  // MJ/d
+        const double fi = nei / diet_ne;
+        out[static_cast<std::size_t>(t)].intake = fi;
+        const double w06 = std::pow(bw, 0.6);
+        const double fhp = FHP_init + FHP_slope * nei * 1000 / w06;
+        const double nem = w06 * (standing * NEact60h + kBR * fhp);  // kJ/d
+        // Protein deposition: the Gompertz potential, unless energy runs
+        // short (intake drops): then at most 60 % of the NE above maintenance.
+        double pd = 1000 * p.Precocity * prot * std::log(pmat / prot);
+        pd = std::clamp(pd, 0.0, std::max(0.0, 0.6 * (nei * 1000 - nem) / (GEprot * (1 + NEPD))));
+        const double excess = dig_cp / 100 * fi * 1000 - pd;  // g/d
+        const double urine = excess / 6.25 * VarUrineLoss + 168 * std::pow(bw, 0.175);
+        const double ne_excess = kprot * (excess * GEprot - urine);
+        const double ne_free = (diet_ne - dig_cp * ne_coef_cp / 100) * fi * 1000;
+        const double ld = (ne_excess + ne_free - nem - GEprot * pd * NEPD) / 39;  // g/d
         prot += pd / 1000;
-        lip = std::max(0.5, lip + ld / 1000);
-        const double ebw = prot + 5.0 * std::pow(prot, 0.855) + 0.19 * prot + lip;
-        bw = ebw / 0.94;
+        lip = std::max(0.2, lip + ld / 1000);
+        bw = std::pow(empty_body(prot, lip) / a_eBW, 1 / b_eBW);
     }
     return out;
 }
@@ -212,7 +245,6 @@ std::string write_pig_set(const PigSetSpec& s) {
         p.bw0 = rng.uniform(s.bw0_lo, s.bw0_hi);
         p.bw_final_target = rng.uniform(s.end_lo, s.end_hi);
         p.ratio = rng.uniform(1.28, 1.42);
-        p.Pmax = rng.uniform(38, 46);
 
         // Missing days: absent rows lengthen the span, "NA" rows do not.
         const int n_rows = rows[static_cast<std::size_t>(k)];
@@ -268,10 +300,11 @@ std::string write_pig_set(const PigSetSpec& s) {
             p.weigh_noise[d] = 0.6 * rng.normal();
         }
 
-        // Fast growers are lean growers: the protein potential rises with the
+        // Fast growers are lean growers: the protein deposition rises with the
         // daily gain the pig needs, so fast pigs do not need extreme intakes.
         const double adg = (p.bw_final_target - p.bw0) / p.days;
-        p.B = std::clamp(0.010 + 0.006 * (adg - 0.70) / 0.40, 0.010, 0.016) * rng.uniform(0.95, 1.05);
+        p.meanPD = std::clamp(100 + 70 * (adg - 0.65) / 0.40, 100.0, 175.0) * rng.uniform(0.95, 1.05);
+        p.Precocity = rng.uniform(0.010, 0.016);
         const double fi50 = calibrate(p);
         sum_fi50 += fi50;
         const auto sim = simulate_pig(p, fi50);
@@ -303,7 +336,7 @@ std::string write_pig_set(const PigSetSpec& s) {
 std::string write_broiler_set(const char* name, bool male, std::uint64_t seed) {
     Rng rng{seed};
     std::string out = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
-    const double w0 = 42, K = 0.035;
+    const double w0 = 42, K = 0.057;
     const double target31 = male ? 1900 : 1650;
     const double L = K * std::log(target31 / w0) / (1 - std::exp(-K * 31));
     for (int pen = 1; pen <= 8; ++pen) {
@@ -314,7 +347,7 @@ std::string write_broiler_set(const char* name, bool male, std::uint64_t seed) {
         for (int age = 1; age <= 31; ++age) {
             const double w_start = bw(age - 1), w_end = bw(age);
             const double gain = w_end - w_start;
-            const double intake = gain * (1.2 + 0.2 * w_start / 1000) * std::exp(0.04 * rng.normal());
+            const double intake = gain * (1.15 + 0.4 * w_start / 1000) * std::exp(0.04 * rng.normal());
             std::string row = id + ";" + std::to_string(age) + ";" + fmt("%.1f", intake);
             const bool weighed = age == 1 || age % 7 == 0 || age == 31;
             if (weighed) {
