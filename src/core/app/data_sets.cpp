@@ -147,7 +147,7 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
             store.BroilerSex = 0;
         }
         return std::move(scan.diagnostics);
-    } catch (const Error&) {
+    } catch (...) {
         if (pig) {
             store.Animal_fname.clear();
             store.ID_List.clear();

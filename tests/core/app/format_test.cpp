@@ -6,6 +6,7 @@
 
 #include "app/errors.h"
 #include "app/format.h"
+#include "app/number_parse.h"
 
 namespace kv {
 namespace {
@@ -50,16 +51,22 @@ TEST(FormatFloat, MatchesPrintfWithTheChosenSeparator) {
 }
 
 TEST(FormatFloat, IgnoresTheProcessLocale) {
+    EXPECT_TRUE(locale_decimal_separator_is_dot()) << "the C locale writes \".\"";
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    // Any installed locale with "," as separator; skip the check if none is.
+    // Any installed locale with "," as separator; skip the rest if none is.
     bool switched = false;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "hu_HU.UTF-8", "de_DE", "C.UTF-8"})
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "hu_HU.UTF-8", "de_DE", "hu_HU"})
         if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') {
             switched = true;
             break;
         }
-    EXPECT_EQ(format_float("%7.3f", 1.5), "  1.500");
+    if (switched) {
+        EXPECT_FALSE(locale_decimal_separator_is_dot());
+        EXPECT_EQ(format_float("%7.3f", 1.5), "  1.500");
+        EXPECT_EQ(strtofloatSajat("1.5"), 1.5);
+        EXPECT_EQ(strtofloatSajat("1,5"), 1.5);
+    }
     std::setlocale(LC_NUMERIC, saved.c_str());
     if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
 }
