@@ -110,7 +110,10 @@ int IniFile::read_integer(std::string_view section, std::string_view key, int de
 void IniFile::write_string(std::string_view section, std::string_view key, std::string_view value) {
     int header = find_section(section);
     if (header < 0) {
-        lines_.push_back("[" + std::string(trim(section)) + "]");
+        std::string line(1, '[');
+        line.append(trim(section));
+        line.push_back(']');
+        lines_.push_back(std::move(line));
         header = static_cast<int>(lines_.size()) - 1;
     }
     int end = 0;

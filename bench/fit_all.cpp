@@ -1,0 +1,88 @@
+// "Estimate all" over every animal of the built-in data set
+// "sample_data_set_2" under the plan "Single standard (pig)", serially and on
+// worker threads. Counters: animals fitted, successful fits, model runs
+// (objective evaluations) per animal, and whether the parallel results equal
+// the serial ones.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/resources.h"
+#include "app/store.h"
+#include "app/text_file.h"
+#include "growthfit/engine/fit_engine.h"
+#include "growthfit/engine/fit_session.h"
+
+namespace {
+
+using namespace kv;
+using namespace kv::fitting;
+
+const std::filesystem::path& folder() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / "kv_bench_fit_all";
+        std::filesystem::create_directories(d);
+        write_file_atomic(d / "feed.csv", resources::get("feed"));
+        write_file_atomic(d / "feedsequenceplans.csv", resources::get("feedsequenceplans"));
+        return d;
+    }();
+    return dir;
+}
+
+struct Run {
+    SessionSummary summary;
+    std::vector<std::string> rows;  // grid texts and table entries per row
+};
+
+Run fit_all(int threads) {
+    Store store;
+    FitEngine e(store, Species::pig, "sample_data_set_2", folder());
+    e.import();
+    e.readFeedSequenceFile();
+    e.build_grid();
+    e.LoadFromIni();
+    e.FeedSequence = 3;
+    FitSession session(e, EstimateAllAnswer::Overwrite, threads);
+    Run run{session.run(), {}};
+    for (int r = 1; r < e.ID_Grid.RowCount(); ++r) {
+        std::string line;
+        for (int c = 1; c <= 7; ++c) line += e.ID_Grid.cell(c, r) + ";";
+        for (int c = 1; c <= 9; ++c) line += std::to_string(e.ID_Grid.matrix(r, c)) + ";";
+        run.rows.push_back(line);
+    }
+    return run;
+}
+
+const Run& serial_reference() {
+    static const Run run = fit_all(1);
+    return run;
+}
+
+void BM_FitAll(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    Run run;
+    for (auto _ : state) {
+        run = fit_all(threads);
+        benchmark::DoNotOptimize(run.rows.data());
+    }
+    const SessionSummary& s = run.summary;
+    state.counters["animals"] = s.stored;
+    state.counters["fitted"] = s.succeeded;
+    state.counters["evals_per_animal"] = s.stored ? static_cast<double>(s.evaluations) / s.stored : 0;
+    state.counters["animals_per_s"] = benchmark::Counter(s.stored, benchmark::Counter::kIsIterationInvariantRate);
+    if (threads != 1) state.counters["same_as_serial"] = run.rows == serial_reference().rows ? 1 : 0;
+}
+
+BENCHMARK(BM_FitAll)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace
