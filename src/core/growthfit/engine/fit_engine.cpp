@@ -32,6 +32,9 @@ void FitEngine::import() {
         feedT[feed_count + 1] = parse_feed_line(lines[i], FeedColumns::without_fatty_acids);
         ++feed_count;
     }
+    used_Ca = feedT[7].CaT;
+    used_P = feedT[7].PT;
+    used_Lys = feedT[7].LysT;
 }
 
 void FitEngine::readFeedSequenceFile() {

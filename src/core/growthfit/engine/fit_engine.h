@@ -115,6 +115,7 @@ public:
 
     FeedTable feedT;                   // the window's feed table
     int feed_count = 0;                // feeds read by import()
+    double used_Ca = 0, used_P = 0, used_Lys = 0;  // Ca, P and lysine of feed 7
     PlanTable PlanT;
 
     // Day series of the last simulation or fit (for the charts).

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/errors.h"
+#include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "core/growthfit/engine/engine_test_util.h"
@@ -92,6 +93,10 @@ protected:
 TEST_F(EngineTest, FirstActivationListsAnimalsFeedsAndPlans) {
     auto e = open_engine();
     EXPECT_EQ(e->feed_count, 17);
+    EXPECT_EQ(e->feedT[7].FoodNameT, "High CP diet");
+    EXPECT_DOUBLE_EQ(e->used_Ca, 10.77);
+    EXPECT_DOUBLE_EQ(e->used_P, 7.19);
+    EXPECT_DOUBLE_EQ(e->used_Lys, 15.31);
     const auto items = e->loadCombobox();
     ASSERT_EQ(items.size(), 7u);
     EXPECT_EQ(items[0], "Select a feed sequence plan");
@@ -167,7 +172,9 @@ TEST_F(EngineTest, EstimateAllInParallelEqualsASerialRun) {
         EXPECT_EQ(s.stored, 4);
         EXPECT_FALSE(s.cancelled);
         for (const auto& a : s.animals)
-            if (a.row <= 3) EXPECT_TRUE(a.success) << a.id;
+            if (a.row <= 3) {
+                EXPECT_TRUE(a.success) << a.id;
+            }
     }
     const auto serial_view = snapshot(*serial, store);
     serial_store = store;
@@ -276,6 +283,40 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     e->ID_Grid.cell(1, 2) = "gone";  // an animal without records fails the save
     EXPECT_THROW(e->Simulwrite(dir.path() / "s.csv"), Error);
     EXPECT_EQ(test::read_bytes(dir.path() / "s.csv"), whole);
+}
+
+TEST_F(EngineTest, BroilerFitKeepsBodyWeightInGramsOutsideTheFit) {
+    store.BroilerSex = 0;
+    FitEngine e(store, Species::broiler, "BroilerMale", dir.path());
+    e.import();
+    e.readFeedSequenceFile();
+    e.build_grid();
+    e.LoadFromIni();
+    e.FeedSequence = e.LoadFromIniFeedSq();
+    EXPECT_EQ(e.FeedSequence, 6);
+    EXPECT_EQ(e.sex, 0);
+    EXPECT_EQ(e.ID_Grid.RowCount(), 9);
+    EXPECT_EQ(e.ID_Grid.cell(4, 0), "FI1");
+    e.select_row(1);
+    EXPECT_DOUBLE_EQ(e.records.BWm[1], 0.055);
+    EXPECT_DOUBLE_EQ(e.records.FIm[2], 0.0316);
+    const auto fit = e.ButtonPEstimClick();
+    ASSERT_TRUE(fit && fit->success);
+    EXPECT_GT(fit->IC[5], 0.010);  // fitted in kg within the limits 10..80 g
+    EXPECT_LT(fit->IC[5], 0.080);
+    EXPECT_NEAR(e.ID_Grid.matrix(1, 5), fit->IC[5] * 1000, 1e-9);
+    EXPECT_NEAR(strtofloatSajat(e.ID_Grid.cell(6, 1)), fit->IC[5] * 1000, 1e-4);
+    EXPECT_EQ(store.ParT_Broiler[1][8], 1);  // the broiler's days count from 1
+    EXPECT_EQ(store.ParIDT_Broiler[1], "M1");
+    EXPECT_TRUE(store.ParIDT[1].empty());
+    EXPECT_EQ(store.estimation_NO, 0);
+    EXPECT_EQ(store.FeedSequence_itemindex_Broiler, 6);
+    e.Paramwrite(dir.path() / "b.csv");
+    EXPECT_EQ(split_lines(test::read_bytes(dir.path() / "b.csv"))[0],
+              "\"ID\";\"Precocity\";\"meanPD\";\"FI1\";\"FI2\";\"BW_init\";\"RSS\"");
+    // Re-simulating the stored row reproduces the stored residual sum.
+    e.simulation5(1, false, false);
+    EXPECT_NEAR(strtofloatSajat(e.EditFunctionValue), fit->F_min, 0.01);
 }
 
 TEST(FitSession, SecondFitReplacesTheFirstOnlyWhenItIsNotWorse) {
