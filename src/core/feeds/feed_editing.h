@@ -113,7 +113,7 @@ inline constexpr std::string_view feed_used_message =
     "The selected feed composition has been used to construct a feed sequence and can't be deleted.";
 inline constexpr std::string_view feed_delete_question = "Do you wish to delete the selected feed composition?";
 inline constexpr std::string_view feed_cancel_question = "Do you cancel the pending modifications?";
-inline constexpr std::string_view feed_file_locked_message =
+inline constexpr std::string_view feed_save_locked_message =
     "The feed composition file is locked by an external program. \r\n"
     "Please release the feed.csv file and restart the Kornelvane application.";
 

@@ -493,7 +493,7 @@ void TFeedComposition::BitBtnSaveClick() {
     selectedFeed = r.position;
     selectRow(r.position);
     modositasraFeltolt(r.position);
-    if (!r.written) warn(QString::fromStdString(std::string(feed_file_locked_message)));
+    if (!r.written) warn(QString::fromStdString(std::string(feed_save_locked_message)));
     BitBtnSave->setEnabled(false);
     BitBtnCancel->setEnabled(false);
     BitBtnNew->setEnabled(true);
@@ -532,7 +532,7 @@ void TFeedComposition::BitBtnDeleteClick() {
     try {
         delete_feed(store_, files(), k);
     } catch (const Error&) {
-        warn(QString::fromStdString(std::string(feed_file_locked_message)));
+        warn(QString::fromStdString(std::string(feed_save_locked_message)));
         return;
     }
     selectedFeed = -1;
