@@ -22,6 +22,8 @@
 #include "app/resources.h"
 #include "app/startup/first_run.h"
 #include "app/text_file.h"
+#include "feeds/feed_composition.h"
+#include "feeds/feed_sequence.h"
 #include "ui/message_dlg.h"
 #include "ui/tool_window.h"
 
@@ -287,6 +289,8 @@ void TForm1::wireTools() {
                            BitBtnStoch, BitBtnPerturb, BitBtnDigest})
         setToolAvailable(b, false);
     for (QAction* a : {Feedcomposition1, Feedsequenceplan1, Perturbationdemo1}) setToolAvailable(a, false);
+    setToolAvailable(Feedcomposition1, true);
+    setToolAvailable(Feedsequenceplan1, true);
 }
 
 void TForm1::setToolAvailable(QPushButton* b, bool available) {
@@ -475,8 +479,12 @@ void TForm1::BitBtnModelPlayClick() {
 void TForm1::BitBtnPerturbClick() { Perturbationdemo1Click(); }
 void TForm1::Perturbationdemo1Click() {}
 void TForm1::BitBtnDigestClick() {}
-void TForm1::Feedcomposition1Click() {}
-void TForm1::Feedsequenceplan1Click() {}
+void TForm1::Feedcomposition1Click() {
+    openToolWindow(new TFeedComposition(this, store(), workFolder(), {Feedcomposition1}));
+}
+void TForm1::Feedsequenceplan1Click() {
+    openToolWindow(new TFeedSequence(this, store(), workFolder(), {Feedsequenceplan1}));
+}
 
 // ---------------------------------------------------------------------------
 // Help, About, Exit
