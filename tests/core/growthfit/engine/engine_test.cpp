@@ -267,6 +267,7 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
               "       3.0000000;              75;              50\r\n");
 
     store.separator_dot = false;
+    e->edits.upper[5] = "20";  // limits narrowed after the fit: the row is still simulated with its own values
     e->Simulwrite(dir.path() / "s.csv");
     const auto lines = split_lines(test::read_bytes(dir.path() / "s.csv"));
     ASSERT_EQ(lines.size(), 51u);  // header + 50 days
@@ -317,6 +318,32 @@ TEST_F(EngineTest, BroilerFitKeepsBodyWeightInGramsOutsideTheFit) {
     // Re-simulating the stored row reproduces the stored residual sum.
     e.simulation5(1, false, false);
     EXPECT_NEAR(strtofloatSajat(e.EditFunctionValue), fit->F_min, 0.01);
+}
+
+TEST_F(EngineTest, LimitRulesCopyTexts) {
+    struct Case {
+        char kind;
+        const char *L, *I, *U;
+        const char *L2, *I2, *U2;
+    };
+    const Case cases[] = {
+        {'I', "10", "5", "60", "10", "10", "60"},   {'I', "10", "70", "60", "10", "60", "60"},
+        {'I', "10", "10", "60", "10", "10", "60"},  {'L', "70", "20", "60", "60", "60", "60"},
+        {'L', "30", "20", "60", "30", "30", "60"},  {'U', "10", "20", "5", "10", "10", "10"},
+        {'U', "10", "20", "15", "10", "15", "15"},  {'U', "10", "20,5", "30", "10", "20,5", "30"},
+    };
+    FitEngine e(store, Species::pig, data_file, dir.path());
+    for (const Case& c : cases) {
+        e.edits.lower[3] = c.L;
+        e.edits.initial[3] = c.I;
+        e.edits.upper[3] = c.U;
+        e.check_limits(3, c.kind);
+        EXPECT_EQ(e.edits.lower[3], c.L2) << c.kind << c.L << c.I << c.U;
+        EXPECT_EQ(e.edits.initial[3], c.I2) << c.kind << c.L << c.I << c.U;
+        EXPECT_EQ(e.edits.upper[3], c.U2) << c.kind << c.L << c.I << c.U;
+    }
+    e.edits.lower[3] = "x";
+    EXPECT_THROW(e.check_limits(3, 'I'), ConversionError);
 }
 
 TEST(FitSession, SecondFitReplacesTheFirstOnlyWhenItIsNotWorse) {
