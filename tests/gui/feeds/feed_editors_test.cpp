@@ -337,6 +337,45 @@ TEST_F(FeedEditors, DeletingPlanEightOfTenMovesLaterPlansAndRememberedIndexes) {
     EXPECT_EQ(n, 9);
 }
 
+TEST_F(FeedEditors, AnUnreadablePlansFileIsNeitherOverwrittenNorUsedToDelete) {
+    addFeeds(18);
+    const std::string bad = std::string(kv::resources::get("feedsequenceplans")) + "7;\"Short\";1;0;0\r\n";
+    kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", bad);
+    MessageDlgScript script;
+    auto* w = openSequence();
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_TRUE(script.texts()[0].startsWith("The feed sequence plan file cannot be read"));
+    EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 6);
+    EXPECT_FALSE(w->BitBtnNew->isEnabled());
+    EXPECT_FALSE(w->BitBtnCancel->isEnabled());
+
+    auto* c = openComposition();
+    select(c->ListViewFSP, 18);
+    c->BitBtnDeleteClick();
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_TRUE(script.texts()[1].startsWith("The feed sequence plan file cannot be read"));
+    EXPECT_EQ(store.feed_size, 18);
+    EXPECT_EQ(kv::read_file(dir.path() / "feedsequenceplans.csv"), bad);
+}
+
+TEST_F(FeedEditors, APlanThatCannotBeWrittenIsNotKept) {
+    auto* w = openSequence();
+    // A folder in the place of the file cannot be replaced.
+    std::filesystem::remove(dir.path() / "feedsequenceplans.csv");
+    std::filesystem::create_directory(dir.path() / "feedsequenceplans.csv");
+    w->BitBtnNewClick();
+    QTest::keyClicks(w->EditName, "Unsaved");
+    w->ComboBoxFeed1->setCurrentIndex(1);
+    MessageDlgScript script;
+    w->BitBtnSaveClick();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].title, "Error saving a file");
+    EXPECT_EQ(store.sequence_size, 6);
+    EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 6);
+    EXPECT_EQ(w->plans()[7][2], "");
+    EXPECT_FALSE(w->collapsed());  // the plan stays in the panel
+}
+
 // ---------------------------------------------------------------------------
 // How the two editors look (pictures kept in the build folder).
 
