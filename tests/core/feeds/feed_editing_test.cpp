@@ -115,6 +115,14 @@ TEST(FeedForm, ShowsFieldsInTheirFormatsAndConvertsBack) {
     EXPECT_EQ(back, feed);
 }
 
+TEST(FeedForm, EveryBuiltInFeedCanBeSavedAsShown) {
+    // Their values cannot be edited, so each must pass the checks of Save.
+    kv::FeedTable t;
+    const int n = kv::read_feed_table(kv::resources::get("feed"), t);
+    ASSERT_EQ(n, kv::builtin_feed_count);
+    for (int i = 1; i <= n; ++i) EXPECT_NO_THROW(kv::feed_from_form(kv::feed_form(t[i], '.'), '.')) << i;
+}
+
 TEST(FeedForm, DerivedOrganicMatterAndResidueDecideWhetherSaveIsAllowed) {
     struct Case {
         const char *dm, *ash, *fat, *cp, *st, *su;
