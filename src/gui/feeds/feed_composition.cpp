@@ -59,13 +59,13 @@ TFeedComposition::TFeedComposition(QWidget* owner, Store& store, std::filesystem
 
 ui::FilteredEdit* TFeedComposition::makeEdit(std::string_view name) {
     const int i = feed_edit_index(name);
-    const FeedEdit& spec = feed_edits[static_cast<std::size_t>(i)];
+    const FeedEdit& def = feed_edits[static_cast<std::size_t>(i)];
     auto* e = new ui::FilteredEdit;
     e->setObjectName(qs(name));
     e->setAlignment(Qt::AlignRight);
     e->setFixedWidth(72);
-    e->setToolTip(qs(spec.caption));
-    const FeedKeyFilter filter = spec.filter;
+    e->setToolTip(qs(def.caption));
+    const FeedKeyFilter filter = def.filter;
     e->setKeyFilter([this, filter](QChar typed, const QString& proposed) {
         if (typed.unicode() > 127) return false;
         return feed_key_accepts(filter, static_cast<char>(typed.unicode()), ss(proposed), decimalSeparator());
