@@ -33,14 +33,18 @@ bool parse_whole_number(std::string_view s, int& value) {
 
 namespace {
 
-// Field k (0-based) of a ";"-separated row; missing fields are empty.
+// Field k (0-based) of a ";"-separated row: the text between the k-th and
+// the (k + 1)-th ";". A field without its closing ";" is empty, so a row
+// must carry the separator after FEED_INTAKE to be read.
 std::string_view field(std::string_view row, int k) {
     for (int i = 0; i < k; ++i) {
         const auto p = row.find(';');
         if (p == std::string_view::npos) return {};
         row.remove_prefix(p + 1);
     }
-    return row.substr(0, row.find(';'));
+    const auto end = row.find(';');
+    if (end == std::string_view::npos) return {};
+    return row.substr(0, end);
 }
 
 struct Animal {

@@ -46,9 +46,11 @@ struct AnimalScan {
     std::vector<std::string> diagnostics;
 };
 
-// Scans the text of a data set (line 1 is skipped). A row is valid when its
-// AGE is a whole number and its FEED_INTAKE a number; invalid rows are
-// logged and ignored. An animal is a run of consecutive valid rows with the
+// Scans the text of a data set (line 1 is skipped). ANIMAL_ID, AGE and
+// FEED_INTAKE are the texts before the first, second and third ";" of a row;
+// a missing ";" leaves its field empty. A row is valid when its AGE is a
+// whole number and its FEED_INTAKE a number; invalid rows are logged and
+// ignored. An animal is a run of consecutive valid rows with the
 // same identifier.
 AnimalScan scan_animal_data(std::string_view text);
 

@@ -39,12 +39,14 @@ TEST(AnimalScan, ListLinesOfTheAnimals) {
         {"identifier that comes back", rows("A", 1, 2) + rows("B", 1, 1) + rows("A", 5, 6),
          {"A;1;2;0", "B;1;1;0", "A;5;6;0"}},
         {"invalid rows neither count nor separate",
-         rows("A", 1, 2) + "B;x;1\r\n" + rows("A", 3, 3, "NA") + rows("A", 4, 4), {"A;1;4;1"}},
-        {"ages out of order: smallest and largest", "Q;12;1\r\nQ;10;1\r\nQ;11;1\r\n", {"Q;10;12;0"}},
-        {"decimal comma intake and spaces", "S; 5;1,25;;\r\nS;6 ; 0.5\r\n", {"S;5;6;0"}},
-        {"LF ends and no final line end", "A;1;1\nA;2;1\nB;7;3", {"A;1;2;0", "B;7;7;0"}},
-        {"identifier with spaces is kept as written", " pen 3 ;1;12\r\n", {" pen 3 ;1;1;0"}},
-        {"empty identifier is an animal too", ";1;2\r\n;2;2\r\n", {";1;2;0"}},
+         rows("A", 1, 2) + "B;x;1;\r\n" + rows("A", 3, 3, "NA") + rows("A", 4, 4), {"A;1;4;1"}},
+        {"ages out of order: smallest and largest", "Q;12;1;\r\nQ;10;1;\r\nQ;11;1;\r\n", {"Q;10;12;0"}},
+        {"decimal comma intake and spaces", "S; 5;1,25;;\r\nS;6 ; 0.5 ;\r\n", {"S;5;6;0"}},
+        {"LF ends and no final line end", "A;1;1;\nA;2;1;\nB;7;3;NA;", {"A;1;2;0", "B;7;7;0"}},
+        {"identifier with spaces is kept as written", " pen 3 ;1;12;\r\n", {" pen 3 ;1;1;0"}},
+        {"empty identifier is an animal too", ";1;2;\r\n;2;2;\r\n", {";1;2;0"}},
+        {"rows without the separator after the intake are not read", "A;1;1\r\nA;2;1;NA;\r\nA;3;1\r\n",
+         {"A;2;2;0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,26 +64,27 @@ TEST(AnimalScan, InvalidRowsAreLoggedPerFailingTest) {
     const Case cases[] = {
         {"A;12.5;2.0;NA;", {sli}},
         {"A;12;NA;NA;", {slf}},
-        {"A;x;NA", {sli, slf}},
+        {"A;x;NA;", {sli, slf}},
         {"", {sli, slf}},               // an empty line inside the data
         {"A", {sli, slf}},              // no ";" at all
-        {"A;12", {slf}},                // intake missing
+        {"A;12", {sli, slf}},           // AGE not closed by ";", intake missing
         {"A;12;", {slf}},
-        {"A;3000000000;1", {sli}},      // beyond a 32-bit age
-        {"A;1e2;1", {sli}},
-        {"A;12;1.2.3", {slf}},
-        {"A;12;1,234.5", {slf}},
+        {"A;12;2.5", {slf}},            // intake not closed by ";"
+        {"A;3000000000;1;", {sli}},     // beyond a 32-bit age
+        {"A;1e2;1;", {sli}},
+        {"A;12;1.2.3;", {slf}},
+        {"A;12;1,234.5;", {slf}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        const AnimalScan s = scan_animal_data(header + "B;1;1\r\n" + c.row + "\r\nB;2;1\r\n");
+        const AnimalScan s = scan_animal_data(header + "B;1;1;\r\n" + c.row + "\r\nB;2;1;\r\n");
         EXPECT_EQ(s.diagnostics, c.diagnostics);
         EXPECT_EQ(s.lines, Lines{"B;1;2;0"});
     }
 }
 
 TEST(AnimalScan, HeaderIsSkippedWhateverItHolds) {
-    EXPECT_EQ(scan_animal_data("A;1;1\r\nA;2;1\r\n").lines, Lines{"A;2;2;0"});
+    EXPECT_EQ(scan_animal_data("A;1;1;\r\nA;2;1;\r\n").lines, Lines{"A;2;2;0"});
 }
 
 TEST(WholeNumber, Grammar) {
