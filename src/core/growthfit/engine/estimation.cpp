@@ -140,16 +140,22 @@ FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, c
     bool Marquardt_error = false, Hessian_error = false;
 
     load(IC, start);
+    // The error code tells a minimiser's outcome only when the minimiser
+    // returned: after an exception it holds whatever was set last (a model's
+    // Log or Power, or an earlier fit on this thread), which must neither
+    // save a "singular" point nor clear the failure.
+    bool threw = false;
     try {
         numlib::Marquardt(Func, hess_grad, IC, 1, NvarHG, fit_max_iterations, fit_tolerance, F_min, G, H_inv, Det);
     } catch (const FitCancelled&) {
         throw;
     } catch (const std::exception&) {
+        threw = true;
         Marquardt_error = true;
         log.push_back("");
         log.push_back(">>>>>> Floating point error in Suvenda");
     }
-    out.marquardt_code = MathErr();
+    out.marquardt_code = threw ? numlib::OptOk : MathErr();
     switch (out.marquardt_code) {
         case numlib::OptBigLambda:
             log.push_back(">>>>>> Too high Marquardt parameter!");
@@ -179,16 +185,18 @@ FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, c
         log.push_back("Initial values of the parameters");
         load(IC, start);
         Marquardt_error = false;
+        threw = false;
         try {
             numlib::BFGS(Func, gradient, IC, 1, NvarHG, fit_max_iterations, fit_tolerance, F_min, G, H_inv);
         } catch (const FitCancelled&) {
             throw;
         } catch (const std::exception&) {
+            threw = true;
             Marquardt_error = true;
             log.push_back("");
             log.push_back(">>>>>> Floating point error in Suvenda");
         }
-        out.bfgs_code = MathErr();
+        out.bfgs_code = threw ? numlib::OptOk : MathErr();
         if (out.bfgs_code == numlib::OptBigLambda || out.bfgs_code == numlib::OptNonConv) Marquardt_error = true;
         if (out.bfgs_code == numlib::OptSing) Marquardt_error = false;
         if (Hessian_error && Hessian_F_min < F_min) {

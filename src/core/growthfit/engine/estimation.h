@@ -111,9 +111,9 @@ struct FitResult {
     bool success = false;
     ParamVector IC{};     // the minimum, or the last attempt of a failed fit
     double F_min = 0;
-    int marquardt_code = 0;
+    int marquardt_code = 0;  // MathErr() after Marquardt; OptOk when it threw
     bool bfgs_used = false;
-    int bfgs_code = 0;
+    int bfgs_code = 0;       // likewise after BFGS
     long evaluations = 0;
     std::vector<std::string> log;  // the lines for the window's log
 };

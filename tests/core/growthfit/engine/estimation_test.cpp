@@ -6,6 +6,7 @@
 #include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
 #include "growthfit/engine/estimation.h"
+#include "numlib/types.h"
 
 namespace kv::fitting {
 namespace {
@@ -197,6 +198,24 @@ TEST(FitAnimal, FailurePaths) {
         const FitResult fit = fit_animal(broken, rec, "b", {0, 0.01, 200, 20, 30, 25}, pig_limits(), buffer, '.');
         EXPECT_FALSE(fit.success);
         EXPECT_EQ(std::count(fit.log.begin(), fit.log.end(), ">>>>>> Floating point error in Suvenda"), 2);
+
+        // An error code left on the thread by earlier work is no outcome of a
+        // minimiser that threw: it neither saves a "singular" point nor makes
+        // the BFGS failure a minimum. (A run longer than the day series fails
+        // before the model touches the code.)
+        AnimalRecords too_long = rec;
+        too_long.duration = 600;
+        for (int stale : {numlib::OptSing, numlib::OptNonConv, numlib::OptBigLambda}) {
+            numlib::SetErrCode(stale);
+            const FitResult again =
+                fit_animal(runner, too_long, "b", {0, 0.01, 200, 20, 30, 25}, pig_limits(), buffer, '.');
+            EXPECT_FALSE(again.success) << stale;
+            EXPECT_TRUE(has(again, "Coordinates of last attempt:")) << stale;
+            EXPECT_FALSE(has(again, ">>>>>> Singular Hessian matrix!")) << stale;
+            EXPECT_FALSE(has(again, ">>>>>> Non-convergence!")) << stale;
+            EXPECT_FALSE(has(again, ">>>>>> Too high Marquardt parameter!")) << stale;
+        }
+        numlib::SetErrCode(numlib::OptOk);
     }
     {   // No records.
         const FitResult fit = fit_animal(runner, AnimalRecords{}, "c", {0, 0.01, 200, 20, 30, 25}, pig_limits(),
