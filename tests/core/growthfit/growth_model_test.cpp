@@ -293,6 +293,37 @@ TEST(PigGrowthModel, WeightSwitchIsDecidedEveryDayOnTheStartOfDayWeight) {
     EXPECT_EQ(phases, (std::vector<int>{1, 1, 1, 1, 2, 2, 1, 2, 2, 2}));
 }
 
+// The feed fed on each day of a run with three diets (Age_init 70, so day i
+// has age 69 + i). Feed 3 is a copy of feed 1: only the feed number tells
+// which diet was fed. The weight case switches on day 6 (start-of-day weight
+// 28.17 kg, computed independently).
+TEST(PigGrowthModel, ThirdDietTakesOverFromItsOwnThreshold) {
+    struct Case {
+        const char* name;
+        PlanRow row;
+        int first2, first3;  // first day of feed 2 and of feed 3 (99: never)
+    };
+    const Case cases[] = {
+        {"third by age before the second", plan("1", "2", "1", "80", "3", "1", "75"), 99, 6},
+        {"third by age after the second", plan("1", "2", "1", "75", "3", "1", "80"), 6, 11},
+        {"third by weight after the second by age", plan("1", "2", "1", "72", "3", "2", "28"), 3, 6},
+        {"second never fed when the third wins on the same day", plan("1", "9", "1", "75", "3", "1", "75"), 99, 6},
+        {"third without a condition is never fed", plan("1", "2", "1", "75", "3", "0", "70"), 6, 99},
+    };
+    const std::vector<feed_type> feeds{grower_feed(), finisher_feed(), grower_feed()};
+    auto r = std::make_unique<PigGrowthResult>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PigGrowthModel model(pig_sheets(), feeds, c.row);
+        ASSERT_NO_THROW(model.FuncBase(pig_X, RunSpan::of(70, 20), *r));
+        for (int i = 1; i <= 20; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r->Diet[i], i >= c.first3 ? 3 : i >= c.first2 ? 2 : 1);
+            EXPECT_EQ(r->phase[i], r->Diet[i]);
+        }
+    }
+}
+
 TEST(PigGrowthModel, RunLengthLimits) {
     const auto feeds = fixture_feeds();
     const PigGrowthModel model(pig_sheets(), feeds, plan("1", "0", "0", ""));
