@@ -366,6 +366,38 @@ TEST(FitSession, SecondFitReplacesTheFirstOnlyWhenItIsNotWorse) {
     }
 }
 
+TEST(SimulatedValues, HeaderLinesNameEveryColumnInOrder) {
+    const std::string aa = "lys;met;cys;try;thr;phe;tyr;leu;iso;val;his;arg;";
+    const auto prefixed = [&](const std::string& prefix) {
+        std::string out, name;
+        for (char c : aa) {
+            if (c != ';') {
+                name += c;
+                continue;
+            }
+            out += "\"" + prefix + name + "\";";
+            name.clear();
+        }
+        return out;
+    };
+    const std::string pig =
+        R"("ID";"Age";"BW";"BWg";"eBW";"Prot";"Lip";"NEint_al";"FI_al";"NE_FIal";"FI_actual";"CUM_FI";)"
+        R"("NE_FIactual";"FHP_al";"FHP_actual";"NEm_al";"NEm_actual";"x_AL";"x_actual";"PotPD";"PotPD_EN";"mPD";)"
+        R"("PDmaxE_AL";"PDE_Actual";)" +
+        prefixed("AAdig_intake_") + prefixed("AA_m_") + prefixed("PD_Aa_") +
+        R"("PD_AA_allowed";"PD_AAfree";"PD";"ExcessProt";"ObligUrinELoss";"UrinE";"MEexcessProt";"NEexcessProt";)"
+        R"("PDfreeNE";"PDfreeNEintake";"NEintakeSim";"PDfreeNEPD";"PDfreeNEreq";"EnergyLD";"LD";"FCR";"CUM_FCR";)";
+    const std::string broiler =
+        R"("ID";"Age";"BW";"BWg";"eBW";"FW";"FWdep";"FP";"FPdep";"eFFBW";"eFFBP";"eFFBL";"eFFBWater";"eFFBAsh";)"
+        R"("NEint_al";"FI_al";"NE_FIal";"FI_actual";"CUM_FI";"NE_FIactual";"FHP_al";"FHP_actual";"HP_activity";)"
+        R"("NEm_al";"NEm_actual";"x_AL";"x_actual";"ExcessProt";"ObligUrinELoss";"UrinE";"AMEexcessProt";)"
+        R"("NEexcessProt";"PDfreeNE";"PDfreeNEintake";"PDfreeNEPD";"PDfreeNEreq";"FCR";"CUM_FCR";)";
+    EXPECT_EQ(simulated_values_header(Species::pig, false), pig);
+    EXPECT_EQ(simulated_values_header(Species::broiler, false), broiler);
+    EXPECT_EQ(simulated_values_header(Species::pig, true),
+              R"("ID";"Age";"dailyFIm";"cumFIm";"BWm";)" + pig.substr(11));
+}
+
 TEST(SimulatedValues, RatiosAndMeasuredBlock) {
     AnimalRecords rec;
     rec.duration = 2;
