@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <variant>
@@ -86,6 +87,36 @@ int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& 
 // program name. Goes through the same test hook as MyMessageDlg (recorded
 // with plain = true).
 void ShowMessage(const QString& Msg, QWidget* parent = nullptr);
+
+// ---- errors that leave an event handler ------------------------------
+// An exception that escapes a Qt slot or event handler would end the
+// program; handlers are wrapped so that it is shown and the program keeps
+// running:
+//
+//   connect(button, &QPushButton::clicked, this, guarded([this] { ButtonEstimAllClick(); }));
+
+// The text shown for an error: its message, or a generic text for an
+// exception that is not a std::exception.
+QString unhandledExceptionText(std::exception_ptr e);
+
+// Shows the error (an error box with one "OK" button, titled with the
+// program name) and writes it to stderr. Never throws.
+void reportUnhandledException(std::exception_ptr e) noexcept;
+
+// Runs deliver(); an exception is reported and false returned.
+bool deliverGuarded(const std::function<bool()>& deliver) noexcept;
+
+// A handler that reports instead of throwing.
+template <class F>
+auto guarded(F f) {
+    return [f = std::move(f)]() mutable {
+        try {
+            f();
+        } catch (...) {
+            reportUnhandledException(std::current_exception());
+        }
+    };
+}
 
 // What a box would show, as handed to the test hook.
 struct MessageDlgRequest {

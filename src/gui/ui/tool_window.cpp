@@ -1,5 +1,7 @@
 #include "ui/tool_window.h"
 
+#include "ui/message_dlg.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRegularExpression>
@@ -56,16 +58,16 @@ void ToolWindow::activateOnce() {
 bool ToolWindow::event(QEvent* e) {
     switch (e->type()) {
         case QEvent::WindowActivate:
-            if (!activated_) activateOnce();
+            if (!activated_) guarded([this] { activateOnce(); })();
             break;
         case QEvent::Show:
             // Not every window system activates a new window (offscreen
             // never does): run the first activation once the show is done.
             if (!activated_) {
                 QPointer<ToolWindow> self(this);
-                QTimer::singleShot(0, this, [self] {
-                    if (self) self->activateOnce();
-                });
+                QTimer::singleShot(0, this, guarded([self] {
+                                       if (self) self->activateOnce();
+                                   }));
             }
             break;
         default: break;

@@ -12,7 +12,9 @@
 //    be open at once;
 //  - one-time work on the first activation: override FormActivate(). It
 //    runs once, on the first activation or first show of the window,
-//    whichever comes first; tests call activateOnce() directly.
+//    whichever comes first; an exception it throws there is shown in an
+//    error box (reportUnhandledException). Tests call activateOnce()
+//    directly, which lets the exception through.
 //
 // A tool window looks like this (it lives in a library below the main
 // window's, so it takes what it needs from the main window as plain values:

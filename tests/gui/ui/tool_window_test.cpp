@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "ui/message_dlg.h"
 #include "ui/tool_window.h"
 
 using namespace kv::gui;
@@ -86,6 +87,19 @@ TEST(ToolWindow, FailingFirstActivationIsNotRepeated) {
     EXPECT_TRUE(w.firstActivationDone());
     w.activateOnce();
     EXPECT_EQ(w.activations, 1);
+}
+
+TEST(ToolWindow, FailureOfTheFirstActivationOnShowIsReported) {
+    MessageDlgScript boxes;
+    CountingWindow w(nullptr);
+    w.fail = true;
+    w.show();
+    QTest::qWait(20);
+    EXPECT_EQ(w.activations, 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "first activation failed");
+    EXPECT_EQ(boxes.shown()[0].kind, mtError);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(ProgramVersion, FormatsMajorMinorReleaseOrNA) {
