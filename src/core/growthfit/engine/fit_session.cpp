@@ -43,7 +43,9 @@ AnimalOutcome fit_one(const Shared& s, const std::string& id, const std::string&
     } catch (const FitCancelled&) {
         out.cancelled = true;
     } catch (const std::exception& e) {
+        // Nothing was tried: the last attempt is the start.
         out.fit.success = false;
+        out.fit.IC = s.start;
         out.log = {"----------------", "Animal ID: " + label, "", ">>>>>> " + std::string(e.what())};
     }
     return out;

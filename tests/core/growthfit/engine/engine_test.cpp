@@ -234,6 +234,23 @@ TEST_F(EngineTest, EstimateAllKeepOverwriteAndCancel) {
     }
 }
 
+TEST_F(EngineTest, EstimateAllAnimalWhoseRecordsCannotBeReadFailsWithTheStartAsLastAttempt) {
+    // "dup" comes back with an age that is no integer: that run is discarded,
+    // but reading the listed animal reads it too and fails.
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
+    for (int a = 60; a < 70; ++a) text += "dup;" + std::to_string(a) + ";2.0;NA;40\r\n";
+    text += "w;x;1;NA;\r\ndup;7x;1;NA;\r\n";
+    data_file = (dir.path() / "dup.csv").string();
+    test::write_bytes(data_file, text);
+    auto e = open_engine();
+    ASSERT_EQ(e->ID_List, std::vector<std::string>{"dup"});
+    const SessionSummary s = FitSession(*e, EstimateAllAnswer::Overwrite, 1).run();
+    EXPECT_EQ(s.failed, 1);
+    EXPECT_FALSE(e->ID_Grid.fitted(1));
+    const char* start[] = {"0.010000", "200.0000", " 20.0000", " 30.0000", " 25.0000"};
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(e->slider[k], start[k - 1]) << k;
+}
+
 TEST_F(EngineTest, RebuildAfterReopeningShowsTheSameFits) {
     auto e = open_engine();
     e->select_row(3);
