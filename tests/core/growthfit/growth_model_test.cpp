@@ -252,6 +252,28 @@ TEST(PigGrowthModel, ResponseBranchesMatchIndependentComputation) {
     }
 }
 
+// The parabolic response passes through (1, 0) and (x_AL, PotPD_EN) with
+// slope mPD at x_AL. With t = x_AL - 1, its vertex lies at
+// 1 + t (2 PotPD_EN - mPD t) / (2 (PotPD_EN - mPD t)) and its maximum is
+// (2 PotPD_EN - mPD t)^2 / (4 (PotPD_EN - mPD t)): PDmaxE_AL is that maximum,
+// not the value at x_AL.
+TEST(PigGrowthModel, ParabolicResponsePeaksAtItsVertex) {
+    const auto feeds = fixture_feeds();
+    const PigGrowthModel model(pig_sheets(), feeds, plan("2", "1", "1", "65"));
+    auto r = std::make_unique<PigGrowthResult>();
+    model.FuncBase({0.002, 60, 24, 36, 22}, RunSpan::of(60, 10), *r);
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        const double t = r->x_AL[i] - 1, P = r->PotPD_EN[i], m = r->mPD[i];
+        ASSERT_GT(m, 0);
+        ASSERT_GT(P / t, m);  // the parabolic branch
+        EXPECT_NEAR(r->F[i], 1 + t * (2 * P - m * t) / (2 * (P - m * t)), 1e-12 * r->F[i]);
+        EXPECT_NEAR(r->PDmaxE_AL[i], (2 * P - m * t) * (2 * P - m * t) / (4 * (P - m * t)), 1e-12 * r->PDmaxE_AL[i]);
+        EXPECT_NEAR(r->PDE_Actual[i], P, 1e-12 * P);
+        EXPECT_GT(r->PDmaxE_AL[i], r->PDE_Actual[i]);
+    }
+}
+
 TEST(PigGrowthModel, SeriesInvariantsOfARun) {
     const auto feeds = fixture_feeds();
     const PigGrowthModel model(pig_sheets(), feeds, plan("1", "2", "1", "100"));
