@@ -176,6 +176,13 @@ TEST(PreparedPlan, FieldsThatAreNotIntegersFail) {
 // ---------------------------------------------------------------------------
 // Pig model
 
+// The SID field of each amino-acid row, for feeds where one row is scarce.
+constexpr double feed_type::*sid_field[14] = {&feed_type::Dig_N,   &feed_type::Dig_Lys, &feed_type::Dig_Met,
+                                              &feed_type::Dig_Cys, &feed_type::Dig_Trp, &feed_type::Dig_Thr,
+                                              &feed_type::Dig_Phe, &feed_type::Dig_Tyr, &feed_type::Dig_Leu,
+                                              &feed_type::Dig_Ile, &feed_type::Dig_Val, &feed_type::Dig_His,
+                                              &feed_type::Dig_Arg, nullptr};
+
 // Independent values from growth_model_reference.py (pig, Age_init 70,
 // 12 days, feed 1 until the start-of-day weight reaches 28 kg, then feed 2).
 TEST(PigGrowthModel, WholeRunMatchesIndependentComputation) {
@@ -271,6 +278,46 @@ TEST(PigGrowthModel, ParabolicResponsePeaksAtItsVertex) {
         EXPECT_NEAR(r->PDmaxE_AL[i], (2 * P - m * t) * (2 * P - m * t) / (4 * (P - m * t)), 1e-12 * r->PDmaxE_AL[i]);
         EXPECT_NEAR(r->PDE_Actual[i], P, 1e-12 * P);
         EXPECT_GT(r->PDmaxE_AL[i], r->PDE_Actual[i]);
+    }
+}
+
+// One amino acid at a time is made scarce (SID 1 %) on day 1: a candidate of
+// the amino-acid limit then sets it alone; cystine and tyrosine act only
+// through their pooled values with methionine and phenylalanine; crude
+// protein is no candidate at all.
+TEST(PigGrowthModel, AminoAcidLimitCandidates) {
+    enum { self = 0, pooled_met_cys = -1, pooled_phe_tyr = -2, none = -3 };
+    const int limit_of_row[14] = {0,    none, self, self, pooled_met_cys, self, self,
+                                  self, pooled_phe_tyr, self, self, self, self, self};
+    const AminoAcidSheet& aa = pig_sheets().feuil1;
+    auto pooled = [&](const PigGrowthResult& r, int a, int b) {
+        return ((r.AAdig_intake[a][1] - r.AA_m[a][1]) * aa.kAA[a] + (r.AAdig_intake[b][1] - r.AA_m[b][1]) * aa.kAA[b]) /
+               (aa.AaBody[a] + aa.AaBody[b]);
+    };
+    auto run = [&](const feed_type& f, PigGrowthResult& r) {
+        const std::vector<feed_type> feeds{f};
+        PigGrowthModel(pig_sheets(), feeds, plan("1", "0", "0", "")).FuncBase(pig_X, RunSpan::of(70, 1), r);
+    };
+    auto base = std::make_unique<PigGrowthResult>();
+    run(grower_feed(), *base);
+    auto r = std::make_unique<PigGrowthResult>();
+    for (int j = 1; j <= 13; ++j) {
+        SCOPED_TRACE(j);
+        feed_type f = grower_feed();
+        f.*sid_field[j - 1] = 1;
+        if (j == 8) f.Dig_Phe = 50;  // phenylalanine alone would still cover tyrosine's share
+        run(f, *r);
+        EXPECT_DOUBLE_EQ(r->PD_MetCys[1], pooled(*r, 3, 4));
+        EXPECT_DOUBLE_EQ(r->PD_PheTyr[1], pooled(*r, 7, 8));
+        switch (limit_of_row[j]) {
+            case self: EXPECT_EQ(r->PD_AA_allowed[1], r->PD_KAa[j][1]); break;
+            case pooled_met_cys: EXPECT_EQ(r->PD_AA_allowed[1], r->PD_MetCys[1]); break;
+            case pooled_phe_tyr: EXPECT_EQ(r->PD_AA_allowed[1], r->PD_PheTyr[1]); break;
+            case none: EXPECT_EQ(r->PD_AA_allowed[1], base->PD_AA_allowed[1]); break;
+        }
+        if (limit_of_row[j] != self) {
+            EXPECT_GT(r->PD_AA_allowed[1], r->PD_KAa[j][1]);
+        }
     }
 }
 
@@ -495,6 +542,37 @@ TEST(BroilerGrowthModel, WholeRunMatchesIndependentComputation) {
         }
         EXPECT_NEAR(r->BW[46], sex == 1 ? 0.89814812128933819 : 0.8735163396004012, 1e-10);
     }
+}
+
+// The broiler's candidates: tyrosine alone is one, methionine alone,
+// cystine alone and crude protein are not (methionine + cystine is).
+TEST(BroilerGrowthModel, AminoAcidLimitCandidates) {
+    auto run = [&](const feed_type& f, BroilerGrowthResult& r) {
+        const std::vector<feed_type> feeds{f};
+        BroilerGrowthModel(broiler_sheets(), feeds, plan("1", "0", "0", ""), 1).FuncBase(broiler_X, RunSpan::of(1, 1), r);
+    };
+    auto base = std::make_unique<BroilerGrowthResult>();
+    run(grower_feed(), *base);
+    auto r = std::make_unique<BroilerGrowthResult>();
+    for (int j = 1; j <= 13; ++j) {
+        SCOPED_TRACE(j);
+        feed_type f = grower_feed();
+        f.*sid_field[j - 1] = 1;
+        run(f, *r);
+        if (j == 1 || j == 3 || j == 4) {
+            EXPECT_GT(r->PD_AA_allowed[1], r->PD_KAa[j][1]);
+        } else {
+            EXPECT_EQ(r->PD_AA_allowed[1], r->PD_KAa[j][1]);
+        }
+        if (j == 1) {
+            EXPECT_EQ(r->PD_AA_allowed[1], base->PD_AA_allowed[1]);
+        }
+    }
+    // Methionine + cystine scarce (both SID 1 %): row 14 limits.
+    feed_type f = grower_feed();
+    f.Dig_Met = 1, f.Dig_Cys = 1;
+    run(f, *r);
+    EXPECT_EQ(r->PD_AA_allowed[1], r->PD_KAa[14][1]);
 }
 
 TEST(BroilerGrowthModel, FirstDayBodyAndFeathers) {
