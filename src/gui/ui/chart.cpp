@@ -181,8 +181,8 @@ QRectF Chart::legendRect() const {
             ++shown;
             wMax = std::max(wMax, fm.horizontalAdvance(entries_[i].text));
         }
-    const double w = wMax + 44;
-    const double h = shown * (fm.height() + 8) + 10;
+    const double w = wMax + 52;
+    const double h = shown * (fm.height() + 11) + 12;
     return QRectF(legendPos_, QSizeF(w, h));
 }
 
@@ -207,16 +207,34 @@ bool pointRange(const QList<QXYSeries*>& list, bool xs, double& lo, double& hi) 
     return lo <= hi;
 }
 
-void fitAxis(QValueAxis* a, bool found, double lo, double hi, bool padLow) {
+// A step of 1, 2 or 5 times a power of ten that cuts span into at most
+// `parts` intervals.
+double niceStep(double span, int parts) {
+    const double raw = span / parts;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * mag >= raw) return m * mag;
+    return 10 * mag;
+}
+
+// Range of an axis over [lo, hi]: a small margin, widened to whole steps,
+// never below 0 for data that are not negative.
+void fitAxis(QValueAxis* a, bool found, double lo, double hi) {
     if (!found) {
         a->setRange(0, 1);
+        a->setTickCount(6);
         return;
     }
     double span = hi - lo;
     if (span <= 0) span = std::max(std::abs(hi), 1.0);
-    const double pad = span * 0.04;
-    a->setRange(padLow ? lo - pad : lo, hi + pad);
-    a->applyNiceNumbers();
+    const double pad = span * 0.03;
+    double from = lo - pad, to = hi + pad;
+    if (lo >= 0 && from < 0) from = 0;
+    const double step = niceStep(to - from, 6);
+    from = std::floor(from / step) * step;
+    to = std::ceil(to / step) * step;
+    a->setRange(from, to);
+    a->setTickCount(static_cast<int>(std::lround((to - from) / step)) + 1);
 }
 }  // namespace
 
@@ -230,12 +248,12 @@ void Chart::rescale() {
     QList<QXYSeries*> all = left + right;
     double lo, hi;
     bool f = pointRange(all, true, lo, hi);
-    fitAxis(xAxis_, f, lo, hi, true);
+    fitAxis(xAxis_, f, lo, hi);
     f = pointRange(left, false, lo, hi);
-    fitAxis(yAxis_, f, lo, hi, true);
+    fitAxis(yAxis_, f, lo, hi);
     if (rAxis_) {
         f = pointRange(right, false, lo, hi);
-        fitAxis(rAxis_, f, lo, hi, true);
+        fitAxis(rAxis_, f, lo, hi);
     }
 }
 

@@ -1,12 +1,11 @@
 #include "ui/string_grid.h"
 
-#include <algorithm>
-
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace kv::gui::ui {
 
@@ -18,23 +17,16 @@ public:
     explicit GridDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
         QStyledItemDelegate::paint(p, opt, idx);
-        if (idx.row() < grid_->FixedRows()) {
-            p->save();
-            p->setPen(QColor(190, 190, 190));
-            p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
-            p->restore();
+        if (idx.column() != grid_->paintedCol() || grid_->gridRow(idx.row()) != grid_->paintedRow()) return;
+        p->save();
+        p->fillRect(opt.rect, grid_->paintedColour());
+        p->setPen(opt.palette.color(QPalette::Text));
+        p->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, idx.data().toString());
+        if (opt.state & QStyle::State_HasFocus) {
+            p->setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
         }
-        if (idx.column() == grid_->paintedCol() && idx.row() == grid_->paintedRow()) {
-            p->save();
-            p->fillRect(opt.rect, grid_->paintedColour());
-            p->setPen(opt.palette.color(QPalette::Text));
-            p->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, idx.data().toString());
-            if (opt.state & QStyle::State_HasFocus) {
-                p->setPen(QPen(Qt::black, 1, Qt::DotLine));
-                p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
-            }
-            p->restore();
-        }
+        p->restore();
     }
 
 private:
@@ -45,6 +37,8 @@ private:
 
 StringGrid::StringGrid(int colCount, QWidget* parent) : QTableWidget(1, colCount, parent) {
     horizontalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -52,63 +46,73 @@ StringGrid::StringGrid(int colCount, QWidget* parent) : QTableWidget(1, colCount
     setItemDelegate(new GridDelegate(this));
     setDefaultRowHeight(18);
     setDefaultColWidth(64);
-    setAlternatingRowColors(false);
+    for (int c = 0; c < colCount; ++c) setHorizontalHeaderItem(c, new QTableWidgetItem);
 }
 
 QTableWidgetItem* StringGrid::cellItem(int col, int row) {
-    QTableWidgetItem* it = item(row, col);
+    if (row < fixedRows_) {
+        QTableWidgetItem* h = horizontalHeaderItem(col);
+        if (!h) {
+            h = new QTableWidgetItem;
+            setHorizontalHeaderItem(col, h);
+        }
+        return h;
+    }
+    const int tr = tableRow(row);
+    QTableWidgetItem* it = item(tr, col);
     if (!it) {
         it = new QTableWidgetItem;
-        setItem(row, col, it);
-        if (row < fixedRows_) {
-            it->setBackground(palette().color(QPalette::Button));
-            it->setFlags(Qt::ItemIsEnabled);
-        }
+        setItem(tr, col, it);
     }
     return it;
 }
 
 QString StringGrid::Cells(int col, int row) const {
-    const QTableWidgetItem* it = item(row, col);
+    const QTableWidgetItem* it = row < fixedRows_ ? horizontalHeaderItem(col) : item(tableRow(row), col);
     return it ? it->text() : QString();
 }
 
 void StringGrid::setCells(int col, int row, const QString& text) {
-    if (col < 0 || col >= columnCount() || row < 0 || row >= rowCount()) return;
+    if (col < 0 || col >= columnCount() || row < 0 || row >= RowCount()) return;
     cellItem(col, row)->setText(text);
 }
 
 void StringGrid::setRowCount(int n) {
-    QTableWidget::setRowCount(std::max(n, 1));
-    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r) applyFixedStyle(r);
-    if (row_ >= rowCount()) setRow(0);
-}
-
-void StringGrid::applyFixedStyle(int r) {
-    for (int c = 0; c < columnCount(); ++c) {
-        QTableWidgetItem* it = cellItem(c, r);
-        it->setBackground(palette().color(QPalette::Button));
-        it->setFlags(Qt::ItemIsEnabled);
-        QFont f = it->font();
-        f.setBold(true);
-        it->setFont(f);
-    }
+    QTableWidget::setRowCount(std::max(n - fixedRows_, fixedRows_ > 0 ? 0 : 1));
+    if (row_ >= RowCount()) setRow(0);
 }
 
 void StringGrid::setFixedRows(int n) {
-    fixedRows_ = std::max(n, 0);
-    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r) applyFixedStyle(r);
+    const int rows = RowCount();
+    const int f = std::clamp(n, 0, 1);
+    if (f == fixedRows_) return;
+    // Move row 0 between the table and the header.
+    QStringList first;
+    for (int c = 0; c < columnCount(); ++c) first << Cells(c, 0);
+    if (f == 1) {
+        removeRow(0);
+        fixedRows_ = 1;
+        horizontalHeader()->show();
+    } else {
+        fixedRows_ = 0;
+        insertRow(0);
+        horizontalHeader()->hide();
+    }
+    Q_UNUSED(rows);
+    for (int c = 0; c < columnCount(); ++c) setCells(c, 0, first.value(c));
+    setRow(0);
 }
 
 void StringGrid::setRow(int r) {
-    if (r < 0 || r >= rowCount()) r = 0;
+    if (r < 0 || r >= RowCount()) r = 0;
     row_ = r;
-    if (r < fixedRows_ || (r == 0 && fixedRows_ == 0 && rowCount() == 0)) {
+    if (r < fixedRows_) {
         clearSelection();
         setCurrentItem(nullptr);
     } else {
-        setCurrentCell(r, std::min(1, columnCount() - 1));
-        scrollToItem(cellItem(std::min(1, columnCount() - 1), r));
+        const int c = std::min(1, columnCount() - 1);
+        setCurrentCell(tableRow(r), c);
+        scrollTo(model()->index(tableRow(r), 0));
     }
     viewport()->update();
 }
@@ -128,9 +132,16 @@ void StringGrid::setPaintedCell(int col, int row, QColor colour) {
 }
 
 void StringGrid::clearCells(int fromCol, int toCol, int fromRow) {
-    for (int r = fromRow; r < rowCount(); ++r)
-        for (int c = fromCol; c <= toCol && c < columnCount(); ++c)
-            if (QTableWidgetItem* it = item(r, c)) it->setText(QString());
+    for (int r = std::max(fromRow, 0); r < RowCount(); ++r)
+        for (int c = fromCol; c <= toCol && c < columnCount(); ++c) setCells(c, r, QString());
+}
+
+QRect StringGrid::cellRect(int col, int row) const {
+    if (row < fixedRows_) {
+        const QHeaderView* h = horizontalHeader();
+        return QRect(h->sectionViewportPosition(col), 0, h->sectionSize(col), h->height());
+    }
+    return visualRect(model()->index(tableRow(row), col));
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
@@ -138,9 +149,7 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (!idx.isValid()) return;
-    const int r = idx.row();
-    if (r >= fixedRows_) setRow(r);
-    else if (fixedRows_ > 0) setRow(0);
+    setRow(gridRow(idx.row()));
     emit rowClicked(row_);
 }
 
@@ -148,7 +157,7 @@ void StringGrid::keyPressEvent(QKeyEvent* e) {
     // Up and down move the current row like a click, never into the header.
     if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
         const int next = row_ + (e->key() == Qt::Key_Up ? -1 : 1);
-        if (next >= std::max(fixedRows_, 0) && next < rowCount() && !(fixedRows_ == 0 && next < 0)) {
+        if (next >= fixedRows_ && next < RowCount()) {
             setRow(next);
             emit rowClicked(row_);
         }

@@ -1,8 +1,9 @@
 #pragma once
-// A grid of text cells addressed as Cells(column, row), with fixed header
-// rows drawn like a header, a current row that the program and the mouse
-// set, and one cell that can be painted in a highlight colour (the marked
-// animal of a list). Row 0 is the first row, also when it is a header.
+// A grid of text cells addressed as Cells(column, row), with an optional
+// fixed header row (row 0, drawn as a header that stays in view while the
+// rows scroll), a current row that the program and the mouse set, and one
+// cell that can be painted in a highlight colour (the marked animal of a
+// list). Rows count from 0 whether or not row 0 is the header.
 #include <QColor>
 #include <QTableWidget>
 
@@ -14,16 +15,18 @@ public:
     explicit StringGrid(int colCount = 2, QWidget* parent = nullptr);
 
     QString Cells(int col, int row) const;
+    // Cells outside the grid are ignored.
     void setCells(int col, int row, const QString& text);
 
-    int RowCount() const { return rowCount(); }
-    // Rows beyond the new count are dropped, new rows are empty. A count
-    // below 1 leaves one row, as a grid always shows at least one.
+    // Rows including the header row.
+    int RowCount() const { return rowCount() + fixedRows_; }
+    // Rows beyond the new count are dropped, new rows are empty. Without a
+    // header row a grid keeps at least one row.
     void setRowCount(int n);
     int ColCount() const { return columnCount(); }
     void setColCount(int n) { setColumnCount(n); }
 
-    // Header rows at the top: drawn in the header colour, never current.
+    // 0 or 1: whether row 0 is the fixed header row.
     int FixedRows() const { return fixedRows_; }
     void setFixedRows(int n);
 
@@ -34,19 +37,26 @@ public:
     void setDefaultColWidth(int w);
     void setDefaultRowHeight(int h);
 
-    // One painted cell: its background is filled with colour, text drawn
-    // over it. A column below 0 paints nothing.
+    // One painted cell: its background is filled with colour and its text
+    // drawn over it. A column below 0 paints nothing.
     void setPaintedCell(int col, int row, QColor colour = QColor(166, 202, 240));
     int paintedCol() const { return paintCol_; }
     int paintedRow() const { return paintRow_; }
     QColor paintedColour() const { return paintColour_; }
 
-    // Empties every cell of the given columns in rows from..RowCount-1.
+    // Empties every cell of the given columns in rows fromRow..RowCount-1.
     void clearCells(int fromCol, int toCol, int fromRow);
+
+    // Where a cell is drawn, in viewport coordinates (header cells: in the
+    // header's coordinates).
+    QRect cellRect(int col, int row) const;
+    // The grid row of a table row and back.
+    int gridRow(int tableRow) const { return tableRow + fixedRows_; }
+    int tableRow(int gridRow) const { return gridRow - fixedRows_; }
 
 signals:
     // The mouse button was released over row r (which is now current if it
-    // is not a header row).
+    // is not the header row).
     void rowClicked(int r);
 
 protected:
@@ -54,7 +64,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void applyFixedStyle(int r);
     QTableWidgetItem* cellItem(int col, int row);
 
     int fixedRows_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QTest>
 
 #include "ui/string_grid.h"
@@ -7,7 +8,7 @@
 using kv::gui::ui::StringGrid;
 
 namespace {
-QPoint cellCentre(StringGrid& g, int col, int row) { return g.visualRect(g.model()->index(row, col)).center(); }
+QPoint cellCentre(StringGrid& g, int col, int row) { return g.cellRect(col, row).center(); }
 }  // namespace
 
 TEST(StringGrid, CellsFollowRowCountChanges) {
@@ -24,6 +25,29 @@ TEST(StringGrid, CellsFollowRowCountChanges) {
     EXPECT_EQ(g.RowCount(), 1);
 }
 
+TEST(StringGrid, HeaderRowKeepsItsTextsAndIsNeverCurrent) {
+    StringGrid g(2);
+    g.setRowCount(3);
+    g.setCells(1, 0, "ID");
+    g.setCells(1, 1, "a");
+    g.setFixedRows(1);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Cells(1, 0), "ID");
+    EXPECT_EQ(g.Cells(1, 1), "a");
+    g.setRow(1);
+    EXPECT_EQ(g.Row(), 1);
+    g.setRow(0);
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_TRUE(g.selectedItems().isEmpty());
+    g.setRowCount(1);  // the header alone
+    EXPECT_EQ(g.RowCount(), 1);
+    EXPECT_EQ(g.rowCount(), 0);
+    g.setRowCount(3);
+    g.setFixedRows(0);  // row 0 becomes an ordinary row again
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Cells(1, 0), "ID");
+}
+
 TEST(StringGrid, ClickSelectsDataRowsButNotTheHeader) {
     StringGrid g(2);
     g.setRowCount(4);
@@ -34,9 +58,13 @@ TEST(StringGrid, ClickSelectsDataRowsButNotTheHeader) {
     QObject::connect(&g, &StringGrid::rowClicked, [&](int r) { clicked << r; });
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 2));
     EXPECT_EQ(g.Row(), 2);
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 0));
-    EXPECT_EQ(g.Row(), 0);
-    EXPECT_EQ(clicked, (QList<int>{2, 0}));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 1));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(clicked, (QList<int>{2, 1}));
+    // The header row is not a row one can select.
+    QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 0));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(clicked.size(), 2);
     g.setRow(3);
     EXPECT_EQ(g.Row(), 3);
     g.setRow(99);  // not a row: nothing current
@@ -76,8 +104,8 @@ TEST(StringGrid, PaintedCellIsDrawnInItsColour) {
     g.setPaintedCell(1, 1);
     g.show();
     const QImage img = g.viewport()->grab().toImage();
-    const QRect r = g.visualRect(g.model()->index(1, 1));
+    const QRect r = g.cellRect(1, 1);
     EXPECT_EQ(QColor(img.pixel(r.right() - 3, r.center().y())), QColor(166, 202, 240));
-    const QRect other = g.visualRect(g.model()->index(2, 1));
+    const QRect other = g.cellRect(1, 2);
     EXPECT_NE(QColor(img.pixel(other.right() - 3, other.center().y())), QColor(166, 202, 240));
 }

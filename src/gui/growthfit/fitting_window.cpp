@@ -1,0 +1,613 @@
+#include "growthfit/fitting_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineSeries>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScatterSeries>
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/number_parse.h"
+#include "growthfit/engine/fit_session.h"
+#include "ui/message_dlg.h"
+
+namespace kv::gui::growthfit {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
+
+// Runs an event handler; what it throws is shown as a message and the
+// handler ends there, with the window still usable.
+template <class F>
+void safely(QWidget* parent, F&& f) {
+    try {
+        f();
+    } catch (const ConversionError& e) {
+        MyMessageDlg(QString("Not a valid number: %1").arg(QString::fromUtf8(e.what())), mtError, {mbOK}, {"OK"},
+                     "Error", parent);
+    } catch (const std::exception& e) {
+        MyMessageDlg(QString::fromUtf8(e.what()), mtError, {mbOK}, {"OK"}, "Error", parent);
+    }
+}
+
+// Sets a flag for the life of the guard, also when the guarded work throws.
+struct FlagGuard {
+    explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+    ~FlagGuard() { flag = false; }
+    bool& flag;
+};
+
+std::size_t K(int k) { return static_cast<std::size_t>(k); }
+
+}  // namespace
+
+FittingWindow::SaveFileChooser FittingWindow::saveChooser_;
+
+void FittingWindow::setSaveFileChooser(SaveFileChooser chooser) { saveChooser_ = std::move(chooser); }
+
+FittingWindow::FittingWindow(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers,
+                             const FitSpecies& species)
+    : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)), sp_(species) {
+    Animal_fname_ = sp_.species == Species::pig ? store_.Animal_fname : store_.Broiler_fname;
+    eng_ = std::make_unique<fitting::FitEngine>(store_, sp_.species, Animal_fname_, folder_);
+    sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
+    buildControls();
+    resize(sp_.clientSize.width() + 234, sp_.clientSize.height() + 76);
+}
+
+FittingWindow::~FittingWindow() = default;
+
+QStringList FittingWindow::log() const {
+    QStringList l;
+    for (const auto& s : eng_->Memo1) l << qs(s);
+    return l;
+}
+
+double FittingWindow::editValue(const QLineEdit* e) const { return strtofloatSajat(ss(e->text())); }
+
+void FittingWindow::report(const QString& text, const QString& title) {
+    MyMessageDlg(text, mtWarning, {mbOK}, {"OK"}, title, this);
+}
+
+// ---------------------------------------------------------------- binding
+
+void FittingWindow::pushEdits() {
+    for (int k = 1; k <= 5; ++k) {
+        eng_->edits.initial[k] = ss(EditI[K(k)]->text());
+        eng_->edits.lower[k] = ss(EditL[K(k)]->text());
+        eng_->edits.upper[k] = ss(EditU[K(k)]->text());
+        eng_->slider[k] = ss(EditTr[K(k)]->text());
+    }
+    eng_->current_row = ID_Grid->Row();
+}
+
+void FittingWindow::pullEdits() {
+    FlagGuard g(inEditInit_);
+    for (int k = 1; k <= 5; ++k) {
+        EditI[K(k)]->setText(qs(eng_->edits.initial[k]));
+        EditL[K(k)]->setText(qs(eng_->edits.lower[k]));
+        EditU[K(k)]->setText(qs(eng_->edits.upper[k]));
+    }
+}
+
+void FittingWindow::pullSliders() {
+    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(qs(eng_->slider[k]));
+    if (eng_->current_row != ID_Grid->Row()) ID_Grid->setRow(eng_->current_row);
+    SliderInit();
+}
+
+// Shows the residual sums of the engine's last simulation of `row` with the
+// chosen parameter source. When the simulation could not run, or the values
+// lie outside the limits (the model then does not run), the residual edits
+// are blank and the chart shows no simulated line: nothing of an earlier run
+// is shown as the current one.
+void FittingWindow::pullResiduals(int row, bool bForras, bool bSlide) {
+    bool ok = !eng_->EditFunctionValue.empty();
+    if (ok) {
+        try {
+            const fitting::ParamVector x =
+                bSlide ? eng_->slider_values() : bForras ? eng_->initial_values() : eng_->grid_values(row);
+            ok = !fitting::Outbound(x, eng_->limits());
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    simShown_ = ok;
+    if (ok) {
+        EditFunctionValue->setText(qs(eng_->EditFunctionValue));
+        EditFunctionValueFI->setText(qs(eng_->EditFunctionValueFI));
+        EditFunctionValueBW->setText(qs(eng_->EditFunctionValueBW));
+    } else {
+        clearResidualEdits();
+    }
+    AbraClick();
+}
+
+void FittingWindow::clearResidualEdits() {
+    EditFunctionValue->clear();
+    EditFunctionValueFI->clear();
+    EditFunctionValueBW->clear();
+}
+
+// ---------------------------------------------------------------- set-up
+
+void FittingWindow::FormActivate() {
+    setWindowTitle(Form1_Version() + sp_.captionSuffix);
+    if (!AllTheFilesExist()) {
+        report("The Parameter Estimation is not possible. Reason: missing support files.");
+        close();
+        return;
+    }
+    Chart1->setTitle(QString());
+    ComboBoxFeedSequence->clear();
+    safely(this, [&] {
+        eng_->import();
+        eng_->readFeedSequenceFile();
+    });
+    for (const auto& item : eng_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
+    ComboBoxFeedSequence->setCurrentIndex(0);
+    LabelFileName->setText(qs(Animal_fname_));
+    safely(this, [&] { eng_->build_grid(); });
+    applyGridFromState();
+    Chart1->clearAll();
+    Chart1->hideAll();
+    safely(this, [&] { eng_->LoadFromIni(); });
+    pullEdits();
+    enableForm(false);
+    abra_ = 7;
+    {
+        FlagGuard g(inEditInit_);
+        int idx = 0;
+        safely(this, [&] { idx = eng_->LoadFromIniFeedSq(); });
+        ComboBoxFeedSequence->setCurrentIndex(idx >= 0 && idx < ComboBoxFeedSequence->count() ? idx : -1);
+    }
+    eng_->FeedSequence = std::max(ComboBoxFeedSequence->currentIndex(), 0);
+    if (eng_->FeedSequence > 0) enableForm(true);
+    ID_Grid->setRow(0);
+    eng_->current_row = 0;
+    eng_->SliderSetupInit();
+    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(qs(eng_->slider[k]));
+    safely(this, [&] { SliderInit(); });
+}
+
+void FittingWindow::enableForm(bool on) {
+    for (QWidget* w : {Panel1, Panel3, PanelSlide, static_cast<QWidget*>(ID_Grid)}) w->setEnabled(on);
+}
+
+// While "Estimate all" runs only Cancel accepts input.
+void FittingWindow::setInputLocked(bool locked) {
+    enableForm(!locked && eng_->FeedSequence > 0);
+    ComboBoxFeedSequence->setEnabled(!locked);
+    menu_->setEnabled(!locked);
+    ProgressEstimAll->setVisible(locked);
+    ButtonCancelEstimAll->setVisible(locked);
+    ButtonCancelEstimAll->setEnabled(locked);
+    LabelEstimAll->setVisible(locked || !LabelEstimAll->text().isEmpty());
+}
+
+// ---------------------------------------------------------------- grid
+
+void FittingWindow::applyGridFromState() {
+    const fitting::EstimationGrid& g = eng_->ID_Grid;
+    ID_Grid->setRowCount(std::max(g.RowCount(), 1));
+    for (int r = 0; r < g.RowCount(); ++r) showGridRow(r);
+    ID_Grid->setPaintedCell(-1, -1);
+    colorCell_ = false;
+    selectedRow_ = 0;
+    recordsRow_ = 0;
+}
+
+void FittingWindow::showGridRow(int r) {
+    for (int c = 0; c < fitting::grid_columns; ++c) ID_Grid->setCells(c, r, qs(eng_->ID_Grid.cell(c, r)));
+}
+
+// ---------------------------------------------------------------- plan and selection
+
+void FittingWindow::ComboBoxFeedSequenceClick() {
+    if (running_) return;
+    const int idx = ComboBoxFeedSequence->currentIndex();
+    if (idx <= 0) return;
+    enableForm(true);
+    safely(this, [&] {
+        pushEdits();
+        eng_->current_row = 0;
+        const bool any = eng_->ID_Grid.RowCount() > 1;
+        eng_->FeedSequence = idx;
+        if (any) {
+            ID_Grid->setRow(1);
+            selectAnimal(1);
+        }
+        eng_->ButtonResetClick();
+        pullSliders();
+        eng_->SaveToIniFeedSq();
+    });
+}
+
+void FittingWindow::ID_GridMouseUp() {
+    if (running_) return;
+    safely(this, [&] { selectAnimal(ID_Grid->Row()); });
+}
+
+void FittingWindow::readRecords(int r) {
+    recordsRow_ = 0;
+    eng_->rfi_jrp_by_id(eng_->ID_Grid.cell(1, r));
+    recordsRow_ = r;
+    PanelSlide->setEnabled(true);
+}
+
+// The engine's records must be those of the current row (a reset may have
+// made row 1 current without selecting it).
+void FittingWindow::ensureRecords() {
+    const int r = ID_Grid->Row();
+    if (r > 0 && recordsRow_ != r) readRecords(r);
+}
+
+void FittingWindow::selectAnimal(int r) {
+    if (r <= 0 || r >= eng_->ID_Grid.RowCount()) return;
+    pushEdits();
+    recordsRow_ = 0;
+    eng_->select_row(r);
+    recordsRow_ = r;
+    PanelSlide->setEnabled(true);
+    colorCell_ = true;
+    selectedRow_ = r;
+    ID_Grid->setPaintedCell(1, r);
+    pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
+}
+
+// ---------------------------------------------------------------- sliders
+
+void FittingWindow::SliderInit() {
+    FlagGuard g(inTrInit_);
+    for (int k = 1; k <= 5; ++k) {
+        TrackBar[K(k)]->setRange(0, ui::track_width);
+        const double v = editValue(EditTr[K(k)]);
+        const double L = editValue(EditL[K(k)]);
+        const double U = editValue(EditU[K(k)]);
+        TrackBar[K(k)]->setPosition(ui::trackPosition(v, L, U, TrackBar[1]->Max()));
+    }
+}
+
+void FittingWindow::SliderSetupInit() {
+    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(EditI[K(k)]->text());
+}
+
+void FittingWindow::TrackBarChange(int k) {
+    if (inTrInit_ || running_) return;
+    safely(this, [&] {
+        const double L = editValue(EditL[K(k)]);
+        const double U = editValue(EditU[K(k)]);
+        const double v = ui::trackValue(TrackBar[K(k)]->Position(), L, U, TrackBar[K(k)]->Max());
+        EditTr[K(k)]->setText(qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v, sep_)));
+        TrackSim();
+    });
+}
+
+void FittingWindow::TrackSim() {
+    const int r = ID_Grid->Row();
+    if (r <= 0) return;
+    ensureRecords();
+    pushEdits();
+    eng_->TrackSim();
+    pullResiduals(r, false, true);
+}
+
+void FittingWindow::ButtonResetClick() {
+    if (running_) return;
+    safely(this, [&] {
+        pushEdits();
+        eng_->ButtonResetClick();
+        pullSliders();
+    });
+}
+
+// ---------------------------------------------------------------- limit rules
+
+void FittingWindow::limitExit(int k, char kind) {
+    if (inEditInit_ || running_ || !firstActivationDone()) return;
+    safely(this, [&] {
+        pushEdits();
+        eng_->check_limits(k, kind);
+        pullEdits();
+        eng_->ButtonResetClick();
+        pullSliders();
+    });
+}
+
+// ---------------------------------------------------------------- estimation
+
+void FittingWindow::singleEstimation(bool bTrack) {
+    if (running_) return;
+    const int r = ID_Grid->Row();
+    if (r <= 0) return;
+    safely(this, [&] {
+        ensureRecords();
+        pushEdits();
+        if (!eng_->enough_records()) {
+            ShowMessage(qs(eng_->too_few_records_message()), this);
+            return;
+        }
+        std::optional<fitting::FitResult> fit;
+        try {
+            fit = bTrack ? eng_->Button1Click() : eng_->ButtonPEstimClick();
+        } catch (...) {
+            // A fit stopped by an error shows the start values, never half a result.
+            pullSliders();
+            throw;
+        }
+        if (!fit) return;
+        if (fit->success) {
+            showGridRow(r);
+            pullSliders();
+            pullResiduals(eng_->current_row, false, true);
+        } else {
+            pullSliders();
+            clearResidualEdits();
+            simShown_ = false;
+            AbraClick();
+            report(fitting::not_converged_message);
+        }
+    });
+}
+
+void FittingWindow::ButtonPEstimClick() { singleEstimation(false); }
+void FittingWindow::Button1Click() { singleEstimation(true); }
+
+void FittingWindow::ButtonEstimAllClick() {
+    if (running_) return;
+    safely(this, [&] {
+        pushEdits();
+        fitting::EstimateAllAnswer answer = fitting::EstimateAllAnswer::Overwrite;
+        if (fitting::estimate_all_needs_question(*eng_)) {
+            const int r = MyMessageDlg(fitting::estimate_all_question, mtInformation, {mbYes, mbNo, mbCancel},
+                                       {"Keep values", "Overwrite", "Cancel"}, QString(), this);
+            answer = r == mrYes ? fitting::EstimateAllAnswer::KeepValues
+                     : r == mrNo ? fitting::EstimateAllAnswer::Overwrite
+                                 : fitting::EstimateAllAnswer::Cancel;
+        }
+        if (answer == fitting::EstimateAllAnswer::Cancel) return;
+
+        fitting::FitSession session(*eng_, answer);
+        session_ = &session;
+        running_ = true;
+        LabelEstimAll->setText("Estimating all animals ...");
+        ProgressEstimAll->setRange(0, 0);
+        setInputLocked(true);
+        QElapsedTimer timer;
+        timer.start();
+        fitting::SessionSummary summary;
+        try {
+            summary = session.run([this](const fitting::AnimalFitReport& a, int done, int total) {
+                onAnimalFitted(a.row, done, total);
+            });
+        } catch (...) {
+            session_ = nullptr;
+            running_ = false;
+            LabelEstimAll->clear();
+            setInputLocked(false);
+            throw;
+        }
+        lastRunSeconds_ = timer.elapsed() / 1000.0;
+        session_ = nullptr;
+        running_ = false;
+        // "Overwrite" may have emptied rows that no fit refilled.
+        for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
+        LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s")
+                                   .arg(summary.succeeded)
+                                   .arg(summary.planned)
+                                   .arg(summary.cancelled ? " (cancelled)" : "")
+                                   .arg(lastRunSeconds_, 0, 'f', 1));
+        setInputLocked(false);
+        if (closePending_) {
+            close();
+            return;
+        }
+        // The engine's current row is the last stored animal, simulated with its fit.
+        const int r = eng_->current_row;
+        if (r > 0) {
+            ID_Grid->setRow(r);
+            recordsRow_ = r;
+            colorCell_ = true;
+            selectedRow_ = r;
+            ID_Grid->setPaintedCell(1, r);
+            pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
+        }
+        eng_->ButtonResetClick();
+        pullSliders();
+    });
+}
+
+void FittingWindow::onAnimalFitted(int row, int done, int total) {
+    showGridRow(row);
+    ID_Grid->setRow(row);
+    ProgressEstimAll->setRange(0, total);
+    ProgressEstimAll->setValue(done);
+    LabelEstimAll->setText(QString("%1 / %2 animals").arg(done).arg(total));
+    if (onEstimateAllProgress) onEstimateAllProgress(done, total);
+    // Keep the window painting and Cancel working between animals.
+    QApplication::processEvents();
+}
+
+void FittingWindow::CancelEstimAllClick() {
+    if (!running_ || !session_) return;
+    ButtonCancelEstimAll->setEnabled(false);
+    LabelEstimAll->setText(LabelEstimAll->text() + " - cancelling");
+    session_->cancel();
+}
+
+void FittingWindow::closeEvent(QCloseEvent* e) {
+    if (running_) {
+        // Stop the workers first; the window closes when the run has ended.
+        closePending_ = true;
+        if (session_) session_->cancel();
+        e->ignore();
+        return;
+    }
+    ToolWindow::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- charts
+
+void FittingWindow::drawPage(int page) {
+    struct PageText {
+        int page;
+        const char* title;
+        const char* expected;
+        const char* simulated;
+        const char* axis;
+    };
+    static const PageText pages[] = {
+        {1, "Body Weight", "BW expected", "BW simulated", "Body weight"},
+        {2, "Cumulative Feed Intake", "CFI expected", "CFI simulated", "Cumulative feed intake"},
+        {3, "Daily Feed Intake", "DFI expected", "DFI simulated", "Daily feed intake"},
+        {7, "Body Weight and Cumulative Feed Intake", "BW expected", "BW simulated", ""},
+    };
+    const PageText* pt = nullptr;
+    for (const auto& p : pages)
+        if (p.page == page) pt = &p;
+    if (!pt) return;
+    abra_ = page;
+    Chart1->hideAll();
+    Chart1->clearAll();
+    Chart1->setTitle(pt->title);
+    const double s = sp_.plotScale;
+    const fitting::AnimalRecords& rec = eng_->records;
+    const bool haveRecords = recordsRow_ > 0 && rec.data_length > 0;
+    QList<QPointF> measured, measuredFI, simulated, simulatedFI;
+    if (haveRecords) {
+        for (int d = 1; d <= rec.data_length; ++d) {
+            const double x = rec.Agem[d];
+            switch (page) {
+                case 1:
+                case 7:
+                    if (rec.BWm[d] > 0) measured << QPointF(x, rec.BWm[d] * s);
+                    if (page == 7 && rec.FIm[d] > 0) measuredFI << QPointF(x, rec.FIm[d] * s);
+                    break;
+                case 2:
+                    if (rec.FIm[d] > 0) measured << QPointF(x, rec.FIm[d] * s);
+                    break;
+                case 3:
+                    if (rec.FIm[d] > 0) measured << QPointF(x, rec.FId[d] * s);
+                    break;
+            }
+        }
+    }
+    const bool showSim = haveRecords && simShown_;
+    if (showSim) {
+        const GrowthRunCommon& run = eng_->series().common();
+        const int n = std::min(rec.duration, run.simlength > 0 ? run.simlength : rec.duration);
+        for (int d = 1; d <= n; ++d) {
+            // Simulated day d is the animal's age first age + d - 1.
+            const double x = rec.Agemm[1] + d - 1;
+            switch (page) {
+                case 1:
+                case 7:
+                    simulated << QPointF(x, run.BW[d] * s);
+                    if (page == 7) simulatedFI << QPointF(x, run.FI_tot[d] * s);
+                    break;
+                case 2:
+                    simulated << QPointF(x, run.FI_tot[d] * s);
+                    break;
+                case 3:
+                    simulated << QPointF(x, run.FI_al[d] * s);
+                    break;
+            }
+        }
+    }
+    Chart1->setActive(Series1, true);
+    Chart1->setPoints(Series1, measured);
+    Chart1->setLegendText(Series1, pt->expected);
+    Chart1->setActive(Series2, showSim);
+    Chart1->setPoints(Series2, simulated);
+    Chart1->setLegendText(Series2, showSim ? pt->simulated : "");
+    Chart1->setLegendEntryVisible(Series1, showSim);
+    Chart1->setLegendEntryVisible(Series2, showSim);
+    Chart1->setLegendTextColour(Series1, Qt::black);
+    if (page == 7) {
+        Chart1->setActive(Series24, true);
+        Chart1->setPoints(Series24, measuredFI);
+        Chart1->setLegendText(Series24, "CFI expected");
+        Chart1->setActive(Series25, showSim);
+        Chart1->setPoints(Series25, simulatedFI);
+        Chart1->setLegendText(Series25, showSim ? "CFI simulated" : "");
+        Chart1->setLegendEntryVisible(Series24, showSim);
+        Chart1->setLegendEntryVisible(Series25, showSim);
+        Chart1->setLegendTextColour(Series1, QColor(255, 0, 0));
+        Chart1->setLegendTextColour(Series24, QColor(0, 128, 0));
+        Chart1->setLeftAxisTitle(sp_.massUnit);
+    } else {
+        Chart1->setLeftAxisTitle(QString("%1 (%2)").arg(pt->axis, sp_.massUnit));
+    }
+    Chart1->rescale();
+}
+
+// ---------------------------------------------------------------- files
+
+void FittingWindow::guardedSave(bool simulated) {
+    if (running_) return;
+    if (!eng_->anything_to_save()) {
+        MyMessageDlg(fitting::nothing_to_save_message, mtWarning, {mbOK}, {"OK"}, fitting::nothing_to_save_title,
+                     this);
+        return;
+    }
+    QString path;
+    if (saveChooser_) {
+        path = saveChooser_("Save output variables ", "*.csv", true);
+    } else {
+        QFileDialog dlg(this, "Save output variables ", QString(), "*.csv (*.csv)");
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix("csv");
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) path = dlg.selectedFiles().first();
+    }
+    if (path.isEmpty()) return;
+    raise();
+    activateWindow();
+    try {
+        const std::filesystem::path file = path.toStdString();
+        if (simulated)
+            eng_->Simulwrite(file);
+        else
+            eng_->Paramwrite(file);
+    } catch (const std::exception&) {
+        MyMessageDlg(fitting::save_error_message, mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, this);
+    }
+}
+
+void FittingWindow::Saveoutputvariables1Click() { guardedSave(false); }
+void FittingWindow::Savethesimulatedvalues1Click() { guardedSave(true); }
+
+void FittingWindow::BitBtn1Click() {
+    if (running_) return;
+    QString path;
+    if (saveChooser_) {
+        path = saveChooser_("Save the estimated parameters", "Csv file (*.Csv);;All files (*.*)", false);
+    } else {
+        QFileDialog dlg(this, "Save the estimated parameters", QString(), "Csv file (*.Csv);;All files (*.*)");
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix("csv");
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) path = dlg.selectedFiles().first();
+    }
+    if (path.isEmpty()) return;
+    safely(this, [&] {
+        pushEdits();
+        eng_->write_parameter_archive(path.toStdString());
+    });
+}
+
+// ---------------------------------------------------------------- the two windows
+
+TParamEst::TParamEst(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
+    : FittingWindow(owner, store, std::move(folder), std::move(openers), pigFitSpecies()) {}
+
+TParamEstBroiler::TParamEstBroiler(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
+    : FittingWindow(owner, store, std::move(folder), std::move(openers), broilerFitSpecies()) {}
+
+}  // namespace kv::gui::growthfit

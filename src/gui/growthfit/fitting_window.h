@@ -1,0 +1,187 @@
+#pragma once
+// The fitting window: the user picks a feed sequence plan, looks at each
+// animal's records against the growth model, moves the five parameters with
+// sliders, fits one animal or all of them, and saves the results. One
+// implementation serves both species; TParamEst (pigs) and TParamEstBroiler
+// (broilers) only choose the species description.
+//
+// The window binds controls to the fitting engine (kv::fitting::FitEngine):
+// before an engine call it hands over the texts of its edits, afterwards it
+// shows what the engine holds (edits, slider values, grid, residuals,
+// charts). It holds no model arithmetic. "Estimate all" runs the engine's
+// session on worker threads: the grid fills row by row as animals finish, a
+// progress bar counts them, Cancel stops the run, and nothing else accepts
+// input meanwhile; closing the window cancels the run and the window goes
+// away when the workers have stopped.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/store.h"
+#include "growthfit/engine/fit_engine.h"
+#include "growthfit/fit_species.h"
+#include "ui/chart.h"
+#include "ui/filtered_edit.h"
+#include "ui/string_grid.h"
+#include "ui/tool_window.h"
+#include "ui/track_bar.h"
+
+class QAction;
+class QMenuBar;
+class QLineSeries;
+class QScatterSeries;
+
+namespace kv::fitting {
+class FitSession;
+}
+
+namespace kv::gui::growthfit {
+
+class FittingWindow : public ToolWindow {
+    Q_OBJECT
+public:
+    // owner: the main window; store: its shared data (data-set name, fitted
+    // tables, flags); folder: the working folder (feed.csv, plans, vdemo.ini);
+    // openers: the button and data-set menu items to disable while open.
+    FittingWindow(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers,
+                  const FitSpecies& species);
+    ~FittingWindow() override;
+
+    const FitSpecies& species() const { return sp_; }
+
+    // Replaces the save dialogs (tests): gets the dialog title, filter and
+    // whether it asks before overwriting; returns the chosen path or "" for
+    // cancel.
+    using SaveFileChooser = std::function<QString(const QString& title, const QString& filter, bool confirmOverwrite)>;
+    static void setSaveFileChooser(SaveFileChooser chooser);
+
+    // ---- controls (named as in the window's design) ----
+    QLabel* LabelFileName = nullptr;
+    QComboBox* ComboBoxFeedSequence = nullptr;
+    QWidget* Panel1 = nullptr;  // initial values and limits
+    std::array<ui::FilteredEdit*, 6> EditI{}, EditL{}, EditU{};  // 1..5
+    ui::StringGrid* ID_Grid = nullptr;
+    QWidget* Panel3 = nullptr;  // chart page buttons
+    QPushButton *ButtonBWFI = nullptr, *Button6 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
+    ui::Chart* Chart1 = nullptr;
+    QScatterSeries *Series1 = nullptr, *Series24 = nullptr;
+    QLineSeries *Series2 = nullptr, *Series25 = nullptr;
+    QWidget* PanelSlide = nullptr;
+    std::array<ui::TrackBar*, 6> TrackBar{};           // 1..5
+    std::array<ui::FilteredEdit*, 6> EditTr{};         // 1..5, display only
+    QLineEdit *EditFunctionValue = nullptr, *EditFunctionValueFI = nullptr, *EditFunctionValueBW = nullptr;
+    QPushButton *ButtonReset = nullptr, *ButtonPEstim = nullptr, *Button1 = nullptr, *ButtonEstimAll = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // hidden: parameter archive
+    QProgressBar* ProgressEstimAll = nullptr;
+    QLabel* LabelEstimAll = nullptr;
+    QPushButton* ButtonCancelEstimAll = nullptr;
+    QAction *Saveoutputvariables1 = nullptr, *Savethesimulatedvalues1 = nullptr, *Exit1 = nullptr;
+
+    // ---- behaviour (event handlers; public so tests can drive them) ----
+    void ComboBoxFeedSequenceClick();
+    void ID_GridMouseUp();
+    void ButtonResetClick();
+    // A limit or initial-value edit of parameter k (1..5) lost the focus;
+    // kind 'I', 'L' or 'U'.
+    void limitExit(int k, char kind);
+    void TrackBarChange(int k);
+    void TrackSim();
+    void ButtonPEstimClick();
+    void Button1Click();
+    void ButtonEstimAllClick();
+    void CancelEstimAllClick();
+    bool estimateAllRunning() const { return running_; }
+    // Called after each animal of a running "Estimate all" (tests use it to
+    // cancel or close in the middle).
+    std::function<void(int done, int total)> onEstimateAllProgress;
+    // Chart pages: 1 body weight, 2 cumulative intake, 3 daily intake,
+    // 7 body weight and cumulative intake.
+    void drawPage(int page);
+    void AbraClick() { drawPage(abra_); }
+    int page() const { return abra_; }
+    void Saveoutputvariables1Click();
+    void Savethesimulatedvalues1Click();
+    void BitBtn1Click();
+
+    // What the tests read back.
+    int selectedRow() const { return selectedRow_; }
+    bool simulationShown() const { return simShown_; }
+    QStringList log() const;
+    const fitting::FitEngine& engine() const { return *eng_; }
+    // Seconds the last "Estimate all" took.
+    double lastEstimateAllSeconds() const { return lastRunSeconds_; }
+    const std::string& Animal_fname() const { return Animal_fname_; }
+
+protected:
+    void FormActivate() override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildControls();
+    QWidget* buildLimitPanel();
+    QWidget* buildSliderPanel();
+    void enableForm(bool on);
+    void setInputLocked(bool locked);
+    void applyGridFromState();
+    void showGridRow(int r);
+    void selectAnimal(int r);
+    void readRecords(int r);
+    void clearResidualEdits();
+    void SliderInit();
+    void SliderSetupInit();
+    void singleEstimation(bool bTrack);
+    void onAnimalFitted(int row, int done, int total);
+    void pushEdits();
+    void pullEdits();
+    void pullSliders();
+    void pullResiduals(int row, bool bForras, bool bSlide);
+    void ensureRecords();
+    void guardedSave(bool simulated);
+    double editValue(const QLineEdit* e) const;
+    void report(const QString& text, const QString& title = QString());
+
+    Store& store_;
+    std::filesystem::path folder_;
+    const FitSpecies& sp_;
+    std::string Animal_fname_;
+    std::unique_ptr<fitting::FitEngine> eng_;
+    fitting::FitSession* session_ = nullptr;  // the running "Estimate all"
+    int recordsRow_ = 0;                      // grid row whose records the engine holds
+    QMenuBar* menu_ = nullptr;
+    char sep_ = '.';
+
+    int abra_ = 1;
+    int selectedRow_ = 0;
+    bool colorCell_ = false;
+    bool inEditInit_ = false;
+    bool inTrInit_ = false;
+    bool simShown_ = false;
+    bool running_ = false;
+    bool closePending_ = false;
+    double lastRunSeconds_ = 0;
+
+    static SaveFileChooser saveChooser_;
+};
+
+class TParamEst : public FittingWindow {
+    Q_OBJECT
+public:
+    TParamEst(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers);
+};
+
+class TParamEstBroiler : public FittingWindow {
+    Q_OBJECT
+public:
+    TParamEstBroiler(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers);
+};
+
+}  // namespace kv::gui::growthfit

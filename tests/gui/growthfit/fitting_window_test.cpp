@@ -1,0 +1,516 @@
+// The fitting windows driven offscreen on small data sets cut from the
+// built-in ones, in a temporary working folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineSeries>
+#include <QPointer>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTest>
+#include <fstream>
+
+#include "app/text_file.h"
+#include "fit_fixture.h"
+#include "growthfit/engine/animal_records.h"
+#include "growthfit/engine/fit_ini.h"
+#include "growthfit/fitting_window.h"
+#include "ui/message_dlg.h"
+
+using namespace kv::gui;
+using namespace kv::gui::growthfit;
+
+namespace {
+
+template <class W>
+std::unique_ptr<W> open(fitfixture::Folder& f) {
+    auto w = std::make_unique<W>(nullptr, f.store, f.path(), OpenerSet{});
+    w->activateOnce();
+    return w;
+}
+
+void select(FittingWindow& w, int row) {
+    w.ID_Grid->setRow(row);
+    w.ID_GridMouseUp();
+}
+
+// Types `text` into an edit and leaves it, as a user would.
+void retype(ui::FilteredEdit* e, const QString& text) {
+    e->setText(text);
+    emit e->exited();
+}
+
+QList<QPointF> points(QXYSeries* s) { return s->points(); }
+
+}  // namespace
+
+TEST(FittingWindow, FirstOpeningShowsDefaultsAndTheDefaultPlan) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_2");
+    kv::choose_builtin_data_set(f.store, "BroilerMale");
+    auto pig = open<TParamEst>(f);
+    EXPECT_TRUE(pig->windowTitle().endsWith("       Parameter Estimation Module for Pigs "));
+    const char* initial[] = {"0.01", "200", "20", "30", "25"};
+    const char* lower[] = {"0.0002", "50", "10", "10", "10"};
+    const char* upper[] = {"0.5", "300", "60", "60", "50"};
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(pig->EditI[k]->text(), initial[k - 1]);
+        EXPECT_EQ(pig->EditL[k]->text(), lower[k - 1]);
+        EXPECT_EQ(pig->EditU[k]->text(), upper[k - 1]);
+    }
+    EXPECT_EQ(pig->ComboBoxFeedSequence->currentIndex(), 3);
+    EXPECT_EQ(pig->ComboBoxFeedSequence->itemText(0), "Select a feed sequence plan");
+    EXPECT_TRUE(pig->PanelSlide->isEnabled());
+    const auto listed = kv::fitting::list_animals(
+        kv::fitting::parse_data_records(kv::read_data_set("sample_data_set_2")));
+    EXPECT_EQ(pig->ID_Grid->RowCount(), int(listed.ids.size()) + 1);  // the complete animals and the titles
+    EXPECT_EQ(pig->ID_Grid->Cells(1, 1).toStdString(), listed.ids[0]);
+    EXPECT_EQ(pig->ID_Grid->Cells(2, 0), "Precocity");
+    EXPECT_EQ(pig->ID_Grid->Row(), 0);
+
+    auto broiler = open<TParamEstBroiler>(f);
+    EXPECT_TRUE(broiler->windowTitle().endsWith("       Parameter Estimation Module for Broilers "));
+    EXPECT_EQ(broiler->EditI[5]->text(), "50");
+    EXPECT_EQ(broiler->ComboBoxFeedSequence->currentIndex(), 6);
+    EXPECT_EQ(broiler->ID_Grid->Cells(4, 0), "FI1");
+}
+
+TEST(FittingWindow, RememberedPlanOutsideTheListLeavesOnlyThePlanListEnabled) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_1");
+    kv::fitting::SaveToIniFeedSq(f.path(), kv::Species::pig, "sample_data_set_1", 40);
+    auto w = open<TParamEst>(f);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), -1);
+    for (QWidget* c : {w->Panel1, w->Panel3, w->PanelSlide, static_cast<QWidget*>(w->ID_Grid)})
+        EXPECT_FALSE(c->isEnabled());
+    EXPECT_TRUE(w->ComboBoxFeedSequence->isEnabled());
+    w->ComboBoxFeedSequence->setCurrentIndex(0);  // "Select a feed sequence plan"
+    w->ComboBoxFeedSequenceClick();
+    EXPECT_FALSE(w->PanelSlide->isEnabled());
+
+    // Choosing a plan selects and simulates the first animal and is remembered
+    // for this data set only.
+    w->ComboBoxFeedSequence->setCurrentIndex(2);
+    w->ComboBoxFeedSequenceClick();
+    EXPECT_TRUE(w->PanelSlide->isEnabled());
+    EXPECT_EQ(w->ID_Grid->Row(), 1);
+    EXPECT_EQ(w->selectedRow(), 1);
+    EXPECT_TRUE(w->simulationShown());
+    EXPECT_FALSE(w->EditFunctionValue->text().isEmpty());
+    EXPECT_EQ(kv::fitting::LoadFromIniFeedSq(f.path(), kv::Species::pig, "sample_data_set_1"), 2);
+    EXPECT_EQ(kv::fitting::LoadFromIniFeedSq(f.path(), kv::Species::pig, "sample_data_set_2"), 3);
+}
+
+TEST(FittingWindow, LimitRulesKeepLowerInitialUpperInOrder) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_1");
+    auto w = open<TParamEst>(f);
+    struct Case {
+        char kind;
+        const char* typed;
+        const char *L, *I, *U;
+    } cases[] = {
+        {'U', "5", "10", "10", "10"},   // upper below lower: both take the lower limit
+        {'L', "70", "60", "60", "60"},  // lower above upper: both take the upper limit
+        {'I', "75", "10", "60", "60"},  // initial above upper
+        {'I', "5", "10", "10", "60"},   // initial below lower
+        {'I', "10", "10", "10", "60"},  // equal to a limit: unchanged
+    };
+    for (const auto& c : cases) {
+        w->EditL[3]->setText("10");
+        w->EditI[3]->setText("20");
+        w->EditU[3]->setText("60");
+        ui::FilteredEdit* e = c.kind == 'L' ? w->EditL[3] : c.kind == 'U' ? w->EditU[3] : w->EditI[3];
+        retype(e, c.typed);
+        EXPECT_EQ(w->EditL[3]->text(), c.L) << c.kind << c.typed;
+        EXPECT_EQ(w->EditI[3]->text(), c.I) << c.kind << c.typed;
+        EXPECT_EQ(w->EditU[3]->text(), c.U) << c.kind << c.typed;
+    }
+    // The reset after a rule puts the slider of the corrected value in place.
+    EXPECT_EQ(w->EditTr[3]->text(), "10");
+    EXPECT_EQ(w->TrackBar[3]->Position(), 0);
+
+    // A text that is not a number is reported and changes nothing.
+    MessageDlgScript script;
+    retype(w->EditL[3], "");
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(w->EditI[3]->text(), "10");
+    retype(w->EditL[3], "12");  // the next check works again
+    EXPECT_EQ(w->EditI[3]->text(), "12");
+}
+
+TEST(FittingWindow, KeyFilterOfBothSpecies) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_1");
+    kv::choose_builtin_data_set(f.store, "BroilerFemale");
+    auto pig = open<TParamEst>(f);
+    auto broiler = open<TParamEstBroiler>(f);
+    struct Case {
+        FittingWindow* w;
+        const char* start;
+        const char* keys;
+        const char* result;
+    } cases[] = {
+        {pig.get(), "12", ".5", "12.5"},             // a decimal value can be typed
+        {pig.get(), "12", "-x", "12"},               // no sign, no letters
+        {pig.get(), "0.01234", "5", "0.01234"},      // at most 5 decimals
+        {broiler.get(), "0.012345", "6", "0.012345"},  // at most 6 decimals
+        {broiler.get(), "0.01234", "5", "0.012345"},
+    };
+    for (const auto& c : cases) {
+        ui::FilteredEdit* e = c.w->EditU[2];
+        e->setText(c.start);
+        e->setCursorPosition(e->text().size());
+        QTest::keyClicks(e, c.keys);
+        EXPECT_EQ(e->text(), c.result) << c.start << " + " << c.keys;
+    }
+    ui::FilteredEdit* e = broiler->EditI[1];
+    e->setText("2");
+    e->setCursorPosition(0);
+    QTest::keyClick(e, '-');
+    EXPECT_EQ(e->text(), "-2");
+}
+
+TEST(FittingWindow, SliderMapping) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_1");
+    auto w = open<TParamEst>(f);
+    EXPECT_EQ(w->TrackBar[3]->Position(), 63);  // (20 - 10) / 50 * 317 = 63.4
+    // No animal selected: the value follows the slider, nothing is simulated.
+    w->TrackBar[3]->setPosition(158);
+    EXPECT_EQ(w->EditTr[3]->text(), " 34.9211");
+    EXPECT_TRUE(w->EditFunctionValue->text().isEmpty());
+    w->TrackBar[1]->setPosition(317);
+    EXPECT_EQ(w->EditTr[1]->text(), "0.500000");
+
+    // With an animal selected a slider move simulates it.
+    select(*w, 2);
+    const QString before = w->EditFunctionValue->text();
+    w->TrackBar[2]->setPosition(100);
+    EXPECT_FALSE(w->EditFunctionValue->text().isEmpty());
+    EXPECT_NE(w->EditFunctionValue->text(), before);
+}
+
+TEST(FittingWindow, SelectingAnAnimalDrawsItsRecordsAndItsSimulation) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    const auto& rec = w->engine().records;
+    ASSERT_GT(rec.data_length, 8);
+    EXPECT_EQ(w->page(), 7);
+    EXPECT_EQ(w->Chart1->title(), "Body Weight and Cumulative Feed Intake");
+    EXPECT_EQ(points(w->Series1).size(), rec.countBWm);
+    EXPECT_EQ(points(w->Series2).size(), rec.duration);
+    EXPECT_EQ(points(w->Series24).size(), rec.data_length);
+    EXPECT_TRUE(w->Chart1->legendEntryShown(w->Series25));
+
+    struct Page {
+        int page;
+        const char* title;
+        const char* axis;
+    } pages[] = {{1, "Body Weight", "Body weight (kg)"},
+                 {2, "Cumulative Feed Intake", "Cumulative feed intake (kg)"},
+                 {3, "Daily Feed Intake", "Daily feed intake (kg)"}};
+    for (const auto& p : pages) {
+        w->drawPage(p.page);
+        EXPECT_EQ(w->Chart1->title(), p.title);
+        EXPECT_EQ(w->Chart1->leftAxisTitle(), p.axis);
+        EXPECT_EQ(w->Chart1->bottomAxisTitle(), "Duration (day)");
+        EXPECT_FALSE(w->Chart1->isActive(w->Series24));
+        // The simulated line starts at the animal's first age.
+        ASSERT_FALSE(points(w->Series2).isEmpty());
+        EXPECT_EQ(points(w->Series2).first().x(), rec.Agem[1]) << p.title;
+        EXPECT_EQ(points(w->Series1).first().x(), rec.Agem[1]) << p.title;
+    }
+    // Page 3 draws the day's intake at its age.
+    w->drawPage(3);
+    EXPECT_DOUBLE_EQ(points(w->Series1).first().y(), rec.FId[1]);
+}
+
+TEST(FittingWindow, ValuesOutsideTheLimitsShowNoSimulation) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    ASSERT_TRUE(w->Chart1->isActive(w->Series2));
+    w->EditTr[3]->setText("75");  // above the upper limit 60
+    w->TrackSim();
+    EXPECT_FALSE(w->simulationShown());
+    EXPECT_TRUE(w->EditFunctionValue->text().isEmpty());
+    EXPECT_TRUE(w->EditFunctionValueFI->text().isEmpty());
+    EXPECT_TRUE(w->EditFunctionValueBW->text().isEmpty());
+    EXPECT_FALSE(w->Chart1->isActive(w->Series2));
+    EXPECT_TRUE(w->Chart1->isActive(w->Series1));  // the records stay
+    EXPECT_FALSE(w->Chart1->legendEntryShown(w->Series1));
+    w->EditTr[3]->setText("20");
+    w->TrackSim();
+    EXPECT_TRUE(w->Chart1->isActive(w->Series2));
+}
+
+TEST(FittingWindow, SingleFitFillsTheRowAndTheStore) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    MessageDlgScript script;
+    w->ButtonPEstimClick();  // no animal selected: nothing happens
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    select(*w, 2);
+    w->ButtonPEstimClick();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 2).isEmpty());
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(f.store.estimation_NO, 1);
+    EXPECT_EQ(f.store.ParIDT[2], w->ID_Grid->Cells(1, 2).toStdString());
+    EXPECT_TRUE(f.store.ParIDT[1].empty());
+    EXPECT_EQ(f.store.FeedSequence_itemindex, 3);
+    EXPECT_NEAR(f.store.ParT[2][1], w->ID_Grid->Cells(2, 2).toDouble(), 1e-6);
+    EXPECT_EQ(f.store.ParT[2][8], w->engine().records.Agem[1]);
+    EXPECT_EQ(f.store.ParT[2][9], w->engine().records.duration);
+    // The sliders now hold the fit, and the chart shows its simulation.
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(w->EditTr[k]->text(), w->ID_Grid->Cells(k + 1, 2)) << k;
+    EXPECT_TRUE(w->simulationShown());
+    EXPECT_TRUE(w->log().contains("Coordinates of minimum:"));
+    // The limits used are remembered.
+    EXPECT_EQ(kv::fitting::LoadFromIni(f.path(), kv::Species::pig).upper[2], "300");
+}
+
+TEST(FittingWindow, TooFewRecordsForASingleFit) {
+    fitfixture::Folder f;
+    f.usePigFile(f.slice("sample_data_set_2", "52100", 0, 7, "short.csv"));
+    auto w = open<TParamEst>(f);
+    ASSERT_EQ(w->ID_Grid->RowCount(), 2);
+    select(*w, 1);
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    w->Button1Click();
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts()[0], "Number of datarecords: 7\r\n\r\nParameter estimation is not possible.");
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+}
+
+TEST(FittingWindow, EstimateAllFillsEveryRowAndAsksBeforeOverwriting) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    std::vector<int> progress;
+    int expectedTotal = 3;
+    w->onEstimateAllProgress = [&](int done, int total) {
+        progress.push_back(done);
+        EXPECT_EQ(total, expectedTotal);
+        // Nothing but Cancel takes input while the run goes on.
+        EXPECT_FALSE(w->PanelSlide->isEnabled());
+        EXPECT_FALSE(w->ID_Grid->isEnabled());
+        EXPECT_FALSE(w->ComboBoxFeedSequence->isEnabled());
+        EXPECT_TRUE(w->ButtonCancelEstimAll->isVisible());
+        if (expectedTotal == 3) {
+            EXPECT_FALSE(w->ID_Grid->Cells(2, done).isEmpty());  // rows fill in grid order
+        }
+    };
+    w->show();
+    w->ButtonEstimAllClick();  // nothing fitted yet: no question
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3}));
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_FALSE(w->ID_Grid->Cells(2, r).isEmpty()) << r;
+        EXPECT_EQ(f.store.ParIDT[r], w->ID_Grid->Cells(1, r).toStdString());
+    }
+    EXPECT_EQ(f.store.estimation_NO, 1);
+    EXPECT_TRUE(w->PanelSlide->isEnabled());
+    EXPECT_FALSE(w->ButtonCancelEstimAll->isVisible());
+
+    // With fitted rows the user is asked; "Cancel" changes nothing.
+    const QString row2 = w->ID_Grid->Cells(7, 2);
+    {
+        MessageDlgScript script{QString("Cancel")};
+        progress.clear();
+        w->ButtonEstimAllClick();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].captions, (QStringList{"Keep values", "Overwrite", "Cancel"}));
+        EXPECT_TRUE(progress.empty());
+    }
+    // "Keep values" fits only the empty rows.
+    w->ID_Grid->setCells(2, 2, "");
+    const_cast<kv::fitting::FitEngine&>(w->engine()).ID_Grid.clear_fit_cells(2);
+    {
+        MessageDlgScript script{QString("Keep values")};
+        progress.clear();
+        expectedTotal = 1;
+        w->ButtonEstimAllClick();
+        EXPECT_EQ(progress, (std::vector<int>{1}));
+        EXPECT_EQ(w->ID_Grid->Cells(7, 2), row2);
+    }
+}
+
+TEST(FittingWindow, CancelInTheMiddleOfEstimateAll) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 8, "eight_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    w->onEstimateAllProgress = [&](int done, int) {
+        if (done == 2) QTest::mouseClick(w->ButtonCancelEstimAll, Qt::LeftButton);
+    };
+    w->show();
+    w->ButtonEstimAllClick();
+    int filled = 0;
+    for (int r = 1; r < w->ID_Grid->RowCount(); ++r) filled += !w->ID_Grid->Cells(2, r).isEmpty();
+    EXPECT_GE(filled, 2);
+    EXPECT_LT(filled, 8);
+    EXPECT_TRUE(w->LabelEstimAll->text().contains("cancelled"));
+    EXPECT_TRUE(w->PanelSlide->isEnabled());
+    EXPECT_TRUE(w->ComboBoxFeedSequence->isEnabled());
+}
+
+TEST(FittingWindow, ClosingDuringEstimateAllCancelsAndThenCloses) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 6, "six_pigs.csv"));
+    QPushButton opener;
+    QPointer<FittingWindow> w = new TParamEst(nullptr, f.store, f.path(), OpenerSet{&opener});
+    w->activateOnce();
+    EXPECT_FALSE(opener.isEnabled());
+    w->onEstimateAllProgress = [&](int done, int) {
+        if (done == 1) w->close();
+    };
+    w->show();
+    w->ButtonEstimAllClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(opener.isEnabled());
+    EXPECT_EQ(f.store.estimation_NO, 1);  // what was fitted before the close is kept
+}
+
+TEST(FittingWindow, NothingToSaveBeforeAFit) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    int dialogs = 0;
+    FittingWindow::setSaveFileChooser([&](const QString&, const QString&, bool) {
+        ++dialogs;
+        return QString();
+    });
+    MessageDlgScript script;
+    w->Saveoutputvariables1->trigger();
+    w->Savethesimulatedvalues1->trigger();
+    FittingWindow::setSaveFileChooser({});
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(script.shown().size(), 2u);
+    for (const auto& m : script.shown()) {
+        EXPECT_EQ(m.text, "There is nothing to be saved. Execute the parameter estimation first.");
+        EXPECT_EQ(m.title, "Empty parameter list");
+    }
+}
+
+TEST(FittingWindow, TheThreeOutputFiles) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    select(*w, 3);
+    w->ButtonPEstimClick();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 3).isEmpty());
+    const auto dir = f.path();
+    QStringList titles;
+    QString next;
+    FittingWindow::setSaveFileChooser([&](const QString& title, const QString&, bool) {
+        titles << title;
+        return next;
+    });
+    next = QString::fromStdString((dir / "params.csv").string());
+    w->Saveoutputvariables1->trigger();
+    next = QString::fromStdString((dir / "simulated.csv").string());
+    w->Savethesimulatedvalues1->trigger();
+    next = QString::fromStdString((dir / "archive.csv").string());
+    w->BitBtn1Click();
+    next.clear();  // a cancelled dialog writes nothing
+    w->Saveoutputvariables1->trigger();
+    FittingWindow::setSaveFileChooser({});
+    EXPECT_EQ(titles, (QStringList{"Save output variables ", "Save output variables ",
+                                   "Save the estimated parameters", "Save output variables "}));
+
+    const auto params = kv::split_lines(kv::read_file(dir / "params.csv"));
+    ASSERT_EQ(params.size(), 3u);  // header and the two fitted pigs
+    EXPECT_EQ(params[0], "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\"");
+    EXPECT_EQ(params[2].substr(0, params[2].find(';')), w->ID_Grid->Cells(1, 3).toStdString());
+
+    const auto sim = kv::split_lines(kv::read_file(dir / "simulated.csv"));
+    const auto& rec1 = w->engine().records;  // unchanged by the save: the last selected pig
+    EXPECT_EQ(sim[0].rfind("\"ID\";\"Age\";\"BW\";", 0), 0u);
+    EXPECT_GT(sim.size(), std::size_t(rec1.duration));
+
+    const auto archive = kv::split_lines(kv::read_file(dir / "archive.csv"));
+    ASSERT_EQ(archive.size(), 5u);
+    EXPECT_EQ(archive[0], "Zentrel parameter estimations");
+    EXPECT_EQ(archive[2], "3");
+
+    // A file that cannot be written is reported; the fits stay.
+    MessageDlgScript script;
+    FittingWindow::setSaveFileChooser(
+        [&](const QString&, const QString&, bool) { return QString::fromStdString((dir / "no/such/x.csv").string()); });
+    w->Saveoutputvariables1->trigger();
+    FittingWindow::setSaveFileChooser({});
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].title, "Error saving a file");
+    EXPECT_FALSE(w->ID_Grid->Cells(2, 3).isEmpty());
+}
+
+TEST(FittingWindow, BroilerFitInGramsDrawnFromTheFirstMeasuredAge) {
+    fitfixture::Folder f;
+    // Records from day 8 on: the simulated line must still start at the first
+    // measured age.
+    f.useBroilerFile(f.slice("BroilerMale", "M1", 7, 35, "m1_from_day_8.csv"));
+    auto w = open<TParamEstBroiler>(f);
+    ASSERT_EQ(w->ID_Grid->RowCount(), 2);
+    select(*w, 1);
+    const auto& rec = w->engine().records;
+    ASSERT_EQ(rec.Agem[1], 8);
+    w->drawPage(1);
+    EXPECT_EQ(w->Chart1->leftAxisTitle(), "Body weight (g)");
+    int weighed = 1;
+    while (rec.BWm[weighed] <= 0) ++weighed;
+    ASSERT_FALSE(points(w->Series1).isEmpty());
+    EXPECT_EQ(points(w->Series1).first(), QPointF(rec.Agem[weighed], rec.BWm[weighed] * 1000));
+    EXPECT_EQ(points(w->Series2).first().x(), 8);
+    w->drawPage(3);
+    EXPECT_EQ(points(w->Series2).first().x(), 8);
+}
+
+TEST(FittingWindow, BroilerFitIsStoredForTheBroilersOnly) {
+    fitfixture::Folder f;
+    f.useBroilerFile(f.cut("BroilerMale", 1, "m1.csv"));
+    auto w = open<TParamEstBroiler>(f);
+    select(*w, 1);
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(f.store.estimation_NO_Broiler, 1);
+    EXPECT_EQ(f.store.estimation_NO, 0);
+    EXPECT_EQ(f.store.ParIDT_Broiler[1], "M1");
+    EXPECT_EQ(f.store.ParT_Broiler[1][8], 1);  // broiler days count from 1
+    const double bwInit = w->ID_Grid->Cells(6, 1).toDouble();
+    EXPECT_GT(bwInit, 10);  // grams, as typed in the limits
+    EXPECT_NEAR(f.store.ParT_Broiler[1][5], bwInit, 1e-4);
+}
+
+TEST(FittingWindow, ScreenshotsAfterAFit) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 6, "six_pigs.csv"));
+    f.useBroilerFile(f.cut("BroilerMale", 4, "four_broilers.csv"));
+    MessageDlgScript script;
+    for (bool pig : {true, false}) {
+        std::unique_ptr<FittingWindow> w;
+        if (pig)
+            w = open<TParamEst>(f);
+        else
+            w = open<TParamEstBroiler>(f);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->ButtonEstimAllClick();
+        select(*w, 2);
+        EXPECT_TRUE(w->Chart1->isActive(w->Series2));
+        QApplication::processEvents();  // lay out the status line before the picture
+        const QString name = QDir::current().absoluteFilePath(pig ? "fitting_window_pig.png" : "fitting_window_broiler.png");
+        EXPECT_TRUE(w->grab().save(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
+}
