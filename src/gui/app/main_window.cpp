@@ -24,6 +24,7 @@
 #include "app/text_file.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
+#include "growthfit/fitting_window.h"
 #include "ui/message_dlg.h"
 #include "ui/tool_window.h"
 
@@ -291,6 +292,8 @@ void TForm1::wireTools() {
     for (QAction* a : {Feedcomposition1, Feedsequenceplan1, Perturbationdemo1}) setToolAvailable(a, false);
     setToolAvailable(Feedcomposition1, true);
     setToolAvailable(Feedsequenceplan1, true);
+    setToolAvailable(BitBtnParamEst, true);
+    setToolAvailable(BitBtnParamEstBroiler, true);
 }
 
 void TForm1::setToolAvailable(QPushButton* b, bool available) {
@@ -462,8 +465,18 @@ void TForm1::openToolWindow(QWidget* w) {
 
 // The handlers below open their tool windows once those are built; until
 // then their buttons and items are disabled (wireTools).
-void TForm1::BitBtnParamEstClick() {}
-void TForm1::BitBtnParamEstBroilerClick() {}
+void TForm1::BitBtnParamEstClick() {
+    OpenerSet openers{BitBtnParamEst};
+    for (QAction* a : {OpenJRPdatafile1, Opendatafile1, QeldataHalvornMorvelleRepA11, QeldataHalvornMorvelleRepA21,
+                       QeldataHalvornMorvelleRepA31, OpenUserdatafile1})
+        openers.add(a);
+    openToolWindow(new growthfit::TParamEst(this, store(), workFolder(), openers));
+}
+void TForm1::BitBtnParamEstBroilerClick() {
+    OpenerSet openers{BitBtnParamEstBroiler};
+    for (QAction* a : {Broilermaledataset1, Broilerfemaledataset1, OpenBroilerUserdatafile1}) openers.add(a);
+    openToolWindow(new growthfit::TParamEstBroiler(this, store(), workFolder(), openers));
+}
 void TForm1::BitBtnFittedPigClick() {
     if (!pigGate()) return;
 }
