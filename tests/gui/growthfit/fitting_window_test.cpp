@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTest>
 #include <fstream>
+#include <iostream>
 
 #include "app/text_file.h"
 #include "fit_fixture.h"
@@ -513,4 +515,59 @@ TEST(FittingWindow, ScreenshotsAfterAFit) {
         EXPECT_TRUE(w->grab().save(name)) << name.toStdString();
     }
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
+}
+
+TEST(FittingWindow, EstimateAllOnTheLargestBuiltInPigSet) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_2");
+    auto w = open<TParamEst>(f);
+    w->show();
+    QElapsedTimer gap;
+    gap.start();
+    qint64 longestGap = 0;
+    w->onEstimateAllProgress = [&](int, int) {
+        longestGap = std::max(longestGap, gap.restart());
+    };
+    w->ButtonEstimAllClick();
+    const int animals = w->ID_Grid->RowCount() - 1;
+    int fitted = 0;
+    for (int r = 1; r <= animals; ++r) fitted += !w->ID_Grid->Cells(2, r).isEmpty();
+    std::cout << "Estimate all: " << animals << " pigs, " << fitted << " fitted in " << w->lastEstimateAllSeconds()
+              << " s; longest wait between two animals " << longestGap << " ms\n";
+    EXPECT_GT(fitted, animals * 9 / 10);
+    EXPECT_EQ(f.store.estimation_NO, 1);
+}
+
+TEST(FittingWindow, LimitsOfTheLastFitAreRememberedForTheNextWindow) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 1, "one_pig.csv"));
+    {
+        auto w = open<TParamEst>(f);
+        retype(w->EditU[2], "350");
+        select(*w, 1);
+        w->ButtonPEstimClick();
+    }
+    auto w = open<TParamEst>(f);
+    EXPECT_EQ(w->EditU[2]->text(), "350");
+    EXPECT_EQ(w->TrackBar[2]->Position(), 158);  // (200 - 50) / (350 - 50) * 317 = 158.5
+}
+
+TEST(FittingWindow, ErrorsOfTheEngineAreShownAndLeaveNothingHalfDone) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 1, "one_pig.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    // vdemo.ini cannot be written: the fit does not start.
+    std::filesystem::create_directory(f.path() / "vdemo.ini");
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.shown()[0].text.contains("vdemo.ini")) << script.shown()[0].text.toStdString();
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(f.store.estimation_NO, 0);
+    w->ButtonEstimAllClick();
+    EXPECT_EQ(script.shown().size(), 2u);
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_TRUE(w->PanelSlide->isEnabled());  // the window stays usable
+    EXPECT_FALSE(w->estimateAllRunning());
 }
