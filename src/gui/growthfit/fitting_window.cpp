@@ -199,7 +199,6 @@ void FittingWindow::applyGridFromState() {
     ID_Grid->setRowCount(std::max(g.RowCount(), 1));
     for (int r = 0; r < g.RowCount(); ++r) showGridRow(r);
     ID_Grid->setPaintedCell(-1, -1);
-    colorCell_ = false;
     selectedRow_ = 0;
     recordsRow_ = 0;
 }
@@ -256,7 +255,6 @@ void FittingWindow::selectAnimal(int r) {
     eng_->select_row(r);
     recordsRow_ = r;
     PanelSlide->setEnabled(true);
-    colorCell_ = true;
     selectedRow_ = r;
     ID_Grid->setPaintedCell(1, r);
     pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
@@ -273,10 +271,6 @@ void FittingWindow::SliderInit() {
         const double U = editValue(EditU[K(k)]);
         TrackBar[K(k)]->setPosition(ui::trackPosition(v, L, U, TrackBar[1]->Max()));
     }
-}
-
-void FittingWindow::SliderSetupInit() {
-    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(EditI[K(k)]->text());
 }
 
 void FittingWindow::TrackBarChange(int k) {
@@ -414,8 +408,7 @@ void FittingWindow::ButtonEstimAllClick() {
         if (r > 0) {
             ID_Grid->setRow(r);
             recordsRow_ = r;
-            colorCell_ = true;
-            selectedRow_ = r;
+                    selectedRow_ = r;
             ID_Grid->setPaintedCell(1, r);
             pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
         }

@@ -19,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <array>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -137,7 +136,6 @@ private:
     void readRecords(int r);
     void clearResidualEdits();
     void SliderInit();
-    void SliderSetupInit();
     void singleEstimation(bool bTrack);
     void onAnimalFitted(int row, int done, int total);
     void pushEdits();
@@ -161,7 +159,6 @@ private:
 
     int abra_ = 1;
     int selectedRow_ = 0;
-    bool colorCell_ = false;
     bool inEditInit_ = false;
     bool inTrInit_ = false;
     bool simShown_ = false;

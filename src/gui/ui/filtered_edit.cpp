@@ -55,7 +55,10 @@ void FilteredEdit::keyPressEvent(QKeyEvent* e) {
 
 void FilteredEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    emit exited();
+    // Only a move to another control of the same window counts as leaving
+    // the edit: not a message box or menu popping up, nor another window
+    // becoming active (a check that reports an error would else run again).
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) emit exited();
 }
 
 void FilteredEdit::setRedFrame(bool on) {

@@ -34,7 +34,7 @@ public:
     bool redFrame() const { return redFrame_; }
 
 signals:
-    // The edit lost the keyboard focus.
+    // The keyboard focus moved from the edit to another control of its window.
     void exited();
 
 protected:

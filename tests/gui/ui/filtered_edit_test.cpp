@@ -80,3 +80,17 @@ TEST(FilteredEdit, IsNumberText) {
     for (const char* s : {"1", "1.", ".5", "-2,5", " 0.0100 "}) EXPECT_TRUE(isNumberText(s)) << s;
     for (const char* s : {"", "-", ".", "1.2.3", "1e5", "abc"}) EXPECT_FALSE(isNumberText(s)) << s;
 }
+
+TEST(FilteredEdit, AnotherWindowTakingTheFocusIsNotLeavingTheEdit) {
+    QWidget w;
+    auto* a = new FilteredEdit(&w);
+    w.show();
+    int exits = 0;
+    QObject::connect(a, &FilteredEdit::exited, [&] { ++exits; });
+    QFocusEvent popup(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(a, &popup);
+    EXPECT_EQ(exits, 0);
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(a, &tab);
+    EXPECT_EQ(exits, 1);
+}
