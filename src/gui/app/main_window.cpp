@@ -348,7 +348,12 @@ bool TForm1::event(QEvent* e) {
 }
 
 void TForm1::FormActivate() {
-    if (store_.formActive) return;
+    if (store_.formActive || activating_) return;
+    activating_ = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{activating_};
     store_.sTitle = Form1_Version().toStdString();
     Opendatafile1Click();
     Broilermaledataset1Click();

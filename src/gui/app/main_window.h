@@ -166,6 +166,7 @@ private:
     QPointer<QWidget> lastTool_;
     QAction* pigChecked_ = nullptr;
     QAction* broilerChecked_ = nullptr;
+    bool activating_ = false;  // the first activation is running (a box it shows may activate the window)
 };
 
 }  // namespace kv::gui

@@ -160,6 +160,24 @@ TEST(MainWindowStart, UnwritableFolderIsReportedOnceAndTheFirstActivationComplet
     EXPECT_EQ(form.store().Animal_fname, "user choice");
 }
 
+TEST(MainWindowStart, ActivationWhileTheFirstActivationShowsABoxDoesNothing) {
+    TempFolder tmp;
+    TForm1 form(tmp.path() / "missing");
+    QStringList texts;
+    // Closing a box activates the main window again: do that from inside
+    // every box.
+    MessageDlgAnswerer previous = setMessageDlgAnswerer([&](const MessageDlgRequest& r) {
+        texts << r.text;
+        form.FormActivate();
+        return int(mrOk);
+    });
+    form.FormActivate();
+    setMessageDlgAnswerer(previous);
+    ASSERT_EQ(texts.size(), 2);  // the plans file error and the feed table message, once each
+    EXPECT_EQ(texts[1], kLocked);
+    EXPECT_TRUE(form.store().formActive);
+}
+
 TEST(MainWindowStart, FirstActivationRunsByItselfWhenTheWindowIsShown) {
     TempFolder tmp;
     MessageDlgScript boxes;
