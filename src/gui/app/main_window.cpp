@@ -472,14 +472,12 @@ void TForm1::openToolWindow(QWidget* w) {
 // then their buttons and items are disabled (wireTools).
 void TForm1::BitBtnParamEstClick() {
     OpenerSet openers{BitBtnParamEst};
-    for (QAction* a : {OpenJRPdatafile1, Opendatafile1, QeldataHalvornMorvelleRepA11, QeldataHalvornMorvelleRepA21,
-                       QeldataHalvornMorvelleRepA31, OpenUserdatafile1})
-        openers.add(a);
+    for (QAction* a : pigDataSetItems()) openers.add(a);
     openToolWindow(new growthfit::TParamEst(this, store(), workFolder(), openers));
 }
 void TForm1::BitBtnParamEstBroilerClick() {
     OpenerSet openers{BitBtnParamEstBroiler};
-    for (QAction* a : {Broilermaledataset1, Broilerfemaledataset1, OpenBroilerUserdatafile1}) openers.add(a);
+    for (QAction* a : broilerDataSetItems()) openers.add(a);
     openToolWindow(new growthfit::TParamEstBroiler(this, store(), workFolder(), openers));
 }
 void TForm1::BitBtnFittedPigClick() {
