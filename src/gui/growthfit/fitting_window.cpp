@@ -23,17 +23,14 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
-// Runs an event handler; what it throws is shown as a message and the
+// Runs an event handler; what it throws is shown as an error box and the
 // handler ends there, with the window still usable.
 template <class F>
-void safely(QWidget* parent, F&& f) {
+void safely(F&& f) {
     try {
         f();
-    } catch (const ConversionError& e) {
-        MyMessageDlg(QString("Not a valid number: %1").arg(QString::fromUtf8(e.what())), mtError, {mbOK}, {"OK"},
-                     "Error", parent);
-    } catch (const std::exception& e) {
-        MyMessageDlg(QString::fromUtf8(e.what()), mtError, {mbOK}, {"OK"}, "Error", parent);
+    } catch (...) {
+        reportUnhandledException(std::current_exception());
     }
 }
 
@@ -147,25 +144,25 @@ void FittingWindow::FormActivate() {
     }
     Chart1->setTitle(QString());
     ComboBoxFeedSequence->clear();
-    safely(this, [&] {
+    safely([&] {
         eng_->import();
         eng_->readFeedSequenceFile();
     });
     for (const auto& item : eng_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
     ComboBoxFeedSequence->setCurrentIndex(0);
     LabelFileName->setText(qs(Animal_fname_));
-    safely(this, [&] { eng_->build_grid(); });
+    safely([&] { eng_->build_grid(); });
     applyGridFromState();
     Chart1->clearAll();
     Chart1->hideAll();
-    safely(this, [&] { eng_->LoadFromIni(); });
+    safely([&] { eng_->LoadFromIni(); });
     pullEdits();
     enableForm(false);
     abra_ = 7;
     {
         FlagGuard g(inEditInit_);
         int idx = 0;
-        safely(this, [&] { idx = eng_->LoadFromIniFeedSq(); });
+        safely([&] { idx = eng_->LoadFromIniFeedSq(); });
         ComboBoxFeedSequence->setCurrentIndex(idx >= 0 && idx < ComboBoxFeedSequence->count() ? idx : -1);
     }
     eng_->FeedSequence = std::max(ComboBoxFeedSequence->currentIndex(), 0);
@@ -174,7 +171,7 @@ void FittingWindow::FormActivate() {
     eng_->current_row = 0;
     eng_->SliderSetupInit();
     for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(qs(eng_->slider[k]));
-    safely(this, [&] { SliderInit(); });
+    safely([&] { SliderInit(); });
 }
 
 void FittingWindow::enableForm(bool on) {
@@ -214,7 +211,7 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
     const int idx = ComboBoxFeedSequence->currentIndex();
     if (idx <= 0) return;
     enableForm(true);
-    safely(this, [&] {
+    safely([&] {
         pushEdits();
         eng_->current_row = 0;
         const bool any = eng_->ID_Grid.RowCount() > 1;
@@ -231,7 +228,7 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
 
 void FittingWindow::ID_GridMouseUp() {
     if (running_) return;
-    safely(this, [&] { selectAnimal(ID_Grid->Row()); });
+    safely([&] { selectAnimal(ID_Grid->Row()); });
 }
 
 void FittingWindow::readRecords(int r) {
@@ -275,7 +272,7 @@ void FittingWindow::SliderInit() {
 
 void FittingWindow::TrackBarChange(int k) {
     if (inTrInit_ || running_) return;
-    safely(this, [&] {
+    safely([&] {
         const double L = editValue(EditL[K(k)]);
         const double U = editValue(EditU[K(k)]);
         const double v = ui::trackValue(TrackBar[K(k)]->Position(), L, U, TrackBar[K(k)]->Max());
@@ -295,7 +292,7 @@ void FittingWindow::TrackSim() {
 
 void FittingWindow::ButtonResetClick() {
     if (running_) return;
-    safely(this, [&] {
+    safely([&] {
         pushEdits();
         eng_->ButtonResetClick();
         pullSliders();
@@ -306,7 +303,7 @@ void FittingWindow::ButtonResetClick() {
 
 void FittingWindow::limitExit(int k, char kind) {
     if (inEditInit_ || running_ || !firstActivationDone()) return;
-    safely(this, [&] {
+    safely([&] {
         pushEdits();
         eng_->check_limits(k, kind);
         pullEdits();
@@ -321,7 +318,7 @@ void FittingWindow::singleEstimation(bool bTrack) {
     if (running_) return;
     const int r = ID_Grid->Row();
     if (r <= 0) return;
-    safely(this, [&] {
+    safely([&] {
         ensureRecords();
         pushEdits();
         if (!eng_->enough_records()) {
@@ -356,7 +353,7 @@ void FittingWindow::Button1Click() { singleEstimation(true); }
 
 void FittingWindow::ButtonEstimAllClick() {
     if (running_) return;
-    safely(this, [&] {
+    safely([&] {
         pushEdits();
         fitting::EstimateAllAnswer answer = fitting::EstimateAllAnswer::Overwrite;
         if (fitting::estimate_all_needs_question(*eng_)) {
@@ -589,7 +586,7 @@ void FittingWindow::BitBtn1Click() {
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) path = dlg.selectedFiles().first();
     }
     if (path.isEmpty()) return;
-    safely(this, [&] {
+    safely([&] {
         pushEdits();
         eng_->write_parameter_archive(path.toStdString());
     });
