@@ -306,9 +306,6 @@ TEST(FittingWindow, EstimateAllFillsEveryRowAndAsksBeforeOverwriting) {
         EXPECT_FALSE(w->ID_Grid->isEnabled());
         EXPECT_FALSE(w->ComboBoxFeedSequence->isEnabled());
         EXPECT_TRUE(w->ButtonCancelEstimAll->isVisible());
-        if (expectedTotal == 3) {
-            EXPECT_FALSE(w->ID_Grid->Cells(2, done).isEmpty());  // rows fill in grid order
-        }
     };
     w->show();
     w->ButtonEstimAllClick();  // nothing fitted yet: no question
@@ -320,27 +317,42 @@ TEST(FittingWindow, EstimateAllFillsEveryRowAndAsksBeforeOverwriting) {
     EXPECT_EQ(f.store.estimation_NO, 1);
     EXPECT_TRUE(w->PanelSlide->isEnabled());
     EXPECT_FALSE(w->ButtonCancelEstimAll->isVisible());
+    EXPECT_EQ(w->ID_Grid->Row(), 3);  // the last animal fitted is current
+}
 
-    // With fitted rows the user is asked; "Cancel" changes nothing.
-    const QString row2 = w->ID_Grid->Cells(7, 2);
+TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    for (int r : {1, 3}) {
+        select(*w, r);
+        w->Button1Click();  // from the slider values: a fit that Estimate all would not repeat exactly
+    }
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 3).isEmpty());
+    const QString row1 = w->ID_Grid->Cells(7, 1), row3 = w->ID_Grid->Cells(7, 3);
+    int total = 0;
+    w->onEstimateAllProgress = [&](int, int t) { total = t; };
     {
         MessageDlgScript script{QString("Cancel")};
-        progress.clear();
         w->ButtonEstimAllClick();
         ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, "The parameter table is not empty.\n\rDo you want to overwrite the existing values?");
         EXPECT_EQ(script.shown()[0].captions, (QStringList{"Keep values", "Overwrite", "Cancel"}));
-        EXPECT_TRUE(progress.empty());
+        EXPECT_EQ(total, 0);
+        EXPECT_TRUE(w->ID_Grid->Cells(2, 2).isEmpty());
     }
-    // "Keep values" fits only the empty rows.
-    w->ID_Grid->setCells(2, 2, "");
-    const_cast<kv::fitting::FitEngine&>(w->engine()).ID_Grid.clear_fit_cells(2);
     {
         MessageDlgScript script{QString("Keep values")};
-        progress.clear();
-        expectedTotal = 1;
         w->ButtonEstimAllClick();
-        EXPECT_EQ(progress, (std::vector<int>{1}));
-        EXPECT_EQ(w->ID_Grid->Cells(7, 2), row2);
+        EXPECT_EQ(total, 1);  // only the empty row
+        EXPECT_FALSE(w->ID_Grid->Cells(2, 2).isEmpty());
+        EXPECT_EQ(w->ID_Grid->Cells(7, 1), row1);
+        EXPECT_EQ(w->ID_Grid->Cells(7, 3), row3);
+    }
+    {
+        MessageDlgScript script{QString("Overwrite")};
+        w->ButtonEstimAllClick();
+        EXPECT_EQ(total, 3);
     }
 }
 
