@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScatterSeries>
+#include <QScreen>
 
 #include "app/errors.h"
 #include "app/format.h"
@@ -57,6 +58,7 @@ FittingWindow::FittingWindow(QWidget* owner, Store& store, std::filesystem::path
     sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
     buildControls();
     resize(sp_.clientSize.width() + 234, sp_.clientSize.height() + 76);
+    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
 }
 
 FittingWindow::~FittingWindow() = default;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
@@ -486,6 +487,23 @@ TEST(FittingWindow, BroilerFitInGramsDrawnFromTheFirstMeasuredAge) {
     EXPECT_EQ(points(w->Series2).first().x(), 8);
     w->drawPage(3);
     EXPECT_EQ(points(w->Series2).first().x(), 8);
+
+    // The default BW_init limits (10 to 80 g) cannot fit a bird first weighed
+    // at day 8: the fit fails, the chart keeps the records only, and the
+    // sliders hold the last attempt for a manual fit.
+    MessageDlgScript script;
+    w->drawPage(7);
+    w->ButtonPEstimClick();
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_TRUE(script.texts()[0].startsWith("The parameter estimation has not converged."));
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(f.store.estimation_NO_Broiler, 0);
+    EXPECT_FALSE(w->Chart1->isActive(w->Series2));
+    EXPECT_FALSE(w->Chart1->isActive(w->Series25));
+    EXPECT_FALSE(w->Chart1->chart()->legend()->isVisible());
+    EXPECT_FALSE(points(w->Series1).isEmpty());
+    EXPECT_TRUE(w->EditFunctionValue->text().isEmpty());
+    EXPECT_NE(w->EditTr[1]->text(), "0.04");
 }
 
 TEST(FittingWindow, BroilerFitIsStoredForTheBroilersOnly) {
