@@ -16,6 +16,7 @@
 #include "feeds/feed_sequence.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/widgets_util.h"
 
 namespace kv::gui {
 
@@ -221,31 +222,21 @@ void TFeedComposition::buildControls() {
     setToolTipDuration(-1);
 
     GroupBoxList = new QGroupBox(QStringLiteral(" Available feed compositions"));
-    ListViewFSP = new QTreeWidget;
-    ListViewFSP->setObjectName(QStringLiteral("ListViewFSP"));
-    ListViewFSP->setToolTip(QStringLiteral("Select a feed composition to edit"));
+    ListViewFSP =
+        ui::makeReadOnlyListView(QStringLiteral("ListViewFSP"), QStringLiteral("Select a feed composition to edit"));
     ListViewFSP->setColumnCount(2);
     ListViewFSP->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Feed composition")});
     ListViewFSP->headerItem()->setTextAlignment(0, Qt::AlignCenter);
     ListViewFSP->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     ListViewFSP->setColumnWidth(0, 40);
     ListViewFSP->setColumnWidth(1, 200);
-    ListViewFSP->setRootIsDecorated(false);
-    ListViewFSP->setUniformRowHeights(true);
-    ListViewFSP->setAlternatingRowColors(true);
-    ListViewFSP->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListViewFSP->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListViewFSP->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListViewFSP->setMinimumWidth(270);
     connect(ListViewFSP, &QTreeWidget::itemSelectionChanged, this, [this] { ListViewFSPSelectItem(); });
     auto* listLayout = new QVBoxLayout(GroupBoxList);
     listLayout->addWidget(ListViewFSP);
 
     auto button = [this](const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon) {
-        auto* b = new QPushButton(style()->standardIcon(icon), QLatin1String(caption));
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QLatin1String(hint));
-        return b;
+        return ui::makeButton(this, QLatin1String(name), QLatin1String(caption), QLatin1String(hint), icon);
     };
     BitBtnNew = button("BitBtnNew", "New", "Add a new feed composition to the list", QStyle::SP_FileDialogNewFolder);
     BitBtnSave = button("BitBtnSave", "Save", "Save the feed composition", QStyle::SP_DialogSaveButton);
@@ -426,10 +417,11 @@ void TFeedComposition::ListViewFSPSelectItem() {
     if (selectedFeed >= 1 && selectedFeed <= store_.feed_size) modositasraFeltolt(selectedFeed);
 }
 
+// A new name only makes the feed savable; Cancel waits for a change of the
+// values.
 void TFeedComposition::EditValueChange() {
     if (loading_) return;
     BitBtnSave->setEnabled(true);
-    BitBtnCancel->setEnabled(true);
 }
 
 void TFeedComposition::EditOMD1Change() {

@@ -15,6 +15,7 @@
 #include "feeds/plan_file.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/widgets_util.h"
 
 namespace kv::gui {
 
@@ -45,25 +46,15 @@ TFeedSequence::~TFeedSequence() = default;
 
 void TFeedSequence::buildControls() {
     GroupBoxList = new QGroupBox(QStringLiteral(" Available feed sequence plans "));
-    ListViewFSP = new QTreeWidget;
-    ListViewFSP->setObjectName(QStringLiteral("ListViewFSP"));
-    ListViewFSP->setToolTip(QStringLiteral("Select a feed sequence plan to edit"));
-    ListViewFSP->setRootIsDecorated(false);
-    ListViewFSP->setUniformRowHeights(true);
-    ListViewFSP->setAlternatingRowColors(true);
-    ListViewFSP->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListViewFSP->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListViewFSP->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewFSP =
+        ui::makeReadOnlyListView(QStringLiteral("ListViewFSP"), QStringLiteral("Select a feed sequence plan to edit"));
     ListViewFSP->setMinimumHeight(150);
     connect(ListViewFSP, &QTreeWidget::itemSelectionChanged, this, [this] { ListViewFSPSelectItem(); });
     auto* listLayout = new QVBoxLayout(GroupBoxList);
     listLayout->addWidget(ListViewFSP);
 
     auto button = [this](const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon) {
-        auto* b = new QPushButton(style()->standardIcon(icon), QLatin1String(caption));
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QLatin1String(hint));
-        return b;
+        return ui::makeButton(this, QLatin1String(name), QLatin1String(caption), QLatin1String(hint), icon);
     };
     BitBtnNew = button("BitBtnNew", "New", "Add a new feed sequence plan to the list", QStyle::SP_FileDialogNewFolder);
     BitBtnSave = button("BitBtnSave", "Save", "Save the sequence plan", QStyle::SP_DialogSaveButton);
@@ -387,15 +378,19 @@ void TFeedSequence::BitBtnSaveClick() {
     const PlanEdit outcome = newPlan
                                  ? AddnewFeedSequenceToList(*next, size, currentForm(), store_)
                                  : ModifyFeedSequenceToList(*next, size, selectedSeq, currentForm(), store_);
+    // A refused plan ends the editing like a saved one: Save is disabled and
+    // only the list stays in view.
     switch (outcome) {
-        case PlanEdit::duplicate:
-            ShowMessage(qs(plan_exists_message), this);
-            BitBtnSave->setEnabled(false);
-            return;
-        case PlanEdit::full: warn(qs(plan_limit_message)); return;
-        case PlanEdit::read_only: warn(qs(plan_read_only_message)); return;
-        case PlanEdit::nothing_selected: return;
+        case PlanEdit::duplicate: ShowMessage(qs(plan_exists_message), this); break;
+        case PlanEdit::full: warn(qs(plan_limit_message)); break;
+        case PlanEdit::read_only: warn(qs(plan_read_only_message)); break;
+        case PlanEdit::nothing_selected: break;
         case PlanEdit::done: break;
+    }
+    if (outcome != PlanEdit::done) {
+        BitBtnSave->setEnabled(false);
+        setCollapsed(true);
+        return;
     }
     if (!savePlans(*next, size)) return;
     const int changed = newPlan ? size : selectedSeq;

@@ -458,6 +458,29 @@ TEST(MainWindowHelp, WritesTheGuideOnEveryClickThenOpensIt) {
     EXPECT_EQ(opened, QStringList({QString::fromStdString(pdf.string()), QString::fromStdString(pdf.string())}));
 }
 
+// The guide lists as available exactly the tools whose buttons open a window;
+// the others it announces for a later version.
+TEST(MainWindowHelp, GuideDescribesAsAvailableOnlyTheToolsThatOpen) {
+    const fs::path source = fs::path(__FILE__).parent_path() / "../../../docs/userguide.md";
+    const QString guide = QString::fromStdString(read_file(source));
+    const qsizetype available = guide.indexOf("Available in this version:");
+    const qsizetype later = guide.indexOf("Coming in a later version");
+    const qsizetype menus = guide.indexOf("## Menus");
+    ASSERT_TRUE(available >= 0 && later > available && menus > later);
+    const QString availablePart = guide.mid(available, later - available);
+    const QString laterPart = guide.mid(later, menus - later);
+
+    TempFolder tmp;
+    TForm1 f(tmp.path());
+    for (QPushButton* b : {f.BitBtnParamEst, f.BitBtnFittedPig, f.BitBtnParamEstBroiler, f.BitBtnFittedChick,
+                           f.BitBtnModelPlay, f.BitBtnStoch, f.BitBtnPerturb, f.BitBtnDigest}) {
+        const QString named = "**" + b->toolTip().section('\n', 0, 0) + "**";
+        SCOPED_TRACE(named.toStdString());
+        EXPECT_EQ(availablePart.contains(named), b->isEnabled());
+        EXPECT_EQ(laterPart.contains(named), !b->isEnabled());
+    }
+}
+
 TEST(MainWindowHelp, WriteFailureIsReportedAndNothingOpens) {
     TempFolder tmp;
     TForm1 f(tmp.path() / "missing");

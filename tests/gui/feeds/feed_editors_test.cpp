@@ -116,6 +116,7 @@ TEST_F(FeedEditors, CompositionShowsFeedsAndProtectsTheBuiltInOnes) {
     // The name of a built-in feed can still change.
     retype(w->EditName, "Grower");
     ASSERT_TRUE(w->BitBtnSave->isEnabled());
+    EXPECT_FALSE(w->BitBtnCancel->isEnabled());  // a new name alone enables Save only
     w->BitBtnSaveClick();
     EXPECT_EQ(store.feedT[4].FoodNameT, "Grower");
     EXPECT_EQ(w->ListViewFSP->topLevelItem(3)->text(1), "Grower");
@@ -286,6 +287,8 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
     EXPECT_EQ(script.texts(), QStringList{"Feed sequence plan already exists."});
     EXPECT_TRUE(script.shown()[0].plain);
     EXPECT_EQ(store.sequence_size, 7);
+    EXPECT_FALSE(w->BitBtnSave->isEnabled());
+    EXPECT_TRUE(w->collapsed());  // a refusal ends the editing like a save
 
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -301,6 +304,8 @@ TEST_F(FeedEditors, BuiltInPlansAreReadOnly) {
     w->ComboBoxFeed1->setCurrentIndex(7);
     MessageDlgScript script;
     w->BitBtnSaveClick();
+    EXPECT_TRUE(w->collapsed());
+    EXPECT_FALSE(w->BitBtnSave->isEnabled());
     w->BitBtnCancelClick();
     const QString ro = "The feed sequence plans in the range of #1 - #6 are read only.";
     EXPECT_EQ(script.texts(), (QStringList{ro, ro}));
