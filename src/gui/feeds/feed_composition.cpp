@@ -36,6 +36,14 @@ QLabel* header(const QString& text) {
     return l;
 }
 
+// A row of the feed list: the feed's position and its name, both centred.
+QTreeWidgetItem* feedRow(int position, const QString& name) {
+    auto* item = new QTreeWidgetItem({QString::number(position), name});
+    item->setTextAlignment(0, Qt::AlignCenter);
+    item->setTextAlignment(1, Qt::AlignCenter);
+    return item;
+}
+
 QLabel* valueLabel(const char* name) {
     auto* l = new QLabel(QStringLiteral("0.000"));
     l->setObjectName(QLatin1String(name));
@@ -351,9 +359,7 @@ void TFeedComposition::FormActivate() {
 void TFeedComposition::readFeedCompositionFile() {
     ListViewFSP->clear();
     for (int i = 1; i <= store_.feed_size; ++i) {
-        auto* item = new QTreeWidgetItem({QString::number(i), QString::fromStdString(store_.feedT[i].FoodNameT)});
-        item->setTextAlignment(0, Qt::AlignCenter);
-        ListViewFSP->addTopLevelItem(item);
+        ListViewFSP->addTopLevelItem(feedRow(i, QString::fromStdString(store_.feedT[i].FoodNameT)));
     }
 }
 
@@ -476,9 +482,7 @@ void TFeedComposition::BitBtnSaveClick() {
     }
     const QString name = QString::fromStdString(store_.feedT[r.position].FoodNameT);
     if (newComposition) {
-        auto* item = new QTreeWidgetItem({QString::number(r.position), name});
-        item->setTextAlignment(0, Qt::AlignCenter);
-        ListViewFSP->addTopLevelItem(item);
+        ListViewFSP->addTopLevelItem(feedRow(r.position, name));
     } else {
         ListViewFSP->topLevelItem(r.position - 1)->setText(1, name);
     }

@@ -102,6 +102,7 @@ TEST_F(FeedEditors, CompositionShowsFeedsAndProtectsTheBuiltInOnes) {
     auto* w = openComposition();
     EXPECT_FALSE(Feedcomposition1->isEnabled());
     EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 17);
+    for (int c : {0, 1}) EXPECT_EQ(w->ListViewFSP->topLevelItem(16)->textAlignment(c), int(Qt::AlignCenter)) << c;
     EXPECT_EQ(w->utFelt, 1);
     EXPECT_EQ(w->EditName->text(), "Finisher diet (low CP)");
 
