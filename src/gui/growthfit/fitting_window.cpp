@@ -407,7 +407,7 @@ void FittingWindow::ButtonEstimAllClick() {
         if (r > 0) {
             ID_Grid->setRow(r);
             recordsRow_ = r;
-                    selectedRow_ = r;
+            selectedRow_ = r;
             ID_Grid->setPaintedCell(1, r);
             pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
         }
@@ -521,7 +521,6 @@ void FittingWindow::drawPage(int page) {
     Chart1->setLegendText(Series2, showSim ? pt->simulated : "");
     Chart1->setLegendEntryVisible(Series1, showSim);
     Chart1->setLegendEntryVisible(Series2, showSim);
-    Chart1->setLegendTextColour(Series1, Qt::black);
     if (page == 7) {
         Chart1->setActive(Series24, true);
         Chart1->setPoints(Series24, measuredFI);

@@ -242,6 +242,9 @@ void FittingWindow::buildControls() {
     Series2 = Chart1->addLineSeries("", QColor(0, 0, 64), 2);
     Series24 = Chart1->addPointSeries("", QColor(0, 128, 0), 6);
     Series25 = Chart1->addLineSeries("", QColor(255, 0, 255), 2);
+    // Each legend entry is written in the colour of its series.
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{Series1, Series2, Series24, Series25})
+        Chart1->setLegendTextColour(s, s->color());
     Chart1->hideAll();
     rv->addWidget(Chart1, 1);
 

@@ -40,6 +40,7 @@ Chart::Chart(QWidget* parent) : QChartView(new QChart, parent) {
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
     setDragMode(QGraphicsView::NoDrag);
+    connect(c, &QChart::plotAreaChanged, this, [this] { placeLegend(); });
     updateLegend();
 }
 
@@ -154,6 +155,11 @@ void Chart::setLegendTextColour(QXYSeries* s, QColor c) {
     for (QLegendMarker* m : chart()->legend()->markers(s)) m->setLabelBrush(c);
 }
 
+QColor Chart::legendTextColour(QXYSeries* s) const {
+    const QList<QLegendMarker*> m = chart()->legend()->markers(s);
+    return m.isEmpty() ? QColor() : m.first()->labelBrush().color();
+}
+
 void Chart::updateLegend() {
     QLegend* l = chart()->legend();
     const QFontMetrics fm(l->font());
@@ -187,7 +193,17 @@ QRectF Chart::legendRect() const {
 }
 
 void Chart::setLegendPos(QPointF p) {
+    legendPlaced_ = true;
     legendPos_ = p;
+    chart()->legend()->setGeometry(legendRect());
+    chart()->legend()->update();
+}
+
+void Chart::placeLegend() {
+    if (!legendPlaced_) {
+        const QRectF plot = chart()->plotArea();
+        legendPos_ = QPointF(std::max(65.0, plot.left() + 6), std::max(55.0, plot.top() + 6));
+    }
     chart()->legend()->setGeometry(legendRect());
     chart()->legend()->update();
 }
@@ -296,7 +312,7 @@ void Chart::leaveEvent(QEvent* e) {
 
 void Chart::resizeEvent(QResizeEvent* e) {
     QChartView::resizeEvent(e);
-    setLegendPos(legendPos_);
+    placeLegend();
 }
 
 }  // namespace kv::gui::ui

@@ -57,6 +57,7 @@ public:
     // Whether the entry of s can be seen: active, entry shown, text not empty.
     bool legendEntryShown(QXYSeries* s) const;
     void setLegendTextColour(QXYSeries* s, QColor c);
+    QColor legendTextColour(QXYSeries* s) const;
 
     // Fits the axis ranges to the points of the active series (with a small
     // margin); an axis without points keeps 0..1.
@@ -64,7 +65,9 @@ public:
     void setAxisRange(Axis axis, double lo, double hi);
     void setBottomRange(double lo, double hi);
 
-    // Top-left corner of the legend in chart pixels.
+    // Top-left corner of the legend in chart pixels. Until it is placed
+    // (setLegendPos or a drag) the legend sits at (65, 55), moved right or
+    // down just enough to stay inside the plot area, clear of the axis labels.
     QPointF legendPos() const { return legendPos_; }
     void setLegendPos(QPointF p);
     QRectF legendRect() const;
@@ -87,6 +90,7 @@ private:
     };
     void attach(QXYSeries* s, const QString& text, Axis axis);
     void updateLegend();
+    void placeLegend();
     Entry& entry(QXYSeries* s);
     const Entry* findEntry(QXYSeries* s) const;
 
@@ -96,6 +100,7 @@ private:
     QList<QXYSeries*> series_;
     QList<Entry> entries_;
     QPointF legendPos_{65, 55};
+    bool legendPlaced_ = false;  // set by setLegendPos or a drag
     bool legendDown_ = false;
     QPointF legendDownD_;
 };

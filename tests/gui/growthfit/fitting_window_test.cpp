@@ -230,6 +230,19 @@ TEST(FittingWindow, SelectingAnAnimalDrawsItsRecordsAndItsSimulation) {
     // Page 3 draws the day's intake at its age.
     w->drawPage(3);
     EXPECT_DOUBLE_EQ(points(w->Series1).first().y(), rec.FId[1]);
+
+    // Every legend entry is written in its series' colour, on every page.
+    const std::pair<QXYSeries*, QColor> colours[] = {{w->Series1, QColor(255, 0, 0)},
+                                                     {w->Series2, QColor(0, 0, 64)},
+                                                     {w->Series24, QColor(0, 128, 0)},
+                                                     {w->Series25, QColor(255, 0, 255)}};
+    for (int page : {1, 2, 3, 7}) {
+        w->drawPage(page);
+        for (const auto& [s, c] : colours) {
+            EXPECT_EQ(s->color(), c) << page;
+            EXPECT_EQ(w->Chart1->legendTextColour(s), c) << page;
+        }
+    }
 }
 
 TEST(FittingWindow, ValuesOutsideTheLimitsShowNoSimulation) {

@@ -68,3 +68,25 @@ TEST(Chart, LegendFollowsTheMouseWhileDraggedAndStaysWhereDropped) {
     QApplication::sendEvent(&c, &leave);
     EXPECT_FALSE(c.legendDragging());
 }
+
+TEST(Chart, LegendStartsClearOfWideAxisLabels) {
+    Chart c;
+    c.resize(600, 400);
+    auto* s = c.addLineSeries("CFI simulated", Qt::blue);
+    c.setLeftAxisTitle("g");
+    c.setPoints(s, {{1, 100}, {30, 2850}});
+    c.rescale();
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    QApplication::processEvents();
+    const QRectF plot = c.chart()->plotArea();
+    EXPECT_GE(c.legendPos().x(), plot.left());
+    EXPECT_GE(c.legendPos().y(), plot.top());
+    EXPECT_GE(c.legendPos().x(), 65);
+    EXPECT_GE(c.legendPos().y(), 55);
+    // Once placed by hand it stays where it was put.
+    c.setLegendPos({10, 20});
+    c.resize(640, 420);
+    QApplication::processEvents();
+    EXPECT_EQ(c.legendPos(), QPointF(10, 20));
+}
