@@ -13,7 +13,6 @@ using growth_detail::all_finite;
 using growth_detail::fail;
 using growth_detail::fail_day;
 using growth_detail::require_nonzero;
-using numlib::Log;
 using numlib::Power;
 
 namespace {
@@ -51,13 +50,7 @@ BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, FeedTableVie
     : sheets_(sheets), plan_(PreparedPlan::decode(plan)), feed_size_(static_cast<int>(feeds.size())), sex_(sex) {
     if (sheets_.feuil1BR.rows < aa_rows_broiler) fail("The broiler model needs 14 amino-acid rows");
     if (sex_ != 0 && sex_ != 1) fail("The broiler sex must be 1 (male) or 0 (female)");
-    for (int ph = 1; ph <= 3; ++ph) {
-        const int f = plan_.feed_of_phase(ph);
-        if (f >= 1 && f <= feed_size_) {
-            diets_[ph] = broiler_diet_record(feeds[static_cast<std::size_t>(f - 1)], f);
-            diet_ok_[ph] = true;
-        }
-    }
+    growth_detail::decode_diets(plan_, feeds, diets_, diet_ok_, broiler_diet_record);
 }
 
 BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanTable& plans,
@@ -65,39 +58,27 @@ BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, FeedTableVie
     : BroilerGrowthModel(sheets, feeds, growth_detail::plan_row(plans, FeedSequence), sex) {}
 
 const DietRecord& BroilerGrowthModel::diet(int phase) const {
-    if (phase < 1 || phase > 3 || !diet_ok_[phase]) growth_detail::bad_feed(plan_.feed_of_phase(phase), feed_size_);
-    return diets_[phase];
+    return growth_detail::phase_diet(diets_, diet_ok_, plan_, feed_size_, phase);
 }
 
 void BroilerGrowthModel::setup(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const {
-    const int n = growth_detail::checked_simlength(span.simlength, span.state_after_last_day);
-    const IntakeCurve curve = broiler_intake_curve(X.FI50, X.FI100);
-    const double eBWin = a_eBW * Power(X.BW_init, b_eBW);
-    const double Prot_init = 0.17 * eBWin;
-    const GompertzCurve g = gompertz_curve(X.Precocity, X.meanPD, Prot_init, span.duration);
+    const auto start = growth_detail::run_start(X, span, broiler_intake_curve, a_eBW, b_eBW, 0.17);
 
     // Body of day 1: feathers from the empty body, the feather-free body from the rest.
     const double eBW1 = a_eBW * Power(X.BW_init, b_eBW);
     const double FW1 = a_FW * Power(eBW1, b_FW) * 1000;
     const double FP1 = a_FP * Power(FW1, b_FP);
     const double eFFBW1 = eBW1 - FW1 / 1000;
-    const double eFFBP1 = Prot_init - FP1 / 1000;
+    const double eFFBP1 = start.Prot_init - FP1 / 1000;
     const double eFFBL1 = 0.1 * eFFBW1;
     const double eFFBWater1 = a_Bwater * Power(eFFBP1, b_Bwater);
     const double eFFBAsh1 = body_ash(eFFBP1, sex_);
     if (!all_finite({X.BW_init, eBW1, FW1, FP1, eFFBW1, eFFBP1, eFFBL1, eFFBWater1, eFFBAsh1}))
         fail("The body of day 1 is not finite");
 
-    r.X = X;
-    r.span = span;
-    r.simlength = n;
+    // The broiler numbers its days from 1 whatever the age of its first record.
+    growth_detail::store_start(r, X, span, start, eBW1, 1);
     r.sex = sex_;
-    r.curve = curve;
-    r.eBWin = eBWin;
-    r.Prot_init = Prot_init;
-    r.gompertz = g;
-    r.BW[1] = X.BW_init;
-    r.eBW[1] = eBW1;
     r.FW[1] = FW1;
     r.FWdep[1] = 0.2 * FW1;
     r.FP[1] = FP1;
@@ -107,12 +88,6 @@ void BroilerGrowthModel::setup(const GrowthParameters& X, const RunSpan& span, B
     r.eFFBL[1] = eFFBL1;
     r.eFFBWater[1] = eFFBWater1;
     r.eFFBAsh[1] = eFFBAsh1;
-    // The broiler numbers its days from 1 whatever the age of its first record.
-    const int last = n + 1 <= max_days ? n + 1 : max_days;
-    int* age = r.Agemm.begin();
-    for (int i = 1; i <= last; ++i) age[i - 1] = i;
-    double* ratio = r.rate_ratio.begin();
-    for (int i = 1; i <= n; ++i) ratio[i - 1] = 1;
 }
 
 int BroilerGrowthModel::phase_of_day(const BroilerGrowthResult& r, int i) const {
@@ -123,8 +98,7 @@ int BroilerGrowthModel::phase_of_day(const BroilerGrowthResult& r, int i) const 
 void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& diet) const {
     const AnimalSheet& s = sheets_.feuil3;
     const AminoAcidSheet& aa = sheets_.feuil1BR;
-    if (i < 1 || i >= max_days + (r.span.state_after_last_day ? 0 : 1)) fail_day(i, "outside the day series");
-    const std::size_t k = static_cast<std::size_t>(i - 1);
+    const std::size_t k = growth_detail::checked_day(r, i);
 
     const double BW = r.BW.begin()[k];
     const double eFFBW = r.eBW.begin()[k] - r.FW.begin()[k] / 1000;
@@ -134,13 +108,9 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
 
     // Intake.
     const IntakeCurve& c = r.curve;
-    const double NEint_al = c.c * Power(BW, c.d) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW));
-    if (diet.NE == 0) fail_day(i, "feed " + std::to_string(diet.feed) + " has a net energy of 0");
-    const double FI_al = NEint_al / diet.NE;
-    const double NE_FIal = 1000 * NEint_al;
-    const double FI_actual = FI_al * r.rate_ratio.begin()[k];
-    const double FI_tot = i == 1 ? FI_actual : r.FI_tot.begin()[k - 1] + FI_actual;
-    const double NE_FIactual = 1000 * FI_actual * diet.NE;
+    const auto in =
+        growth_detail::day_intake(r, i, c.c * Power(BW, c.d) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), diet);
+    const double FI_actual = in.FI_actual;
 
     // Amino acids with the feathers' needs and losses.
     const double BW075 = Power(BW, 0.75);
@@ -164,9 +134,7 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     }
     const double candidates[11] = {pdk[2], pdk[5],  pdk[6],  pdk[7],  pdk[8], pdk[9],
                                    pdk[10], pdk[11], pdk[12], pdk[13], pdk[14]};
-    double PD_AA_allowed = candidates[0];
-    for (int n = 1; n < 11; ++n)
-        if (candidates[n] < PD_AA_allowed) PD_AA_allowed = candidates[n];
+    const double PD_AA_allowed = growth_detail::lowest(candidates);
 
     // Maintenance and protein deposition.
     const double FHP_al = FHP_init * Power(BW, 0.7);
@@ -174,83 +142,37 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     const double HP_activity = FHP_actual * activity / 100;
     const double NEm_al = (kBR * FHP_al + HP_activity) * Maintenance;
     const double NEm_actual = (kBR * FHP_actual + HP_activity) * Maintenance;
-    require_nonzero(NEm_al, i, "the maintenance requirement is 0");
-    const double x_AL = (NE_FIal - NEm_al) / NEm_al + 1;
-    const double x_actual = (NE_FIactual - NEm_actual) / NEm_actual + 1;
-    require_nonzero(eFFBP, i, "the body protein is 0");
     // Potential deposition follows the feather-free body protein.
-    const double PotPD = 1000 * r.X.Precocity * eFFBP * Log(r.gompertz.Pmat / eFFBP);
-    const double PotPD_EN = PotPD * GEprotDralm;
-    const double mPD = (mPD1 * BWPDmax - BW * mPD1) / (BWPDmax - BW1) * NEm_al / 1000;
-    const auto resp = growth_detail::protein_energy_response(x_AL, x_actual, mPD, PotPD_EN, i);
-    const double PD_AAfree = resp.PDE_Actual / GEprotDralm;
-    const double PD = PD_AAfree > PD_AA_allowed ? PD_AA_allowed : PD_AAfree;
+    const auto pd = growth_detail::protein_deposition({in.NE_FIal, in.NE_FIactual, NEm_al, NEm_actual,
+                                                       r.X.Precocity, r.gompertz.Pmat, eFFBP, BW, PD_AA_allowed,
+                                                       GEprotDralm, mPD1, BWPDmax, BW1},
+                                                      i);
 
     // Energy partition and lipid deposition.
-    const auto e = growth_detail::energy_partition({diet.DigCP, diet.NE, CoefNE_protein, FI_actual, PD,
+    const auto e = growth_detail::energy_partition({diet.DigCP, diet.NE, CoefNE_protein, FI_actual, pd.PD,
                                                     urinenergy * VarUrineLoss * FHP_actual / 1000, NEm_actual,
                                                     GEprotDralm, VarUrineLoss, s.kprotDralm, s.NEPD});
 
-    bool finite = all_finite({eFFBW, NEint_al, FI_al, NE_FIal, FI_actual, FI_tot, NE_FIactual, PD_AA_allowed,
-                              FHP_al, HP_activity, NEm_al, x_AL, x_actual, PotPD, PotPD_EN, mPD, resp.F,
-                              resp.PDmaxE_AL, resp.PDE_Actual, PD_AAfree, PD}) &&
-                  all_finite(e);
+    const growth_detail::DayValues v{diet.feed, in, PD_AA_allowed, FHP_al, FHP_actual, NEm_al, NEm_actual, pd, e};
+    bool finite = all_finite(v) && all_finite({eFFBW, HP_activity});
     for (int j = 1; j <= aa_rows_broiler && finite; ++j)
         finite = all_finite({dig[j], m[j], pdk[j], in_feather[j], daily_feather[j], loss_feather[j]});
     if (!finite) fail_day(i, "a value of the day is not finite");
 
-    r.Diet.begin()[k] = diet.feed;
-    r.eFFBW.begin()[k] = eFFBW;
-    r.NEint_al.begin()[k] = NEint_al;
-    r.FI_al.begin()[k] = FI_al;
-    r.NE_FIal.begin()[k] = NE_FIal;
-    r.FI_actual.begin()[k] = FI_actual;
-    r.FI_tot.begin()[k] = FI_tot;
-    r.NE_FIactual.begin()[k] = NE_FIactual;
-    for (int j = 1; j <= aa_rows_broiler; ++j) {
-        r.AAdig_intake[j].begin()[k] = dig[j];
-        r.AA_m[j].begin()[k] = m[j];
-        r.PD_KAa[j].begin()[k] = pdk[j];
-        if (j >= 2) {
-            r.AA_in_feather.begin()[j - 1] = in_feather[j];
-            r.daily_AA_feather.begin()[j - 1] = daily_feather[j];
-            r.AAloss_feather.begin()[j - 1] = loss_feather[j];
-        }
+    growth_detail::store_day(r, k, v);
+    growth_detail::store_amino_acids(r, k, aa_rows_broiler, dig, m, pdk);
+    for (int j = 2; j <= aa_rows_broiler; ++j) {
+        r.AA_in_feather.begin()[j - 1] = in_feather[j];
+        r.daily_AA_feather.begin()[j - 1] = daily_feather[j];
+        r.AAloss_feather.begin()[j - 1] = loss_feather[j];
     }
     for (int n = 0; n < 11; ++n) r.PD_NAA.begin()[n] = candidates[n];
-    r.PD_AA_allowed.begin()[k] = PD_AA_allowed;
-    r.FHP_al.begin()[k] = FHP_al;
-    r.FHP_actual.begin()[k] = FHP_actual;
+    r.eFFBW.begin()[k] = eFFBW;
     r.HP_activity.begin()[k] = HP_activity;
-    r.NEm_al.begin()[k] = NEm_al;
-    r.NEm_actual.begin()[k] = NEm_actual;
-    r.x_AL.begin()[k] = x_AL;
-    r.x_actual.begin()[k] = x_actual;
-    r.PotPD.begin()[k] = PotPD;
-    r.PotPD_EN.begin()[k] = PotPD_EN;
-    r.mPD.begin()[k] = mPD;
-    r.F.begin()[k] = resp.F;
-    r.PDmaxE_AL.begin()[k] = resp.PDmaxE_AL;
-    r.PDE_Actual.begin()[k] = resp.PDE_Actual;
-    r.PD_AAfree.begin()[k] = PD_AAfree;
-    r.PD.begin()[k] = PD;
-    r.ExcessProt.begin()[k] = e.ExcessProt;
-    r.ObligUrinELoss.begin()[k] = e.ObligUrinELoss;
-    r.UrinE.begin()[k] = e.UrinE;
-    r.MEexcessProt.begin()[k] = e.MEexcessProt;
-    r.NEexcessProt.begin()[k] = e.NEexcessProt;
-    r.PDfreeNE.begin()[k] = e.PDfreeNE;
-    r.PDfreeNEintake.begin()[k] = e.PDfreeNEintake;
-    r.NEintakeSim.begin()[k] = e.NEintakeSim;
-    r.PDfreeNEPD.begin()[k] = e.PDfreeNEPD;
-    r.PDfreeNEreq.begin()[k] = e.PDfreeNEreq;
-    r.EnergyLD.begin()[k] = e.EnergyLD;
-    r.LD.begin()[k] = e.LD;
 }
 
 void BroilerGrowthModel::next_day(BroilerGrowthResult& r, int i) const {
-    if (i < 1 || i >= max_days) fail_day(i, "the next day is outside the day series");
-    const std::size_t k = static_cast<std::size_t>(i - 1);
+    const std::size_t k = growth_detail::checked_next_day(i);
     const double eFFBP = r.eFFBP.begin()[k] + 0.001 * r.PD.begin()[k];
     const double eFFBL = r.eFFBL.begin()[k] + 0.001 * r.LD.begin()[k];
     const double eFFBWater = a_Bwater * Power(eFFBP, b_Bwater);
@@ -280,15 +202,7 @@ void BroilerGrowthModel::next_day(BroilerGrowthResult& r, int i) const {
 }
 
 bool BroilerGrowthModel::FuncBase(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const {
-    setup(X, span, r);
-    const int n = r.simlength;
-    for (int i = 1; i <= n; ++i) {
-        const int ph = phase_of_day(r, i);
-        r.phase.begin()[i - 1] = ph;
-        day(r, i, diet(ph));
-        if (i < n || span.state_after_last_day) next_day(r, i);
-    }
-    return true;
+    return growth_detail::run_days(*this, X, span, r);
 }
 
 }  // namespace kv
