@@ -154,6 +154,8 @@ void FittingWindow::buildControls() {
     Exit1 = file->addAction("Exit ");
     connect(Saveoutputvariables1, &QAction::triggered, this, [this] { Saveoutputvariables1Click(); });
     connect(Savethesimulatedvalues1, &QAction::triggered, this, [this] { Savethesimulatedvalues1Click(); });
+    // "Exit " closes this window (a menu item that does nothing looks broken).
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
     outer->setMenuBar(menu_);
 
     auto* body = new QWidget(this);

@@ -406,6 +406,20 @@ TEST(FittingWindow, ClosingDuringEstimateAllCancelsAndThenCloses) {
     EXPECT_EQ(f.store.estimation_NO, 1);  // what was fitted before the close is kept
 }
 
+TEST(FittingWindow, ExitClosesTheWindowAndEnablesItsOpener) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    QPushButton opener;
+    QPointer<FittingWindow> w = new TParamEst(nullptr, f.store, f.path(), OpenerSet{&opener});
+    w->activateOnce();
+    w->show();
+    EXPECT_FALSE(opener.isEnabled());
+    w->Exit1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(opener.isEnabled());
+}
+
 TEST(FittingWindow, NothingToSaveBeforeAFit) {
     fitfixture::Folder f;
     f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
