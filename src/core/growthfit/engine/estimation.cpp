@@ -117,6 +117,22 @@ void load(TVector& X, const ParamVector& v) {
     for (int k = 1; k <= 5; ++k) X[k] = v[static_cast<std::size_t>(k)];
 }
 
+// Runs one minimiser; a model error inside it is logged and reported as
+// true, a cancel goes through to the caller.
+template <class Minimise>
+bool run_minimiser(std::vector<std::string>& log, Minimise&& minimise) {
+    try {
+        minimise();
+        return false;
+    } catch (const FitCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        log.push_back("");
+        log.push_back(">>>>>> Floating point error in Suvenda");
+        return true;
+    }
+}
+
 }  // namespace
 
 FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
@@ -144,17 +160,10 @@ FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, c
     // returned: after an exception it holds whatever was set last (a model's
     // Log or Power, or an earlier fit on this thread), which must neither
     // save a "singular" point nor clear the failure.
-    bool threw = false;
-    try {
+    bool threw = run_minimiser(log, [&] {
         numlib::Marquardt(Func, hess_grad, IC, 1, NvarHG, fit_max_iterations, fit_tolerance, F_min, G, H_inv, Det);
-    } catch (const FitCancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        threw = true;
-        Marquardt_error = true;
-        log.push_back("");
-        log.push_back(">>>>>> Floating point error in Suvenda");
-    }
+    });
+    if (threw) Marquardt_error = true;
     out.marquardt_code = threw ? numlib::OptOk : MathErr();
     switch (out.marquardt_code) {
         case numlib::OptBigLambda:
@@ -185,17 +194,10 @@ FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, c
         log.push_back("Initial values of the parameters");
         load(IC, start);
         Marquardt_error = false;
-        threw = false;
-        try {
+        threw = run_minimiser(log, [&] {
             numlib::BFGS(Func, gradient, IC, 1, NvarHG, fit_max_iterations, fit_tolerance, F_min, G, H_inv);
-        } catch (const FitCancelled&) {
-            throw;
-        } catch (const std::exception&) {
-            threw = true;
-            Marquardt_error = true;
-            log.push_back("");
-            log.push_back(">>>>>> Floating point error in Suvenda");
-        }
+        });
+        if (threw) Marquardt_error = true;
         out.bfgs_code = threw ? numlib::OptOk : MathErr();
         if (out.bfgs_code == numlib::OptBigLambda || out.bfgs_code == numlib::OptNonConv) Marquardt_error = true;
         if (out.bfgs_code == numlib::OptSing) Marquardt_error = false;
