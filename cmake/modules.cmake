@@ -24,6 +24,7 @@ function(kv_core_tests)
       add_executable(test_core_${name} ${tsrcs})
       target_link_libraries(test_core_${name} PRIVATE kv_${name} GTest::gtest GTest::gmock GTest::gtest_main)
       target_include_directories(test_core_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+      target_compile_definitions(test_core_${name} PRIVATE KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
       gtest_discover_tests(test_core_${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
     endif()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/errors.h"
 #include "app/format.h"
@@ -110,6 +111,21 @@ int read_feed_table(std::string_view file_text, FeedTable& feedT, int* feeds_rea
             throw RangeError("The feed table holds at most " + std::to_string(FeedTable::size()) +
                              " feeds; line " + std::to_string(i + 1) + " is one too many");
         feedT[n + 1] = parse_feed_line(lines[i]);
+        ++n;
+        if (feeds_read) *feeds_read = n;
+    }
+    return n;
+}
+
+int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns, FeedTable& feedT,
+                         int* feeds_read) {
+    feedT.fill(feed_type{});
+    if (feeds_read) *feeds_read = 0;
+    const std::string text = read_file(file);
+    const std::vector<std::string> lines = split_lines(text);
+    int n = 0;
+    for (std::size_t i = 1; i < lines.size() && n < FeedTable::size(); ++i) {
+        feedT[n + 1] = parse_feed_line(lines[i], columns);
         ++n;
         if (feeds_read) *feeds_read = n;
     }

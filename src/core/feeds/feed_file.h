@@ -51,6 +51,16 @@ feed_type parse_feed_line(std::string_view line, FeedColumns columns = FeedColum
 // throw it still counts exactly the feeds stored (which stay in feedT).
 int read_feed_table(std::string_view file_text, FeedTable& feedT, int* feeds_read = nullptr);
 
+// The feed table of a tool window (the fitting, model, stochastic and
+// fatty-acid windows each read their own copy of feed.csv when they open):
+// `feedT` is cleared first, then filled from `file` line by line with at most
+// 100 feeds; lines after the 100th are not read. Returns the number of feeds
+// read. Throws FileError when the file cannot be read and ConversionError at
+// a bad line; the feeds before it stay read and `*feeds_read` (when given)
+// counts them.
+int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns, FeedTable& feedT,
+                         int* feeds_read = nullptr);
+
 std::string feed_line_text(const feed_type& feed, char decimal_separator = '.');
 std::string feed_table_text(const FeedTable& feedT, int feed_size, char decimal_separator = '.');
 

@@ -5,19 +5,15 @@
 // mapping does not depend on how wide the layout makes the slider.
 #include <QSlider>
 
+#include "app/track_position.h"
+
 namespace kv::gui::ui {
 
-// The designed width of a parameter slider, in steps.
-inline constexpr int track_width = 317;
-
-// Position of value v on a slider of `width` steps between lower and upper:
-// (v - lower) / (upper - lower) * width, truncated towards zero. Equal limits
-// give position 0. The result may lie outside 0..width (the slider then
-// shows its nearest end).
-int trackPosition(double v, double lower, double upper, int width = track_width);
-
-// Value at a position: lower + (upper - lower) * position / width.
-double trackValue(int position, double lower, double upper, int width = track_width);
+// The value-position mapping lives in the core (app/track_position.h), so
+// model code that keeps slider state uses the same one.
+using kv::track_width;
+using kv::trackPosition;
+using kv::trackValue;
 
 class TrackBar : public QSlider {
     Q_OBJECT

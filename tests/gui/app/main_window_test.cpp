@@ -461,7 +461,7 @@ TEST(MainWindowHelp, WritesTheGuideOnEveryClickThenOpensIt) {
 // The guide lists as available exactly the tools whose buttons open a window;
 // the others it announces for a later version.
 TEST(MainWindowHelp, GuideDescribesAsAvailableOnlyTheToolsThatOpen) {
-    const fs::path source = fs::path(__FILE__).parent_path() / "../../../docs/userguide.md";
+    const fs::path source = fs::path(KV_SOURCE_DIR) / "docs/userguide.md";
     const QString guide = QString::fromStdString(read_file(source));
     const qsizetype available = guide.indexOf("Available in this version:");
     const qsizetype later = guide.indexOf("Coming in a later version");

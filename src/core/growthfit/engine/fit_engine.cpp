@@ -23,15 +23,9 @@ FitEngine::FitEngine(Store& store, Species species, std::string Animal_fname, st
 // ---- First activation --------------------------------------------------------
 
 void FitEngine::import() {
-    feedT.fill(feed_type{});
-    feed_count = 0;
-    const std::string text = read_file(folder_ / std::string(feed_csv_name));
-    // Read line by line so that the feeds before a bad line stay read.
-    const std::vector<std::string> lines = split_lines(text);
-    for (std::size_t i = 1; i < lines.size() && feed_count < max_feed_size; ++i) {
-        feedT[feed_count + 1] = parse_feed_line(lines[i], FeedColumns::without_fatty_acids);
-        ++feed_count;
-    }
+    // Counted after every feed, so the feeds before a bad line stay read.
+    read_tool_feed_table(folder_ / std::string(feed_csv_name), FeedColumns::without_fatty_acids, feedT,
+                         &feed_count);
     used_Ca = feedT[7].CaT;
     used_P = feedT[7].PT;
     used_Lys = feedT[7].LysT;
