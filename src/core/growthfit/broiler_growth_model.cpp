@@ -134,7 +134,7 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     }
     const double candidates[11] = {pdk[2], pdk[5],  pdk[6],  pdk[7],  pdk[8], pdk[9],
                                    pdk[10], pdk[11], pdk[12], pdk[13], pdk[14]};
-    const double PD_AA_allowed = growth_detail::lowest(candidates);
+    const growth_detail::LowestCandidate aa_limit = growth_detail::lowest(candidates);
 
     // Maintenance and protein deposition.
     const double FHP_al = FHP_init * Power(BW, 0.7);
@@ -144,7 +144,7 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     const double NEm_actual = (kBR * FHP_actual + HP_activity) * Maintenance;
     // Potential deposition follows the feather-free body protein.
     const auto pd = growth_detail::protein_deposition({in.NE_FIal, in.NE_FIactual, NEm_al, NEm_actual,
-                                                       r.X.Precocity, r.gompertz.Pmat, eFFBP, BW, PD_AA_allowed,
+                                                       r.X.Precocity, r.gompertz.Pmat, eFFBP, BW, aa_limit.value,
                                                        GEprotDralm, mPD1, BWPDmax, BW1},
                                                       i);
 
@@ -153,7 +153,7 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
                                                     urinenergy * VarUrineLoss * FHP_actual / 1000, NEm_actual,
                                                     GEprotDralm, VarUrineLoss, s.kprotDralm, s.NEPD});
 
-    const growth_detail::DayValues v{diet.feed, in, PD_AA_allowed, FHP_al, FHP_actual, NEm_al, NEm_actual, pd, e};
+    const growth_detail::DayValues v{diet.feed, in, aa_limit, FHP_al, FHP_actual, NEm_al, NEm_actual, pd, e};
     bool finite = all_finite(v) && all_finite({eFFBW, HP_activity});
     for (int j = 1; j <= aa_rows_broiler && finite; ++j)
         finite = all_finite({dig[j], m[j], pdk[j], in_feather[j], daily_feather[j], loss_feather[j]});

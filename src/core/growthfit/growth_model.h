@@ -170,6 +170,13 @@ struct GrowthRunCommon {
     DaySeries NEint_al, FI_al, NE_FIal, FI_actual, NE_FIactual, FI_tot;
     AaDaySeries AAdig_intake, AA_m, PD_KAa;
     DaySeries PD_AA_allowed;
+    // Row of PD_NAA (pig 1..12, broiler 1..11) of the least candidate of day
+    // i, the amino acid that limits protein deposition or would limit it
+    // first; on equal values the earlier row.
+    DayInts PD_AA_row;
+    // The same row on the days whose protein deposition was limited by
+    // amino acids (PD_AAfree above PD_AA_allowed), 0 on days that energy limited.
+    DayInts PD_AA_limited_row;
     DaySeries FHP_al, FHP_actual, NEm_al, NEm_actual, x_AL, x_actual;
     DaySeries PotPD, PotPD_EN, mPD, F, PDmaxE_AL, PDE_Actual, PD_AAfree, PD;
     DaySeries ExcessProt, ObligUrinELoss, UrinE, MEexcessProt, NEexcessProt;

@@ -121,12 +121,17 @@ inline DayIntake day_intake(const GrowthRunCommon& r, int i, double NEint_al, co
     return d;
 }
 
-// The least of the amino-acid limits of protein deposition.
+// The least of the amino-acid limits of protein deposition and its row of
+// PD_NAA (1-based); on equal values the earlier row stays.
+struct LowestCandidate {
+    double value;
+    int row;
+};
 template <std::size_t N>
-double lowest(const double (&candidates)[N]) {
-    double low = candidates[0];
+LowestCandidate lowest(const double (&candidates)[N]) {
+    LowestCandidate low{candidates[0], 1};
     for (std::size_t n = 1; n < N; ++n)
-        if (candidates[n] < low) low = candidates[n];
+        if (candidates[n] < low.value) low = {candidates[n], static_cast<int>(n) + 1};
     return low;
 }
 
@@ -212,14 +217,15 @@ inline bool all_finite(const EnergyPartition& e) {
 struct DayValues {
     int Diet;  // feed number
     DayIntake intake;
-    double PD_AA_allowed, FHP_al, FHP_actual, NEm_al, NEm_actual;
+    LowestCandidate aa_limit;  // PD_AA_allowed and its row of PD_NAA
+    double FHP_al, FHP_actual, NEm_al, NEm_actual;
     ProteinDeposition deposition;
     EnergyPartition energy;
 };
 inline bool all_finite(const DayValues& v) {
     const DayIntake& in = v.intake;
     const ProteinDeposition& p = v.deposition;
-    return all_finite({in.NEint_al, in.FI_al, in.NE_FIal, in.FI_actual, in.FI_tot, in.NE_FIactual, v.PD_AA_allowed,
+    return all_finite({in.NEint_al, in.FI_al, in.NE_FIal, in.FI_actual, in.FI_tot, in.NE_FIactual, v.aa_limit.value,
                        v.FHP_al, v.FHP_actual, v.NEm_al, v.NEm_actual, p.x_AL, p.x_actual, p.PotPD, p.PotPD_EN,
                        p.mPD, p.resp.F, p.resp.PDmaxE_AL, p.resp.PDE_Actual, p.PD_AAfree, p.PD}) &&
            all_finite(v.energy);
@@ -236,7 +242,9 @@ inline void store_day(GrowthRunCommon& r, std::size_t k, const DayValues& v) {
     r.FI_actual.begin()[k] = in.FI_actual;
     r.FI_tot.begin()[k] = in.FI_tot;
     r.NE_FIactual.begin()[k] = in.NE_FIactual;
-    r.PD_AA_allowed.begin()[k] = v.PD_AA_allowed;
+    r.PD_AA_allowed.begin()[k] = v.aa_limit.value;
+    r.PD_AA_row.begin()[k] = v.aa_limit.row;
+    r.PD_AA_limited_row.begin()[k] = p.PD_AAfree > v.aa_limit.value ? v.aa_limit.row : 0;
     r.FHP_al.begin()[k] = v.FHP_al;
     r.FHP_actual.begin()[k] = v.FHP_actual;
     r.NEm_al.begin()[k] = v.NEm_al;

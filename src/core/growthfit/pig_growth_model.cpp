@@ -73,7 +73,7 @@ void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) cons
         ((dig[7] - m[7]) * aa.kAA[7] + (dig[8] - m[8]) * aa.kAA[8]) / (aa.AaBody[7] + aa.AaBody[8]);
     const double candidates[12] = {pdk[2],  pdk[3],  pdk[5],  pdk[6],    pdk[7],   pdk[9],
                                    pdk[10], pdk[11], pdk[12], pdk[13], PD_MetCys, PD_PheTyr};
-    const double PD_AA_allowed = growth_detail::lowest(candidates);
+    const growth_detail::LowestCandidate aa_limit = growth_detail::lowest(candidates);
 
     // Maintenance and protein deposition.
     require_nonzero(BW06, i, "the body weight is 0");
@@ -83,7 +83,7 @@ void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) cons
     const double NEm_actual = BW06 * (s.standing * s.NEact60h + s.kBR * FHP_actual) * s.Maintenance;
     const auto pd = growth_detail::protein_deposition({in.NE_FIal, in.NE_FIactual, NEm_al, NEm_actual,
                                                        r.X.Precocity, r.gompertz.Pmat, r.Prot.begin()[k], BW,
-                                                       PD_AA_allowed, s.GEprotDralm, s.mPD1, s.BWPDmax, s.BW1},
+                                                       aa_limit.value, s.GEprotDralm, s.mPD1, s.BWPDmax, s.BW1},
                                                       i);
 
     // Energy partition and lipid deposition.
@@ -91,7 +91,7 @@ void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) cons
                                                     FI_actual, pd.PD, 168 * Power(BW, 0.175), NEm_actual,
                                                     s.GEprotDralm, s.VarUrineLoss, s.kprotDralm, s.NEPD});
 
-    const growth_detail::DayValues v{diet.feed, in, PD_AA_allowed, FHP_al, FHP_actual, NEm_al, NEm_actual, pd, e};
+    const growth_detail::DayValues v{diet.feed, in, aa_limit, FHP_al, FHP_actual, NEm_al, NEm_actual, pd, e};
     bool finite = all_finite(v) && all_finite({PD_MetCys, PD_PheTyr});
     for (int j = 1; j <= aa_rows_pig && finite; ++j) finite = all_finite({dig[j], m[j], pdk[j]});
     if (!finite) fail_day(i, "a value of the day is not finite");

@@ -298,6 +298,8 @@ TEST(PigGrowthModel, AminoAcidLimitCandidates) {
         const std::vector<feed_type> feeds{f};
         PigGrowthModel(pig_sheets(), feeds, plan("1", "0", "0", "")).FuncBase(pig_X, RunSpan::of(70, 1), r);
     };
+    // The row of PD_NAA that a scarce amino-acid row makes the day's limit.
+    const int naa_row_of[14] = {0, 0, 1, 2, 11, 3, 4, 5, 12, 6, 7, 8, 9, 10};
     auto base = std::make_unique<PigGrowthResult>();
     run(grower_feed(), *base);
     auto r = std::make_unique<PigGrowthResult>();
@@ -307,6 +309,10 @@ TEST(PigGrowthModel, AminoAcidLimitCandidates) {
         f.*sid_field[j - 1] = 1;
         if (j == 8) f.Dig_Phe = 50;  // phenylalanine alone would still cover tyrosine's share
         run(f, *r);
+        const int row = j == 1 ? base->PD_AA_row[1] : naa_row_of[j];
+        EXPECT_EQ(r->PD_AA_row[1], row);
+        EXPECT_EQ(r->PD_AA_allowed[1], r->PD_NAA[row]);
+        EXPECT_EQ(r->PD_AA_limited_row[1], j == 1 ? base->PD_AA_limited_row[1] : row);
         EXPECT_DOUBLE_EQ(r->PD_MetCys[1], pooled(*r, 3, 4));
         EXPECT_DOUBLE_EQ(r->PD_PheTyr[1], pooled(*r, 7, 8));
         switch (limit_of_row[j]) {
@@ -327,6 +333,7 @@ TEST(PigGrowthModel, SeriesInvariantsOfARun) {
     auto r = std::make_unique<PigGrowthResult>();
     model.FuncBase(pig_X, RunSpan::of(70, 60), *r);
     double sum = 0;
+    int limited_days = 0;
     for (int i = 1; i <= 60; ++i) {
         SCOPED_TRACE(i);
         sum += r->FI_actual[i];
@@ -337,6 +344,11 @@ TEST(PigGrowthModel, SeriesInvariantsOfARun) {
         EXPECT_EQ(r->gBW[i], r->BW[i + 1] - r->BW[i]);
         EXPECT_LE(r->PD[i], r->PD_AA_allowed[i]);
         EXPECT_LE(r->PD[i], r->PD_AAfree[i]);
+        // A day limited by amino acids names its row, a day limited by energy none.
+        ASSERT_GE(r->PD_AA_row[i], 1);
+        ASSERT_LE(r->PD_AA_row[i], 12);
+        EXPECT_EQ(r->PD_AA_limited_row[i], r->PD_AAfree[i] > r->PD_AA_allowed[i] ? r->PD_AA_row[i] : 0);
+        limited_days += r->PD_AA_limited_row[i] != 0;
         // Age switch: feed 2 from age 100 on (day 31).
         EXPECT_EQ(r->Diet[i], 70 + i - 1 >= 100 ? 2 : 1);
         // Digestible lysine: 10 * content% * SID% / 100 * intake.
@@ -344,6 +356,9 @@ TEST(PigGrowthModel, SeriesInvariantsOfARun) {
         EXPECT_NEAR(r->AAdig_intake[2][i], f.LysT * f.Dig_Lys / 100 * r->FI_actual[i], 1e-12);
     }
     EXPECT_EQ(r->FI_tot[1], r->FI_actual[1]);
+    // The run has days of both kinds, so the rule above is seen both ways.
+    EXPECT_GT(limited_days, 0);
+    EXPECT_LT(limited_days, 60);
 }
 
 TEST(PigGrowthModel, WeightSwitchIsDecidedEveryDayOnTheStartOfDayWeight) {
@@ -551,6 +566,8 @@ TEST(BroilerGrowthModel, AminoAcidLimitCandidates) {
         const std::vector<feed_type> feeds{f};
         BroilerGrowthModel(broiler_sheets(), feeds, plan("1", "0", "0", ""), 1).FuncBase(broiler_X, RunSpan::of(1, 1), r);
     };
+    // Rows 2, 5..14 are PD_NAA rows 1..11.
+    const int naa_row_of[15] = {0, 0, 1, 0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     auto base = std::make_unique<BroilerGrowthResult>();
     run(grower_feed(), *base);
     auto r = std::make_unique<BroilerGrowthResult>();
@@ -559,6 +576,11 @@ TEST(BroilerGrowthModel, AminoAcidLimitCandidates) {
         feed_type f = grower_feed();
         f.*sid_field[j - 1] = 1;
         run(f, *r);
+        if (naa_row_of[j] != 0) {
+            EXPECT_EQ(r->PD_AA_row[1], naa_row_of[j]);
+            EXPECT_EQ(r->PD_AA_limited_row[1], naa_row_of[j]);
+            EXPECT_EQ(r->PD_AA_allowed[1], r->PD_NAA[naa_row_of[j]]);
+        }
         if (j == 1 || j == 3 || j == 4) {
             EXPECT_GT(r->PD_AA_allowed[1], r->PD_KAa[j][1]);
         } else {
@@ -573,6 +595,7 @@ TEST(BroilerGrowthModel, AminoAcidLimitCandidates) {
     f.Dig_Met = 1, f.Dig_Cys = 1;
     run(f, *r);
     EXPECT_EQ(r->PD_AA_allowed[1], r->PD_KAa[14][1]);
+    EXPECT_EQ(r->PD_AA_limited_row[1], 11);
 }
 
 TEST(BroilerGrowthModel, FirstDayBodyAndFeathers) {
