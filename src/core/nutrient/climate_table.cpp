@@ -1,0 +1,109 @@
+// The daily climate of a nutrient model run.
+#include "nutrient/climate_table.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/errors.h"
+#include "app/number_parse.h"
+#include "app/resources.h"
+#include "app/text_file.h"
+
+namespace kv::nutrient {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+ClimateTable default_climate(const ClimateSpecies& s) {
+    ClimateTable t;
+    t.Air_speed_192.fill(s.Air_speed);
+    t.RH_193.fill(s.RH);
+    t.T_ambient_194.fill(s.T_ambient);
+    t.Space_allowance_224.fill(s.Space_allowance);
+    t.WHC_229.fill(s.WHC);
+    return t;
+}
+
+ClimateTable read_climate(std::string_view text, const ClimateSpecies& s) {
+    ClimateTable t = default_climate(s);
+    const std::vector<std::string> lines = split_lines(text);
+    if (lines.size() < 6) throw FileError(std::string("The climate table \"") + s.resource + "\" has fewer than six lines");
+    DaySeries* rows[5] = {&t.Air_speed_192, &t.RH_193, &t.T_ambient_194, &t.Space_allowance_224, &t.WHC_229};
+    for (int row = 0; row < 5; ++row) {
+        std::string_view line = lines[static_cast<std::size_t>(row + 1)];
+        // Field 1 is the row label; field k + 1 is day k.
+        std::size_t pos = line.find(';');
+        int day = 0;
+        while (pos != std::string_view::npos) {
+            const std::size_t next = line.find(';', pos + 1);
+            const std::string_view field =
+                line.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1);
+            ++day;
+            if (day > max_days) break;
+            (*rows[row])[day] = strtofloatSajat(field);
+            pos = next;
+        }
+    }
+    return t;
+}
+
+ClimateTable readTempFile_rs(const ClimateSpecies& s) { return read_climate(resources::get(s.resource), s); }
+
+bool blank(std::string_view text) { return trimmed(text).empty(); }
+
+int whole_number(std::string_view text) {
+    const std::string_view s = trimmed(text);
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size())
+        throw ConversionError("'" + std::string(text) + "' is not a whole number");
+    return value;
+}
+
+bool set_all_temperatures(ClimateTable& t, std::string_view temperature, int duration) {
+    if (blank(temperature)) return false;
+    const int value = whole_number(temperature);
+    const int last = duration < max_days ? duration : max_days;
+    for (int k = 1; k <= last; ++k) t.T_ambient_194[k] = value;
+    return true;
+}
+
+double round_half_even(double v) { return std::nearbyint(v); }
+
+RangeOutcome set_temperature_range(ClimateTable& t, RangeTexts& texts, int first_age, int last_age,
+                                   const ClimateSpecies& s) {
+    if (blank(texts.age_lo) || blank(texts.age_up) || (blank(texts.t_lo) && blank(texts.t_up)))
+        return RangeOutcome::Nothing;
+    if (blank(texts.t_lo)) texts.t_lo = texts.t_up;
+    if (blank(texts.t_up)) texts.t_up = texts.t_lo;
+    const int lo = whole_number(texts.age_lo), up = whole_number(texts.age_up);
+    const int tL = whole_number(texts.t_lo), tU = whole_number(texts.t_up);
+    if (lo < first_age || last_age < up || lo > up) return RangeOutcome::Incorrect;
+    const int dlo = lo - first_age + 1, dup = up - first_age + 1;
+    if (dlo < 1 || dup > max_days) return RangeOutcome::Incorrect;
+    t.T_ambient_194[dlo] = tL;
+    if (up == lo) return RangeOutcome::Set;
+    t.T_ambient_194[dup] = tU;
+    for (int k = 1; k <= up - lo - 1; ++k) {
+        const double v = tL + k * static_cast<double>(tU - tL) / (up - lo);
+        t.T_ambient_194[dlo + k] = s.round_ramp ? round_half_even(v) : v;
+    }
+    return RangeOutcome::Set;
+}
+
+AgePick pick_age_range(int top, int bottom, int first_age) {
+    AgePick p;
+    if (bottom <= 0) return p;
+    p.up = std::to_string(bottom + first_age - 1);
+    p.lo = std::to_string(top > 0 ? top + first_age - 1 : first_age);
+    return p;
+}
+
+}  // namespace kv::nutrient

@@ -1,0 +1,168 @@
+// The search of the diet switch points of least nitrogen surplus.
+#include "nutrient/switch_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/errors.h"
+
+namespace kv::nutrient {
+
+namespace {
+
+struct Cancelled {};
+
+class Search {
+public:
+    Search(SwitchSearchHost& h, const SwitchSearchSpecies& s, const SearchProgress& p)
+        : h_(h), s_(s), progress_(p) {}
+
+    SwitchSearchResult run() {
+        try {
+            body();
+            r_.outcome = SearchOutcome::Done;
+            r_.surplus = h_.CalcNSurplus();
+        } catch (const Cancelled&) {
+            r_.outcome = SearchOutcome::Cancelled;
+        } catch (const kv::Error& e) {
+            r_.outcome = SearchOutcome::Failed;
+            r_.error = e.what();
+        }
+        return r_;
+    }
+
+private:
+    // The first value above the reference day's and the last below the last day's.
+    struct Range {
+        int lo = 0, up = -1;
+        int width() const { return up >= lo ? up - lo + 1 : 0; }
+    };
+    double at(int kind, int day) const {
+        return kind == 2 ? h_.BW(day) : static_cast<double>(h_.Agemm(day));
+    }
+    int lower(int kind, int ref_day) const { return static_cast<int>(std::trunc(at(kind, ref_day))) + 1; }
+    Range range(int kind, int ref_day) const {
+        if (kind != 1 && kind != 2) return {};
+        return {lower(kind, ref_day), static_cast<int>(std::trunc(at(kind, h_.duration()))) - 1};
+    }
+
+    double evaluate(int diet, int value) {
+        if (progress_ && !progress_(r_.evaluations, estimate_)) throw Cancelled{};
+        h_.set_condition_value(diet, value);
+        h_.simulate();
+        h_.force();
+        ++r_.evaluations;
+        return h_.CalcNSurplus();
+    }
+
+    void body() {
+        const int kind2 = h_.condition_kind(2);
+        if (h_.condition_blank(2) && (kind2 == 1 || kind2 == 2)) h_.set_condition_value(2, lower(kind2, 1));
+        h_.set_diet(2, true);
+        h_.set_diet(3, false);
+        h_.set_forcing(true);
+
+        double best = 1e15;
+        const Range r2 = range(kind2, 1);
+        estimate_ = 2 * r2.width() + 4;
+        for (int x = r2.lo; x <= r2.up; ++x) {
+            const double v = evaluate(2, x);
+            if (v < best) {
+                best = v;
+                r_.best2 = x;
+                r_.found2 = true;
+            }
+        }
+        if (r_.found2 || !s_.keep_value_without_best) h_.set_condition_value(2, r_.best2);
+        h_.simulate();
+
+        // The third diet starts just above the pig's state on the first day of diet 2.
+        const int kind3 = kind2;
+        if (kind2 == 1 || kind2 == 2) {
+            h_.set_condition_kind(3, kind3);
+            h_.set_condition_value(3, lower(kind3, h_.napk2()));
+        }
+        h_.set_diet(2, true);
+        h_.set_diet(3, true);
+        h_.simulate();
+        h_.force();
+        h_.set_diet(2, true);
+        const int kind3_now = h_.condition_kind(3);
+        const Range r3 = range(kind3_now, h_.napk2());
+        h_.set_diet(3, true);
+        h_.set_forcing(true);
+        estimate_ = r_.evaluations + r3.width() + 4;
+        for (int x = r3.lo; x <= r3.up; ++x) {
+            const double v = evaluate(3, x);
+            if (v < best) {
+                best = v;
+                r_.best3 = x;
+                r_.found3 = true;
+            }
+        }
+        const bool diet3 = r_.found3 || !s_.keep_value_without_best;
+        if (diet3) {
+            h_.set_condition_value(3, r_.best3);
+        } else {
+            // Three diets never beat two: refine the two-diet plan alone.
+            h_.set_diet(3, false);
+            h_.set_condition_value(2, current2());
+        }
+        h_.simulate();
+        h_.force();
+
+        refine(diet3, std::max(r2.width(), r3.width()));
+        r_.diet3 = diet3;
+    }
+
+    int current2() const { return r_.found2 || !s_.keep_value_without_best ? r_.best2 : h_.condition_value(2); }
+
+    // One downward walk; returns the value it ends on.
+    int walk(int diet, int cur, int kind) {
+        bool raised = false;
+        while (!raised && cur > lower(kind, diet == 2 ? 1 : h_.napk2())) {
+            const double before = h_.CalcNSurplus();
+            --cur;
+            raised = before < evaluate(diet, cur);
+        }
+        if (raised || s_.step_up_at_limit) {
+            ++cur;
+            evaluate(diet, cur);
+        }
+        return cur;
+    }
+
+    void refine(bool diet3, int width) {
+        const int kind2 = h_.condition_kind(2), kind3 = h_.condition_kind(3);
+        int cur2 = current2();
+        r_.final2 = cur2;
+        r_.final3 = diet3 ? r_.best3 : 0;
+        if (kind2 != 1 && kind2 != 2) return;
+        int cur3 = r_.best3;
+        const int rounds = std::max(width, 1);
+        estimate_ = r_.evaluations + 2 * rounds;
+        for (int round = 0; round < rounds; ++round) {
+            const int start2 = cur2, start3 = cur3;
+            cur2 = walk(2, cur2, kind2);
+            if (diet3 && (kind3 == 1 || kind3 == 2)) cur3 = walk(3, cur3, kind3);
+            if (cur2 == start2 && cur3 == start3) break;
+        }
+        r_.final2 = cur2;
+        r_.final3 = diet3 ? cur3 : 0;
+    }
+
+    SwitchSearchHost& h_;
+    const SwitchSearchSpecies& s_;
+    const SearchProgress& progress_;
+    SwitchSearchResult r_;
+    int estimate_ = 0;
+};
+
+}  // namespace
+
+SwitchSearchResult search_switch_points(SwitchSearchHost& host, const SwitchSearchSpecies& s,
+                                        const SearchProgress& progress) {
+    return Search(host, s, progress).run();
+}
+
+}  // namespace kv::nutrient

@@ -1,0 +1,86 @@
+#pragma once
+// The search of the diet switch points that give the least cumulative
+// nitrogen surplus, shared by the pig and the broiler nutrient models.
+//
+// The controller knows nothing of a model: it drives a host (the model
+// session of a window) through the operations a user has on the diet panel:
+// set a switch value, switch diets and the forcing on or off, simulate,
+// force, and read the surplus and the day series of the latest run.
+//
+// How to call it:
+//   struct MyHost : nutrient::SwitchSearchHost { ... };
+//   nutrient::SwitchSearchResult r = nutrient::search_switch_points(host, nutrient::pig_switch_search, progress);
+//   r.outcome: Done, Cancelled (the host restores its panel) or Failed (r.error)
+//
+// Switch values are whole numbers: days of age (kind 1) or kg of body
+// weight (kind 2). One evaluation of a value writes it, simulates, forces
+// the diets and reads the surplus. A grid pass tries every value of the
+// diet's range and keeps the first strictly least surplus; the diet-3 pass
+// keeps a value only where three diets beat the best two-diet surplus.
+// Then both values walk downwards one unit at a time while the surplus does
+// not rise, round after round, until a round changes neither.
+//
+// The progress callback is asked between evaluations; it never changes
+// the result, only whether the search goes on.
+#include <functional>
+#include <string>
+
+namespace kv::nutrient {
+
+class SwitchSearchHost {
+public:
+    virtual ~SwitchSearchHost() = default;
+    // Kind of a switch: 0 none, 1 age, 2 body weight.
+    virtual int condition_kind(int diet) const = 0;
+    virtual void set_condition_kind(int diet, int kind) = 0;
+    // Whether the switch-value edit of a diet (2 or 3) is blank.
+    virtual bool condition_blank(int diet) const = 0;
+    // The whole number in the switch-value edit (kv::ConversionError otherwise).
+    virtual int condition_value(int diet) const = 0;
+    // Writes a switch value; runs no simulation.
+    virtual void set_condition_value(int diet, int value) = 0;
+    // Switch a diet (2, 3) or the forcing on or off, with the cascade of the
+    // check box's own handler when the state changes.
+    virtual void set_diet(int diet, bool on) = 0;
+    virtual void set_forcing(bool on) = 0;
+    virtual void simulate() = 0;
+    virtual void force() = 0;  // the forcing handler, as after a change of the diets
+    // Of the latest run.
+    virtual double CalcNSurplus() const = 0;
+    virtual double BW(int day) const = 0;
+    virtual int Agemm(int day) const = 0;
+    virtual int duration() const = 0;
+    virtual int napk2() const = 0;
+};
+
+// What differs between the species.
+struct SwitchSearchSpecies {
+    // A downward walk that stops at its lower limit still takes the step back up.
+    bool step_up_at_limit = true;
+    // Without a best value (empty range, no three-diet value beating two
+    // diets) keep the current value; the third diet then ends unchecked.
+    bool keep_value_without_best = true;
+};
+inline constexpr SwitchSearchSpecies pig_switch_search{};
+
+enum class SearchOutcome { Done, Cancelled, Failed };
+
+struct SwitchSearchResult {
+    SearchOutcome outcome = SearchOutcome::Done;
+    std::string error;     // the failure's own text
+    int evaluations = 0;   // switch values evaluated
+    int best2 = 0, best3 = 0;
+    bool found2 = false, found3 = false;
+    int final2 = 0, final3 = 0;
+    bool diet3 = false;    // the third diet ended switched on
+    double surplus = 0;    // CalcNSurplus of the final setting
+};
+
+// Called before each evaluation with the evaluations done so far and an
+// estimate of the total; returns false to cancel.
+using SearchProgress = std::function<bool(int done, int estimate)>;
+
+SwitchSearchResult search_switch_points(SwitchSearchHost& host, const SwitchSearchSpecies& s,
+                                        const SearchProgress& progress = {});
+
+}  // namespace kv::nutrient

@@ -1,0 +1,150 @@
+#include "nutrient/switch_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "app/errors.h"
+
+namespace kv::nutrient {
+namespace {
+
+// A synthetic animal: body weight 20.5 + 0.6 (day - 1) kg over 150 days; the
+// surplus of a setting is a function of the switch values and the diets on.
+class Host : public SwitchSearchHost {
+public:
+    std::function<double(int c2, int c3, bool diet3)> surplus;
+    int kind2 = 2, kind3 = 0;
+    std::string cond2 = "", cond3 = "";
+    bool diet2 = false, diet3 = false, forcing = false;
+    double last = 0;
+    int simulations = 0;
+
+    int condition_kind(int d) const override { return d == 2 ? kind2 : kind3; }
+    void set_condition_kind(int d, int k) override { (d == 2 ? kind2 : kind3) = k; }
+    bool condition_blank(int d) const override { return (d == 2 ? cond2 : cond3).empty(); }
+    int condition_value(int d) const override {
+        const std::string& t = d == 2 ? cond2 : cond3;
+        if (t.empty()) throw ConversionError("blank");
+        return std::stoi(t);
+    }
+    void set_condition_value(int d, int v) override { (d == 2 ? cond2 : cond3) = std::to_string(v); }
+    void set_diet(int d, bool on) override { (d == 2 ? diet2 : diet3) = on; }
+    void set_forcing(bool on) override { forcing = on; }
+    void simulate() override {
+        ++simulations;
+        const int c2 = cond2.empty() ? 0 : std::stoi(cond2);
+        const int c3 = cond3.empty() ? 0 : std::stoi(cond3);
+        last = surplus(c2, c3, diet2 && diet3);
+    }
+    void force() override {}
+    double CalcNSurplus() const override { return last; }
+    double BW(int day) const override {
+        if (day < 1 || day > 150) throw RangeError("day " + std::to_string(day));
+        return 20.5 + 0.6 * (day - 1);
+    }
+    int Agemm(int day) const override { return 60 + day; }
+    int duration() const override { return 150; }
+    int napk2() const override {
+        const int c2 = cond2.empty() ? 0 : std::stoi(cond2);
+        for (int d = 1; d <= 150; ++d)
+            if (BW(d) >= c2) return d;
+        return 0;
+    }
+};
+
+double sq(double x) { return x * x; }
+
+TEST(SwitchSearch, FindsTheLeastSurplusOfThreeDiets) {
+    Host h;
+    h.surplus = [](int c2, int c3, bool d3) { return d3 ? sq(c2 - 35) + sq(c3 - 70) + 50 : sq(c2 - 40) + 100; };
+    const SwitchSearchResult r = search_switch_points(h, pig_switch_search);
+    ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+    EXPECT_EQ(r.best2, 40);
+    EXPECT_EQ(r.best3, 70);
+    EXPECT_EQ(r.final2, 35);
+    EXPECT_EQ(r.final3, 70);
+    EXPECT_TRUE(r.diet3);
+    EXPECT_EQ(h.cond2, "35");
+    EXPECT_EQ(h.cond3, "70");
+    EXPECT_TRUE(h.diet2 && h.diet3 && h.forcing);
+    // The final surplus is that of simulating the final setting again.
+    const double reported = r.surplus;
+    h.simulate();
+    EXPECT_EQ(h.CalcNSurplus(), reported);
+    EXPECT_EQ(reported, 50);
+}
+
+TEST(SwitchSearch, TiesKeepTheSmallerValueAndTwoDietsCanWin) {
+    Host h;
+    // Flat two-diet surplus from 30 to 50; three diets never beat it.
+    h.surplus = [](int c2, int, bool d3) { return d3 ? 1000 : (c2 >= 30 && c2 <= 50 ? 10.0 : 20.0); };
+    const SwitchSearchResult r = search_switch_points(h, pig_switch_search);
+    ASSERT_EQ(r.outcome, SearchOutcome::Done);
+    EXPECT_EQ(r.best2, 30);
+    EXPECT_FALSE(r.found3);
+    EXPECT_FALSE(r.diet3);
+    EXPECT_FALSE(h.diet3);
+    // The walk goes down over equal surpluses, meets the rise at 29 and steps back.
+    EXPECT_EQ(r.final2, 30);
+    EXPECT_EQ(h.cond2, "30");
+}
+
+TEST(SwitchSearch, WalkAtTheLowerLimitEndsOneAbove) {
+    Host h;
+    h.surplus = [](int c2, int c3, bool d3) { return d3 ? c2 + c3 : 1000.0 + c2; };
+    const SwitchSearchResult r = search_switch_points(h, pig_switch_search);
+    ASSERT_EQ(r.outcome, SearchOutcome::Done);
+    // Body weight from 20.5 kg: the lowest switch is 21; the walk ends one unit above it.
+    EXPECT_EQ(r.best2, 21);
+    EXPECT_EQ(r.final2, 22);
+}
+
+TEST(SwitchSearch, BlankSwitchStartsAboveTheFirstWeight) {
+    Host h;
+    std::vector<int> tried;
+    h.surplus = [&](int c2, int, bool) {
+        tried.push_back(c2);
+        return 5.0;
+    };
+    search_switch_points(h, pig_switch_search);
+    ASSERT_FALSE(tried.empty());
+    EXPECT_EQ(tried.front(), 21);
+}
+
+TEST(SwitchSearch, CancelStopsAndProgressDoesNotChangeTheResult) {
+    Host a, b;
+    auto s = [](int c2, int c3, bool d3) { return d3 ? sq(c2 - 35) + sq(c3 - 70) + 50 : sq(c2 - 40) + 100; };
+    a.surplus = b.surplus = s;
+    int asked = 0;
+    const SwitchSearchResult ra = search_switch_points(a, pig_switch_search, [&](int, int) {
+        ++asked;
+        return true;
+    });
+    const SwitchSearchResult rb = search_switch_points(b, pig_switch_search);
+    EXPECT_EQ(asked, ra.evaluations);
+    EXPECT_EQ(ra.final2, rb.final2);
+    EXPECT_EQ(ra.final3, rb.final3);
+    EXPECT_EQ(ra.evaluations, rb.evaluations);
+
+    Host c;
+    c.surplus = s;
+    const SwitchSearchResult rc = search_switch_points(c, pig_switch_search, [](int done, int) { return done < 5; });
+    EXPECT_EQ(rc.outcome, SearchOutcome::Cancelled);
+    EXPECT_EQ(rc.evaluations, 5);
+}
+
+TEST(SwitchSearch, AFailureEndsTheSearchWithItsText) {
+    Host h;
+    h.surplus = [](int c2, int, bool) -> double {
+        if (c2 == 25) throw ModelError("Floating point error in Suvenda");
+        return 1;
+    };
+    const SwitchSearchResult r = search_switch_points(h, pig_switch_search);
+    EXPECT_EQ(r.outcome, SearchOutcome::Failed);
+    EXPECT_NE(r.error.find("Floating point"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv::nutrient
