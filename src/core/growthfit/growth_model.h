@@ -214,8 +214,18 @@ struct BroilerSheets {
 // The feed table: feed number n is feeds[n - 1]; its size is feed_size.
 using FeedTableView = std::span<const feed_type>;
 
+// How a caller with its own diets and intake runs a day (the nutrient model).
+struct PigDayOptions {
+    double NEint_al = 0;   // the day's NE intake, MJ/d
+    double tolerance = 0;  // deposition stays energy-driven up to PD_AA_allowed + tolerance
+    bool x_actual_on_NEm_al = false;
+};
+
 class PigGrowthModel {
 public:
+    // Without a plan: the caller picks each day's phase and diet and passes
+    // them to day(); diet() and FuncBase are then not available.
+    explicit PigGrowthModel(const PigSheets& sheets);
     PigGrowthModel(const PigSheets& sheets, FeedTableView feeds, const PlanRow& plan);
     // Plan FeedSequence (1..1000) of the table; ModelError outside.
     PigGrowthModel(const PigSheets& sheets, FeedTableView feeds, const PlanTable& plans, int FeedSequence);
@@ -230,14 +240,20 @@ public:
     const DietRecord& diet(int phase) const;
     // Intake, amino acids, energy, protein and lipid deposition of day i.
     void day(PigGrowthResult& r, int i, const DietRecord& diet) const;
+    // The same at a given NE intake.
+    void day(PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o) const;
     // Body state of day i + 1 and the day's gain.
     void next_day(PigGrowthResult& r, int i) const;
+
+    // Amino-acid efficiencies kAA := the sheet's values times mult_kAA.
+    void kaa_change(double mult_kAA);
 
     const PreparedPlan& plan() const { return plan_; }
     const PigSheets& sheets() const { return sheets_; }
 
 private:
     PigSheets sheets_;
+    AaTable kAA_eredeti_;
     PreparedPlan plan_;
     std::array<DietRecord, 4> diets_{};  // by phase 1..3
     std::array<bool, 4> diet_ok_{};

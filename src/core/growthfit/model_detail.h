@@ -158,13 +158,18 @@ struct DepositionInputs {
     double BW;             // kg
     double PD_AA_allowed;  // g/d
     double GEprotDralm, mPD1, BWPDmax, BW1;
+    // Deposition stays energy-driven up to PD_AA_allowed + tolerance (g/d).
+    double tolerance = 0;
+    // x_actual relative to the ad libitum maintenance NEm_al (the nutrient
+    // models) instead of NEm_actual (the fitting); equal without rationing.
+    bool x_actual_on_NEm_al = false;
 };
 inline ProteinDeposition protein_deposition(const DepositionInputs& in, int day) {
     require_nonzero(in.NEm_al, day, "the maintenance requirement is 0");
     require_nonzero(in.NEm_actual, day, "the maintenance requirement is 0");
     ProteinDeposition p;
     p.x_AL = (in.NE_FIal - in.NEm_al) / in.NEm_al + 1;
-    p.x_actual = (in.NE_FIactual - in.NEm_actual) / in.NEm_actual + 1;
+    p.x_actual = (in.NE_FIactual - in.NEm_actual) / (in.x_actual_on_NEm_al ? in.NEm_al : in.NEm_actual) + 1;
     require_nonzero(in.Prot, day, "the body protein is 0");
     p.PotPD = 1000 * in.Precocity * in.Prot * numlib::Log(in.Pmat / in.Prot);
     p.PotPD_EN = p.PotPD * in.GEprotDralm;
@@ -173,7 +178,7 @@ inline ProteinDeposition protein_deposition(const DepositionInputs& in, int day)
     p.resp = protein_energy_response(p.x_AL, p.x_actual, p.mPD, p.PotPD_EN, day);
     require_nonzero(in.GEprotDralm, day, "GEprotDralm is 0");
     p.PD_AAfree = p.resp.PDE_Actual / in.GEprotDralm;
-    p.PD = p.PD_AAfree > in.PD_AA_allowed ? in.PD_AA_allowed : p.PD_AAfree;
+    p.PD = p.PD_AAfree > in.PD_AA_allowed + in.tolerance ? in.PD_AA_allowed : p.PD_AAfree;
     return p;
 }
 
@@ -244,7 +249,7 @@ inline void store_day(GrowthRunCommon& r, std::size_t k, const DayValues& v) {
     r.NE_FIactual.begin()[k] = in.NE_FIactual;
     r.PD_AA_allowed.begin()[k] = v.aa_limit.value;
     r.PD_AA_row.begin()[k] = v.aa_limit.row;
-    r.PD_AA_limited_row.begin()[k] = p.PD_AAfree > v.aa_limit.value ? v.aa_limit.row : 0;
+    r.PD_AA_limited_row.begin()[k] = p.PD < p.PD_AAfree ? v.aa_limit.row : 0;
     r.FHP_al.begin()[k] = v.FHP_al;
     r.FHP_actual.begin()[k] = v.FHP_actual;
     r.NEm_al.begin()[k] = v.NEm_al;

@@ -14,8 +14,13 @@ using growth_detail::require_nonzero;
 using growth_detail::sProteinSlot;
 using numlib::Power;
 
+PigGrowthModel::PigGrowthModel(const PigSheets& sheets) : sheets_(sheets), kAA_eredeti_(sheets.feuil1.kAA) {
+    if (sheets_.feuil1.rows < aa_rows_pig) fail("The pig model needs 13 amino-acid rows");
+}
+
 PigGrowthModel::PigGrowthModel(const PigSheets& sheets, FeedTableView feeds, const PlanRow& plan)
-    : sheets_(sheets), plan_(PreparedPlan::decode(plan)), feed_size_(static_cast<int>(feeds.size())) {
+    : sheets_(sheets), kAA_eredeti_(sheets.feuil1.kAA), plan_(PreparedPlan::decode(plan)),
+      feed_size_(static_cast<int>(feeds.size())) {
     if (sheets_.feuil1.rows < aa_rows_pig) fail("The pig model needs 13 amino-acid rows");
     growth_detail::decode_diets(plan_, feeds, diets_, diet_ok_, [this](const feed_type& feed, int f) {
         return pig_diet_record(feed, f, sheets_.feuil2);
@@ -46,7 +51,18 @@ int PigGrowthModel::phase_of_day(const PigGrowthResult& r, int i) const {
     return plan_.phase(r.Agemm[i], r.BW[i]);
 }
 
+void PigGrowthModel::kaa_change(double mult_kAA) {
+    for (int k = 1; k <= aa_rows_pig; ++k) sheets_.feuil1.kAA[k] = kAA_eredeti_[k] * mult_kAA;
+}
+
 void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) const {
+    const std::size_t k = growth_detail::checked_day(r, i);
+    const double BW = r.BW.begin()[k];
+    const IntakeCurve& c = r.curve;
+    day(r, i, diet, {0.75 * Power(BW, 0.6) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), 0, false});
+}
+
+void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o) const {
     const AnimalSheet& s = sheets_.feuil3;
     const AminoAcidSheet& aa = sheets_.feuil1;
     const std::size_t k = growth_detail::checked_day(r, i);
@@ -54,9 +70,7 @@ void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) cons
     // Intake.
     const double BW = r.BW.begin()[k];
     const double BW06 = Power(BW, 0.6);
-    const IntakeCurve& c = r.curve;
-    const auto in =
-        growth_detail::day_intake(r, i, 0.75 * BW06 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), diet);
+    const auto in = growth_detail::day_intake(r, i, o.NEint_al, diet);
     const double FI_actual = in.FI_actual;
 
     // Amino acids: supply, maintenance and the deposition each allows.
@@ -83,7 +97,8 @@ void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) cons
     const double NEm_actual = BW06 * (s.standing * s.NEact60h + s.kBR * FHP_actual) * s.Maintenance;
     const auto pd = growth_detail::protein_deposition({in.NE_FIal, in.NE_FIactual, NEm_al, NEm_actual,
                                                        r.X.Precocity, r.gompertz.Pmat, r.Prot.begin()[k], BW,
-                                                       aa_limit.value, s.GEprotDralm, s.mPD1, s.BWPDmax, s.BW1},
+                                                       aa_limit.value, s.GEprotDralm, s.mPD1, s.BWPDmax, s.BW1,
+                                                       o.tolerance, o.x_actual_on_NEm_al},
                                                       i);
 
     // Energy partition and lipid deposition.

@@ -1,0 +1,197 @@
+#include "pigmodel/pig_nutrient_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/errors.h"
+#include "growthfit/model_detail.h"
+#include "numlib/math_functions.h"
+
+namespace kv::pigmodel {
+namespace {
+
+DietSource grower(double cp = 180, double lys = 11) {
+    DietSource s;
+    s.DM = 880;
+    s.Ash = 50;
+    s.CF = 40;
+    s.SU = 40;
+    s.OMD = 85;
+    s.CFD = 60;
+    s.CPD = 88;
+    s.Ca = 8;
+    s.P = 5;
+    s.PD = 50;
+    s.CP = cp;
+    s.ST = 400;
+    const double aa[14] = {0, 0, lys, 3.2, 3.3, 2.2, 7, 8, 6, 14, 7, 9, 4.5, 11};
+    for (int k = 2; k <= 13; ++k) {
+        s.AA[static_cast<std::size_t>(k)] = aa[k];
+        s.SID[static_cast<std::size_t>(k)] = 88;
+    }
+    return s;
+}
+
+struct Fixture : ::testing::Test {
+    PigNutrientModel model{PigSheets::builtin(), import_051115P_RS()};
+    nutrient::ClimateTable climate = nutrient::default_climate(nutrient::pig_climate);
+    nutrient::SolverLog log;
+    std::unique_ptr<PigNutrientResult> r = std::make_unique<PigNutrientResult>();
+
+    PigRunInputs inputs(PigOptions o = {}, double lys = 11) {
+        PigRunInputs in;
+        in.X = {0.012, 140, 24, 36, 25};
+        in.first_age = 70;
+        in.length = 150;
+        const NutrientDiet d = decode_diet(grower(180, lys), model.sheets().feuil2);
+        in.diets = {d, d, d, d};
+        in.options = o;
+        in.climate = &climate;
+        return in;
+    }
+};
+
+TEST_F(Fixture, DietRecordFromTheEditsAndStore) {
+    const NutrientDiet d = decode_diet(grower(), model.sheets().feuil2);
+    EXPECT_DOUBLE_EQ(d.rec.Residu, 88 - 5 - (4 + 18 + 40 + 4));
+    EXPECT_EQ(d.rec.AA_Content[1], 180);  // crude protein in g/kg
+    EXPECT_DOUBLE_EQ(d.rec.AA_Content[2], 1.1);
+    EXPECT_DOUBLE_EQ(d.rec.DigCP, 18 * 0.88);
+    EXPECT_DOUBLE_EQ(d.dietary_PD, 0.5);
+    // A residue of exactly 0 has no digestibility to divide by: the record still builds.
+    DietSource z = grower();
+    z.ST = 880 - 50 - 40 - 180 - 40;
+    EXPECT_TRUE(std::isfinite(decode_diet(z, model.sheets().feuil2).rec.NE));
+}
+
+TEST_F(Fixture, IdentitiesOfEveryDay) {
+    const RunReport rep = model.simulation5(inputs(), *r, log);
+    ASSERT_EQ(r->duration, 150);
+    EXPECT_EQ(r->day_steps, 150);  // one day step per day without options
+    const AnimalSheet& s = model.sheets().feuil3;
+    double fi = 0;
+    for (int i = 1; i <= 150; ++i) {
+        const PigNutrientResult& x = *r;
+        EXPECT_NEAR(x.NE_181[i] + x.HI_183[i], x.ME_182[i], 1e-9);
+        EXPECT_EQ(x.ME_182[i], x.MEI_sim_104[i]);
+        EXPECT_NEAR(x.THP_184[i] - x.HI_183[i], x.NEm_actual[i], 1e-9);
+        // Phosphorus: faecal and apparently digested P make the intake; urine takes what is absorbed and not retained.
+        EXPECT_NEAR(x.FecalP_ex_day[i] + x.AD_P_int_day[i], x.Total_P_int_day[i], 1e-12);
+        EXPECT_NEAR(x.UrineP_ex_day[i] + x.P_ret_day[i], x.P_abs_day[i], 1e-12);
+        // The allometry of the next morning.
+        const double eBW = (s.P_allom * numlib::Power(1000 * x.Prot[i + 1], s.B_allom) +
+                            s.L_allom * numlib::Power(1000 * x.Lip[i + 1], s.B_allom)) / 1000;
+        EXPECT_NEAR(x.eBW[i + 1], eBW, 1e-12);
+        fi += x.FI_actual[i];
+        EXPECT_NEAR(x.FI_tot[i], fi, 1e-9);
+        if (x.BW[i] <= 70 && x.x_AL[i] < x.F[i]) EXPECT_NEAR(x.PD_AAfree[i], x.PotPD[i], 1e-9);
+    }
+    EXPECT_NEAR(rep.CalcNSurplus, PigNutrientModel::n_surplus(*r), 0);
+    EXPECT_EQ(rep.LabelNSurplus.size(), 8u);
+}
+
+TEST_F(Fixture, RepeatedDayStepChangesNothing) {
+    PigRunInputs in = inputs();
+    model.simulation5(in, *r, log);
+    auto copy = std::make_unique<PigNutrientResult>(*r);
+    const NutrientDiet& d = in.diets[1];
+    const double a = model.SuvendaModDay(*r, 40, r->NEint_al[40], d, 1, in.options, climate);
+    const double b = model.SuvendaModDay(*r, 40, r->NEint_al[40], d, 1, in.options, climate);
+    EXPECT_EQ(a, b);
+    for (int i = 1; i <= 151; ++i) {
+        EXPECT_EQ(r->BW[i], copy->BW[i]);
+        EXPECT_EQ(r->PD[i], copy->PD[i]);
+        EXPECT_EQ(r->HI_183[i], copy->HI_183[i]);
+        EXPECT_EQ(r->total_surlpus_P[i], copy->total_surlpus_P[i]);
+    }
+}
+
+TEST_F(Fixture, LimitingAminoAcidOfThePhase) {
+    // A lysine-poor diet: deposition is cut from day 1, lysine (code 1) is framed.
+    const RunReport rep = model.simulation5(inputs({}, 4), *r, log);
+    EXPECT_TRUE(r->PD_limited[1]);
+    EXPECT_EQ(r->nap_l[1], 1);
+    EXPECT_EQ(rep.red_diet, 1);
+    EXPECT_EQ(rep.red_code, 1);
+    EXPECT_EQ(rep.LabelLimit, "Protein deposition is limited on day 70");
+    EXPECT_EQ(red_rows(11)[1], 23);
+}
+
+TEST(DepositionTolerance, ExactlyTheToleranceStaysEnergyDriven) {
+    growth_detail::DepositionInputs in{20000, 20000, 9000, 9000, 0.012, 40, 5, 40, 1e9, 23.8, 199.92, 70, 19.999};
+    const double free = growth_detail::protein_deposition(in, 1).PD_AAfree;
+    in.tolerance = 1e-5;
+    double allowed = free - 1e-5;
+    while (allowed + 1e-5 < free) allowed = std::nextafter(allowed, free);
+    while (allowed + 1e-5 > free) allowed = std::nextafter(allowed, 0.0);
+    while (allowed + 1e-5 < free) allowed = std::nextafter(allowed, free);
+    ASSERT_EQ(allowed + 1e-5, free);
+    in.PD_AA_allowed = allowed;
+    EXPECT_EQ(growth_detail::protein_deposition(in, 1).PD, free);
+    in.PD_AA_allowed = std::nextafter(allowed, 0.0);
+    if (in.PD_AA_allowed + 1e-5 < free) EXPECT_EQ(growth_detail::protein_deposition(in, 1).PD, in.PD_AA_allowed);
+}
+
+TEST_F(Fixture, PhosphorusOptionRunsEachDayTwiceAndCutsIntake) {
+    PigRunInputs in = inputs({true, false});
+    // A P-poor diet: the intake factor applies.
+    for (auto& d : in.diets) d.dietary_P = 1;
+    model.simulation5(in, *r, log);
+    EXPECT_EQ(r->day_steps, 300);
+    const int i = 10;
+    const double AD = r->AD_P_int_day[i], req = r->dig_Preq_day[i];
+    ASSERT_LT(AD, 0.85 * req);
+    EXPECT_NEAR(r->FI_actual_P[i], (0.53 * AD / req + 0.526) * r->FI_actual_not_limited_by_P_intake[i], 1e-12);
+    EXPECT_EQ(r->PD[i], r->actual_PD_day[i]);
+    // A P-free diet completes, its ratios 0.
+    for (auto& d : in.diets) d.dietary_P = 0;
+    model.simulation5(in, *r, log);
+    EXPECT_EQ(r->P_availability_day[5], 0);
+}
+
+TEST_F(Fixture, ThermalEdgeCases) {
+    PigRunInputs in = inputs();
+    model.simulation5(in, *r, log);
+    const int i = 30;
+    const double BW = r->BW[i];
+    // At the lower critical temperature: no extra energy, the base intake capacity.
+    climate.T_ambient_194[i] = 17.9 - 0.0375 * BW;
+    model.SuvendaModDay(*r, i, r->NEint_al[i], in.diets[1], 1, in.options, climate);
+    EXPECT_EQ(r->dT_below_LCT_234[i], 0);
+    EXPECT_NEAR(r->MaxFi_221[i], 0.111 * numlib::Power(BW, 0.803), 1e-12);
+    // One degree below: capacity +2.5 %, extra NE BW^0.75 * 8.5 / 1000.
+    climate.T_ambient_194[i] -= 1;
+    const double ret = model.SuvendaModDay(*r, i, r->NEint_al[i], in.diets[1], 1, in.options, climate);
+    EXPECT_NEAR(r->MaxFi_221[i], 1.025 * 0.111 * numlib::Power(BW, 0.803), 1e-12);
+    EXPECT_NEAR(r->dT_below_LCT_NE_235[i], numlib::Power(BW, 0.75) * 8.5 / 1000, 1e-12);
+    EXPECT_NEAR(ret, r->actualFI_239[i] * in.diets[1].rec.NE - r->dT_below_LCT_NE_235[i], 1e-12);
+}
+
+TEST_F(Fixture, ClimateModes) {
+    // A warm climate leaves the curve's intake; a hot one limits it; a cool one allows more.
+    PigRunInputs in = inputs({false, true});
+    for (int k = 1; k <= 500; ++k) climate.T_ambient_194[k] = 34;
+    model.simulation5(in, *r, log);
+    bool limited = false;
+    for (int i = 1; i <= 150; ++i) {
+        if (r->en_actual_LCT_241[i] + 1e-3 < r->NEint_al[i]) {
+            limited = true;
+            EXPECT_NEAR(r->en_actual_LCT_241[i], r->NEint_al[i] - 0.005, 5e-4) << "day " << i;
+        }
+    }
+    EXPECT_TRUE(limited);
+    for (int k = 1; k <= 500; ++k) climate.T_ambient_194[k] = 5;
+    model.simulation5(in, *r, log);
+    EXPECT_GT(r->day_steps, 150);  // days the climate settles take more than one day step
+}
+
+TEST_F(Fixture, LongRunsAreRefused) {
+    PigRunInputs in = inputs();
+    in.length = 500;
+    EXPECT_THROW(model.simulation5(in, *r, log), ModelError);
+}
+
+}  // namespace
+}  // namespace kv::pigmodel
