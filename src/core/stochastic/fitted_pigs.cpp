@@ -1,0 +1,62 @@
+#include "stochastic/fitted_pigs.h"
+
+#include <algorithm>
+
+namespace kv::stochastic {
+
+const char* const parameter_names[5] = {"Precocity", "meanPD", "FI50", "FI100", "BW_init"};
+
+void FittedPigs::build(const Store& store) {
+    rows_.clear();
+    ids_.clear();
+    index_.clear();
+    rowsU_.clear();
+    tableRowU_.clear();
+    const int last = std::min(store.ParT_size, max_animal_no);
+    for (int l = 1; l <= last; ++l) {
+        if (store.ParIDT[l].empty()) continue;
+        PigRow row;
+        for (int c = 1; c <= 9; ++c) row[c] = store.ParT[l][c];
+        row[include_column] = 1;
+        rows_.push_back(row);
+        ids_.push_back(store.ParIDT[l]);
+        index_.push_back(l);
+    }
+}
+
+bool FittedPigs::toggle(int r) {
+    const bool on = !included(r);
+    set_included(r, on);
+    return on;
+}
+
+int FittedPigs::included_count() const {
+    int n = 0;
+    for (int r = 1; r <= ParT_size(); ++r)
+        if (included(r)) ++n;
+    return n;
+}
+
+void FittedPigs::MaradekAtpakol() {
+    rowsU_.clear();
+    tableRowU_.clear();
+    for (int k = 1; k <= ParT_size(); ++k) {
+        if (!included(k)) continue;
+        rowsU_.push_back(ParT(k));
+        tableRowU_.push_back(k);
+    }
+}
+
+std::size_t FittedPigs::check(int r) const {
+    if (r < 1 || r > ParT_size())
+        throw RangeError("Pig row " + std::to_string(r) + " outside 1.." + std::to_string(ParT_size()));
+    return static_cast<std::size_t>(r - 1);
+}
+
+std::size_t FittedPigs::checkU(int u) const {
+    if (u < 1 || u > ParT_sizeU())
+        throw RangeError("Included pig " + std::to_string(u) + " outside 1.." + std::to_string(ParT_sizeU()));
+    return static_cast<std::size_t>(u - 1);
+}
+
+}  // namespace kv::stochastic

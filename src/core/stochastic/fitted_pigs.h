@@ -1,0 +1,70 @@
+#pragma once
+// The stochastic window's own table of fitted pigs: a copy of the pig rows of
+// the store that hold an accepted fit, each with an include flag.
+//
+//   FittedPigs t;
+//   t.build(store);             // rows 1..ParT_size(), every pig included
+//   t.toggle(r);                // include <-> exclude, returns the new flag
+//   t.MaradekAtpakol();         // PartU: the included rows, in table order
+//
+// Columns of a row: 1 Precocity, 2 meanPD, 3 FI50, 4 FI100, 5 BW_init,
+// 6 residual sum of squares, 7 plan index of the fit, 8 first age (d),
+// 9 fitted length (d) -- as the store holds them -- and 10 the include flag
+// (1 included, 0 excluded). The table grows with the store: any number of
+// fitted pigs fits. Rows count from 1; a bad row throws RangeError.
+#include <string>
+#include <vector>
+
+#include "app/one_based.h"
+#include "app/store.h"
+
+namespace kv::stochastic {
+
+inline constexpr int include_column = 10;
+// At least this many fitted pigs are needed to open the window.
+inline constexpr int min_pigs = 4;
+
+using PigRow = OneBased<double, 10>;
+
+// Parameter captions in column order 1..5.
+extern const char* const parameter_names[5];
+
+class FittedPigs {
+public:
+    // Copies the rows 1..store.ParT_size whose ParIDT is not empty, in order.
+    void build(const Store& store);
+
+    int ParT_size() const { return static_cast<int>(rows_.size()); }
+    const PigRow& ParT(int r) const { return rows_[check(r)]; }
+    const std::string& ParIDT(int r) const { return ids_[check(r)]; }
+    // The row of the store's table that row r was copied from.
+    int ParT_index(int r) const { return index_[check(r)]; }
+
+    bool included(int r) const { return ParT(r)[include_column] == 1; }
+    void set_included(int r, bool on) { rows_[check(r)][include_column] = on ? 1 : 0; }
+    // Flips the include flag of row r; returns the new state.
+    bool toggle(int r);
+    int included_count() const;
+
+    // Compaction of the included rows into PartU (rows 1..ParT_sizeU()).
+    void MaradekAtpakol();
+    int ParT_sizeU() const { return static_cast<int>(rowsU_.size()); }
+    const PigRow& PartU(int u) const { return rowsU_[checkU(u)]; }
+    // The table row of PartU row u.
+    int table_row_of(int u) const { return tableRowU_[checkU(u)]; }
+
+    // Column p (1..5) of row r.
+    double value(int r, int p) const { return ParT(r)[p]; }
+
+private:
+    std::size_t check(int r) const;
+    std::size_t checkU(int u) const;
+
+    std::vector<PigRow> rows_;
+    std::vector<std::string> ids_;
+    std::vector<int> index_;
+    std::vector<PigRow> rowsU_;
+    std::vector<int> tableRowU_;
+};
+
+}  // namespace kv::stochastic

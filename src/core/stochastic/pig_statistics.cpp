@@ -1,0 +1,166 @@
+#include "stochastic/pig_statistics.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "app/format.h"
+#include "numlib/math_functions.h"
+#include "numlib/statistics.h"
+
+namespace kv::stochastic {
+
+namespace {
+
+using numlib::TVector;
+
+// The five parameter columns of the included pigs, elements 1..n.
+struct Gathered {
+    int n = 0;
+    std::array<TVector, 5> par;
+};
+
+Gathered gather_included(const FittedPigs& pigs) {
+    Gathered g;
+    for (auto& v : g.par) v = TVector(pigs.ParT_size());
+    for (int k = 1; k <= pigs.ParT_size(); ++k) {
+        if (!pigs.included(k)) continue;
+        ++g.n;
+        for (int p = 0; p < 5; ++p) g.par[static_cast<std::size_t>(p)][g.n] = pigs.value(k, p + 1);
+    }
+    return g;
+}
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+StatTable alapstat(const FittedPigs& pigs, char sep) {
+    StatTable t;
+    Gathered g = gather_included(pigs);
+    t.n = g.n;
+    t.sample_size = pigs.ParT_size();
+    for (int p = 0; p < 5; ++p) {
+        ListRow row{parameter_names[p], std::to_string(g.n)};
+        if (g.n >= min_pigs) {
+            TVector& v = g.par[static_cast<std::size_t>(p)];
+            TVector copy = v;  // the median sorts its vector
+            ParameterStats s;
+            s.median = numlib::Median(copy, 1, g.n, false);
+            s.mean = numlib::Mean(v, 1, g.n);
+            s.sd = numlib::StDev(v, 1, g.n, s.mean);
+            s.max = numlib::Max(v, 1, g.n);
+            s.min = numlib::Min(v, 1, g.n);
+            for (double x : {s.mean, s.sd, s.min, s.median, s.max}) row.push_back(format_float("%9.5f", x, sep));
+            t.stats[static_cast<std::size_t>(p)] = s;
+        }
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+CorrelTable korrelacio(const FittedPigs& pigs, char sep) {
+    CorrelTable t;
+    const Gathered g = gather_included(pigs);
+    t.n = g.n;
+    if (g.n >= min_pigs) {
+        for (int i = 0; i < 5; ++i) {
+            t.r[i][i] = 1.0;
+            for (int j = i + 1; j < 5; ++j) {
+                const double r = numlib::Correl(g.par[static_cast<std::size_t>(i)], g.par[static_cast<std::size_t>(j)],
+                                                1, g.n);
+                // A constant parameter has no correlation: its cells stay blank.
+                if (std::isfinite(r)) t.r[i][j] = t.r[j][i] = r;
+            }
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        ListRow row{parameter_names[i]};
+        if (g.n >= min_pigs)
+            for (int j = 0; j < 5; ++j) {
+                const auto& r = t.r[i][j];
+                row.push_back(r ? format_float(j == 0 ? "%6.4f" : "%9.5f", *r, sep) : std::string());
+            }
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+int histogram_bin_count(int n) {
+    if (n < 1) return 0;
+    return static_cast<int>(std::trunc(5.3 * numlib::Log10(static_cast<double>(n)) + 1));
+}
+
+Histogram histBelso(const FittedPigs& pigs, int p, char sep) {
+    if (p < 1 || p > 5) throw RangeError("Parameter column " + std::to_string(p) + " outside 1..5");
+    Histogram h;
+    h.title = std::string("Histogram of ") + parameter_names[p - 1];
+    const int n = pigs.ParT_size();
+    const int B = histogram_bin_count(n);
+    if (B < 1) return h;
+    double lo = pigs.value(1, p), hi = lo;
+    for (int r = 2; r <= n; ++r) {
+        lo = std::min(lo, pigs.value(r, p));
+        hi = std::max(hi, pigs.value(r, p));
+    }
+    const double w = (hi - lo) / B;
+    h.bins.resize(static_cast<std::size_t>(B));
+    for (int i = 1; i <= B; ++i) {
+        HistogramBin& b = h.bins[static_cast<std::size_t>(i - 1)];
+        b.upper = lo + i * w;
+        b.mid = lo + w / 2 + (i - 1) * w;
+        b.label = hist_roundS(b.mid, sep);
+    }
+    h.bins.back().upper = hi + 1;  // the largest value falls into the last bin
+    for (int r = 1; r <= n; ++r) {
+        const double x = pigs.value(r, p);
+        for (auto& b : h.bins)
+            if (x < b.upper) {
+                ++b.count;
+                break;
+            }
+    }
+    return h;
+}
+
+std::string hist_roundS(double x, char sep) {
+    std::string sign;
+    if (x < 0) {
+        sign = "-";
+        x = -x;
+    }
+    struct Step {
+        double below;
+        int d;
+        const char* format;
+    };
+    static constexpr Step steps[] = {{0.00001, -6, "%8.6f"}, {0.0001, -5, "%7.5f"}, {0.001, -4, "%6.4f"},
+                                     {0.01, -3, "%5.3f"},    {0.1, -2, "%4.2f"},    {10, -1, "%3.1f"},
+                                     {100, 0, "%2.0f"},      {1000, 1, "%3.0f"}};
+    int d = 3;
+    const char* format = "%8.0f";
+    for (const Step& s : steps)
+        if (x < s.below) {
+            d = s.d;
+            format = s.format;
+            break;
+        }
+    // Round to a multiple of 10^d, a half to the even multiple. Scaling by an
+    // exact power of ten (multiplying for d < 0, dividing for d > 0) keeps
+    // halves that are exact in binary exact.
+    const double scale = std::pow(10.0, std::abs(d));
+    const int old_mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    double rounded;
+    if (d < 0)
+        rounded = std::nearbyint(x * scale) / scale;
+    else
+        rounded = std::nearbyint(x / scale) * scale;
+    std::fesetround(old_mode);
+    return sign + trim(format_float(format, rounded, sep));
+}
+
+}  // namespace kv::stochastic

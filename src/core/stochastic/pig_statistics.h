@@ -1,0 +1,72 @@
+#pragma once
+// Statistics of the fitted parameters over the pigs of the table: the
+// descriptive statistics (alapstat), the correlation table (korrelacio), the
+// histogram bins (histBelso) and the bin labels (hist_roundS). Pure functions
+// over a FittedPigs table; the texts are those the lists and the chart show.
+//
+//   StatTable s = alapstat(pigs);        // included pigs; s.rows -> list view
+//   CorrelTable c = korrelacio(pigs);    // included pigs; c.rows -> list view
+//   Histogram h = histBelso(pigs, p);    // every pig, parameter column p 1..5
+//
+// Numbers are written with the given decimal separator.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stochastic/fitted_pigs.h"
+
+namespace kv::stochastic {
+
+struct ParameterStats {
+    double mean = 0, sd = 0, min = 0, median = 0, max = 0;
+};
+
+// One list row: the caption, then the cells.
+using ListRow = std::vector<std::string>;
+
+struct StatTable {
+    int n = 0;           // included pigs
+    int sample_size = 0; // every pig of the table (what the sample-size box shows)
+    // Per parameter 1..5 (index 0..4); empty when n < 4.
+    std::array<std::optional<ParameterStats>, 5> stats;
+    // Five rows: caption, n, then mean, sd, min, median, max ("%9.5f"),
+    // or only the caption and n when n < 4.
+    std::vector<ListRow> rows;
+};
+
+struct CorrelTable {
+    int n = 0;  // included pigs (what the sample-size box shows afterwards)
+    // r[i][j], i, j = 0..4; empty where undefined (a constant parameter) and
+    // everywhere when n < 4. The diagonal is 1.
+    std::array<std::array<std::optional<double>, 5>, 5> r;
+    // Five rows: caption, then five cells ("%6.4f" in the Precocity column,
+    // "%9.5f" elsewhere; empty where r is undefined); captions only when n < 4.
+    std::vector<ListRow> rows;
+};
+
+struct HistogramBin {
+    double upper = 0;   // a value below it (and above the previous bound) falls in
+    double mid = 0;
+    std::string label;  // hist_roundS(mid)
+    int count = 0;
+};
+
+struct Histogram {
+    std::string title;  // "Histogram of <parameter>"
+    std::vector<HistogramBin> bins;
+};
+
+StatTable alapstat(const FittedPigs& pigs, char decimal_separator = '.');
+CorrelTable korrelacio(const FittedPigs& pigs, char decimal_separator = '.');
+
+// Number of bins for n pigs: trunc(5.3 * log10(n) + 1).
+int histogram_bin_count(int n);
+// Bins of parameter column p (1..5) over every pig of the table, included or
+// not. An empty table gives no bins. RangeError for p outside 1..5.
+Histogram histBelso(const FittedPigs& pigs, int p, char decimal_separator = '.');
+// The label of a bin midpoint: x rounded to a power of ten that depends on
+// its size (half to even) and written with as many decimals as that keeps.
+std::string hist_roundS(double x, char decimal_separator = '.');
+
+}  // namespace kv::stochastic

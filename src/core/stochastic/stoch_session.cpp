@@ -1,0 +1,95 @@
+#include "stochastic/stoch_session.h"
+
+#include <chrono>
+
+#include "app/format.h"
+#include "feeds/plan_file.h"
+
+namespace kv::stochastic {
+
+RandomEngine clock_seeded_engine() {
+    const auto t = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    std::seed_seq seq{static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) >> 32)};
+    return RandomEngine(seq);
+}
+
+const std::array<const char*, 8> StochSession::grid_header{"",     "ID",    "Precocity", "meanPD",
+                                                           "FI50", "FI100", "BW_init",   "Incl"};
+
+StochSession::StochSession(Store& store, std::filesystem::path folder)
+    : store_(store), folder_(std::move(folder)) {}
+
+void StochSession::read_inputs() {
+    PlanT = PlanTable{};
+    read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT, store_.sequence_size, true);
+    sheets = PigSheets::builtin();
+    // A fresh table: feeds beyond those read are empty, and the model knows
+    // only the feeds read.
+    feed_count = 0;
+    read_tool_feed_table(folder_ / std::string(feed_csv_name), FeedColumns::without_fatty_acids, feedT, &feed_count);
+}
+
+std::vector<std::string> StochSession::loadCombobox() const {
+    std::vector<std::string> items{"Select a feed sequence plan"};
+    for (int n = 1; n <= store_.sequence_size; ++n) items.push_back(PlanT[n][2]);
+    return items;
+}
+
+BuildOutcome StochSession::DataInit() {
+    BuildOutcome out;
+    FeedSequence = store_.FeedSequence_itemindex;
+    pigs.build(store_);
+    bands.reset();
+    population = Population{};
+    model_.reset();
+    if (pigs.ParT_size() < min_pigs) return out;
+    out.enough_pigs = true;
+
+    if (FeedSequence < 1 || FeedSequence > store_.sequence_size)
+        throw ModelError("The feed sequence plan of the fitting (" + std::to_string(FeedSequence) +
+                         ") is not in " + std::string(feedsequenceplans_csv_name) + ", which holds " +
+                         std::to_string(store_.sequence_size) + " plans.");
+    model_ = std::make_unique<PigGrowthModel>(
+        sheets, FeedTableView(feedT.begin(), static_cast<std::size_t>(feed_count)), PlanT, FeedSequence);
+    population = ElozetesSim5(*model_, pigs, threads);
+    out.warning = failure_message(population.failed_rows);
+    return out;
+}
+
+std::array<std::string, 8> StochSession::grid_row(int r) const {
+    const PigRow& row = pigs.ParT(r);
+    const char sep = decimal_separator();
+    return {std::to_string(r),
+            pigs.ParIDT(r),
+            format_float("%8.6f", row[1], sep),
+            format_float("%8.4f", row[2], sep),
+            format_float("%8.4f", row[3], sep),
+            format_float("%8.4f", row[4], sep),
+            format_float("%8.4f", row[5], sep),
+            pigs.included(r) ? "X" : ""};
+}
+
+ResampleOutcome StochSession::BitBtnSaveClick(int run_item) {
+    ResampleOutcome out;
+    pigs.MaradekAtpakol();
+    if (pigs.ParT_sizeU() == 0) {
+        out.status = ResampleOutcome::Status::nothing_to_do;
+        return out;
+    }
+    if (population.window.empty()) {
+        out.status = ResampleOutcome::Status::empty_window;
+        return out;
+    }
+    out.warning = failure_message(failed_included(population, pigs));
+    if (drawable_count(population, pigs) == 0) {
+        out.status = ResampleOutcome::Status::nothing_to_do;
+        return out;
+    }
+    if (run_item < 0 || run_item >= static_cast<int>(run_counts.size()))
+        throw RangeError("Run count item " + std::to_string(run_item) + " outside 0..5");
+    RandomEngine g = make_generator();
+    bands = resample(population, pigs, run_counts[static_cast<std::size_t>(run_item)], g);
+    return out;
+}
+
+}  // namespace kv::stochastic

@@ -1,0 +1,134 @@
+#pragma once
+// The state and the work of the stochastic window, without the window: the
+// window owns one StochSession, binds its controls to it and calls these
+// methods from its event handlers. Tests and benchmarks drive it the same way.
+//
+// First activation and Refresh, in this order (each step may throw; the
+// window then shows the error and closes):
+//   s.read_inputs();                  // plans (store.sequence_size), sheets, feed table
+//   combo.addItems(s.loadCombobox()); // "Select a feed sequence plan", plan names
+//   BuildOutcome b = s.DataInit();    // table of fitted pigs; population run
+//   if (!b.enough_pigs) warn too_few_pigs_message, close
+//   if (!b.warning.empty()) warn b.warning (title failure_title)
+//
+// Events:
+//   grid click on row r        s.toggle(r); then s.alapstat()
+//   scatter / line click       s.toggle(r) (or set_included); then s.korrelacio()
+//   "Start resampling"         ResampleOutcome o = s.BitBtnSaveClick(run_item);
+//
+// Charts and lists are drawn from the results: pigs, population, bands,
+// and the point lists of chart_points.h.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/plan.h"
+#include "app/store.h"
+#include "feeds/feed_file.h"
+#include "growthfit/growth_model.h"
+#include "stochastic/chart_points.h"
+#include "stochastic/fitted_pigs.h"
+#include "stochastic/pig_statistics.h"
+#include "stochastic/population.h"
+#include "stochastic/resampling.h"
+
+namespace kv::stochastic {
+
+inline constexpr const char* window_title_suffix = "       Stochasticity Module ";
+inline constexpr const char* too_few_pigs_message = "At least 4 parameter estimation case required, 15+ suggested.";
+inline constexpr const char* nothing_to_do_message = "There is nothing to do.";
+inline constexpr const char* nothing_to_do_title = "Empty animal list";
+inline constexpr const char* empty_window_message =
+    "The common age window holds no day before age 480, so there is nothing to resample.";
+inline constexpr const char* empty_window_title = "Empty age window";
+inline constexpr const char* quantile_label = "Quantile values after resampling";
+
+// A random engine seeded from the clock (the program's draws).
+RandomEngine clock_seeded_engine();
+
+struct BuildOutcome {
+    bool enough_pigs = false;  // at least 4 fitted pigs: the population was simulated
+    std::string warning;       // the failed pigs (table rows), or empty
+};
+
+struct ResampleOutcome {
+    enum class Status { done, nothing_to_do, empty_window };
+    Status status = Status::done;
+    // Included pigs whose runs failed, by their position among the included
+    // pigs (shown before the result); empty when none.
+    std::string warning;
+};
+
+class StochSession {
+public:
+    // folder: where feed.csv and feedsequenceplans.csv are (empty: the
+    // current directory).
+    StochSession(Store& store, std::filesystem::path folder = {});
+
+    // ---- Inputs ----------------------------------------------------------
+    // The plans (ten-field lines completed; store.sequence_size rewritten),
+    // the built-in pig sheets and a fresh feed table from feed.csv. Throws
+    // FileError, ConversionError or RangeError of the readers.
+    void read_inputs();
+    std::vector<std::string> loadCombobox() const;
+
+    // ---- Table build -------------------------------------------------------
+    // Copies the fitted pigs (every pig included), clears the quantile bands,
+    // and with at least 4 pigs sets up the model under the store's pig plan
+    // and simulates every pig. Throws ModelError or ConversionError when the
+    // plan cannot be used (nothing is simulated then).
+    BuildOutcome DataInit();
+
+    // The plan of the fitting (the combo index: plan k is item k).
+    int FeedSequence = 0;
+    const std::string& Animal_fname() const { return store_.Animal_fname; }
+    char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
+
+    // Grid row r (1..ParT_size): number, ID, Precocity "%8.6f", meanPD, FI50,
+    // FI100, BW_init "%8.4f", "X" when included.
+    std::array<std::string, 8> grid_row(int r) const;
+    static const std::array<const char*, 8> grid_header;
+
+    // ---- Include flags and statistics -------------------------------------
+    bool toggle(int r) { return pigs.toggle(r); }
+    StatTable alapstat() const { return stochastic::alapstat(pigs, decimal_separator()); }
+    CorrelTable korrelacio() const { return stochastic::korrelacio(pigs, decimal_separator()); }
+    Histogram histogram(int p) const { return histBelso(pigs, p, decimal_separator()); }
+
+    // ---- Simulation -------------------------------------------------------
+    // The run of table row r (the fitted-period lines are its first L days).
+    const PigRun& run(int r) const { return population.run(r); }
+    // The included pigs' runs, by PartU row (compact first).
+    const PigRun& runU(int u) const { return population.run(pigs.table_row_of(u)); }
+
+    // ---- Resampling ---------------------------------------------------------
+    // "Start resampling" with run count item 0..5: compacts the included
+    // pigs, names the failed ones, draws and fills `bands`. Refuses (status)
+    // with no included pig that can be drawn or an empty window; `bands`
+    // then keeps what it held.
+    ResampleOutcome BitBtnSaveClick(int run_item);
+
+    // ---- State ----------------------------------------------------------------
+    FittedPigs pigs;
+    Population population;
+    std::optional<QuantileBands> bands;  // the last resampling since the table was built
+    PlanTable PlanT;
+    FeedTable feedT;
+    int feed_count = 0;
+    PigSheets sheets;
+    // Worker threads of the population run (0: one per hardware thread).
+    int threads = 0;
+    // Makes the engine of each resampling (clock-seeded; tests fix it).
+    std::function<RandomEngine()> make_generator = clock_seeded_engine;
+
+private:
+    Store& store_;
+    std::filesystem::path folder_;
+    std::unique_ptr<PigGrowthModel> model_;
+};
+
+}  // namespace kv::stochastic

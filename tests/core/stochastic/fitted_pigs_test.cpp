@@ -1,0 +1,68 @@
+#include "stochastic/fitted_pigs.h"
+
+#include <gtest/gtest.h>
+
+#include "stoch_fixture.h"
+
+namespace kv::stochastic {
+namespace {
+
+using test::Pig;
+
+TEST(FittedPigs, CopiesOnlyFittedRowsInStoreOrder) {
+    Store store;
+    test::fill_store(store, {{.id = "A"}, {}, {.BW_init = 30, .id = "C"}, {}, {}, {.first_age = 60, .id = "F"}});
+    FittedPigs t;
+    t.build(store);
+    ASSERT_EQ(t.ParT_size(), 3);
+    const std::string ids[] = {"A", "C", "F"};
+    const int from[] = {1, 3, 6};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(t.ParIDT(r), ids[r - 1]);
+        EXPECT_EQ(t.ParT_index(r), from[r - 1]);
+        EXPECT_TRUE(t.included(r));
+        for (int c = 1; c <= 9; ++c) EXPECT_EQ(t.ParT(r)[c], store.ParT[from[r - 1]][c]);
+    }
+    EXPECT_EQ(t.ParT(2)[5], 30);
+    EXPECT_EQ(t.ParT(3)[8], 60);
+    EXPECT_THROW(t.ParT(4), RangeError);
+    EXPECT_THROW(t.ParT(0), RangeError);
+}
+
+TEST(FittedPigs, HoldsEveryFittedPigBeyondAHundred) {
+    Store store;
+    std::vector<Pig> rows(150);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].id = "P" + std::to_string(i + 1);
+    test::fill_store(store, rows);
+    FittedPigs t;
+    t.build(store);
+    EXPECT_EQ(t.ParT_size(), 150);
+    EXPECT_EQ(t.ParIDT(150), "P150");
+    EXPECT_EQ(t.ParT_index(101), 101);
+}
+
+TEST(FittedPigs, ToggleAndCompactionKeepTableOrder) {
+    FittedPigs t = test::table_of({1, 2, 3, 4, 5});
+    EXPECT_FALSE(t.toggle(2));
+    EXPECT_FALSE(t.toggle(4));
+    EXPECT_EQ(t.included_count(), 3);
+    t.MaradekAtpakol();
+    ASSERT_EQ(t.ParT_sizeU(), 3);
+    const int rows[] = {1, 3, 5};
+    for (int u = 1; u <= 3; ++u) {
+        EXPECT_EQ(t.table_row_of(u), rows[u - 1]);
+        EXPECT_EQ(t.PartU(u)[1], rows[u - 1]);
+        EXPECT_EQ(t.PartU(u)[include_column], 1);
+    }
+    // A second toggle restores the pig; a new build includes every pig again.
+    EXPECT_TRUE(t.toggle(2));
+    EXPECT_EQ(t.included_count(), 4);
+    Store store;
+    test::fill_store(store, {{.id = "A"}, {.id = "B"}});
+    t.build(store);
+    EXPECT_EQ(t.included_count(), 2);
+    EXPECT_EQ(t.ParT_sizeU(), 0);
+}
+
+}  // namespace
+}  // namespace kv::stochastic

@@ -1,0 +1,133 @@
+#include "stochastic/pig_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "stoch_fixture.h"
+
+namespace kv::stochastic {
+namespace {
+
+TEST(Alapstat, HandComputedStatisticsOfFivePigs) {
+    // Precocity 1, 2, 3, 4, 10: mean 4, deviations -3 -2 -1 0 6, sd sqrt(50/4).
+    const FittedPigs t = test::table_of({3, 10, 1, 4, 2});
+    const StatTable s = alapstat(t);
+    EXPECT_EQ(s.n, 5);
+    EXPECT_EQ(s.sample_size, 5);
+    ASSERT_TRUE(s.stats[0]);
+    EXPECT_DOUBLE_EQ(s.stats[0]->sd, std::sqrt(12.5));
+    const std::vector<std::string> row{"Precocity", "5", "  4.00000", "  3.53553", "  1.00000", "  3.00000", " 10.00000"};
+    EXPECT_EQ(s.rows[0], row);
+    // The median works on a copy: the table keeps its order.
+    EXPECT_EQ(t.value(1, 1), 3);
+    EXPECT_EQ(t.value(2, 1), 10);
+}
+
+TEST(Alapstat, UsesTheIncludedPigsOnlyAndShowsTheWholeSample) {
+    FittedPigs t = test::table_of({1, 100, 2, 3, 4, 5, 6, 7, 8, 9});
+    t.set_included(2, false);
+    const StatTable s = alapstat(t);
+    EXPECT_EQ(s.n, 9);
+    EXPECT_EQ(s.sample_size, 10);
+    EXPECT_DOUBLE_EQ(s.stats[0]->mean, 5);
+    EXPECT_DOUBLE_EQ(s.stats[0]->max, 9);
+    EXPECT_DOUBLE_EQ(s.stats[0]->median, 5);
+    EXPECT_EQ(s.rows[0][1], "9");
+    EXPECT_EQ(korrelacio(t).n, 9);
+
+    // Three included pigs: each row shows only the count, the correlation
+    // table only its captions.
+    FittedPigs few = test::table_of({1, 2, 3, 4});
+    few.set_included(4, false);
+    const StatTable s3 = alapstat(few);
+    for (int p = 0; p < 5; ++p) {
+        EXPECT_EQ(s3.rows[p], (ListRow{parameter_names[p], "3"}));
+        EXPECT_FALSE(s3.stats[p]);
+    }
+    const CorrelTable c3 = korrelacio(few);
+    EXPECT_EQ(c3.n, 3);
+    for (int p = 0; p < 5; ++p) EXPECT_EQ(c3.rows[p], (ListRow{parameter_names[p]}));
+}
+
+TEST(Korrelacio, SymmetricTableWithItsTwoFormatsAndBlankUndefinedCells) {
+    Store store;
+    std::vector<test::Pig> rows;
+    for (int i = 0; i < 6; ++i) {
+        test::Pig p;
+        p.id = "P" + std::to_string(i);
+        p.Precocity = i;
+        p.meanPD = 2 * i + 1;  // exactly linear in Precocity
+        p.FI50 = i % 2;
+        p.BW_init = 25;        // constant: no correlation
+        p.FI100 = 30 + i * i;
+        rows.push_back(p);
+    }
+    test::fill_store(store, rows);
+    FittedPigs t;
+    t.build(store);
+    const CorrelTable c = korrelacio(t);
+    EXPECT_EQ(c.n, 6);
+    EXPECT_EQ(c.rows[1][1], "1.0000");     // meanPD row, Precocity column: "%6.4f"
+    EXPECT_EQ(c.rows[0][2], "  1.00000");  // Precocity row, meanPD column: "%9.5f"
+    EXPECT_EQ(c.rows[0][1], "1.0000");     // diagonal
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            EXPECT_EQ(c.r[i][j].has_value(), c.r[j][i].has_value());
+            if (c.r[i][j] && i != j) {
+                EXPECT_EQ(*c.r[i][j], *c.r[j][i]);
+            }
+        }
+    // BW_init is constant: its cells are blank, the rest is filled.
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(c.rows[4][j + 1], "") << j;
+        EXPECT_EQ(c.rows[j][5], "") << j;
+        EXPECT_FALSE(c.rows[j][1].empty());
+    }
+    EXPECT_EQ(c.rows[4][5], "  1.00000");
+    EXPECT_NE(c.rows[2][4], "");
+}
+
+TEST(Histogram, BinCountFollowsTheSampleSize) {
+    const int cases[][2] = {{4, 4}, {15, 7}, {100, 11}, {119, 12}, {1, 1}};
+    for (const auto& c : cases) EXPECT_EQ(histogram_bin_count(c[0]), c[1]) << c[0];
+}
+
+TEST(Histogram, BinsCountEveryPigWhateverItsFlag) {
+    FittedPigs t = test::table_of({0, 1, 2, 3});
+    t.set_included(1, false);
+    const Histogram h = histBelso(t, 1);
+    EXPECT_EQ(h.title, "Histogram of Precocity");
+    ASSERT_EQ(h.bins.size(), 4u);
+    const char* labels[] = {"0.4", "1.1", "1.9", "2.6"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(h.bins[i].count, 1) << i;
+        EXPECT_EQ(h.bins[i].label, labels[i]);
+    }
+    EXPECT_EQ(h.bins[3].upper, 4);  // the largest value falls in the last bin
+    EXPECT_THROW(histBelso(t, 6), RangeError);
+
+    // One value for every pig: all in the last bin, all labels the same.
+    const Histogram same = histBelso(test::table_of({0.5, 0.5, 0.5, 0.5, 0.5}), 1);
+    for (std::size_t i = 0; i + 1 < same.bins.size(); ++i) {
+        EXPECT_EQ(same.bins[i].count, 0);
+        EXPECT_EQ(same.bins[i].label, "0.5");
+    }
+    EXPECT_EQ(same.bins.back().count, 5);
+}
+
+TEST(Histogram, LabelsRoundToTheirScaleHalfToEven) {
+    const struct {
+        double x;
+        const char* label;
+    } cases[] = {
+        {0.000012345, "0.00001"}, {0.0734, "0.07"}, {7.26, "7.3"},   {56.3, "56"},   {456.7, "460"},
+        {2345, "2000"},           {-0.0734, "-0.07"}, {245, "240"},  {255, "260"},   {2500, "2000"},
+        {99.5, "100"},            {0.25, "0.2"},     {0.0, "0.000000"}, {0.00123, "0.001"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hist_roundS(c.x), c.label) << c.x;
+    EXPECT_EQ(hist_roundS(7.26, ','), "7,3");
+}
+
+}  // namespace
+}  // namespace kv::stochastic

@@ -1,0 +1,181 @@
+#include "stochastic/stoch_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+
+#include "app/format.h"
+#include "app/text_file.h"
+
+#include "stoch_fixture.h"
+
+namespace kv::stochastic {
+namespace {
+
+using test::Pig;
+
+std::vector<Pig> pigs(int n) {
+    std::vector<Pig> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({.Precocity = 0.010 + 0.0005 * i, .meanPD = 130.0 + 5 * i, .BW_init = 22.0 + i,
+                        .first_age = 65.0 + i, .length = 100.0 - 2 * i, .id = "P" + std::to_string(i + 1)});
+    return rows;
+}
+
+struct Session {
+    test::StochFolder folder;
+    StochSession s{folder.store, folder.path()};
+    explicit Session(const std::vector<Pig>& rows) {
+        folder.set_rows(rows);
+        s.threads = 2;
+        s.make_generator = [] { return RandomEngine(42); };
+    }
+    BuildOutcome activate() {
+        s.read_inputs();
+        return s.DataInit();
+    }
+};
+
+TEST(StochSession, FourPigsOpenTheWindowThreeDoNot) {
+    Session four(pigs(4));
+    const BuildOutcome b = four.activate();
+    EXPECT_TRUE(b.enough_pigs);
+    EXPECT_EQ(b.warning, "");
+    EXPECT_EQ(four.s.population.runs.size(), 4u);
+    EXPECT_EQ(four.s.FeedSequence, test::single_standard_plan);
+    EXPECT_EQ(four.s.grid_row(2),
+              (std::array<std::string, 8>{"2", "P2", "0.010500", "135.0000", " 24.0000", " 36.0000", " 23.0000", "X"}));
+    const auto items = four.s.loadCombobox();
+    EXPECT_EQ(items[0], "Select a feed sequence plan");
+    EXPECT_EQ(items[3], "Single standard (pig)");
+    EXPECT_EQ(static_cast<int>(items.size()), four.folder.store.sequence_size + 1);
+
+    Session three(pigs(3));
+    EXPECT_FALSE(three.activate().enough_pigs);
+    EXPECT_TRUE(three.s.population.runs.empty());
+}
+
+TEST(StochSession, ReadOrSetUpErrorsAtActivation) {
+    {
+        Session s(pigs(4));
+        std::filesystem::remove(s.folder.path() / "feed.csv");
+        EXPECT_THROW(s.activate(), FileError);
+    }
+    {
+        Session s(pigs(4));
+        write_file_atomic(s.folder.path() / "feed.csv", std::string(feed_csv_header) + "\r\nbad;line\r\n");
+        EXPECT_THROW(s.activate(), ConversionError);
+    }
+    {
+        // A plan index that names no plan of the file.
+        Session s(pigs(4));
+        s.folder.store.FeedSequence_itemindex = 999;
+        EXPECT_THROW(s.activate(), ModelError);
+    }
+    {
+        // A blank line in the plans file gets the plan reader's error.
+        Session s(pigs(4));
+        write_file_atomic(s.folder.path() / "feedsequenceplans.csv", "\r\n");
+        EXPECT_THROW(s.activate(), RangeError);
+    }
+}
+
+TEST(StochSession, PlansInTheOlderFormAreCompletedAndFeedsAreFresh) {
+    Session s(pigs(4));
+    write_file_atomic(s.folder.path() / "feedsequenceplans.csv",
+                      "1;\"Old\";4;0;0;;kg;\"Standard grower diet\";;\r\n"
+                      "2;\"Second\";7;0;0;;kg;\"High CP diet\";;;;;;;0;0\r\n");
+    s.folder.store.FeedSequence_itemindex = 1;
+    EXPECT_TRUE(s.activate().enough_pigs);
+    EXPECT_EQ(s.folder.store.sequence_size, 2);
+    EXPECT_EQ(s.s.PlanT[1][11], "");
+    EXPECT_EQ(s.s.PlanT[1][15], "0");
+    EXPECT_EQ(s.s.PlanT[1][16], "0");
+
+    // A shorter feed table read later leaves no feed of the first reading.
+    const int first = s.s.feed_count;
+    ASSERT_GT(first, 4);
+    const auto lines = split_lines(resources::get("feed"));
+    write_file_atomic(s.folder.path() / "feed.csv", lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n");
+    s.activate();
+    EXPECT_EQ(s.s.feed_count, 2);
+    EXPECT_EQ(s.s.feedT[4].FoodNameT, "");
+    // Plan 1 feeds feed 4, now outside the table: every pig fails and is named.
+    EXPECT_EQ(s.s.population.failed_rows, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(s.s.population.run(1).days, 0);
+}
+
+TEST(StochSession, ResamplingBandsAndTheirRefusals) {
+    Session s(pigs(6));
+    s.activate();
+    ASSERT_TRUE(s.s.population.failed_rows.empty());
+    s.s.toggle(2);
+    ResampleOutcome o = s.s.BitBtnSaveClick(0);
+    EXPECT_EQ(o.status, ResampleOutcome::Status::done);
+    ASSERT_TRUE(s.s.bands);
+    const QuantileBands& b = *s.s.bands;
+    EXPECT_EQ(b.N(), s.s.population.window.N());
+    EXPECT_EQ(b.RandomSampleUL, 100);
+    EXPECT_EQ(b.RandomSampleT.size(), 5u);
+    EXPECT_EQ(std::accumulate(b.RandomSampleT.begin(), b.RandomSampleT.end(), 0LL), 100);
+    // Every level on every day is one of the included pigs' values of that day.
+    for (int n = 1; n <= b.N(); n += 17)
+        for (int q = 0; q < 9; ++q) {
+            const double v = b.value[0][q][n - 1];
+            bool found = false;
+            for (int u = 1; u <= s.s.pigs.ParT_sizeU(); ++u) {
+                const PigRun& run = s.s.runU(u);
+                found |= run.BW_of(static_cast<int>(b.age[n - 1]) - run.first_age + 1) == v;
+            }
+            EXPECT_TRUE(found) << n << " " << q;
+            if (q) {
+                EXPECT_LE(b.value[0][q - 1][n - 1], v);
+            }
+        }
+    const auto rows = quantile_list_rows(b);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "Body weight");
+    EXPECT_EQ(rows[0][3], format_float("%9.5f", b.value[0][4].back()));
+
+    // Bands stay when include flags change; a new build clears them.
+    s.s.toggle(1);
+    EXPECT_TRUE(s.s.bands);
+    s.activate();
+    EXPECT_FALSE(s.s.bands);
+    EXPECT_EQ(s.s.pigs.included_count(), 6);
+
+    for (int r = 1; r <= 6; ++r) s.s.toggle(r);
+    EXPECT_EQ(s.s.BitBtnSaveClick(0).status, ResampleOutcome::Status::nothing_to_do);
+    EXPECT_FALSE(s.s.bands);
+}
+
+TEST(StochSession, FailedIncludedPigsAreNamedAndLeftOutOfTheDraws) {
+    std::vector<Pig> rows = pigs(6);
+    rows[3].Precocity = 0;  // row 4 fails at set-up
+    Session s(rows);
+    EXPECT_EQ(s.activate().warning, "Try to improve the parameter estimation of these animals:\r\n\r\n4\r\n");
+    s.s.toggle(1);
+    // Included: rows 2..6; the failed pig is the third of them.
+    const ResampleOutcome o = s.s.BitBtnSaveClick(1);
+    EXPECT_EQ(o.status, ResampleOutcome::Status::done);
+    EXPECT_EQ(o.warning, "Try to improve the parameter estimation of these animals:\r\n\r\n3\r\n");
+    EXPECT_EQ(s.s.bands->RandomSampleT[2], 0);
+    EXPECT_EQ(std::accumulate(s.s.bands->RandomSampleT.begin(), s.s.bands->RandomSampleT.end(), 0LL), 1000);
+
+    // Only the failed pig included: nothing to draw.
+    for (int r : {2, 3, 5, 6}) s.s.toggle(r);
+    EXPECT_EQ(s.s.BitBtnSaveClick(0).status, ResampleOutcome::Status::nothing_to_do);
+}
+
+TEST(StochSession, AnEmptyAgeWindowRefusesResampling) {
+    std::vector<Pig> rows = pigs(4);
+    rows[0].first_age = 485;
+    Session s(rows);
+    s.activate();
+    EXPECT_TRUE(s.s.population.window.empty());
+    EXPECT_EQ(s.s.BitBtnSaveClick(0).status, ResampleOutcome::Status::empty_window);
+}
+
+}  // namespace
+}  // namespace kv::stochastic
