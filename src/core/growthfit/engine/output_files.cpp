@@ -149,13 +149,17 @@ std::vector<std::string> names_of(const std::vector<Column<R>>& cols) {
     return n;
 }
 
+// Days 1..days, day d at age ages[d]; `measured` (when given) fills the
+// measured block from its records.
 template <class R>
-std::vector<std::string> lines_of(const std::vector<Column<R>>& cols, const std::string& id, const AnimalRecords& rec,
-                                  const R& result, bool measured, char sep) {
+std::vector<std::string> lines_of(const std::vector<Column<R>>& cols, const std::string& id,
+                                  const OneBased<int, 500>& ages, int days, const AnimalRecords* measured,
+                                  const R& result, char sep) {
     std::vector<std::string> lines;
-    for (int d = 1; d <= rec.duration; ++d) {
-        std::string line = "\"" + id + "\";" + std::to_string(rec.Agem[d]) + ";";
+    for (int d = 1; d <= days; ++d) {
+        std::string line = "\"" + id + "\";" + std::to_string(ages[d]) + ";";
         if (measured) {
+            const AnimalRecords& rec = *measured;
             line += format_float("%6.3f", rec.FId[d], sep) + ";";
             line += format_float("%6.3f", rec.FIm[d], sep) + ";";
             line += rec.BWm[d] > 0 ? format_float("%6.3f", rec.BWm[d], sep) + ";" : std::string("\"\";");
@@ -223,9 +227,18 @@ std::string simulated_values_header(Species species, bool measured) {
 
 std::vector<std::string> simulated_values_lines(Species species, const std::string& id, const AnimalRecords& records,
                                                 const GrowthRunCommon& result, bool measured, char sep) {
+    const AnimalRecords* m = measured ? &records : nullptr;
     if (species == Species::broiler)
-        return lines_of(broiler_columns(), id, records, static_cast<const BroilerGrowthResult&>(result), measured, sep);
-    return lines_of(pig_columns(), id, records, static_cast<const PigGrowthResult&>(result), measured, sep);
+        return lines_of(broiler_columns(), id, records.Agem, records.duration, m,
+                        static_cast<const BroilerGrowthResult&>(result), sep);
+    return lines_of(pig_columns(), id, records.Agem, records.duration, m, static_cast<const PigGrowthResult&>(result),
+                    sep);
+}
+
+std::vector<std::string> pig_simulated_values_lines(const std::string& id, const DayInts& ages, int days,
+                                                    const PigGrowthResult& result, const AnimalRecords* measured,
+                                                    char sep) {
+    return lines_of(pig_columns(), id, ages, days, measured, result, sep);
 }
 
 }  // namespace kv::fitting

@@ -48,5 +48,12 @@ std::string simulated_values_header(Species species, bool measured);
 std::vector<std::string> simulated_values_lines(Species species, const std::string& id, const AnimalRecords& records,
                                                 const GrowthRunCommon& result, bool measured,
                                                 char decimal_separator);
+// The pig lines of a run without its records (model windows): days
+// 1..days, day d written with the age ages[d] (a run's Agemm). `measured`,
+// when given, fills the measured block from its records (day d from record
+// d). A day outside the day series throws RangeError.
+std::vector<std::string> pig_simulated_values_lines(const std::string& id, const DayInts& ages, int days,
+                                                    const PigGrowthResult& result, const AnimalRecords* measured,
+                                                    char decimal_separator);
 
 }  // namespace kv::fitting

@@ -1,0 +1,202 @@
+#include "fattyacid/fatty_acid_session.h"
+
+#include <cmath>
+
+#include "app/data_sets.h"
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/text_file.h"
+#include "fattyacid/fatty_acid_file.h"
+#include "feeds/plan_file.h"
+#include "growthfit/engine/fit_engine.h"
+#include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/ini_file.h"
+
+namespace kv::fattyacid {
+
+std::string biphase_key(const std::string& data_set) { return "BiPhase" + data_set; }
+
+int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set) {
+    return fitting::IniFile::load(fitting::ini_path(folder))
+        .read_integer(fitting::ini_section, biphase_key(data_set), default_biphase_plan);
+}
+
+void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index) {
+    fitting::IniFile ini = fitting::IniFile::load(fitting::ini_path(folder));
+    ini.write_integer(fitting::ini_section, biphase_key(data_set), index);
+    ini.save(fitting::ini_path(folder));
+}
+
+namespace {
+
+// A whole number of days from a table entry.
+int whole_days(double v, const char* what, const std::string& id) {
+    if (!std::isfinite(v) || std::fabs(v) > 1e6)
+        throw ModelError("The " + std::string(what) + " of pig " + id + " is not a usable number of days");
+    return static_cast<int>(std::trunc(v));
+}
+
+}  // namespace
+
+FattyAcidSession::FattyAcidSession(Store& store, std::string Animal_fname, std::filesystem::path folder)
+    : store_(store),
+      Animal_fname_(std::move(Animal_fname)),
+      folder_(std::move(folder)),
+      result_(std::make_unique<FattyAcidResult>()) {}
+
+FattyAcidSession::~FattyAcidSession() = default;
+
+void FattyAcidSession::initialise() {
+    initialised_ = false;
+    current_row_ = 0;
+    charts_ = {};
+    too_much_ = false;
+    FeedSequence_ = 0;
+    plan_ = {};
+    plan_ok_ = false;
+    used_Lys_ = 0;
+    pigs_.clear();
+
+    read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT_, sequence_size_, false);
+    store_.sequence_size = sequence_size_;
+    sheets_ = PigSheets::builtin();
+    read_tool_feed_table(folder_ / std::string(feed_csv_name), FeedColumns::all, feedT_, &feed_count_);
+
+    const int rows = std::min(store_.ParT_size, max_animal_no);
+    for (int k = 1; k <= rows; ++k)
+        if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k]});
+
+    int index = LoadFromIniFeedSq(folder_, Animal_fname_);
+    if (index < 1 || index > sequence_size_) index = 0;
+    FeedSequence_ = index;
+    if (index > 0) {
+        plan_ = PreparedPlan::decode(PlanT_[index]);
+        plan_ok_ = true;
+        const int f = plan_.Diet1;
+        used_Lys_ = f >= 1 && f <= feed_count_ ? feedT_[f].LysT : 0;
+    }
+    initialised_ = true;
+}
+
+std::vector<std::string> FattyAcidSession::loadCombobox() const {
+    std::vector<std::string> items{fitting::select_plan_item};
+    for (int n = 1; n <= sequence_size_; ++n) items.push_back(PlanT_[n][2]);
+    return items;
+}
+
+void FattyAcidSession::choose_plan(int index) {
+    FeedSequence_ = index >= 1 && index <= sequence_size_ ? index : 0;
+    plan_ = {};
+    plan_ok_ = false;
+    used_Lys_ = 0;
+    if (FeedSequence_ == 0) {
+        charts_ = {};
+        too_much_ = false;
+    } else {
+        plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
+        plan_ok_ = true;
+        const int f = plan_.Diet1;
+        used_Lys_ = f >= 1 && f <= feed_count_ ? feedT_[f].LysT : 0;
+    }
+    SaveToIniFeedSq(folder_, Animal_fname_, FeedSequence_);
+}
+
+bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
+
+void FattyAcidSession::require_biphase() const {
+    if (!initialised_) throw ModelError("The fatty-acid window has not read its tables");
+    if (!biphase()) throw ModelError(biphase_message);
+}
+
+std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {
+    if (r < 1 || r > pig_count())
+        throw RangeError("Grid row " + std::to_string(r) + " outside 1.." + std::to_string(pig_count()));
+    const FittedPig& p = pigs_[static_cast<std::size_t>(r - 1)];
+    const char sep = decimal_separator();
+    return {std::to_string(r),
+            p.id,
+            format_float("%8.6f", p.par[1], sep),
+            format_float("%8.4f", p.par[2], sep),
+            format_float("%8.4f", p.par[3], sep),
+            format_float("%8.4f", p.par[4], sep),
+            format_float("%8.4f", p.par[5], sep)};
+}
+
+const feed_type& FattyAcidSession::second_feed() const {
+    const int f = plan_.Diet2;
+    if (f < 1 || f > feed_count_)
+        throw ModelError("Feed number " + std::to_string(f) + " of the feed sequence plan is outside the feed table (1.." +
+                         std::to_string(feed_count_) + ")");
+    return feedT_[f];
+}
+
+void FattyAcidSession::run(const DietSliders& sliders, const FittedPig& pig, FattyAcidResult& r) const {
+    const FattyAcidModel model(sheets_, FeedTableView(feedT_.begin(), static_cast<std::size_t>(feed_count_)),
+                               PlanT_, FeedSequence_);
+    const ParRow& p = pig.par;
+    const GrowthParameters X{p[1], p[2], p[3], p[4], p[5]};
+    const RunSpan span = RunSpan::of(whole_days(p[8], "first age", pig.id), whole_days(p[9], "simulation length", pig.id));
+    model.FuncBase(X, span, sliders.inputs(used_Lys_), r);
+}
+
+void FattyAcidSession::run_current() {
+    too_much_ = false;
+    ++runs_;
+    run(sliders_, pigs_[static_cast<std::size_t>(current_row_ - 1)], *result_);
+    too_much_ = result_->Fatty_acids_too_much;
+    charts_ = fatty_acid_charts(*result_);
+}
+
+void FattyAcidSession::select(int r) {
+    require_biphase();
+    if (r < 1 || r > pig_count())
+        throw RangeError("Grid row " + std::to_string(r) + " outside 1.." + std::to_string(pig_count()));
+    const FittedPig& pig = pigs_[static_cast<std::size_t>(r - 1)];
+    if (store_.measured)
+        records_ = fitting::read_animal_records(fitting::parse_data_records(read_data_set(Animal_fname_, folder_)),
+                                                pig.id, Species::pig);
+    current_row_ = r;
+    sliders_.SliderInit(second_feed());
+    run_current();
+}
+
+void FattyAcidSession::reset() {
+    require_biphase();
+    if (current_row_ < 1) return;
+    sliders_.SliderInit(second_feed());
+    run_current();
+}
+
+bool FattyAcidSession::move_slider(int k, int position) {
+    if (!sliders_.move_to_position(k, position)) return false;
+    if (current_row_ < 1 || !biphase()) return false;
+    run_current();
+    return true;
+}
+
+std::string FattyAcidSession::simulated_values_text() const {
+    require_biphase();
+    const bool measured = store_.measured;
+    const char sep = decimal_separator();
+    std::vector<std::string> lines{fatty_acid_file_header(measured)};
+    std::vector<fitting::DataRecord> data;
+    if (measured) data = fitting::parse_data_records(read_data_set(Animal_fname_, folder_));
+    const feed_type& feed = second_feed();
+    auto r = std::make_unique<FattyAcidResult>();
+    for (const FittedPig& pig : pigs_) {
+        DietSliders table;
+        table.SliderInit(feed);
+        run(table, pig, *r);
+        fitting::AnimalRecords rec;
+        if (measured) rec = fitting::read_animal_records(data, pig.id, Species::pig);
+        auto pig_lines = fatty_acid_file_lines(pig.id, *r, measured ? &rec : nullptr, sep);
+        lines.insert(lines.end(), std::make_move_iterator(pig_lines.begin()), std::make_move_iterator(pig_lines.end()));
+    }
+    return join_lines_crlf(lines);
+}
+
+void FattyAcidSession::Simulwrite(const std::filesystem::path& file) const {
+    write_file_atomic(file, simulated_values_text());
+}
+
+}  // namespace kv::fattyacid

@@ -1,0 +1,174 @@
+#pragma once
+// The state and the work of the fatty-acid window, without the window: the
+// window owns one session, binds its controls to it and calls it from its
+// event handlers. Tests and benchmarks drive it the same way.
+//
+// First activation (and Refresh, which does it all again):
+//   FattyAcidSession s(store, store.Animal_fname, folder);
+//   s.initialise();                     // plans, sheets, feeds, fitted pigs, remembered plan
+//   combo.addItems(s.loadCombobox());   // item 0 "Select a feed sequence plan", item k plan k
+//   combo.setCurrentIndex(s.FeedSequence());
+//   grid rows 1..s.pig_count() from s.grid_cells(r)
+//   if (s.biphase()) s.select(1); else show biphase_message
+//
+// Events:
+//   plan chosen            s.choose_plan(index); then as a selection of the current row
+//   grid row clicked       if (!s.biphase()) show biphase_message; else s.select(r)
+//   "Reset"                if (!s.biphase()) show biphase_message; else s.reset()
+//   slider k moved         s.move_slider(k, position)   (runs when a pig is selected)
+//   "Save the simulated values"  s.anything_to_save(); biphase check; s.Simulwrite(path)
+// After every call that runs (runs() counts them), redraw from s.charts(),
+// show s.sliders() and the warning s.too_much().
+//
+// The plan: the combo item index is the plan index; 0 (the prompt) is no
+// plan: nothing runs and the charts are empty. A plan without a switch
+// condition is refused (biphase() false): nothing runs and the charts keep
+// what they showed. The lysine of every diet is that of the chosen plan's
+// first feed, set at every plan choice. The choice is remembered per data
+// set in vdemo.ini ("BiPhase" + data-set name, default 2); a remembered
+// index that is not a plan gives the prompt.
+//
+// The pigs: every fitted row of the store (ParIDT not empty), copied at
+// initialisation, listed as rows 1.. without gaps.
+//
+// The file: every listed pig simulated under the current plan with the
+// second feed's table values on the sliders (whatever the sliders show; the
+// session's sliders, result and charts do not change), written atomically.
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/plan.h"
+#include "app/store.h"
+#include "fattyacid/diet_sliders.h"
+#include "fattyacid/fatty_acid_charts.h"
+#include "fattyacid/fatty_acid_model.h"
+#include "feeds/feed_file.h"
+#include "growthfit/engine/animal_records.h"
+
+namespace kv::fattyacid {
+
+inline constexpr const char* biphase_message = "Please select a Biphase feed sequence plan";
+inline constexpr const char* too_much_text = "Crude fat < SumFA ";
+inline constexpr int default_biphase_plan = 2;
+
+// "BiPhase" + the data-set name.
+std::string biphase_key(const std::string& data_set);
+// The remembered plan index of a data set (default 2), as stored.
+int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set);
+// Throws FileError when vdemo.ini cannot be written.
+void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index);
+
+struct FittedPig {
+    int par_row = 0;  // row of the store's ParT
+    std::string id;
+    ParRow par;       // Precocity, meanPD, FI50, FI100, BW_init, RSS, plan, first age, length
+};
+
+class FattyAcidSession {
+public:
+    // folder: the working folder (feed.csv, feedsequenceplans.csv, vdemo.ini)
+    // and the base of a relative data-file path.
+    FattyAcidSession(Store& store, std::string Animal_fname, std::filesystem::path folder = {});
+    ~FattyAcidSession();
+
+    // The loaders, the fitted pigs and the remembered plan. A loader error
+    // (feed.csv missing or bad, a plan file that cannot be read) throws; the
+    // session is then not usable until an initialise() succeeds.
+    void initialise();
+    bool initialised() const { return initialised_; }
+
+    const std::string& Animal_fname() const { return Animal_fname_; }
+    std::vector<std::string> loadCombobox() const;
+    int sequence_size() const { return sequence_size_; }
+    const PlanTable& PlanT() const { return PlanT_; }
+    const FeedTable& feedT() const { return feedT_; }
+    int feed_count() const { return feed_count_; }
+
+    // ---- plan ---------------------------------------------------------------
+    int FeedSequence() const { return FeedSequence_; }
+    // Diet1, Diet2, diet3 and the switch conditions of the chosen plan.
+    const PreparedPlan& plan() const { return plan_; }
+    double used_Lys() const { return used_Lys_; }
+    // A plan chosen in the combo box: the plan, its lysine and the INI key;
+    // the prompt (or any index that is not a plan) empties the charts.
+    // ConversionError when the plan's feed or condition fields are not
+    // integers (the plan is then refused), FileError when vdemo.ini cannot
+    // be written.
+    void choose_plan(int index);
+    // The chosen plan has a switch condition (the selection may run).
+    bool biphase() const;
+
+    // ---- pigs ---------------------------------------------------------------
+    const std::vector<FittedPig>& pigs() const { return pigs_; }
+    int pig_count() const { return static_cast<int>(pigs_.size()); }
+    // Grid row r (1..pig_count): row number, identifier, Precocity "%8.6f",
+    // meanPD, FI50, FI100, BW_init "%8.4f".
+    std::array<std::string, 7> grid_cells(int r) const;
+    int current_row() const { return current_row_; }
+
+    // ---- runs -----------------------------------------------------------------
+    // Selection of row r: the sliders from the second feed, a run, the charts.
+    // ModelError with biphase_message when the plan is refused.
+    void select(int r);
+    // The sliders back to the second feed's values and a run of the current row.
+    void reset();
+    // The user moved slider k (SliderId) to a position: the sliders follow
+    // and, with a pig selected and a two-diet plan, the model runs. Returns
+    // whether it ran.
+    bool move_slider(int k, int position);
+
+    const DietSliders& sliders() const { return sliders_; }
+    const FattyAcidResult& result() const { return *result_; }
+    const FattyAcidCharts& charts() const { return charts_; }
+    // The fatty acids exceeded the crude fat on some day of the last run.
+    bool too_much() const { return too_much_; }
+    long runs() const { return runs_; }
+    // The records of the selected pig (read only when the store's measured
+    // flag is set: only the measured columns of the file use them).
+    const fitting::AnimalRecords& records() const { return records_; }
+
+    // ---- file ---------------------------------------------------------------
+    bool anything_to_save() const { return !pigs_.empty(); }
+    std::string simulated_values_text() const;
+    // Nothing is written when any pig fails; the old file stays whole.
+    void Simulwrite(const std::filesystem::path& file) const;
+
+    char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
+
+private:
+    void require_biphase() const;
+    const feed_type& second_feed() const;
+    void run(const DietSliders& sliders, const FittedPig& pig, FattyAcidResult& r) const;
+    void run_current();
+
+    Store& store_;
+    std::string Animal_fname_;
+    std::filesystem::path folder_;
+    bool initialised_ = false;
+
+    PlanTable PlanT_;
+    int sequence_size_ = 0;
+    FeedTable feedT_;
+    int feed_count_ = 0;
+    PigSheets sheets_;
+
+    int FeedSequence_ = 0;
+    PreparedPlan plan_;
+    bool plan_ok_ = false;
+    double used_Lys_ = 0;
+
+    std::vector<FittedPig> pigs_;
+    int current_row_ = 0;
+    fitting::AnimalRecords records_;
+
+    DietSliders sliders_;
+    std::unique_ptr<FattyAcidResult> result_;
+    FattyAcidCharts charts_;
+    bool too_much_ = false;
+    long runs_ = 0;
+};
+
+}  // namespace kv::fattyacid

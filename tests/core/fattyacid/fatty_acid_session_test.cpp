@@ -1,0 +1,287 @@
+#include "fattyacid/fatty_acid_session.h"
+
+#include <gtest/gtest.h>
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "core/app/temp_folder.h"
+#include "fattyacid/fatty_acid_file.h"
+#include "feeds/plan_file.h"
+#include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/ini_file.h"
+
+namespace kv::fattyacid {
+namespace {
+
+struct Pig {
+    std::string id;
+    GrowthParameters X;
+    int first_age, days;
+};
+// Fitted rows 1, 3 and 4 of the store; row 2 is an animal without a fit.
+const Pig pigs[] = {{"P1", {0.012, 140, 24, 36, 25}, 70, 120},
+                    {"P3", {0.011, 130, 22, 34, 30}, 75, 100},
+                    {"P4", {0.013, 150, 25, 38, 28}, 72, 150}};
+
+// A working folder with the built-in feed table and plans, and a store with
+// three fitted pigs of the data set "sample_data_set_2".
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file_atomic(dir.path() / "feed.csv", resources::get("feed"));
+        write_file_atomic(dir.path() / "feedsequenceplans.csv", resources::get("feedsequenceplans"));
+        store.Animal_fname = "sample_data_set_2";
+        store.ParT_size = 5;
+        store.estimation_NO = 1;
+        const int rows[] = {1, 3, 4};
+        for (int n = 0; n < 3; ++n) fit(rows[n], pigs[n]);
+        store.ParID1T[2] = "P2";
+    }
+    void fit(int row, const Pig& p) {
+        store.ParIDT[row] = p.id;
+        ParRow& r = store.ParT[row];
+        r[1] = p.X.Precocity, r[2] = p.X.meanPD, r[3] = p.X.FI50, r[4] = p.X.FI100, r[5] = p.X.BW_init;
+        r[6] = 1.5, r[7] = 3, r[8] = p.first_age, r[9] = p.days;
+    }
+    std::unique_ptr<FattyAcidSession> open(const std::string& data_set = "sample_data_set_2") {
+        auto s = std::make_unique<FattyAcidSession>(store, data_set, dir.path());
+        s->initialise();
+        return s;
+    }
+    std::string ini() const { return read_file(dir.path() / "vdemo.ini"); }
+
+    test::TempFolder dir;
+    Store store;
+};
+
+// ---------------------------------------------------------------------------
+// Plan choice
+
+TEST_F(SessionTest, PlanTwoWithoutAKeyAndOneKeyPerDataSet) {
+    auto s = open();
+    EXPECT_EQ(s->FeedSequence(), 2);
+    EXPECT_EQ(s->loadCombobox()[2], "Biphase standard (pig)");
+    EXPECT_TRUE(s->biphase());
+    EXPECT_EQ(s->plan().Diet1, 4);
+    EXPECT_EQ(s->plan().Diet2, 3);
+    s->choose_plan(5);
+    EXPECT_EQ(fitting::IniFile::load(dir.path() / "vdemo.ini").read_integer("InitValues", "BiPhasesample_data_set_2", 0),
+              5);
+    EXPECT_EQ(open()->FeedSequence(), 5);
+    EXPECT_EQ(open("sample_data_set_1")->FeedSequence(), 2);
+    // A remembered index that is not a plan gives the prompt.
+    for (int index : {0, 7, -3}) {
+        SaveToIniFeedSq(dir.path(), "sample_data_set_2", index);
+        auto t = open();
+        EXPECT_EQ(t->FeedSequence(), 0);
+        EXPECT_FALSE(t->biphase());
+    }
+}
+
+TEST_F(SessionTest, EveryPlanChoiceTakesTheLysineOfItsFirstFeed) {
+    PlanTable plans;
+    int n = 0;
+    read_plans(resources::get("feedsequenceplans"), plans, n);
+    plans[7] = plans[2];
+    plans[7][1] = "7", plans[7][2] = "High CP then finisher", plans[7][3] = "7";
+    save_plans(dir.path() / "feedsequenceplans.csv", plans, 7);
+    auto s = open();
+    ASSERT_EQ(s->sequence_size(), 7);
+    const FeedTable& f = s->feedT();
+    ASSERT_NE(f[7].LysT, f[4].LysT);
+    // Digestible lysine of a second-diet day (feed 3 in both plans).
+    const auto lysine_of_diet_two = [&] {
+        const FattyAcidResult& r = s->result();
+        const int d = r.simlength;
+        EXPECT_EQ(r.Diet[d], 3);
+        return r.AAdig_intake[2][d] / (0.01 * f[3].Dig_Lys * r.FI_actual[d]);
+    };
+    EXPECT_EQ(s->used_Lys(), f[4].LysT);
+    s->choose_plan(7);
+    EXPECT_EQ(s->used_Lys(), f[7].LysT);
+    s->select(1);
+    EXPECT_NEAR(lysine_of_diet_two(), f[7].LysT, 1e-12);
+    s->choose_plan(2);
+    EXPECT_EQ(s->used_Lys(), f[4].LysT);
+    s->select(1);
+    EXPECT_NEAR(lysine_of_diet_two(), f[4].LysT, 1e-12);
+}
+
+TEST_F(SessionTest, ARefusedPlanLeavesTheChartsAndThePromptEmptiesThem) {
+    auto s = open();
+    s->select(2);
+    ASSERT_FALSE(s->charts().empty());
+    const FattyAcidCharts before = s->charts();
+    const long runs = s->runs();
+
+    s->choose_plan(3);  // "Single standard (pig)": no switch
+    EXPECT_FALSE(s->biphase());
+    EXPECT_EQ(s->charts().lines, before.lines);
+    EXPECT_THROW(s->select(2), ModelError);
+    EXPECT_THROW(s->reset(), ModelError);
+    EXPECT_THROW(s->simulated_values_text(), ModelError);
+    EXPECT_FALSE(s->move_slider(FatSlider, 10));
+    EXPECT_EQ(s->runs(), runs);
+    EXPECT_EQ(s->charts().lines, before.lines);
+
+    s->choose_plan(0);
+    EXPECT_EQ(s->FeedSequence(), 0);
+    EXPECT_TRUE(s->charts().empty());
+    EXPECT_THROW(s->reset(), ModelError);
+    EXPECT_EQ(s->runs(), runs);
+}
+
+// ---------------------------------------------------------------------------
+// Pigs, selection and slider runs
+
+TEST_F(SessionTest, FittedPigsAreNumberedFromOneWithoutGapsAndRefreshShowsNewFits) {
+    auto s = open();
+    ASSERT_EQ(s->pig_count(), 3);
+    EXPECT_EQ(s->pigs()[1].par_row, 3);
+    EXPECT_EQ(s->grid_cells(2), (std::array<std::string, 7>{"2", "P3", "0.011000", "130.0000", " 22.0000", " 34.0000",
+                                                             " 30.0000"}));
+    s->select(2);
+    const double bw = s->result().BW[50];
+
+    fit(3, {"P3", {0.011, 160, 22, 34, 30}, 75, 100});
+    fit(5, {"P5", {0.012, 140, 24, 36, 26}, 70, 110});
+    store.ParT_size = 6;
+    s->initialise();
+    EXPECT_EQ(s->current_row(), 0);
+    ASSERT_EQ(s->pig_count(), 4);
+    EXPECT_EQ(s->grid_cells(2)[3], "160.0000");
+    EXPECT_EQ(s->grid_cells(4)[1], "P5");
+    s->select(2);
+    EXPECT_NE(s->result().BW[50], bw);
+}
+
+TEST_F(SessionTest, OnlySelectionResetAndUserMovesRun) {
+    auto s = open();
+    EXPECT_EQ(s->runs(), 0);
+    EXPECT_FALSE(s->move_slider(C160Slider, 10));  // no pig selected yet
+    s->select(1);
+    EXPECT_EQ(s->runs(), 1);
+    const feed_type& f3 = s->feedT()[3];
+    EXPECT_EQ(s->sliders().value[FatSlider], f3.FatT);  // set by the selection, no run of their own
+    EXPECT_EQ(s->sliders().value[C182Slider], f3.C182T);
+
+    EXPECT_TRUE(s->move_slider(FatSlider, s->sliders().width));
+    EXPECT_EQ(s->runs(), 2);
+    EXPECT_DOUBLE_EQ(s->sliders().value[FatSlider], s->sliders().max[FatSlider]);
+    EXPECT_DOUBLE_EQ(s->result().FA_I_Lipint[100], s->result().FI_actual[100] * s->sliders().value[FatSlider]);
+
+    s->reset();
+    EXPECT_EQ(s->runs(), 3);
+    EXPECT_EQ(s->sliders().value[FatSlider], f3.FatT);
+    s->choose_plan(1);  // a plan choice itself runs nothing
+    EXPECT_EQ(s->runs(), 3);
+}
+
+TEST_F(SessionTest, RecordsAreReadOnlyForTheMeasuredColumns) {
+    auto s = open((dir.path() / "moved.csv").string());  // the data file is gone
+    EXPECT_NO_THROW(s->select(1));
+    store.measured = true;
+    EXPECT_THROW(s->select(1), FileError);
+}
+
+TEST_F(SessionTest, LoaderErrorsLeaveTheSessionUnusable) {
+    std::filesystem::remove(dir.path() / "feed.csv");
+    FattyAcidSession s(store, "sample_data_set_2", dir.path());
+    EXPECT_THROW(s.initialise(), FileError);
+    EXPECT_FALSE(s.initialised());
+    EXPECT_THROW(s.select(1), ModelError);
+}
+
+// ---------------------------------------------------------------------------
+// The simulated-values file
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (std::size_t p = line.find(';'); p != std::string::npos; p = line.find(';', start)) {
+        f.push_back(line.substr(start, p - start));
+        start = p + 1;
+    }
+    EXPECT_EQ(start, line.size()) << "every field is followed by ;";
+    return f;
+}
+
+TEST_F(SessionTest, FileHasOneLinePerPigAndDayWithNinetyThreeFields) {
+    auto s = open();
+    const auto lines = split_lines(s->simulated_values_text());
+    ASSERT_EQ(lines.size(), 1u + 120 + 100 + 150);
+    const std::string& header = lines[0];
+    EXPECT_EQ(header.rfind(R"("ID";"Age";"BW";"BWg";)", 0), 0u);
+    EXPECT_TRUE(header.ends_with(R"("FA_BODYC182";"FA_BODYC183";"FA_BODY_O";)")) << header;
+    const auto names = fields(header);
+    ASSERT_EQ(names.size(), 93u);
+    EXPECT_EQ(names[76], "\"CUM_FCR\"");
+    EXPECT_EQ(names[77], "\"FA_B_C140\"");
+    EXPECT_EQ(names[84], "\"FA_B_Other\"");
+    EXPECT_EQ(names[85], "\"FA_BODYC140\"");
+    for (std::size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(fields(lines[i]).size(), 93u) << "line " << i;
+
+    const auto day1 = fields(lines[1]);
+    EXPECT_EQ(day1[0], "\"P1\"");
+    EXPECT_EQ(day1[1], "70");
+    EXPECT_EQ(fields(lines[121])[0], "\"P3\"");
+    EXPECT_EQ(fields(lines[121])[1], "75");
+    EXPECT_EQ(fields(lines[370])[1], std::to_string(72 + 149));
+
+    // The values are those of the pig's run with the table sliders.
+    s->select(1);
+    const FattyAcidResult& r = s->result();
+    const auto f = [](double v) { return format_float("%12.4f", v); };
+    EXPECT_EQ(day1[2], f(r.BW[1]));
+    EXPECT_EQ(day1[76], f(r.FI_tot[1] / r.gBW[1]));
+    const auto day5 = fields(lines[5]);
+    EXPECT_EQ(day5[76], f(r.FI_tot[5] / (r.BW[5] + r.gBW[5] - r.BW[1])));
+    // Days before the switch: 0.0000 in every fatty-acid column; then the run's values.
+    int first = 0;
+    for (int d = 1; d <= 120 && !first; ++d)
+        if (r.FA_LINE[d] == 1) first = d;
+    ASSERT_GT(first, 1);
+    for (std::size_t c = 77; c < 93; ++c) EXPECT_EQ(fields(lines[static_cast<std::size_t>(first - 1)])[c], "      0.0000");
+    const auto on = fields(lines[static_cast<std::size_t>(first)]);
+    EXPECT_EQ(on[78], f(r.FA_B[C160][first]));
+    EXPECT_EQ(on[92], f(r.FA_BODY[Other][first]));
+}
+
+TEST_F(SessionTest, FileUsesTheTableValuesAndChangesNothingOnScreen) {
+    auto s = open();
+    const std::string table = s->simulated_values_text();
+    s->select(3);
+    s->move_slider(FatSlider, 0);
+    s->move_slider(C181Slider, s->sliders().width);
+    const DietSliders sliders = s->sliders();
+    const FattyAcidCharts charts = s->charts();
+    const double bw = s->result().BW[100];
+    const long runs = s->runs();
+
+    EXPECT_EQ(s->simulated_values_text(), table);
+    EXPECT_EQ(s->sliders().value, sliders.value);
+    EXPECT_EQ(s->sliders().reference, sliders.reference);
+    EXPECT_EQ(s->charts().lines, charts.lines);
+    EXPECT_EQ(s->result().BW[100], bw);
+    EXPECT_EQ(s->runs(), runs);
+}
+
+TEST_F(SessionTest, AFailedSaveKeepsTheOldFile) {
+    const auto file = dir.path() / "out.csv";
+    write_file_atomic(file, "old");
+    auto s = open();
+    s->Simulwrite(file);
+    const std::string good = read_file(file);
+    EXPECT_EQ(good.substr(0, 6), "\"ID\";\"");
+    EXPECT_THROW(s->Simulwrite(dir.path() / "missing" / "out.csv"), FileError);
+
+    fit(4, {"P4", {0.013, 150, 25, 38, 28}, 72, 600});  // longer than the day series
+    s->initialise();
+    EXPECT_THROW(s->Simulwrite(file), ModelError);
+    EXPECT_EQ(read_file(file), good);
+}
+
+}  // namespace
+}  // namespace kv::fattyacid
