@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "app/errors.h"
 #include "app/format.h"
@@ -197,9 +198,20 @@ void FittingWindow::applyGridFromState() {
     const fitting::EstimationGrid& g = eng_->ID_Grid;
     ID_Grid->setRowCount(std::max(g.RowCount(), 1));
     for (int r = 0; r < g.RowCount(); ++r) showGridRow(r);
+    fitGridWidth();
     ID_Grid->setPaintedCell(-1, -1);
     selectedRow_ = 0;
     recordsRow_ = 0;
+}
+
+// The grid is as wide as its columns (which widen to their longest text),
+// so that no column is cut or scrolled out of sight.
+void FittingWindow::fitGridWidth() {
+    const int last = ID_Grid->columnCount() - 1;
+    int w = 2 * ID_Grid->frameWidth() + ID_Grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < last; ++c) w += ID_Grid->columnWidth(c);
+    w += kLastGridColumnWidth;  // the last column stretches over the rest
+    ID_Grid->setMinimumWidth(w);
 }
 
 void FittingWindow::showGridRow(int r) {

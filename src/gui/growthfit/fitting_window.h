@@ -131,6 +131,7 @@ private:
     void enableForm(bool on);
     void setInputLocked(bool locked);
     void applyGridFromState();
+    void fitGridWidth();
     void showGridRow(int r);
     void selectAnimal(int r);
     void readRecords(int r);
@@ -167,6 +168,7 @@ private:
     double lastRunSeconds_ = 0;
 
     static SaveFileChooser saveChooser_;
+    static constexpr int kLastGridColumnWidth = 72;
 };
 
 class TParamEst : public FittingWindow {

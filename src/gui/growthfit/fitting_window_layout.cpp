@@ -210,8 +210,8 @@ void FittingWindow::buildControls() {
     ID_Grid->setColumnWidth(1, 58);
     ID_Grid->setColumnWidth(2, 70);
     ID_Grid->setColumnWidth(3, 70);
-    ID_Grid->setColumnWidth(7, 72);
-    ID_Grid->setMinimumWidth(30 + 58 + 70 + 70 + 3 * 62 + 72 + 20);
+    ID_Grid->setColumnWidth(7, kLastGridColumnWidth);
+    fitGridWidth();
     ID_Grid->horizontalHeader()->setStretchLastSection(true);
     connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this] { ID_GridMouseUp(); });
     lv->addWidget(ID_Grid, 1);
@@ -266,8 +266,14 @@ void FittingWindow::buildControls() {
     prog->addWidget(ProgressEstimAll, 1);
     prog->addWidget(ButtonCancelEstimAll);
     main->addLayout(prog);
-    for (QWidget* w : std::initializer_list<QWidget*>{ProgressEstimAll, LabelEstimAll, ButtonCancelEstimAll})
+    // The status line keeps its room while hidden, so that the window does
+    // not jump when it first appears.
+    for (QWidget* w : std::initializer_list<QWidget*>{ProgressEstimAll, LabelEstimAll, ButtonCancelEstimAll}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
         w->setVisible(false);
+    }
 
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);

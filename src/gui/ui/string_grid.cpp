@@ -11,6 +11,9 @@ namespace kv::gui::ui {
 
 namespace {
 
+// Room left and right of a cell's text.
+constexpr int kCellPadding = 5;
+
 // Paints the grid's marked cell over the standard drawing.
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -75,6 +78,11 @@ QString StringGrid::Cells(int col, int row) const {
 void StringGrid::setCells(int col, int row, const QString& text) {
     if (col < 0 || col >= columnCount() || row < 0 || row >= RowCount()) return;
     cellItem(col, row)->setText(text);
+    if (text.isEmpty()) return;
+    // A column widens to show its longest text whole; it never narrows.
+    const QFontMetrics fm = row < fixedRows_ ? horizontalHeader()->fontMetrics() : fontMetrics();
+    const int need = fm.horizontalAdvance(text) + 2 * kCellPadding;
+    if (need > columnWidth(col)) setColumnWidth(col, need);
 }
 
 void StringGrid::setRowCount(int n) {

@@ -3,7 +3,8 @@
 // fixed header row (row 0, drawn as a header that stays in view while the
 // rows scroll), a current row that the program and the mouse set, and one
 // cell that can be painted in a highlight colour (the marked animal of a
-// list). Rows count from 0 whether or not row 0 is the header.
+// list). Columns are never narrower than their longest text. Rows count
+// from 0 whether or not row 0 is the header.
 #include <QColor>
 #include <QTableWidget>
 
@@ -15,7 +16,8 @@ public:
     explicit StringGrid(int colCount = 2, QWidget* parent = nullptr);
 
     QString Cells(int col, int row) const;
-    // Cells outside the grid are ignored.
+    // Cells outside the grid are ignored. The column widens to show the
+    // text whole.
     void setCells(int col, int row, const QString& text);
 
     // Rows including the header row.

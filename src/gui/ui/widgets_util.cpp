@@ -1,9 +1,46 @@
 #include "ui/widgets_util.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
 namespace kv::gui::ui {
+
+namespace {
+// Room left and right of a cell's text.
+constexpr int kCellPadding = 6;
+
+void widenColumn(QTreeWidget* list, int col, const QString& text, const QFontMetrics& fm) {
+    if (text.isEmpty()) return;
+    const int need = fm.horizontalAdvance(text) + 2 * kCellPadding;
+    if (need > list->columnWidth(col)) list->setColumnWidth(col, need);
+}
+
+void widenToRows(QTreeWidget* list, int first, int last) {
+    const QFontMetrics fm(list->font());
+    for (int r = first; r <= last && r < list->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = list->topLevelItem(r);
+        for (int c = 0; c < list->columnCount(); ++c) widenColumn(list, c, item->text(c), fm);
+    }
+}
+}  // namespace
+
+void keepColumnsWide(QTreeWidget* list) {
+    QAbstractItemModel* m = list->model();
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, list,
+                     [list](const QModelIndex& parent, int first, int last) {
+                         if (!parent.isValid()) widenToRows(list, first, last);
+                     });
+    QObject::connect(m, &QAbstractItemModel::dataChanged, list,
+                     [list](const QModelIndex& from, const QModelIndex& to) {
+                         if (!from.parent().isValid()) widenToRows(list, from.row(), to.row());
+                     });
+    QObject::connect(m, &QAbstractItemModel::headerDataChanged, list, [list](Qt::Orientation, int first, int last) {
+        const QFontMetrics fm(list->header()->font());
+        for (int c = first; c <= last && c < list->columnCount(); ++c)
+            widenColumn(list, c, list->headerItem()->text(c), fm);
+    });
+}
 
 QTreeWidget* makeReadOnlyListView(const QString& objectName, const QString& hint, QWidget* parent) {
     auto* list = new QTreeWidget(parent);
@@ -15,6 +52,7 @@ QTreeWidget* makeReadOnlyListView(const QString& objectName, const QString& hint
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    keepColumnsWide(list);
     return list;
 }
 

@@ -10,9 +10,13 @@ class QWidget;
 namespace kv::gui::ui {
 
 // A list view in report style: rows are selected whole and one at a time,
-// nothing in it can be edited, no tree decoration. The caller sets the
-// columns.
+// nothing in it can be edited, no tree decoration, and its columns widen to
+// their longest text (keepColumnsWide). The caller sets the columns.
 QTreeWidget* makeReadOnlyListView(const QString& objectName, const QString& hint, QWidget* parent = nullptr);
+
+// Makes the columns of a list widen whenever a top-level row or a header
+// text needs more room than its column has; they never narrow by themselves.
+void keepColumnsWide(QTreeWidget* list);
 
 // A push button with a caption, a standard icon of `styleSource`'s style and
 // a hint (tooltip).

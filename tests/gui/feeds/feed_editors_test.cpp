@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
@@ -294,6 +296,21 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Feedsequenceplan1->isEnabled());
+}
+
+TEST_F(FeedEditors, ListsShowWholeFeedAndPlanNames) {
+    addFeeds(18);
+    store.feedT[18].FoodNameT = "Wheat-barley finisher with rapeseed meal, 2nd batch";
+    kv::save_feed_table(dir.path() / "feed.csv", store.feedT, store.feed_size);
+    addPlans({{"7", "A plan with a rather long name of its own", "18", "0", "0", "", "", store.feedT[18].FoodNameT,
+               "", " ", "", " ", "", "", "0", "0"}});
+    auto* plans = openSequence();
+    auto* feeds = openComposition();
+    for (auto [list, col, row] : {std::tuple{plans->ListViewFSP, 1, 6}, std::tuple{plans->ListViewFSP, 2, 6},
+                                  std::tuple{feeds->ListViewFSP, 1, 17}}) {
+        const QString text = list->topLevelItem(row)->text(col);
+        EXPECT_GE(list->columnWidth(col), list->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
 }
 
 TEST_F(FeedEditors, BuiltInPlansAreReadOnly) {

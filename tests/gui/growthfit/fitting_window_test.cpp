@@ -564,12 +564,19 @@ TEST(FittingWindow, ScreenshotsAfterAFit) {
             w = open<TParamEstBroiler>(f);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::processEvents();
+        const QString before =
+            QDir::current().absoluteFilePath(pig ? "fitting_window_pig_open.png" : "fitting_window_broiler_open.png");
+        EXPECT_TRUE(w->grab().save(before)) << before.toStdString();
+        const QRect chartPlace = w->Chart1->geometry();
         w->ButtonEstimAllClick();
         select(*w, 2);
         EXPECT_TRUE(w->Chart1->isActive(w->Series2));
         QApplication::processEvents();  // lay out the status line before the picture
         const QString name = QDir::current().absoluteFilePath(pig ? "fitting_window_pig.png" : "fitting_window_broiler.png");
         EXPECT_TRUE(w->grab().save(name)) << name.toStdString();
+        // The status line had its room before it appeared: nothing moved.
+        EXPECT_EQ(w->Chart1->geometry(), chartPlace);
     }
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
 }
