@@ -11,10 +11,7 @@ namespace kv::fitting {
 namespace {
 
 template <class R>
-struct Column {
-    std::string name;
-    std::function<double(const R&, int)> value;  // NaN: an empty field
-};
+using Column = SimulatedColumn<R>;
 
 template <class R>
 Column<R> series(std::string name, DaySeries R::*s) {
@@ -211,6 +208,8 @@ void write_parameter_archive(const std::filesystem::path& file, const Estimation
                              const std::string& Animal_fname, int plan_index, char sep) {
     write_file_atomic(file, parameter_archive_text(grid, Animal_fname, plan_index, sep));
 }
+
+const std::vector<SimulatedColumn<PigGrowthResult>>& pig_simulated_columns() { return pig_columns(); }
 
 const std::vector<std::string>& simulated_column_names(Species species) {
     static const std::vector<std::string> pig = names_of(pig_columns());

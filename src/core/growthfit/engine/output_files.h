@@ -19,6 +19,7 @@
 // "cumFIm" and "BWm" ("%6.3f", an unweighed day as "") follow the age.
 // An undefined ratio (FCR or CUM_FCR over a zero gain) is an empty field.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,17 @@ std::string parameter_archive_text(const EstimationGrid& grid, const std::string
                                    char decimal_separator);
 void write_parameter_archive(const std::filesystem::path& file, const EstimationGrid& grid,
                              const std::string& Animal_fname, int plan_index, char decimal_separator);
+
+// One model column of a simulated-values file: its name and the value of a
+// day (NaN writes an empty field).
+template <class R>
+struct SimulatedColumn {
+    std::string name;
+    std::function<double(const R&, int)> value;
+};
+// The pig columns of the fitting, in file order, for the writers of the
+// tools that add columns of their own.
+const std::vector<SimulatedColumn<PigGrowthResult>>& pig_simulated_columns();
 
 // The model column names of a species' simulated-values file (pig 75, broiler 36).
 const std::vector<std::string>& simulated_column_names(Species species);
