@@ -1,0 +1,72 @@
+// The growing-pig nutrient model: one 150-day run of a pig from 25 kg on a
+// two-diet plan switched at 60 kg, plain, with the P option and under a
+// warm climate that limits intake; and the switch-point search over body
+// weights of a run from about 25 to 115 kg, plain and with the climate.
+// Counters give the day steps per run and, for the search, the runs.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "pigmodel/pig_model_session.h"
+
+namespace {
+
+using namespace kv;
+using namespace kv::pigmodel;
+
+feed_type feed(double cp, double lys) {
+    feed_type f;
+    f.DMT = 880, f.AshT = 50, f.FatT = 40, f.CPT = cp, f.StarchT = 420, f.SugarsT = 40;
+    f.OM_GT = 85, f.Fat_GT = 60, f.CP_GT = 88, f.CaT = 8, f.PT = 5;
+    f.LysT = lys, f.MetT = 3.2, f.CysT = 3.3, f.TrpT = 2.2, f.ThrT = 7, f.PheT = 8, f.TyrT = 6, f.LeuT = 14;
+    f.IleT = 7, f.ValT = 9, f.HisT = 4.5, f.ArgT = 11;
+    f.Dig_Lys = f.Dig_Met = f.Dig_Cys = f.Dig_Trp = f.Dig_Thr = f.Dig_Phe = f.Dig_Tyr = f.Dig_Leu = f.Dig_Ile =
+        f.Dig_Val = f.Dig_His = f.Dig_Arg = 88;
+    return f;
+}
+
+std::unique_ptr<PigModelSession> session(int length, bool P, bool warm) {
+    PlanTable plans;
+    plans[1][3] = "1", plans[1][4] = "2", plans[1][5] = "2", plans[1][6] = "60";
+    auto s = std::make_unique<PigModelSession>(PigModelInputs::builtin({feed(180, 11), feed(150, 9)}, plans, 1));
+    if (warm)
+        for (int k = 1; k <= max_days; ++k) s->climate.T_ambient_194[k] = 30;
+    s->options = {P, warm};
+    s->select_animal({"B1", {0.012, 140, 24, 36, 25}, 70, length});
+    s->choose_plan(1);
+    return s;
+}
+
+void run(benchmark::State& state, bool P, bool warm) {
+    auto s = session(150, P, warm);
+    for (auto _ : state) s->simulation5();
+    state.counters["day_steps"] = s->result()->day_steps;
+    state.counters["final_BW"] = s->result()->BW[151];
+}
+void BM_PigRunPlain(benchmark::State& st) { run(st, false, false); }
+void BM_PigRunP(benchmark::State& st) { run(st, true, false); }
+void BM_PigRunClimateLimited(benchmark::State& st) { run(st, false, true); }
+BENCHMARK(BM_PigRunPlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PigRunP)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PigRunClimateLimited)->Unit(benchmark::kMicrosecond);
+
+void search(benchmark::State& state, bool warm) {
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = session(150, false, warm);
+        const int before = s->runs();
+        state.ResumeTiming();
+        s->minimize_N();
+        runs = s->runs() - before;
+    }
+    state.counters["runs"] = runs;
+}
+void BM_SwitchSearch(benchmark::State& st) { search(st, false); }
+void BM_SwitchSearchClimate(benchmark::State& st) { search(st, true); }
+BENCHMARK(BM_SwitchSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SwitchSearchClimate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,449 @@
+// The state and operations of one pig model window.
+#include "pigmodel/pig_model_session.h"
+
+#include <cmath>
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/number_parse.h"
+#include "nutrient/forcing.h"
+#include "pigmodel/simulated_values.h"
+
+namespace kv::pigmodel {
+
+using namespace nutrient;
+
+namespace {
+const char* const kNoPlan = "Please select a feed sequence plan";
+const char* const kNegativeResidue =
+    "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No change happened.";
+const char* const kNegativeStarch =
+    "Forcing the AA and P contents to meet the required values\r\nwould result in negative starch. No change happened.";
+const char* const kSearchFailed =
+    "The N surplus minimalization process failed.\r\n Please reestimate the parameters with higher CP content.";
+}  // namespace
+
+PigModelInputs PigModelInputs::builtin(std::vector<feed_type> feeds, const PlanTable& plans, int plan_count) {
+    return {PigSheets::builtin(), import_051115P_RS(), std::move(feeds), plans, plan_count};
+}
+
+PigModelSession::PigModelSession(PigModelInputs inputs)
+    : climate(readTempFile_rs(pig_climate)),
+      in_(std::move(inputs)),
+      model_(in_.sheets, in_.phosphorus),
+      systems_(pig_energy_systems(in_.sheets.feuil2)),
+      current_(std::make_unique<PigNutrientResult>()),
+      scratch_(std::make_unique<PigNutrientResult>()) {
+    P_dig = in_.phosphorus.P_dig;
+}
+
+void PigModelSession::message(const std::string& text, const std::string& title, SessionMessage::Kind k) const {
+    if (hooks.message) hooks.message({k, text, title});
+}
+void PigModelSession::redraw() const {
+    if (hooks.redraw) hooks.redraw();
+}
+
+PigRunInputs PigModelSession::run_inputs(std::vector<std::string>& messages) const {
+    PigRunInputs in;
+    in.X = animal_.X;
+    in.first_age = animal_.first_age;
+    in.length = animal_.length;
+    in.options = options;
+    in.climate = &climate;
+    PhaseSwitches& sw = in.switches;
+    sw.diet2 = panel.CheckBoxDiet2;
+    sw.diet3 = panel.CheckBoxDiet3;
+    sw.kind2 = panel.ComboBoxCondition2;
+    sw.kind3 = panel.ComboBoxCondition3;
+    // A switch value is read once before the first day: one that is not a
+    // whole number is reported once and its phase does not start.
+    auto value = [&](int d, int kind, std::optional<int>& tc) {
+        if (kind <= 0) return;
+        try {
+            tc = panel.condition_value(d);
+        } catch (const ConversionError&) {
+            messages.push_back("'" + (d == 2 ? panel.EditCond2 : panel.EditCond3) + "' is not a valid integer value");
+        }
+    };
+    if (sw.diet2) value(2, sw.kind2, sw.TC2);
+    if (sw.diet2 && sw.diet3) value(3, sw.kind3, sw.TC3);
+    const int last = !sw.diet2 ? 1 : sw.diet3 ? 3 : 2;
+    for (int d = 1; d <= last; ++d) {
+        DietSource s;
+        s.DM = panel.number(d, rDM);
+        s.Ash = panel.number(d, rAsh);
+        s.CF = panel.number(d, rCF);
+        s.SU = panel.number(d, rSU);
+        s.OMD = panel.number(d, rOMD, true);
+        s.CFD = panel.number(d, rCF, true);
+        s.CPD = panel.number(d, rCP, true);
+        s.Ca = panel.number(d, rCa);
+        s.P = panel.number(d, rP);
+        s.PD = panel.number(d, rP, true);
+        const DietColumn& c = panel.diet[static_cast<std::size_t>(d)];
+        s.CP = c.CP;
+        s.ST = c.ST;
+        for (int k = 2; k <= 13; ++k) {
+            s.AA[static_cast<std::size_t>(k)] = c.AA[static_cast<std::size_t>(k)];
+            s.SID[static_cast<std::size_t>(k)] = panel.number(d, code_of_aa_row(k), true);
+        }
+        in.diets[static_cast<std::size_t>(d)] = decode_diet(s, in_.sheets.feuil2);
+    }
+    for (int d = last + 1; d <= 3; ++d) in.diets[static_cast<std::size_t>(d)] = in.diets[1];
+    return in;
+}
+
+bool PigModelSession::run_or_report(bool report) {
+    if (!have_animal_ || panel.FeedSequence < 1) return false;
+    try {
+        std::vector<std::string> messages;
+        const PigRunInputs in = run_inputs(messages);
+        for (const auto& m : messages) message(m, "", SessionMessage::Error);
+        model_.kaa_change(panel.mult_kAA);
+        const RunReport rep = model_.simulation5(in, *scratch_, log_);
+        std::swap(current_, scratch_);
+        report_ = rep;
+        have_run_ = true;
+        ++runs_;
+        if (hooks.ran) hooks.ran();
+        return true;
+    } catch (const kv::Error& e) {
+        if (!report) throw;
+        message(e.what(), "Error", SessionMessage::Error);
+        return false;
+    }
+}
+
+bool PigModelSession::simulation5() { return run_or_report(!in_MinN_); }
+
+void PigModelSession::resimulate(bool with_forcing) {
+    simulation5();
+    redraw();
+    if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
+}
+
+bool PigModelSession::select_animal(const FittedPig& pig) {
+    animal_ = pig;
+    have_animal_ = true;
+    if (panel.FeedSequence < 1) {
+        message(kNoPlan);
+        return false;
+    }
+    const bool ok = simulation5();
+    redraw();
+    return ok;
+}
+
+bool PigModelSession::choose_plan(int n) {
+    if (n < 1 || n > in_.plan_count) {
+        message(kNoPlan);
+        return false;
+    }
+    try {
+        panel.fill(in_.plans[n], in_.feeds, P_dig, systems_);
+    } catch (const kv::Error& e) {
+        message(e.what(), "Error", SessionMessage::Error);
+        return false;
+    }
+    panel.FeedSequence = n;
+    picked_.reset();
+    const bool ok = simulation5();
+    redraw();
+    return ok;
+}
+
+void PigModelSession::set_P(bool on) {
+    options.P = on;
+    options.Temp = false;
+    simulation5();
+    redraw();
+}
+
+void PigModelSession::set_temperature_effect(bool on) {
+    options.Temp = on;
+    options.P = false;
+    simulation5();
+    redraw();
+}
+
+void PigModelSession::set_diet2(bool on) {
+    if (panel.CheckBoxDiet2 == on && !in_MinN_) {
+        // A click that changes nothing still runs the handler.
+    }
+    panel.CheckBoxDiet2 = on;
+    if (on && blank(panel.text(content_tag(2, rDM)))) {
+        picked_.reset();
+        panel.copy_column(1, 2);
+        panel.NEFuncLabel(systems_);
+    }
+    if (panel.ComboBoxCondition2 <= 0) {
+        panel.ComboBoxCondition2 = 2;
+        panel.labelUnit2 = "kg";
+        set_condition_text(2, "65");
+    }
+    resimulate(true);
+}
+
+void PigModelSession::set_diet3(bool on) {
+    panel.CheckBoxDiet3 = on;
+    if (!panel.CheckBoxDiet2) {
+        panel.CheckBoxDiet3 = false;
+        return;
+    }
+    if (on && blank(panel.text(content_tag(3, rDM)))) {
+        picked_.reset();
+        panel.copy_column(2, 3);
+        panel.NEFuncLabel(systems_);
+    }
+    if (panel.ComboBoxCondition3 <= 0) {
+        int v2 = 0;
+        try {
+            v2 = panel.condition_value(2);
+        } catch (const ConversionError&) {
+            panel.CheckBoxDiet3 = false;
+            message("The third diet needs the switch value of the second diet first.");
+            return;
+        }
+        panel.ComboBoxCondition3 = panel.ComboBoxCondition2;
+        panel.labelUnit3 = panel.labelUnit2;
+        set_condition_text(3, std::to_string(v2 + 1));
+    }
+    resimulate(true);
+}
+
+void PigModelSession::set_condition_kind_of(int diet, int kind) {
+    (diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3) = kind;
+    const bool unchecked = panel.set_unit_label(diet);
+    // Unchecking the box from code runs its handler.
+    if (unchecked) diet == 2 ? set_diet2(false) : set_diet3(false);
+    picked_.reset();
+    if (!in_MinN_) resimulate(true);
+}
+
+void PigModelSession::set_condition_text(int diet, const std::string& text) {
+    std::string& t = diet == 2 ? panel.EditCond2 : panel.EditCond3;
+    if (t == text) return;
+    t = text;
+    if (!in_MinN_ && !blank(text)) resimulate(true);
+}
+
+void PigModelSession::key_in_condition(int diet) {
+    if (diet == 2 && panel.CheckBoxDiet2) set_diet2(false);
+    if (panel.CheckBoxDiet3) set_diet3(false);
+}
+
+void PigModelSession::reset_feeds() {
+    CheckBoxForcedReq = false;
+    if (panel.FeedSequence >= 1) {
+        try {
+            panel.fill(in_.plans[panel.FeedSequence], in_.feeds, P_dig, systems_);
+        } catch (const kv::Error& e) {
+            message(e.what(), "Error", SessionMessage::Error);
+            return;
+        }
+    }
+    picked_.reset();
+    simulation5();
+    redraw();
+}
+
+void PigModelSession::set_energy_system(int sys) {
+    panel.ComboBoxNE = sys;
+    panel.NEFuncLabel(systems_);
+}
+
+std::optional<SliderSetup> PigModelSession::pick(int tag) {
+    RunView v;
+    if (const PigNutrientResult* r = result()) {
+        v.duration = r->duration;
+        v.Agemm.assign(static_cast<std::size_t>(r->duration) + 1, 0);
+        v.BW.assign(static_cast<std::size_t>(r->duration) + 1, 0);
+        for (int d = 1; d <= r->duration; ++d) {
+            v.Agemm[static_cast<std::size_t>(d)] = r->Agemm[d];
+            v.BW[static_cast<std::size_t>(d)] = r->BW[d];
+        }
+    }
+    auto s = panel.slider_setup(tag, limits, v);
+    if (s) {
+        picked_ = s;
+        panel.cur_val_e = s->cur;
+    }
+    return s;
+}
+
+bool PigModelSession::move_slider(double value) {
+    if (!picked_) return false;
+    const int tag = picked_->tag;
+    panel.move_slider(tag, value);
+    const bool ok = simulation5();
+    redraw();
+    if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
+    panel.NEFuncLabel(systems_);
+    return ok;
+}
+
+void PigModelSession::set_forcing(bool on) {
+    if (CheckBoxForcedReq == on) return;
+    CheckBoxForcedReq = on;
+    CheckBoxForcedReqClick();
+}
+
+bool PigModelSession::force_diets() {
+    const PigNutrientResult* r = result();
+    if (!r) return false;
+    const AminoAcidSheet& aa = model_.sheets().feuil1;
+    const SlotArray& coefNE = in_.sheets.feuil2.CoefNE;
+    const bool on[4] = {false, true, panel.CheckBoxDiet2, panel.CheckBoxDiet2 && panel.CheckBoxDiet3};
+    auto start_day = [&](const PigNutrientResult& x, int d) { return d == 1 ? 1 : d == 2 ? x.napk2 : x.napk3; };
+    // Crude protein, starch and residue of every diet from the run before the forcing.
+    EnergyNeutral balance[4];
+    bool force[4] = {false, false, false, false};
+    try {
+        for (int d = 1; d <= 3; ++d) {
+            if (!on[d]) continue;
+            const int dn = start_day(*r, d);
+            if (dn == 0) {
+                // The phase never started: there is no day to take its requirement from.
+                log_.add("Diet " + std::to_string(d) + " is not forced: its phase did not start");
+                continue;
+            }
+            const double cp = requirement(r->PotPD[dn], aa.AaBody[1], aa.kAA[1], r->AA_m[1][dn],
+                                          panel.number(d, rCP, true), r->FI_actual[dn], dn);
+            const DietColumn& c = panel.diet[static_cast<std::size_t>(d)];
+            balance[d] = energy_neutral({strtofloatSajat(c.OM), panel.number(d, rOMD, true),
+                                         panel.number(d, rCF), panel.number(d, rCF, true), panel.number(d, rSU), c.CP,
+                                         c.ST, panel.number(d, rCP, true)},
+                                        cp, coefNE);
+            if (balance[d].RE < 0 || balance[d].ST < 0) {
+                message(balance[d].RE < 0 ? kNegativeResidue : kNegativeStarch, "");
+                CheckBoxForcedReq = false;
+                CheckBoxForcedReqClick();
+                return false;
+            }
+            force[d] = true;
+        }
+    } catch (const ModelError& e) {
+        message(std::string("The diets cannot be forced to the requirements: ") + e.what(), "");
+        CheckBoxForcedReq = false;
+        CheckBoxForcedReqClick();
+        return false;
+    }
+    for (int d = 1; d <= 3; ++d) {
+        if (!force[d]) continue;
+        const PigNutrientResult& x = *result();
+        const int dn = start_day(x, d);
+        if (dn == 0) continue;
+        DietColumn& c = panel.diet[static_cast<std::size_t>(d)];
+        for (int k = 2; k <= 13; ++k) {
+            const int code = code_of_aa_row(k);
+            const double req = requirement(x.PotPD[dn], aa.AaBody[k], aa.kAA[k], x.AA_m[k][dn],
+                                           panel.number(d, code, true), x.FI_actual[dn], dn);
+            c.AA[static_cast<std::size_t>(k)] = req;
+            c.content[static_cast<std::size_t>(code)] = format_float("%5.2f", req);
+        }
+        c.CP = c.elozoCP = balance[d].CP;
+        c.content[rCP] = c.content[rCPdup] = format_float("%6.1f", c.CP);
+        c.ST = balance[d].ST;
+        c.content[rST] = format_float("%5.1f", c.ST);
+        c.REv = balance[d].RE;
+        c.RE = format_float("%5.1f", c.REv);
+        c.content[rP] = format_float("%5.2f", P_requirement(x.dig_Preq_day[dn], panel.number(d, rP, true), x.FI_actual[dn], dn));
+        if (d < 3) simulation5();
+    }
+    return true;
+}
+
+void PigModelSession::CheckBoxForcedReqClick() {
+    if (!CheckBoxForcedReq) {
+        redraw();
+        if (picked_) pick(picked_->tag);
+        return;
+    }
+    if (force_diets()) {
+        simulation5();
+        redraw();
+        if (picked_) pick(picked_->tag);
+    }
+}
+
+// The host of the search.
+int PigModelSession::condition_kind(int diet) const { return diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3; }
+void PigModelSession::set_condition_kind(int diet, int kind) {
+    (diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3) = kind;
+    panel.set_unit_label(diet);
+}
+bool PigModelSession::condition_blank(int diet) const { return blank(diet == 2 ? panel.EditCond2 : panel.EditCond3); }
+int PigModelSession::condition_value(int diet) const { return panel.condition_value(diet); }
+void PigModelSession::set_condition_value(int diet, int value) { set_condition_text(diet, std::to_string(value)); }
+void PigModelSession::set_diet(int diet, bool on) {
+    bool& box = diet == 2 ? panel.CheckBoxDiet2 : panel.CheckBoxDiet3;
+    if (box == on) return;
+    diet == 2 ? set_diet2(on) : set_diet3(on);
+}
+void PigModelSession::simulate() {
+    if (!run_or_report(false)) throw ModelError("No animal or plan to simulate");
+}
+double PigModelSession::CalcNSurplus() const { return report_.CalcNSurplus; }
+double PigModelSession::BW(int day) const { return current_->BW[day]; }
+int PigModelSession::Agemm(int day) const { return current_->Agemm[day]; }
+int PigModelSession::duration() const { return current_->duration; }
+int PigModelSession::napk2() const { return current_->napk2; }
+
+SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
+    const DietPanel before = panel;
+    const bool forced_before = CheckBoxForcedReq;
+    in_MinN_ = true;
+    SwitchSearchResult r;
+    try {
+        r = search_switch_points(*this, pig_switch_search, progress);
+    } catch (...) {
+        in_MinN_ = false;
+        throw;
+    }
+    in_MinN_ = false;
+    if (r.outcome == SearchOutcome::Cancelled) {
+        panel = before;
+        CheckBoxForcedReq = forced_before;
+        simulation5();
+    } else if (r.outcome == SearchOutcome::Failed) {
+        message(kSearchFailed, "Warning");
+    }
+    redraw();
+    return r;
+}
+
+bool PigModelSession::set_all_temperatures(const std::string& t) {
+    const int days = result() ? result()->duration : animal_.length;
+    if (!nutrient::set_all_temperatures(climate, t, days)) return false;
+    simulation5();
+    redraw();
+    return true;
+}
+
+RangeOutcome PigModelSession::set_temperature_range(RangeTexts& texts) {
+    const PigNutrientResult* r = result();
+    const int first = r && r->duration > 0 ? r->Agemm[1] : animal_.first_age;
+    const int last = r && r->duration > 0 ? r->Agemm[r->duration] : animal_.first_age + animal_.length - 1;
+    const RangeOutcome o = nutrient::set_temperature_range(climate, texts, first, last, pig_climate);
+    if (o == RangeOutcome::Incorrect) message("The age range is incorrect.");
+    if (o == RangeOutcome::Set) {
+        simulation5();
+        redraw();
+    }
+    return o;
+}
+
+void PigModelSession::reset_temperatures() {
+    climate = readTempFile_rs(pig_climate);
+    simulation5();
+    redraw();
+}
+
+void PigModelSession::save(const std::filesystem::path& file, char sep) const {
+    const PigNutrientResult* r = result();
+    if (!r) throw ModelError("Nothing has been simulated yet");
+    Simulwrite(file, animal_.id, *r, climate, sep);
+}
+
+}  // namespace kv::pigmodel

@@ -1,0 +1,165 @@
+#pragma once
+// The state and operations of one pig model window, without the window:
+// the model inputs, the diet panel (texts and full-precision store), the
+// climate, the animal's parameters, the options, the last complete run and
+// a bounded log. Each operation mirrors a handler of the window; the cascades
+// between handlers (a check box set from code runs its handler) are explicit
+// calls here, so what a click costs can be counted.
+//
+// How to call it:
+//   PigModelSession s(PigModelInputs::builtin(feeds, plans));
+//   s.hooks.message = [](const SessionMessage& m) { show(m); };
+//   s.select_animal({"P17", {0.012, 140, 24, 36, 25}, 70, 150});
+//   s.choose_plan(3);            // fills the panel and simulates
+//   s.set_temperature_effect(true);
+//   const PigNutrientResult* r = s.result();   // the last complete run
+//
+// A run commits its result only when it completes; a failed run leaves the
+// previous result current and reports its failure once through hooks.message.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/plan.h"
+#include "feeds/energy.h"
+#include "nutrient/climate_table.h"
+#include "nutrient/diet_panel.h"
+#include "nutrient/solver_log.h"
+#include "nutrient/switch_search.h"
+#include "pigmodel/pig_nutrient_model.h"
+
+namespace kv::pigmodel {
+
+struct PigModelInputs {
+    PigSheets sheets;
+    PhosphorusSheet phosphorus;
+    std::vector<feed_type> feeds;  // feed n is feeds[n - 1]
+    PlanTable plans;
+    int plan_count = 0;
+    static PigModelInputs builtin(std::vector<feed_type> feeds, const PlanTable& plans, int plan_count);
+};
+
+struct FittedPig {
+    std::string id;
+    GrowthParameters X;
+    int first_age = 0, length = 0;
+};
+
+struct SessionMessage {
+    enum Kind { Warning, Error, Information } kind = Warning;
+    std::string text, title;
+};
+
+struct SessionHooks {
+    std::function<void()> ran;      // after each complete run
+    std::function<void()> redraw;   // the chosen chart page should be drawn again
+    std::function<void(const SessionMessage&)> message;
+};
+
+class PigModelSession : private nutrient::SwitchSearchHost {
+public:
+    explicit PigModelSession(PigModelInputs inputs);
+
+    SessionHooks hooks;
+    nutrient::DietPanel panel{nutrient::pig_panel};
+    nutrient::ClimateTable climate;
+    nutrient::SliderLimits limits;
+    PigOptions options;
+    bool CheckBoxForcedReq = false;
+    double P_dig = 0;
+
+    // The last complete run and its report (nullptr before the first).
+    const PigNutrientResult* result() const { return have_run_ ? current_.get() : nullptr; }
+    const RunReport& report() const { return report_; }
+    const FittedPig& animal() const { return animal_; }
+    const nutrient::SolverLog& log() const { return log_; }
+    const PigNutrientModel& model() const { return model_; }
+    const PigModelInputs& inputs() const { return in_; }
+    const nutrient::EnergySystems& energy_systems() const { return systems_; }
+    int runs() const { return runs_; }
+    bool searching() const { return in_MinN_; }
+
+    // The animal to simulate; runs it when a plan is chosen.
+    bool select_animal(const FittedPig& pig);
+    // Plan n (1..plan_count) fills the diets and runs; 0 warns and changes nothing.
+    bool choose_plan(int n);
+    int plan() const { return panel.FeedSequence; }
+
+    // One run of the selected animal; false (reported) when it failed.
+    bool simulation5();
+
+    // The two exclusive options: each click runs once.
+    void set_P(bool on);
+    void set_temperature_effect(bool on);
+
+    // Diet controls.
+    void set_diet2(bool on);
+    void set_diet3(bool on);
+    void set_condition_kind_of(int diet, int kind);
+    void set_condition_text(int diet, const std::string& text);
+    void key_in_condition(int diet);  // any key in a switch edit
+    void reset_feeds();
+    void set_energy_system(int sys);
+
+    // The composition slider.
+    std::optional<nutrient::SliderSetup> pick(int tag);
+    const std::optional<nutrient::SliderSetup>& picked() const { return picked_; }
+    void release_slider() { picked_.reset(); }
+    bool move_slider(double value);
+
+    // Forcing the diets to the requirements (the box's click).
+    void set_forcing(bool on) override;
+    void CheckBoxForcedReqClick();
+
+    // The switch-point search; progress may cancel (the panel is then restored).
+    nutrient::SwitchSearchResult minimize_N(const nutrient::SearchProgress& progress = {});
+
+    // Climate.
+    bool set_all_temperatures(const std::string& t);
+    nutrient::RangeOutcome set_temperature_range(nutrient::RangeTexts& texts);
+    void reset_temperatures();
+
+    // The simulated-values file of the animal last simulated.
+    void save(const std::filesystem::path& file, char decimal_separator = '.') const;
+
+private:
+    // The host of the switch-point search.
+    int condition_kind(int diet) const override;
+    void set_condition_kind(int diet, int kind) override;
+    bool condition_blank(int diet) const override;
+    int condition_value(int diet) const override;
+    void set_condition_value(int diet, int value) override;
+    void set_diet(int diet, bool on) override;
+    void simulate() override;
+    void force() override { CheckBoxForcedReqClick(); }
+    double CalcNSurplus() const override;
+    double BW(int day) const override;
+    int Agemm(int day) const override;
+    int duration() const override;
+    int napk2() const override;
+
+    bool run_or_report(bool report);
+    PigRunInputs run_inputs(std::vector<std::string>& messages) const;
+    void message(const std::string& text, const std::string& title = "", SessionMessage::Kind k = SessionMessage::Warning) const;
+    void redraw() const;
+    void resimulate(bool with_forcing);
+    bool force_diets();
+
+    PigModelInputs in_;
+    PigNutrientModel model_;
+    nutrient::EnergySystems systems_;
+    FittedPig animal_;
+    bool have_animal_ = false;
+    std::unique_ptr<PigNutrientResult> current_, scratch_;
+    RunReport report_;
+    nutrient::SolverLog log_;
+    std::optional<nutrient::SliderSetup> picked_;
+    int runs_ = 0;
+    bool have_run_ = false;
+    bool in_MinN_ = false;
+};
+
+}  // namespace kv::pigmodel
