@@ -33,7 +33,7 @@ std::string digits(double magnitude, const Spec& spec) {
     if (lower == 'g') fmt = std::chars_format::general;
     // Fixed notation of the largest doubles needs about 310 digits plus the
     // precision; the precision itself is limited when the format is read.
-    std::array<char, 1024> buf{};
+    std::array<char, 1024> buf;
     auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, fmt, spec.precision);
     if (ec != std::errc()) throw Error("Number too long to format");
     std::string out(buf.data(), ptr);

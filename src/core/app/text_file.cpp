@@ -25,7 +25,10 @@ std::vector<std::string> split_lines(std::string_view text) {
 }
 
 std::string join_lines_crlf(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const auto& l : lines) size += l.size() + 2;
     std::string out;
+    out.reserve(size);
     for (const auto& l : lines) {
         out += l;
         out += "\r\n";

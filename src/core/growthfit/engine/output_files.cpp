@@ -154,7 +154,10 @@ std::vector<std::string> lines_of(const std::vector<Column<R>>& cols, const std:
                                   const R& result, char sep) {
     std::vector<std::string> lines;
     for (int d = 1; d <= days; ++d) {
-        std::string line = "\"" + id + "\";" + std::to_string(ages[d]) + ";";
+        std::string line;
+        // Room for the values and a few more columns that callers append.
+        line.reserve(id.size() + 32 + 13 * (cols.size() + 20));
+        line += "\"" + id + "\";" + std::to_string(ages[d]) + ";";
         if (measured) {
             const AnimalRecords& rec = *measured;
             line += format_float("%6.3f", rec.FId[d], sep) + ";";
