@@ -1,0 +1,36 @@
+#pragma once
+// One pig's daily feed-intake record, read from the pig data set: the
+// identifier, age and intake columns of every row of the pig, keeping the
+// rows whose intake is above 0 (an intake that does not read drops its row).
+//
+//   PigRecordRead r = read_pig_record(kv::read_data_set(Animal_fname, folder), "52100");
+//   if (!r.record) show(r.refusal);
+//
+// The record is complete or absent: an age that is not a whole number, no
+// row with a positive intake, or more than 500 of them give a refusal text
+// and no record.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "perturbation/series.h"
+
+namespace kv::perturbation {
+
+struct PigRecord {
+    FixedSeries<int, series_capacity> oAge;  // age, days
+    Series oDfi;                             // intake of the day, kg/day
+    FixedSeries<std::string, series_capacity> oDfis;  // the intake as written
+    int num_odfi = 0;
+    int num_odfiMissing = 0;  // days of the age span without a record
+};
+
+struct PigRecordRead {
+    std::optional<PigRecord> record;
+    std::string refusal;  // why there is no record
+};
+
+// text: the whole data set (header line first).
+PigRecordRead read_pig_record(std::string_view text, std::string_view sID);
+
+}  // namespace kv::perturbation

@@ -1,0 +1,256 @@
+// The analysis of one pig step by step: reading, refusals, and a whole
+// built-in data set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/data_sets.h"
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/store.h"
+#include "core/app/temp_folder.h"
+#include "perturbation/perturbation_analysis.h"
+
+using namespace kv::perturbation;
+using Stage = PerturbationAnalysis::Stage;
+
+namespace {
+
+// Intake of a growing pig on day `age`, with a dip from day 70 to 76.
+double intake(int age) {
+    const double base = 1.0 + 0.02 * (age - 50);
+    return (age >= 70 && age <= 76) ? 0.5 * base : base;
+}
+
+// A data file of pigs that each show one case (CRLF line ends).
+std::string fixture() {
+    std::ostringstream f;
+    f << "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
+    auto row = [&](const std::string& id, const std::string& age, const std::string& fi) {
+        f << id << ";" << age << ";" << fi << ";NA;\r\n";
+    };
+    auto days = [&](const std::string& id, int from, int to) {
+        for (int a = from; a <= to; ++a) row(id, std::to_string(a), std::to_string(intake(a)));
+    };
+    days("good", 50, 59);
+    row("good", "60", "0");   // no intake: a missing day
+    row("other", "60", "1.5");  // another pig's row in between
+    days("good", 61, 109);
+    days("bad", 1, 30);
+    row("bad", "x31", "1.0");
+    row("none", "1", "0");
+    row("none", "2", "NA");
+    days("long", 1, 501);
+    days("dup", 1, 30);
+    days("dup", 30, 40);
+    days("back", 10, 30);
+    days("back", 20, 25);
+    days("few", 50, 64);
+    days("gone", 1, 2);
+    days("gone", 10, 11);
+    days("wide", 1, 200);
+    days("wide", 350, 549);
+    return f.str();
+}
+
+struct PigAnalysis : ::testing::Test {
+    kv::test::TempFolder folder;
+    std::vector<std::string> messages;
+    std::unique_ptr<PerturbationAnalysis> a;
+
+    void SetUp() override {
+        std::ofstream(folder.path() / "pigs.csv", std::ios::binary) << fixture();
+        a = std::make_unique<PerturbationAnalysis>("pigs.csv", folder.path(),
+                                                   [this](const std::string& m) { messages.push_back(m); });
+    }
+    std::string last_message() const { return messages.empty() ? "" : messages.back(); }
+};
+
+bool finite(const Points& p) {
+    for (const XY& q : p)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(PigAnalysis, RecordOfOnePigWithItsMissingDays) {
+    ASSERT_TRUE(a->rfi_jrp_by_id("good"));
+    EXPECT_EQ(a->selectedID, "good");
+    EXPECT_EQ(a->num_odfi, 59);
+    EXPECT_EQ(a->num_odfiMissing, 1);
+    EXPECT_EQ(a->oAge[11], 61);
+    EXPECT_EQ(a->oDfis[1], std::to_string(intake(50)));
+    EXPECT_NEAR(a->cfi[59], a->cfi[58] + intake(109), 1e-12);
+    EXPECT_EQ(a->measuredDfi().size(), 59u);
+    const auto rows = a->dataRows();
+    EXPECT_EQ(rows[10], (std::array<std::string, 5>{"11", "good", "61", std::to_string(intake(61)),
+                                                    kv::format_float("%8.4f", a->cfi[11])}));
+
+    ASSERT_TRUE(a->MissingDataSubstituion());
+    EXPECT_EQ(a->num_dfiEstimated, 1);
+    EXPECT_EQ(a->num_dfiMDS, 60);
+    EXPECT_EQ(a->num_dfiM, 59);
+    EXPECT_EQ(a->Age[11], 60);  // the working series is the filled one now
+    EXPECT_EQ(a->AgeM[60], 109);
+    // A second run finds no gap, changes nothing and keeps the count.
+    const Series before = a->cfi;
+    ASSERT_TRUE(a->MissingDataSubstituion());
+    EXPECT_EQ(a->cfi, before);
+    EXPECT_EQ(a->num_dfiEstimated, 1);
+    EXPECT_EQ(a->runs().missing, 2);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PigAnalysis, RefusedRecordsLeaveThePreviousPigWhole) {
+    ASSERT_TRUE(a->rfi_jrp_by_id("good") && a->MissingDataSubstituion());
+    const Series AgeM = a->AgeM, cfi = a->cfi;
+    struct Case {
+        const char* id;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"bad", "the age \"x31\" is not a whole number"},
+        {"none", "no day with a positive feed intake"},
+        {"long", "more than 500 days"},
+        {"nobody", "no day with a positive feed intake"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(a->rfi_jrp_by_id(c.id));
+        EXPECT_NE(last_message().find(c.reason), std::string::npos) << last_message();
+        EXPECT_EQ(a->selectedID, "good");
+        EXPECT_EQ(a->num_odfi, 59);
+        EXPECT_EQ(a->cfi, cfi);
+        EXPECT_EQ(a->AgeM, AgeM);
+        EXPECT_EQ(a->stage(), Stage::missing);
+    }
+    // A data set that cannot be read throws and changes nothing.
+    PerturbationAnalysis missing("no such file.csv", folder.path());
+    EXPECT_THROW(missing.rfi_jrp_by_id("good"), kv::FileError);
+    EXPECT_EQ(missing.stage(), Stage::none);
+}
+
+TEST_F(PigAnalysis, PigsThatCannotBeAnalysedAreRefusedWithTheirReason) {
+    ASSERT_TRUE(a->rfi_jrp_by_id("good") && a->MissingDataSubstituion() && a->TTCtypeProc());
+    const std::string form = a->FuncType;
+    const Series AgeM = a->AgeM;
+    struct Case {
+        const char* id;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"dup", "more than one record at age 30"},
+        {"back", "go backwards at age 20"},
+        {"gone", "No stretch of the record"},
+        {"wide", "more than 500 days once its missing days are filled"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(a->rfi_jrp_by_id(c.id));
+        const Series Age = a->Age;
+        const int n = a->num_dfi;
+        EXPECT_FALSE(a->MissingDataSubstituion());
+        EXPECT_NE(last_message().find(c.reason), std::string::npos) << last_message();
+        EXPECT_EQ(a->Age, Age);
+        EXPECT_EQ(a->num_dfi, n);
+        EXPECT_EQ(a->AgeM, AgeM);
+        EXPECT_EQ(a->stage(), Stage::data);
+        // The later steps do not run on another pig's series.
+        EXPECT_THROW(a->TTCtypeProc(), kv::Error);
+    }
+    ASSERT_TRUE(a->rfi_jrp_by_id("few") && a->MissingDataSubstituion());
+    EXPECT_FALSE(a->TTCtypeProc());
+    EXPECT_NE(last_message().find("fewer than 20 days"), std::string::npos);
+    EXPECT_EQ(a->FuncType, form);
+    EXPECT_THROW(a->TTCFiltration(), kv::Error);
+}
+
+TEST_F(PigAnalysis, AllStepsOfAPigWithAPerturbation) {
+    ASSERT_TRUE(a->rfi_jrp_by_id("good") && a->MissingDataSubstituion() && a->TTCtypeProc() && a->TTCFiltration() &&
+                a->FinalTTCtypeProc() && a->FinalTTCFiltration() && a->PerturbationsProc());
+    const auto rows = a->perturbationRows();
+    ASSERT_GE(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "P1");
+    const int k = a->ResponsProc();
+    ASSERT_GE(k, 1);
+    const Perturbation& p = a->param_2_pert[static_cast<std::size_t>(k) - 1];
+    // The dip of days 70..76 is found.
+    EXPECT_LT(p.start.age, 72);
+    EXPECT_GT(p.end.age, 74);
+    EXPECT_LE(p.lowest.dev, -5);
+    EXPECT_TRUE(a->responseCells(k)[0].empty());
+    ASSERT_TRUE(a->ResponseCalculation(k));
+    EXPECT_FALSE(a->responseCells(k)[0].empty());
+    const auto chart = a->responseChart();
+    EXPECT_EQ(chart.cfiSim.size(), static_cast<std::size_t>(a->num_dfiM));
+    EXPECT_EQ(chart.dfiSim.size() + 1, chart.cfiSim.size());
+    EXPECT_TRUE(messages.empty());
+
+    // Fits that stop at the iteration limit: the QLM steps say "hiba", a
+    // response shows its last values and says that it did not converge.
+    a->fit_context().max_iterations = 1;
+    ASSERT_TRUE(a->ResponseCalculation(k));
+    EXPECT_NE(last_message().find("did not converge"), std::string::npos);
+    EXPECT_FALSE(a->responseCells(k)[3].empty());
+    ASSERT_EQ(a->FuncType, "QLM");
+    messages.clear();
+    ASSERT_TRUE(a->TTCtypeProc() && a->TTCFiltration());
+    EXPECT_EQ(messages, std::vector<std::string>(a->filtration1.steps.size(), "hiba"));
+    a->fit_context().max_iterations = fit_max_iterations;
+
+    // Going back to a step drops what came after it.
+    ASSERT_TRUE(a->TTCtypeProc());
+    EXPECT_THROW(a->PerturbationsProc(), kv::Error);
+}
+
+// Every pig of a built-in set is analysed or refused with a message, and
+// every value that the window would list or draw is finite.
+TEST(PerturbationAnalysisOnADataSet, EveryPigOfSampleDataSet2) {
+    kv::Store store;
+    kv::choose_builtin_data_set(store, "sample_data_set_2");
+    ASSERT_EQ(store.ID_List.count(), 119);
+    std::vector<std::string> messages;
+    PerturbationAnalysis a("sample_data_set_2", {}, [&](const std::string& m) { messages.push_back(m); }, ',');
+    int analysed = 0, responses = 0;
+    for (const auto& line : store.ID_List.lines()) {
+        const std::string id = line.substr(0, line.find(';'));
+        messages.clear();
+        bool ok = false;
+        ASSERT_NO_THROW(ok = a.rfi_jrp_by_id(id) && a.MissingDataSubstituion() && a.TTCtypeProc() &&
+                             a.TTCFiltration() && a.FinalTTCtypeProc() && a.FinalTTCFiltration() &&
+                             a.PerturbationsProc())
+            << id;
+        if (!ok) {
+            EXPECT_FALSE(messages.empty()) << id;
+            continue;
+        }
+        ++analysed;
+        for (int run : {1, 2}) {
+            for (const auto& s : a.filtration(run).steps) {
+                for (int r = 1; r <= 11; ++r) EXPECT_TRUE(std::isfinite(s.column[r])) << id;
+                const auto c = a.stepChart(run, s.step);
+                EXPECT_TRUE(finite(c.ttcCfi) && finite(c.ttcDfi) && finite(c.remainingCfi)) << id;
+            }
+        }
+        EXPECT_TRUE(finite(a.deviationChart().smoothed)) << id;
+        for (const auto& row : a.perturbationRows())
+            for (const auto& cell : row) EXPECT_EQ(cell.find("n"), std::string::npos) << id << " " << cell;
+        int k = 0;
+        ASSERT_NO_THROW(k = a.ResponsProc()) << id;
+        if (k == 0) {
+            EXPECT_EQ(messages.back(), msg_no_perturbation);
+            continue;
+        }
+        ASSERT_NO_THROW(a.ResponseCalculation(k)) << id;
+        ++responses;
+        const auto c = a.responseChart();
+        EXPECT_TRUE(finite(c.cfiSim) && finite(c.dfiSim) && finite(c.resilience) && finite(c.resistance)) << id;
+        for (const auto& cell : a.responseCells(k)) {
+            EXPECT_NE(cell.find(','), std::string::npos) << id << " " << cell;
+            EXPECT_EQ(cell.find("n"), std::string::npos) << id << " " << cell;
+        }
+    }
+    EXPECT_GT(analysed, 100);
+    EXPECT_GT(responses, 50);
+}
