@@ -1,8 +1,8 @@
 // "Estimate all" over every animal of the built-in data set
 // "sample_data_set_2" under the plan "Single standard (pig)", serially and on
 // worker threads. Counters: animals fitted, successful fits, model runs
-// (objective evaluations) per animal, and whether the parallel results equal
-// the serial ones.
+// (objective evaluations) per animal, animals fitted again after a degenerate
+// end point, and whether the parallel results equal the serial ones.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -71,6 +71,7 @@ void BM_FitAll(benchmark::State& state) {
     const SessionSummary& s = run.summary;
     state.counters["animals"] = s.stored;
     state.counters["fitted"] = s.succeeded;
+    state.counters["refitted"] = s.refitted;
     state.counters["evals_per_animal"] = s.stored ? static_cast<double>(s.evaluations) / s.stored : 0;
     state.counters["animals_per_s"] = benchmark::Counter(s.stored, benchmark::Counter::kIsIterationInvariantRate);
     if (threads != 1) state.counters["same_as_serial"] = run.rows == serial_reference().rows ? 1 : 0;

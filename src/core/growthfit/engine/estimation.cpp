@@ -1,6 +1,8 @@
 #include "growthfit/engine/estimation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/errors.h"
 #include "app/format.h"
@@ -233,6 +235,220 @@ FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, c
         }
     }
     out.evaluations = Func.evaluations;
+    return out;
+}
+
+// ---- Degenerate end points ------------------------------------------------
+
+namespace {
+
+constexpr const char* parameter_names[6] = {"", "Precocity", "meanPD", "FI50", "FI100", "BW_init"};
+
+// "A", "A and B", "A, B and C"
+std::string name_list(const std::array<bool, 6>& which) {
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k <= 5; ++k)
+        if (which[k]) names.emplace_back(parameter_names[k]);
+    std::string s;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) s += i + 1 == names.size() ? " and " : ", ";
+        s += names[i];
+    }
+    return s;
+}
+
+int count_of(const std::array<bool, 6>& which) {
+    int n = 0;
+    for (std::size_t k = 1; k <= 5; ++k) n += which[k] ? 1 : 0;
+    return n;
+}
+bool any_of(const std::array<bool, 6>& which) { return count_of(which) > 0; }
+
+// One objective value; false when the model cannot run there.
+bool evaluate(Objective& Func, TVector& X, double& value) {
+    try {
+        value = Func(X);
+        return true;
+    } catch (const FitCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool every_day_amino_acid_limited(const GrowthRunCommon& r) {
+    if (r.simlength < 1) return false;
+    const int* row = r.PD_AA_limited_row.begin();
+    for (int i = 0; i < r.simlength; ++i)
+        if (row[i] == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool EndPointCheck::degenerate() const { return every_day_amino_acid_limited || any_of(no_effect); }
+
+std::string EndPointCheck::reason() const {
+    std::string s;
+    if (any_of(no_effect))
+        s = name_list(no_effect) + (count_of(no_effect) == 1 ? " has" : " have") + " no effect on the residual sum";
+    if (every_day_amino_acid_limited) {
+        if (!s.empty()) s += ": ";
+        s += "protein deposition is limited by amino acids on every day";
+    }
+    return s;
+}
+
+EndPointCheck check_end_point(const GrowthRunner& runner, const AnimalRecords& records, const Limits& limits,
+                              const ParamVector& X, RunBuffer& buffer, long& evaluations,
+                              const std::atomic<bool>* cancel) {
+    EndPointCheck check;
+    Objective Func(runner, records, limits, buffer, cancel);
+    TVector P(7);
+    load(P, X);
+    double F = 0;
+    if (evaluate(Func, P, F)) {
+        // The steps and differences of the minimisers' numerical Hessian, so
+        // that "exactly 0" means what it means to them.
+        double Delta[6] = {}, Xplus[6] = {}, Xminus[6] = {}, Fplus[6] = {}, Fminus[6] = {};
+        bool up[6] = {}, down[6] = {};
+        for (int k = 1; k <= NvarHG; ++k) {
+            Delta[k] = P[k] == 0.0 ? numlib::EtaHessGrad : std::fabs(P[k]) * numlib::EtaHessGrad;
+            Xplus[k] = P[k] + Delta[k];
+            Xminus[k] = P[k] - Delta[k];
+        }
+        for (int k = 1; k <= NvarHG; ++k) {
+            const double saved = P[k];
+            P[k] = Xminus[k];
+            down[k] = evaluate(Func, P, Fminus[k]);
+            P[k] = Xplus[k];
+            up[k] = evaluate(Func, P, Fplus[k]);
+            P[k] = saved;
+        }
+        for (int k = 1; k <= NvarHG; ++k) {
+            if (!up[k] || !down[k]) continue;
+            const double G = (Fplus[k] - Fminus[k]) / (2.0 * Delta[k]);
+            const double Hkk = (Fplus[k] + Fminus[k] - 2.0 * F) / (Delta[k] * Delta[k]);
+            bool zero = G == 0 && Hkk == 0;
+            for (int j = 1; j <= NvarHG && zero; ++j) {
+                if (j == k) continue;
+                if (!up[j]) {
+                    zero = false;
+                    break;
+                }
+                const int a = std::min(j, k), b = std::max(j, k);
+                const double saved_a = P[a], saved_b = P[b];
+                P[a] = Xplus[a];
+                P[b] = Xplus[b];
+                double F2plus = 0;
+                const bool ok = evaluate(Func, P, F2plus);
+                P[a] = saved_a;
+                P[b] = saved_b;
+                zero = ok && (F2plus - Fplus[a] - Fplus[b] + F) / (Delta[a] * Delta[b]) == 0;
+            }
+            check.no_effect[static_cast<std::size_t>(k)] = zero;
+        }
+    }
+    evaluations += Func.evaluations;
+    // Last, so that the buffer holds the run of X.
+    try {
+        runner.run(X, records, buffer);
+        ++evaluations;
+        check.every_day_amino_acid_limited = every_day_amino_acid_limited(buffer.common());
+    } catch (const std::exception&) {
+        check.every_day_amino_acid_limited = false;
+    }
+    return check;
+}
+
+std::vector<ParamVector> restart_points(const ParamVector& initial, const Limits& limits,
+                                        const AnimalRecords& records) {
+    double first_weighing = initial[5];
+    const int n = std::min(records.data_length, max_record_days);
+    for (int d = 1; d <= n; ++d)
+        if (records.BWm[d] > 0) {
+            first_weighing = records.BWm[d];
+            break;
+        }
+    const auto within = [&](std::size_t k, double v) {
+        return v < limits.lower[k] ? limits.lower[k] : v > limits.upper[k] ? limits.upper[k] : v;
+    };
+    const double precocity[2] = {initial[1], 2 * initial[1]};
+    const double mean_pd[2] = {initial[2], (limits.lower[2] + initial[2]) / 2};
+    std::vector<ParamVector> starts;
+    for (double p : precocity)
+        for (double m : mean_pd) {
+            ParamVector s = initial;
+            s[1] = p;
+            s[2] = m;
+            s[5] = first_weighing;
+            for (std::size_t k = 1; k <= 5; ++k) s[k] = within(k, s[k]);
+            starts.push_back(s);
+        }
+    return starts;
+}
+
+FitResult refit_if_degenerate(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
+                              FitResult kept, const ParamVector& initial, const Limits& limits, RunBuffer& buffer,
+                              char sep, const std::atomic<bool>* cancel) {
+    if (!kept.success) return kept;
+    long evaluations = kept.evaluations;
+    const EndPointCheck end = check_end_point(runner, records, limits, kept.IC, buffer, evaluations, cancel);
+    kept.evaluations = evaluations;
+    if (!end.degenerate()) return kept;
+
+    std::vector<std::string> log = std::move(kept.log);
+    kept.log.clear();
+    log.push_back("");
+    log.push_back(">>>>>> Degenerate end point: " + end.reason() + ".");
+    const std::vector<ParamVector> starts = restart_points(initial, limits, records);
+    log.push_back(">>>>>> Fitting again from " + std::to_string(starts.size()) + " other start points.");
+
+    std::optional<FitResult> best;  // the best fit that is not degenerate
+    std::size_t best_start = 0;
+    FitResult best_degenerate = std::move(kept);
+    EndPointCheck best_degenerate_check = end;
+    for (std::size_t n = 0; n < starts.size(); ++n) {
+        log.push_back("");
+        log.push_back(">>>>>> Start point " + std::to_string(n + 1) + " of " + std::to_string(starts.size()));
+        FitResult fit = fit_animal(runner, records, sID, starts[n], limits, buffer, sep, cancel);
+        log.insert(log.end(), fit.log.begin(), fit.log.end());
+        fit.log.clear();
+        evaluations += fit.evaluations;
+        if (!fit.success) continue;
+        const EndPointCheck c = check_end_point(runner, records, limits, fit.IC, buffer, evaluations, cancel);
+        if (c.degenerate()) {
+            log.push_back(">>>>>> Degenerate end point: " + c.reason() + ".");
+            if (fit.F_min < best_degenerate.F_min) {
+                best_degenerate = std::move(fit);
+                best_degenerate_check = c;
+            }
+        } else if (!best || fit.F_min < best->F_min) {
+            best = std::move(fit);
+            best_start = n + 1;
+        }
+    }
+
+    FitResult out = best ? std::move(*best) : std::move(best_degenerate);
+    log.push_back("");
+    if (best) {
+        log.push_back(">>>>>> Kept the fit from start point " + std::to_string(best_start) + ":");
+    } else {
+        std::array<bool, 6> undetermined = best_degenerate_check.no_effect;
+        if (best_degenerate_check.every_day_amino_acid_limited) undetermined[1] = undetermined[2] = true;
+        const bool one = count_of(undetermined) == 1;
+        log.push_back(">>>>>> " + name_list(undetermined) + (one ? " is" : " are") +
+                      " not determined by the records: every start point ends where " + (one ? "it has" : "they have") +
+                      " no effect. Kept the best of these fits:");
+    }
+    log.push_back("   Prec         meanPD       FI50         FI100       BW_init");
+    log.push_back(five("%8.6f", out.IC, sep));
+    log.push_back(format_float("Fmin  = %12.6f", out.F_min, sep));
+    out.log = std::move(log);
+    out.restarts = static_cast<int>(starts.size());
+    out.degenerate = !best;
+    out.evaluations = evaluations;
+    runner.run(out.IC, records, buffer);
     return out;
 }
 

@@ -116,6 +116,10 @@ struct FitResult {
     int bfgs_code = 0;       // likewise after BFGS
     long evaluations = 0;
     std::vector<std::string> log;  // the lines for the window's log
+    // Set by refit_if_degenerate: start points tried after a degenerate end
+    // point (0: none), and whether the kept fit is still degenerate.
+    int restarts = 0;
+    bool degenerate = false;
 };
 
 // estimation5 without the window: logs, Marquardt from start, BFGS from
@@ -126,5 +130,52 @@ struct FitResult {
 FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
                      const ParamVector& start, const Limits& limits, RunBuffer& buffer, char decimal_separator,
                      const std::atomic<bool>* cancel = nullptr);
+
+// ---- Degenerate end points ------------------------------------------------
+//
+// Where protein deposition is limited by amino acids on every simulated day,
+// Precocity and meanPD act on nothing: the objective is flat along them, the
+// minimisers stop there (Marquardt on a singular Hessian, BFGS on the flat
+// gradient) and the point says nothing about a minimum. Such an end point is
+// recognised after an animal's kept fit and the animal is fitted again from
+// a few other start points.
+
+struct EndPointCheck {
+    // Parameters 1..5 whose numerical gradient component and Hessian row
+    // (the central differences of the minimisers) are exactly 0.
+    std::array<bool, 6> no_effect{};
+    bool every_day_amino_acid_limited = false;
+    bool degenerate() const;
+    // What makes it degenerate, for the log ("" when it is not).
+    std::string reason() const;
+};
+
+// Checks the end point X of a fit: one run of the model, the objective at X
+// and one step down and up along each parameter; the mixed steps of a
+// parameter's Hessian row only when its gradient and diagonal are 0. A model
+// error at a stepped point counts as an effect. The buffer is left with the
+// run of X. Throws FitCancelled when cancel becomes true.
+EndPointCheck check_end_point(const GrowthRunner& runner, const AnimalRecords& records, const Limits& limits,
+                              const ParamVector& X, RunBuffer& buffer, long& evaluations,
+                              const std::atomic<bool>* cancel = nullptr);
+
+// The other start points, the same for every run: the initial values with
+// BW_init at the animal's first weighing, with Precocity at its initial value
+// and at twice that, and meanPD at its initial value and half-way down to its
+// lower limit; every value kept within its limits.
+std::vector<ParamVector> restart_points(const ParamVector& initial, const Limits& limits,
+                                        const AnimalRecords& records);
+
+// After an animal's kept fit: when it succeeded at a degenerate end point,
+// fits the animal again from every restart point (each with fit_animal) and
+// keeps the best successful fit that is not degenerate; when every one is
+// degenerate, the best of them and the kept fit (on equal values the kept
+// fit), and the log says that Precocity and meanPD are not determined by the
+// records. A fit that failed or is not degenerate comes back unchanged. The
+// log lines of the restarts follow the kept fit's; evaluations add up. On
+// success the buffer holds the run of the returned fit.
+FitResult refit_if_degenerate(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
+                              FitResult kept, const ParamVector& initial, const Limits& limits, RunBuffer& buffer,
+                              char decimal_separator, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace kv::fitting

@@ -212,6 +212,8 @@ FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) 
     const Limits lim = limits();
     const GrowthRunner runner = make_runner();
     FitResult fit = fit_animal(runner, records, sID, start, lim, display_, decimal_separator());
+    fit = refit_if_degenerate(runner, records, sID, std::move(fit), initial_values(), lim, display_,
+                              decimal_separator());
     Memo1.insert(Memo1.end(), fit.log.begin(), fit.log.end());
     if (fit.success) {
         GetValues(pRow, fit);

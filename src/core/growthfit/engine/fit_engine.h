@@ -163,7 +163,9 @@ public:
     // slider values when bTrack). Saves the edits to vdemo.ini first (FileError
     // stops the fit). Success stores the fit (GetValues), resets the slider
     // values and simulates them (TrackSim); failure puts the last attempt into the slider
-    // texts (getFailureValues). The log goes to Memo1.
+    // texts (getFailureValues). A fit that ends at a degenerate end point is
+    // fitted again from the restart points of the initial values
+    // (refit_if_degenerate). The log goes to Memo1.
     FitResult estimation5(const std::string& sID, int pRow, bool bTrack);
     std::optional<FitResult> ButtonPEstimClick();
     std::optional<FitResult> Button1Click();

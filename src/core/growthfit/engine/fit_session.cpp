@@ -39,7 +39,15 @@ AnimalOutcome fit_one(const Shared& s, const std::string& id, const std::string&
         out.log = first.log;
         out.log.insert(out.log.end(), second.log.begin(), second.log.end());
         out.second_fit_kept = keep_second_fit(first, second);
-        out.fit = out.second_fit_kept ? std::move(second) : first.success ? std::move(first) : std::move(second);
+        FitResult kept = out.second_fit_kept ? std::move(second) : first.success ? std::move(first) : std::move(second);
+        // A kept fit at a degenerate end point is fitted again from other
+        // start points; the log then goes on with what was tried.
+        kept.log.clear();
+        const long kept_evaluations = kept.evaluations;
+        out.fit = refit_if_degenerate(s.runner, out.records, label, std::move(kept), s.start, s.limits, buffer, s.sep,
+                                      s.cancel);
+        out.evaluations += out.fit.evaluations - kept_evaluations;
+        out.log.insert(out.log.end(), out.fit.log.begin(), out.fit.log.end());
     } catch (const FitCancelled&) {
         out.cancelled = true;
     } catch (const std::exception& e) {
@@ -164,9 +172,17 @@ SessionSummary FitSession::run(const Progress& progress) {
             e.getFailureValues(out->fit);
         last_row = row;
 
-        AnimalFitReport report{row, ids[i], out->fit.success, out->second_fit_kept, out->fit.F_min, out->evaluations};
+        AnimalFitReport report{row,
+                               ids[i],
+                               out->fit.success,
+                               out->second_fit_kept,
+                               out->fit.restarts,
+                               out->fit.degenerate,
+                               out->fit.F_min,
+                               out->evaluations};
         summary.animals.push_back(report);
         ++summary.stored;
+        if (report.restarts > 0) ++summary.refitted;
         (report.success ? summary.succeeded : summary.failed)++;
         summary.evaluations += report.evaluations;
         if (progress) progress(report, summary.stored, summary.planned);

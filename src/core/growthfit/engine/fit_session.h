@@ -13,6 +13,8 @@
 // fit's result (its minimum, or its last attempt when it failed). The better
 // successful fit is kept (a second fit with a higher residual sum does not
 // replace the first); an animal whose fits both fail keeps its row as it was.
+// A kept fit at a degenerate end point is fitted again from other start
+// points (refit_if_degenerate, estimation.h).
 // "Overwrite" first empties every animal row: its grid cells, its row of the
 // table of fit results and the store's ParIDT of that row. "Keep values"
 // fits only the rows without a fit.
@@ -53,8 +55,10 @@ struct AnimalFitReport {
     std::string id;
     bool success = false;
     bool second_fit_kept = false;  // the second fit replaced the first
+    int restarts = 0;              // start points tried after a degenerate end point
+    bool degenerate = false;       // the kept fit is degenerate all the same
     double F_min = 0;              // of the kept fit, or of the last attempt
-    long evaluations = 0;          // model runs of both fits
+    long evaluations = 0;          // model runs of all fits and checks
 };
 
 struct SessionSummary {
@@ -62,6 +66,7 @@ struct SessionSummary {
     int stored = 0;     // rows processed and stored (fitted or failed)
     int succeeded = 0;
     int failed = 0;
+    int refitted = 0;   // animals fitted again after a degenerate end point
     bool cancelled = false;
     long evaluations = 0;
     std::vector<AnimalFitReport> animals;  // in grid order

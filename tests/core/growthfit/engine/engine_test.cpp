@@ -363,6 +363,49 @@ TEST_F(EngineTest, LimitRulesCopyTexts) {
     EXPECT_THROW(e.check_limits(3, 'I'), ConversionError);
 }
 
+// Two pigs of the built-in "sample_data_set_2": 52199 ends its fits from the
+// initial values where protein deposition is amino-acid limited on every day
+// and is fitted again from other start points, by a single fit and by
+// "Estimate all" alike; 52100 is an ordinary animal.
+TEST_F(EngineTest, DegenerateFitIsMendedBySingleFitAndEstimateAllAlike) {
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
+    for (const std::string& line : split_lines(resources::get("sample_data_set_2")))
+        if (line.rfind("52100;", 0) == 0 || line.rfind("52199;", 0) == 0) text += line + "\r\n";
+    data_file = (dir.path() / "two.csv").string();
+    test::write_bytes(data_file, text);
+    store.Animal_fname = data_file;
+    auto e = open_engine();
+    ASSERT_EQ(e->ID_List, (std::vector<std::string>{"52100", "52199"}));
+
+    e->select_row(2);
+    const auto single = e->ButtonPEstimClick();
+    ASSERT_TRUE(single && single->success);
+    EXPECT_EQ(single->restarts, 4);
+    EXPECT_FALSE(single->degenerate);
+    EXPECT_LT(e->ID_Grid.matrix(2, 6), 200);  // about 99, where the plain fits stop at 3775
+    EXPECT_NE(std::find(e->Memo1.begin(), e->Memo1.end(), ">>>>>> Fitting again from 4 other start points."),
+              e->Memo1.end());
+
+    std::vector<std::vector<std::string>> views;
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        Store fresh;
+        std::swap(store, fresh);
+        store.Animal_fname = data_file;
+        auto session_engine = open_engine();
+        const SessionSummary s = FitSession(*session_engine, EstimateAllAnswer::Overwrite, threads).run();
+        ASSERT_EQ(s.animals.size(), 2u);
+        EXPECT_EQ(s.refitted, 1);
+        EXPECT_EQ(s.animals[0].restarts, 0);
+        EXPECT_EQ(s.animals[1].restarts, 4);
+        EXPECT_FALSE(s.animals[1].degenerate);
+        // Estimate all keeps what the single fit keeps.
+        EXPECT_EQ(session_engine->ID_Grid.cell(7, 2), e->ID_Grid.cell(7, 2));
+        views.push_back(snapshot(*session_engine, store));
+    }
+    EXPECT_EQ(views[0], views[1]);
+}
+
 TEST(FitSession, SecondFitReplacesTheFirstOnlyWhenItIsNotWorse) {
     struct Case {
         bool first_ok;

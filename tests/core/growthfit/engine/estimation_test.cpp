@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "app/format.h"
 #include "app/resources.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
+#include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/estimation.h"
 #include "numlib/types.h"
 
@@ -227,6 +229,138 @@ TEST(FitAnimal, FailurePaths) {
         EXPECT_THROW(fit_animal(runner, rec, "d", {0, 0.01, 200, 20, 30, 25}, pig_limits(), buffer, '.', &cancel),
                      FitCancelled);
     }
+}
+
+
+// ---------------------------------------------------------------------------
+// Degenerate end points
+
+const ParamVector pig_initial{0, 0.01, 200, 20, 30, 25};
+
+bool has_line(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+int energy_limited_days(const RunBuffer& buffer) {
+    const GrowthRunCommon& r = buffer.common();
+    int n = 0;
+    for (int i = 1; i <= r.simlength; ++i) n += r.PD_AA_limited_row[i] == 0;
+    return n;
+}
+
+// Pig 52199 of the built-in "sample_data_set_2": from the initial values the
+// fit ends where protein deposition is limited by amino acids on every day.
+TEST(DegenerateEndPoint, BuiltInPigOnThePlateauIsFittedAgainFromOtherStarts) {
+    const auto& f = fixture();
+    const GrowthRunner runner(Species::pig, f.feeds, f.feed_size, f.plans, 3, 1);
+    const AnimalRecords rec =
+        read_animal_records(parse_data_records(resources::get("sample_data_set_2")), "52199", Species::pig);
+    ASSERT_EQ(rec.data_length, 104);
+    RunBuffer buffer(Species::pig);
+    const FitResult plain = fit_animal(runner, rec, "52199(34)", pig_initial, pig_limits(), buffer, '.');
+    ASSERT_TRUE(plain.success);
+    long evaluations = 0;
+    const EndPointCheck end = check_end_point(runner, rec, pig_limits(), plain.IC, buffer, evaluations);
+    EXPECT_TRUE(end.every_day_amino_acid_limited);
+    EXPECT_EQ(end.no_effect, (std::array<bool, 6>{false, true, true, false, false, false}));
+    EXPECT_EQ(evaluations, 1 + 1 + 2 * 5 + 2 * 4);  // the run, F, the steps, two Hessian rows
+
+    const FitResult mended = refit_if_degenerate(runner, rec, "52199(34)", plain, pig_initial, pig_limits(), buffer, '.');
+    ASSERT_TRUE(mended.success);
+    EXPECT_FALSE(mended.degenerate);
+    EXPECT_EQ(mended.restarts, 4);
+    EXPECT_LT(5 * mended.F_min, plain.F_min);
+    EXPECT_GT(mended.evaluations, plain.evaluations + 4 * 21);
+    // The buffer holds the kept run, no longer amino-acid limited on every day.
+    EXPECT_EQ(buffer.common().BW[1], mended.IC[5]);
+    EXPECT_GT(energy_limited_days(buffer), 0);
+    evaluations = 0;
+    EXPECT_FALSE(check_end_point(runner, rec, pig_limits(), mended.IC, buffer, evaluations).degenerate());
+
+    // The log: the plain fit, then what was tried and what was kept.
+    ASSERT_GT(mended.log.size(), plain.log.size());
+    EXPECT_TRUE(std::equal(plain.log.begin(), plain.log.end(), mended.log.begin()));
+    EXPECT_EQ(mended.log[plain.log.size() + 1],
+              ">>>>>> Degenerate end point: Precocity and meanPD have no effect on the residual sum: protein "
+              "deposition is limited by amino acids on every day.");
+    EXPECT_EQ(mended.log[plain.log.size() + 2], ">>>>>> Fitting again from 4 other start points.");
+    for (const char* line : {">>>>>> Start point 1 of 4", ">>>>>> Start point 4 of 4", "Animal ID: 52199(34)",
+                             "  0.0200, 125.0000,  20.0000,  30.0000,  34.0000"})
+        EXPECT_TRUE(has_line(mended.log, line)) << line;
+    const std::size_t n = mended.log.size();
+    EXPECT_EQ(mended.log[n - 4].substr(0, 35), ">>>>>> Kept the fit from start poin");
+    EXPECT_EQ(mended.log[n - 2].substr(0, 10), "0.011988, ");
+    EXPECT_EQ(mended.log[n - 1], format_float("Fmin  = %12.6f", mended.F_min, '.'));
+}
+
+// An ordinary fit, and a failed one, come back unchanged bit for bit.
+TEST(DegenerateEndPoint, OrdinaryAndFailedFitsStayAsTheyAre) {
+    const auto& f = fixture();
+    const GrowthRunner runner(Species::pig, f.feeds, f.feed_size, f.plans, 3, 1);
+    const AnimalRecords rec =
+        read_animal_records(parse_data_records(resources::get("sample_data_set_2")), "52100", Species::pig);
+    RunBuffer buffer(Species::pig);
+    for (const ParamVector& start : {pig_initial, ParamVector{0, 0.01, 350, 20, 30, 25}}) {
+        const FitResult plain = fit_animal(runner, rec, "52100(1)", start, pig_limits(), buffer, '.');
+        const FitResult same = refit_if_degenerate(runner, rec, "52100(1)", plain, pig_initial, pig_limits(), buffer, '.');
+        EXPECT_EQ(same.success, plain.success);
+        EXPECT_EQ(same.IC, plain.IC);
+        EXPECT_EQ(same.F_min, plain.F_min);
+        EXPECT_EQ(same.log, plain.log);
+        EXPECT_EQ(same.restarts, 0);
+        EXPECT_FALSE(same.degenerate);
+        if (plain.success) {
+            EXPECT_EQ(buffer.common().BW[1], plain.IC[5]);
+        }
+    }
+}
+
+// A diet so short of lysine that protein deposition is limited by amino
+// acids on every day, whatever the parameters: every start point ends
+// degenerate, the best fit is kept and the log says why.
+TEST(DegenerateEndPoint, WhenEveryStartIsDegenerateTheBestIsKeptAndTheLogSaysSo) {
+    Fixture f = fixture();
+    f.feeds[4].Dig_Lys = 20;  // the plan's only diet
+    const GrowthRunner runner(Species::pig, f.feeds, f.feed_size, f.plans, 3, 1);
+    const AnimalRecords rec = records_from_model(runner, {0, 0.015, 220, 22, 32, 28}, 70, 60, 7, Species::pig);
+    RunBuffer buffer(Species::pig);
+    runner.run({0, 0.015, 220, 22, 32, 28}, rec, buffer);
+    ASSERT_EQ(energy_limited_days(buffer), 0);
+
+    const FitResult plain = fit_animal(runner, rec, "lys", pig_initial, pig_limits(), buffer, '.');
+    ASSERT_TRUE(plain.success);
+    const FitResult kept = refit_if_degenerate(runner, rec, "lys", plain, pig_initial, pig_limits(), buffer, '.');
+    ASSERT_TRUE(kept.success);
+    EXPECT_TRUE(kept.degenerate);
+    EXPECT_EQ(kept.restarts, 4);
+    EXPECT_LE(kept.F_min, plain.F_min);
+    EXPECT_EQ(std::count_if(kept.log.begin(), kept.log.end(),
+                            [](const std::string& l) { return l.rfind(">>>>>> Degenerate end point: ", 0) == 0; }),
+              5);
+    EXPECT_EQ(kept.log[kept.log.size() - 4],
+              ">>>>>> Precocity and meanPD are not determined by the records: every start point ends where they "
+              "have no effect. Kept the best of these fits:");
+    EXPECT_EQ(buffer.common().BW[1], kept.IC[5]);
+}
+
+TEST(DegenerateEndPoint, RestartPointsLieWithinTheLimits) {
+    AnimalRecords rec;
+    rec.data_length = 3;
+    rec.BWm[2] = 31.5;  // the first weighing is the second record's
+    rec.BWm[3] = 33;
+    const auto starts = restart_points(pig_initial, pig_limits(), rec);
+    const std::vector<ParamVector> expected{{0, 0.01, 200, 20, 30, 31.5},
+                                            {0, 0.01, 125, 20, 30, 31.5},
+                                            {0, 0.02, 200, 20, 30, 31.5},
+                                            {0, 0.02, 125, 20, 30, 31.5}};
+    EXPECT_EQ(starts, expected);
+    // Twice Precocity and a weighing beyond the limits stop at the limits;
+    // without a weighing BW_init keeps its initial value.
+    rec.BWm[2] = 80;
+    const auto high = restart_points({0, 0.3, 200, 20, 30, 25}, pig_limits(), rec);
+    EXPECT_EQ(high[3][1], 0.5);
+    EXPECT_EQ(high[3][5], 50);
+    EXPECT_EQ(restart_points(pig_initial, pig_limits(), AnimalRecords{})[0][5], 25);
 }
 
 }  // namespace
