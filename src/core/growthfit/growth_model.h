@@ -175,7 +175,8 @@ struct GrowthRunCommon {
     // first; on equal values the earlier row.
     DayInts PD_AA_row;
     // The same row on the days whose protein deposition was limited by
-    // amino acids (PD_AAfree above PD_AA_allowed), 0 on days that energy limited.
+    // amino acids (PD held at PD_AA_allowed, below PD_AAfree), 0 on days that
+    // energy limited.
     DayInts PD_AA_limited_row;
     DaySeries FHP_al, FHP_actual, NEm_al, NEm_actual, x_AL, x_actual;
     DaySeries PotPD, PotPD_EN, mPD, F, PDmaxE_AL, PDE_Actual, PD_AAfree, PD;
