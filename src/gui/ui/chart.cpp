@@ -1,11 +1,16 @@
 #include "ui/chart.h"
 
+#include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetrics>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QMouseEvent>
+#include <QPolygonF>
+#include <QSet>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,20 +24,23 @@ namespace {
 const QMargins kMargins(6, 6, 10, 6);
 // Gap between the legend and the edge of the plot area.
 constexpr double kInset = 6;
+// How far from a point or a line a click still hits it, beyond the
+// marker's radius or half the pen's width (pixels).
+constexpr double kClickReach = 4;
+// A press and release further apart than this are a drag, not a click.
+constexpr int kClickSlop = 4;
 
-// Range of the x or y values of the given series, or none.
-bool pointRange(const QList<QXYSeries*>& list, bool xs, double& lo, double& hi) {
-    lo = std::numeric_limits<double>::infinity();
-    hi = -lo;
-    for (QXYSeries* s : list)
-        for (const QPointF& p : s->points()) {
-            const double v = xs ? p.x() : p.y();
-            if (!std::isfinite(v)) continue;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    return lo <= hi;
-}
+// The range of some values, or none.
+struct Range {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void add(double v) {
+        if (!std::isfinite(v)) return;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    bool found() const { return lo <= hi; }
+};
 
 // Whether the segment a-b passes through r (Liang-Barsky clipping).
 bool segmentHitsRect(QPointF a, QPointF b, const QRectF& r) {
@@ -55,13 +63,26 @@ bool segmentHitsRect(QPointF a, QPointF b, const QRectF& r) {
     return true;
 }
 
+// Distance from p to the segment a-b, and whether b is nearer to p than a.
+double segmentDistance(QPointF p, QPointF a, QPointF b, bool& nearerB) {
+    const QPointF d = b - a;
+    const double len2 = QPointF::dotProduct(d, d);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+    nearerB = t > 0.5;
+    const QPointF q = a + t * d - p;
+    return std::hypot(q.x(), q.y());
+}
+
 // Fixed or zoomed ranges: ticks at whole steps, wherever the ends fall.
 void setTicksWithin(QValueAxis* a, double lo, double hi) {
     a->setRange(lo, hi);
+    if (qobject_cast<QCategoryAxis*>(a)) return;
     a->setTickType(QValueAxis::TicksDynamic);
     a->setTickAnchor(0);
     a->setTickInterval(tickStep(hi - lo));
 }
+
+QBarSet* barSet(QBarSeries* s) { return s->barSets().isEmpty() ? nullptr : s->barSets().first(); }
 
 }  // namespace
 
@@ -111,7 +132,7 @@ void Chart::attach(QAbstractSeries* s, const QString& text, Axis axis) {
         s->attachAxis(yAxis_);
     }
     series_.append(s);
-    entries_.append(Entry{true, true, text});
+    entries_.append(Entry{true, true, text, {}, {}});
     s->setName(text);
     if (auto* xy = qobject_cast<QXYSeries*>(s)) watch(xy);
     updateLegend();
@@ -155,6 +176,75 @@ QScatterSeries* Chart::addPointSeries(const QString& legendText, QColor colour, 
     return s;
 }
 
+QAreaSeries* Chart::addStackedAreaSeries(const QString& legendText, QColor colour, Axis axis) {
+    auto* s = new QAreaSeries;
+    s->setUpperSeries(new QLineSeries(s));
+    s->setLowerSeries(new QLineSeries(s));
+    attach(s, legendText, axis);
+    s->setPen(Qt::NoPen);
+    if (colour.isValid()) s->setColor(colour);
+    return s;
+}
+
+QBarSeries* Chart::addBarSeries(const QString& legendText, QColor colour, double width) {
+    useBarAxis();
+    auto* s = new QBarSeries;
+    s->append(new QBarSet(legendText));
+    s->setBarWidth(width);
+    s->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    attach(s, legendText, Axis::Left);
+    QBarSet* set = barSet(s);
+    if (colour.isValid()) {
+        set->setColor(colour);
+        set->setBorderColor(colour);
+    }
+    set->setLabelColor(labelColour_);
+    return s;
+}
+
+// Bars stand at 0, 1, 2 ... with a label each: the bottom axis becomes an
+// axis of labelled barSlots, which keeps the value axis' range and zoom.
+void Chart::useBarAxis() {
+    if (barAxis_) return;
+    auto* cat = new QCategoryAxis;
+    cat->setTitleText(xAxis_->titleText());
+    cat->setLabelFormat("%g");
+    cat->setGridLineColor(xAxis_->gridLineColor());
+    cat->setMinorGridLineVisible(false);
+    cat->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    cat->setStartValue(-0.5);
+    for (QAbstractSeries* s : series_) s->detachAxis(xAxis_);
+    chart()->removeAxis(xAxis_);
+    delete xAxis_;
+    xAxis_ = cat;
+    chart()->addAxis(cat, Qt::AlignBottom);
+    for (QAbstractSeries* s : series_) s->attachAxis(cat);
+    showScale(cat, false);
+    barAxis_ = true;
+}
+
+// The slot labels are those of the longest active bar series. Labels that
+// repeat are told apart by zero-width spaces (the axis wants them unique).
+void Chart::setBarLabels() {
+    if (!barAxis_) return;
+    const QList<Bar>* longest = nullptr;
+    for (int i = 0; i < series_.size(); ++i)
+        if (qobject_cast<QBarSeries*>(series_[i]) && entries_[i].active &&
+            (!longest || entries_[i].bars.size() > longest->size()))
+            longest = &entries_[i].bars;
+    auto* cat = static_cast<QCategoryAxis*>(xAxis_);
+    for (const QString& l : cat->categoriesLabels()) cat->remove(l);
+    cat->setStartValue(-0.5);
+    if (!longest) return;
+    QSet<QString> used;
+    for (int i = 0; i < longest->size(); ++i) {
+        QString l = (*longest)[i].label;
+        while (used.contains(l)) l += QChar(0x200B);
+        used.insert(l);
+        cat->append(l, i + 0.5);
+    }
+}
+
 void Chart::setTitle(const QString& title) { chart()->setTitle(title); }
 QString Chart::title() const { return chart()->title(); }
 
@@ -180,18 +270,117 @@ const Chart::Entry* Chart::findEntry(QAbstractSeries* s) const {
     return i < 0 ? nullptr : &entries_[i];
 }
 
+// ---------------------------------------------------------------- points
+
 void Chart::setPoints(QXYSeries* s, const QList<QPointF>& pts) { s->replace(pts); }
 void Chart::append(QXYSeries* s, double x, double y) { s->append(x, y); }
 void Chart::clear(QXYSeries* s) { s->clear(); }
 
-void Chart::clearAll() {
-    for (QAbstractSeries* s : series_)
-        if (auto* xy = qobject_cast<QXYSeries*>(s)) xy->clear();
+void Chart::setPoints(QAreaSeries* s, const QList<QPointF>& values) {
+    entry(s).values = values;
+    dataChanged();
 }
+
+void Chart::append(QAreaSeries* s, double x, double y) {
+    entry(s).values.append(QPointF(x, y));
+    dataChanged();
+}
+
+void Chart::clear(QAreaSeries* s) { setPoints(s, {}); }
+
+QList<QPointF> Chart::areaValues(QAreaSeries* s) const {
+    const Entry* e = findEntry(s);
+    return e ? e->values : QList<QPointF>();
+}
+
+// Lays each active area on the one below it, point by point.
+void Chart::restack() {
+    QList<QPointF> below;
+    for (int i = 0; i < series_.size(); ++i) {
+        auto* a = qobject_cast<QAreaSeries*>(series_[i]);
+        if (!a) continue;
+        const QList<QPointF>& v = entries_[i].values;
+        QList<QPointF> upper, lower;
+        upper.reserve(v.size());
+        lower.reserve(v.size());
+        for (int k = 0; k < v.size(); ++k) {
+            const double base = k < below.size() ? below[k].y() : 0.0;
+            lower.append(QPointF(v[k].x(), base));
+            upper.append(QPointF(v[k].x(), base + v[k].y()));
+        }
+        a->lowerSeries()->replace(lower);
+        a->upperSeries()->replace(upper);
+        if (entries_[i].active) below = upper;
+    }
+}
+
+void Chart::setBars(QBarSeries* s, const QList<Bar>& bars) {
+    entry(s).bars = bars;
+    QBarSet* set = barSet(s);
+    set->remove(0, set->count());
+    QList<qreal> values;
+    for (const Bar& b : bars) values.append(b.value);
+    set->append(values);
+    setBarLabels();
+    dataChanged();
+}
+
+void Chart::appendBar(QBarSeries* s, const QString& label, double value) {
+    QList<Bar> b = entry(s).bars;
+    b.append(Bar{label, value});
+    setBars(s, b);
+}
+
+void Chart::clear(QBarSeries* s) { setBars(s, {}); }
+
+QList<Chart::Bar> Chart::bars(QBarSeries* s) const {
+    const Entry* e = findEntry(s);
+    return e ? e->bars : QList<Bar>();
+}
+
+void Chart::setBarValueLabels(QBarSeries* s, bool on) { s->setLabelsVisible(on); }
+
+void Chart::clearAll() {
+    for (QAbstractSeries* s : series_) {
+        if (auto* xy = qobject_cast<QXYSeries*>(s))
+            xy->clear();
+        else if (auto* a = qobject_cast<QAreaSeries*>(s))
+            clear(a);
+        else if (auto* b = qobject_cast<QBarSeries*>(s))
+            clear(b);
+    }
+}
+
+void Chart::setLineStyle(QXYSeries* s, Qt::PenStyle style) {
+    QPen p = s->pen();
+    p.setStyle(style);
+    s->setPen(p);
+}
+
+Qt::PenStyle Chart::lineStyle(QXYSeries* s) const { return s->pen().style(); }
+
+void Chart::removeSeries(QAbstractSeries* s) {
+    const auto i = series_.indexOf(s);
+    if (i < 0) return;
+    series_.removeAt(i);
+    entries_.removeAt(i);
+    chart()->removeSeries(s);
+    delete s;
+    setBarLabels();
+    updateLegend();
+    dataChanged();
+}
+
+void Chart::removeAllSeries() {
+    while (!series_.isEmpty()) removeSeries(series_.last());
+}
+
+// ---------------------------------------------------------------- activity, legend texts
 
 void Chart::setActive(QAbstractSeries* s, bool on) {
     entry(s).active = on;
     s->setVisible(on);
+    setBarLabels();
     updateLegend();
     dataChanged();
 }
@@ -206,6 +395,7 @@ void Chart::hideAll() {
         entry(s).active = false;
         s->setVisible(false);
     }
+    setBarLabels();
     updateLegend();
     dataChanged();
 }
@@ -213,6 +403,8 @@ void Chart::hideAll() {
 void Chart::setLegendText(QAbstractSeries* s, const QString& t) {
     entry(s).text = t;
     s->setName(t);
+    if (auto* b = qobject_cast<QBarSeries*>(s))
+        for (QBarSet* set : b->barSets()) set->setLabel(t);
     updateLegend();
 }
 
@@ -304,13 +496,14 @@ bool Chart::legendFits(const QRectF& r, const QRectF& plot) const {
     };
     for (int i = 0; i < series_.size(); ++i) {
         if (!entries_[i].active) continue;
-        const QValueAxis* ya = rAxis_ && series_[i]->attachedAxes().contains(rAxis_) ? rAxis_ : yAxis_;
-        if (auto* sc = qobject_cast<QScatterSeries*>(series_[i])) {
+        QAbstractSeries* s = series_[i];
+        const QValueAxis* ya = rAxis_ && s->attachedAxes().contains(rAxis_) ? rAxis_ : yAxis_;
+        if (auto* sc = qobject_cast<QScatterSeries*>(s)) {
             const double m = sc->markerSize() / 2 + 2;
             const QRectF hit = r.adjusted(-m, -m, m, m);
             for (const QPointF& p : sc->points())
                 if (hit.contains(toPixel(p, ya))) return false;
-        } else if (auto* xy = qobject_cast<QXYSeries*>(series_[i])) {
+        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
             const double m = xy->pen().widthF() / 2 + 2;
             const QRectF hit = r.adjusted(-m, -m, m, m);
             const QList<QPointF> pts = xy->points();
@@ -318,6 +511,20 @@ bool Chart::legendFits(const QRectF& r, const QRectF& plot) const {
                 const QPointF b = toPixel(pts[k], ya);
                 const QPointF a = k > 0 ? toPixel(pts[k - 1], ya) : b;
                 if (segmentHitsRect(a, b, hit)) return false;
+            }
+        } else if (auto* area = qobject_cast<QAreaSeries*>(s)) {
+            QPolygonF poly;
+            for (const QPointF& p : area->upperSeries()->points()) poly << toPixel(p, ya);
+            const QList<QPointF> low = area->lowerSeries()->points();
+            for (auto it = low.crbegin(); it != low.crend(); ++it) poly << toPixel(*it, ya);
+            if (poly.size() > 2 && poly.intersects(QPolygonF(r))) return false;
+        } else if (auto* bs = qobject_cast<QBarSeries*>(s)) {
+            const double w = bs->barWidth() / 2;
+            const QList<Bar>& bars = entries_[i].bars;
+            for (int k = 0; k < bars.size(); ++k) {
+                const QRectF bar = QRectF(toPixel(QPointF(k - w, 0), ya), toPixel(QPointF(k + w, bars[k].value), ya))
+                                       .normalized();
+                if (bar.intersects(r)) return false;
             }
         }
     }
@@ -402,41 +609,73 @@ bool Chart::axisScaleShown(Axis a) const {
 
 void Chart::rescale() {
     rescalePending_ = false;
-    QList<QXYSeries*> left, right;
+    restack();
+    // The ranges drawn against each axis: x of everything, y per side.
+    Range x, left, right;
+    int barSlots = 0;
     for (int i = 0; i < series_.size(); ++i) {
-        auto* xy = qobject_cast<QXYSeries*>(series_[i]);
-        if (!xy || !entries_[i].active) continue;
-        const bool onRight = rAxis_ && xy->attachedAxes().contains(rAxis_);
-        (onRight ? right : left).append(xy);
+        if (!entries_[i].active) continue;
+        QAbstractSeries* s = series_[i];
+        Range& y = rAxis_ && s->attachedAxes().contains(rAxis_) ? right : left;
+        QList<QXYSeries*> lines;
+        if (auto* xy = qobject_cast<QXYSeries*>(s))
+            lines = {xy};
+        else if (auto* a = qobject_cast<QAreaSeries*>(s))
+            lines = {a->upperSeries(), a->lowerSeries()};
+        for (QXYSeries* l : lines)
+            for (const QPointF& p : l->points()) {
+                x.add(p.x());
+                y.add(p.y());
+            }
+        if (qobject_cast<QBarSeries*>(s) && !entries_[i].bars.isEmpty()) {
+            barSlots = std::max(barSlots, static_cast<int>(entries_[i].bars.size()));
+            y.add(0);
+            for (const Bar& b : entries_[i].bars) y.add(b.value);
+        }
     }
-    double lo, hi;
-    const bool anything = pointRange(left + right, true, lo, hi);
-    auto fit = [&](Axis which, bool found) {
+    if (barAxis_) {
+        x = Range{};
+        if (barSlots > 0) {
+            x.add(-0.5);
+            x.add(barSlots - 0.5);
+        }
+    }
+    const bool anything = x.found() || left.found() || right.found();
+    auto fit = [&](Axis which, const Range& r) {
         QValueAxis* a = axis(which);
         if (!a) return;
-        const AxisState& st = state(which);
-        if (st.fixed) {
+        AxisState& st = state(which);
+        if (which == Axis::Bottom && barAxis_ && r.found()) {
+            st.fullLo = r.lo;
+            st.fullHi = r.hi;
+            a->setRange(r.lo, r.hi);
+        } else if (st.fixed) {
+            st.fullLo = st.lo;
+            st.fullHi = st.hi;
             setTicksWithin(a, st.lo, st.hi);
-            showScale(a, anything);
-        } else if (found) {
-            const AxisScale s = fitAxisScale(lo, hi);
-            a->setRange(s.lo, s.hi);
+        } else if (r.found()) {
+            const AxisScale sc = fitAxisScale(r.lo, r.hi);
+            st.fullLo = sc.lo;
+            st.fullHi = sc.hi;
+            a->setRange(sc.lo, sc.hi);
             a->setTickType(QValueAxis::TicksFixed);
-            a->setTickCount(s.intervals() + 1);
-            showScale(a, true);
-        } else {
-            showScale(a, false);
+            a->setTickCount(sc.intervals() + 1);
         }
+        const bool shown = st.fixed ? anything : r.found();
+        st.zoomable = shown;
+        showScale(a, shown);
     };
-    fit(Axis::Bottom, anything);
-    fit(Axis::Left, pointRange(left, false, lo, hi));
-    fit(Axis::Right, pointRange(right, false, lo, hi));
+    fit(Axis::Bottom, x);
+    fit(Axis::Left, left);
+    fit(Axis::Right, right);
     placeLegend();
 }
 
 void Chart::setAxisRange(Axis a, double lo, double hi) {
     if (!axis(a) || !(lo < hi)) return;
-    state(a) = AxisState{true, lo, hi};
+    state(a).fixed = true;
+    state(a).lo = lo;
+    state(a).hi = hi;
     setTicksWithin(axis(a), lo, hi);
     dataChanged();
 }
@@ -448,7 +687,102 @@ void Chart::setAxisAuto(Axis a) {
 
 bool Chart::axisFixed(Axis a) const { return state(a).fixed; }
 
+bool Chart::zoomed() const {
+    for (Axis which : {Axis::Bottom, Axis::Left, Axis::Right}) {
+        const QValueAxis* a = axis(which);
+        const AxisState& st = state(which);
+        const double eps = 1e-9 * (st.fullHi - st.fullLo);
+        if (a && st.zoomable && (a->min() > st.fullLo + eps || a->max() < st.fullHi - eps)) return true;
+    }
+    return false;
+}
+
+// Zooms an axis by `factor` around the fraction `at` of its length, within
+// its full range.
+void Chart::zoomAxis(Axis which, double factor, double at) {
+    QValueAxis* a = axis(which);
+    const AxisState& st = state(which);
+    if (!a || !st.zoomable) return;
+    const double lo = a->min(), hi = a->max();
+    const double m = lo + at * (hi - lo);
+    double nlo = m - (m - lo) * factor, nhi = m + (hi - m) * factor;
+    const double full = st.fullHi - st.fullLo;
+    if (nhi - nlo >= full * (1 - 1e-9)) {
+        nlo = st.fullLo;
+        nhi = st.fullHi;
+    } else if (nhi - nlo < full * 1e-6) {
+        return;  // deep enough
+    } else if (nlo < st.fullLo) {
+        nhi += st.fullLo - nlo;
+        nlo = st.fullLo;
+    } else if (nhi > st.fullHi) {
+        nlo -= nhi - st.fullHi;
+        nhi = st.fullHi;
+    }
+    if (nlo == st.fullLo && nhi == st.fullHi && !st.fixed && !(which == Axis::Bottom && barAxis_)) {
+        const AxisScale sc = fitAxisScale(nlo, nhi);
+        a->setRange(nlo, nhi);
+        a->setTickType(QValueAxis::TicksFixed);
+        a->setTickCount(sc.intervals() + 1);
+    } else {
+        setTicksWithin(a, nlo, nhi);
+    }
+}
+
 // ---------------------------------------------------------------- mouse
+
+// The series under a point of the chart and the index of its point (or
+// bar) nearest to it; the nearest of all wins, and of equals the one drawn
+// last (on top).
+QAbstractSeries* Chart::seriesAt(QPointF scenePos, int& index) const {
+    QAbstractSeries* best = nullptr;
+    double bestD = std::numeric_limits<double>::infinity();
+    QChart* c = chart();
+    for (auto i = series_.size() - 1; i >= 0; --i) {
+        if (!entries_[i].active) continue;
+        QAbstractSeries* s = series_[i];
+        if (auto* sc = qobject_cast<QScatterSeries*>(s)) {
+            const QList<QPointF> pts = sc->points();
+            for (int k = 0; k < pts.size(); ++k) {
+                const QPointF d = c->mapToPosition(pts[k], s) - scenePos;
+                const double dist = std::hypot(d.x(), d.y());
+                if (dist <= sc->markerSize() / 2 + kClickReach && dist < bestD) {
+                    best = s;
+                    bestD = dist;
+                    index = k;
+                }
+            }
+        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
+            const QList<QPointF> pts = xy->points();
+            const double reach = xy->pen().widthF() / 2 + kClickReach;
+            for (int k = 0; k < pts.size(); ++k) {
+                const QPointF b = c->mapToPosition(pts[k], s);
+                const QPointF a = k > 0 ? c->mapToPosition(pts[k - 1], s) : b;
+                bool nearerB = true;
+                const double dist = segmentDistance(scenePos, a, b, nearerB);
+                if (dist <= reach && dist < bestD) {
+                    best = s;
+                    bestD = dist;
+                    index = k > 0 && !nearerB ? k - 1 : k;
+                }
+            }
+        } else if (auto* bs = qobject_cast<QBarSeries*>(s)) {
+            const double w = bs->barWidth() / 2;
+            const QList<Bar>& bars = entries_[i].bars;
+            for (int k = 0; k < bars.size(); ++k) {
+                const QRectF bar =
+                    QRectF(c->mapToPosition(QPointF(k - w, 0), s), c->mapToPosition(QPointF(k + w, bars[k].value), s))
+                        .normalized();
+                if (bar.contains(scenePos) && bestD > 0) {
+                    best = s;
+                    bestD = 0;
+                    index = k;
+                }
+            }
+        }
+    }
+    return best;
+}
 
 void Chart::mousePressEvent(QMouseEvent* e) {
     const QPointF p = mapToScene(e->position().toPoint());
@@ -458,7 +792,11 @@ void Chart::mousePressEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    QChartView::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton) {
+        clickDown_ = true;
+        clickDownAt_ = e->position();
+    }
+    QGraphicsView::mousePressEvent(e);
 }
 
 void Chart::mouseMoveEvent(QMouseEvent* e) {
@@ -467,22 +805,45 @@ void Chart::mouseMoveEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    QChartView::mouseMoveEvent(e);
+    QGraphicsView::mouseMoveEvent(e);
 }
 
 void Chart::mouseReleaseEvent(QMouseEvent* e) {
     legendDown_ = false;
-    QChartView::mouseReleaseEvent(e);
+    const bool click = clickDown_ && e->button() == Qt::LeftButton &&
+                       (e->position() - clickDownAt_).manhattanLength() <= kClickSlop;
+    clickDown_ = false;
+    QGraphicsView::mouseReleaseEvent(e);
+    if (!click) return;
+    int index = -1;
+    if (QAbstractSeries* s = seriesAt(mapToScene(e->position().toPoint()), index)) emit seriesClicked(s, index);
 }
 
 void Chart::leaveEvent(QEvent* e) {
     legendDown_ = false;
+    clickDown_ = false;
     QChartView::leaveEvent(e);
 }
 
 void Chart::resizeEvent(QResizeEvent* e) {
     QChartView::resizeEvent(e);
     placeLegend();
+}
+
+// Each notch zooms in (away from the user: forward) or out around the mouse;
+// the wheel never scrolls the view.
+void Chart::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    const double notches = e->angleDelta().y() / 120.0;
+    const QRectF plot = chart()->plotArea();
+    if (notches == 0 || plot.width() <= 0 || plot.height() <= 0) return;
+    const double factor = std::pow(kWheelZoom, notches);
+    const QPointF p = mapToScene(e->position().toPoint());
+    const double fx = std::clamp((p.x() - plot.left()) / plot.width(), 0.0, 1.0);
+    const double fy = std::clamp((plot.bottom() - p.y()) / plot.height(), 0.0, 1.0);
+    zoomAxis(Axis::Bottom, factor, fx);
+    zoomAxis(Axis::Left, factor, fy);
+    zoomAxis(Axis::Right, factor, fy);
 }
 
 }  // namespace kv::gui::ui

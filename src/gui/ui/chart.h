@@ -1,9 +1,15 @@
 #pragma once
-// A chart of x-y series over Qt Charts: line and point series, a title, a
-// bottom, left and optional right axis with titles and ranges, and a legend
-// that floats over the plot and can be dragged with the mouse. Series are
-// made once and then cleared, refilled, shown or hidden; a hidden
+// A chart over Qt Charts: line and point series (solid, dashed, dotted or
+// dash-dot lines), stacked areas and labelled bars, a title, a bottom, left
+// and optional right axis with titles and ranges, and a legend that floats
+// over the plot and can be dragged with the mouse. Series are made once and
+// then cleared, refilled, shown or hidden, or removed for good; a hidden
 // ("inactive") series is drawn nowhere, also not in the legend.
+//
+// The mouse: a click on a point, a line or a bar reports the series and the
+// index of the point nearest to the click (seriesClicked); each notch of the
+// wheel zooms both axes around the mouse by a fixed factor, in or out, out
+// as far as the full range of the data at most (no panning).
 //
 // Readability is the chart's own business, so windows need not care:
 //  - the axes follow the data of the active series (ends on ticks, at most
@@ -13,6 +19,8 @@
 //  - the legend stays clear of what is drawn: until the user drags it, it
 //    takes the first free corner of the plot (top left first), with a
 //    smaller font if need be, and else sits beside the plot.
+#include <QAreaSeries>
+#include <QBarSeries>
 #include <QChartView>
 #include <QColor>
 #include <QLineSeries>
@@ -35,6 +43,15 @@ public:
     QScatterSeries* addPointSeries(const QString& legendText, QColor colour, double size = 5,
                                    Axis axis = Axis::Left);
 
+    // An area stacked on the areas added before it (the first lies on 0):
+    // its own values are given with setPoints/append, point i resting on
+    // point i of the area below. Drawn without an outline.
+    QAreaSeries* addStackedAreaSeries(const QString& legendText, QColor colour = QColor(), Axis axis = Axis::Left);
+    // Bars at the positions 0, 1, 2 ... of the bottom axis, each labelled
+    // under it with its own text (labels may repeat); `width` is the bar's
+    // share of its slot. A chart with bars has a bottom axis of these labels.
+    QBarSeries* addBarSeries(const QString& legendText, QColor colour = QColor(), double width = 0.95);
+
     // Title lines (joined with line breaks).
     void setTitle(const QString& title);
     QString title() const;
@@ -51,8 +68,33 @@ public:
     void setPoints(QXYSeries* s, const QList<QPointF>& pts);
     void append(QXYSeries* s, double x, double y);
     void clear(QXYSeries* s);
+    // The same for an area, with its own (unstacked) values.
+    void setPoints(QAreaSeries* s, const QList<QPointF>& values);
+    void append(QAreaSeries* s, double x, double y);
+    void clear(QAreaSeries* s);
+    QList<QPointF> areaValues(QAreaSeries* s) const;
+    // The bars of a bar series, replaced at once or added one by one.
+    struct Bar {
+        QString label;
+        double value = 0;
+    };
+    void setBars(QBarSeries* s, const QList<Bar>& bars);
+    void appendBar(QBarSeries* s, const QString& label, double value);
+    void clear(QBarSeries* s);
+    QList<Bar> bars(QBarSeries* s) const;
+    // Writes each bar's value over it (at most six significant digits).
+    void setBarValueLabels(QBarSeries* s, bool on);
     // Removes the points of every series.
     void clearAll();
+
+    // The pen of a line series: Qt::SolidLine, DashLine, DotLine or
+    // DashDotLine.
+    void setLineStyle(QXYSeries* s, Qt::PenStyle style);
+    Qt::PenStyle lineStyle(QXYSeries* s) const;
+
+    // Takes a series off the chart and frees it.
+    void removeSeries(QAbstractSeries* s);
+    void removeAllSeries();
 
     // Active: drawn on the plot (and in the legend if its entry is shown).
     void setActive(QAbstractSeries* s, bool on);
@@ -72,7 +114,8 @@ public:
     // now (it happens by itself after each change, on the next turn of the
     // event loop). An axis without points shows no scale.
     void rescale();
-    // Fixes an axis to lo..hi: it stays so until setAxisAuto.
+    // Fixes an axis to lo..hi: it stays so until setAxisAuto. The bottom
+    // axis of a chart with bars always spans its bars.
     void setAxisRange(Axis axis, double lo, double hi);
     void setBottomRange(double lo, double hi) { setAxisRange(Axis::Bottom, lo, hi); }
     // Lets an axis follow the data again.
@@ -96,27 +139,50 @@ public:
 
     const QList<QAbstractSeries*>& allSeries() const { return series_; }
 
+    // Zoom factor of one wheel notch (in; out is its inverse).
+    static constexpr double kWheelZoom = 0.8;
+    // Whether the wheel zoomed in: the axes show less than the full range.
+    bool zoomed() const;
+
+signals:
+    // The left button was clicked (pressed and released in place) on a
+    // point, a line or a bar of an active series: `index` is the point or
+    // bar nearest to the click. Areas are not clickable.
+    void seriesClicked(QAbstractSeries* series, int index);
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     struct Entry {
         bool active = true;
         bool legendShown = true;
         QString text;
+        QList<QPointF> values;  // an area's own values
+        QList<Bar> bars;
     };
     struct AxisState {
         bool fixed = false;
         double lo = 0;
         double hi = 1;
+        // The range the wheel zooms within: as fixed or as fitted.
+        bool zoomable = false;
+        double fullLo = 0;
+        double fullHi = 1;
     };
     void attach(QAbstractSeries* s, const QString& text, Axis axis);
     void watch(QXYSeries* s);
     void dataChanged();
+    void restack();
+    void useBarAxis();
+    void setBarLabels();
+    QAbstractSeries* seriesAt(QPointF scenePos, int& index) const;
+    void zoomAxis(Axis a, double factor, double at);
     void updateLegend();
     void placeLegend();
     bool legendFits(const QRectF& r, const QRectF& plot) const;
@@ -143,6 +209,9 @@ private:
     bool legendPlaced_ = false;  // set by setLegendPos or a drag
     bool legendDown_ = false;
     QPointF legendDownD_;
+    bool clickDown_ = false;  // a left press away from the legend
+    QPointF clickDownAt_;
+    bool barAxis_ = false;    // the bottom axis labels bars
     double dockWidth_ = 0;  // room made beside the plot for the legend
     bool placing_ = false;
     bool rescalePending_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCategoryAxis>
 #include <QLegend>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -199,4 +201,163 @@ TEST(Chart, LegendKeepsClearOfTheCurvesOnASmallChart) {
     QApplication::processEvents();
     EXPECT_FALSE(c.legendBesidePlot());
     EXPECT_TRUE(clear());
+}
+
+namespace {
+// A chart on screen, so that clicks and the wheel land where its points are.
+struct ShownChart {
+    Chart c;
+    ShownChart() {
+        c.resize(500, 340);
+        c.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&c));
+    }
+    QPoint at(QPointF value, QAbstractSeries* s) {
+        c.rescale();
+        QApplication::processEvents();
+        return c.mapFromScene(c.chart()->mapToPosition(value, s));
+    }
+    void wheel(QPoint pos, int notches) {
+        QWheelEvent e(pos, c.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c.viewport(), &e);
+    }
+};
+}  // namespace
+
+TEST(Chart, BarsStandOnLabelledSlotsFromZero) {
+    ShownChart v;
+    Chart& c = v.c;
+    auto* s = c.addBarSeries("", QColor(0, 0, 200));
+    c.setBars(s, {{"-25%", 0.812345}, {"def", 0.823456}, {"+25%", 0.834567}, {"+50%", 0.845678}});
+    c.rescale();
+    auto* cat = qobject_cast<QCategoryAxis*>(c.bottomAxis());
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(cat->categoriesLabels(), (QStringList{"-25%", "def", "+25%", "+50%"}));
+    EXPECT_EQ(c.bottomAxis()->min(), -0.5);
+    EXPECT_EQ(c.bottomAxis()->max(), 3.5);
+    EXPECT_EQ(c.leftAxis()->min(), 0);
+    EXPECT_EQ(c.leftAxis()->max(), 1);
+    // A window's own value range stays; bars with equal labels keep them all.
+    c.setAxisRange(Chart::Axis::Left, 0.8, 0.9);
+    c.setBars(s, {{"0.07", 3}, {"0.07", 5}, {"0.07", 1}});
+    c.rescale();
+    EXPECT_EQ(cat->count(), 3);
+    EXPECT_EQ(c.leftAxis()->max(), 0.9);
+    EXPECT_EQ(c.bottomAxis()->max(), 2.5);
+    c.setBarValueLabels(s, true);
+    EXPECT_TRUE(s->isLabelsVisible());
+
+    c.setAxisAuto(Chart::Axis::Left);
+    QSignalSpy clicked(&c, &Chart::seriesClicked);
+    QTest::mouseClick(c.viewport(), Qt::LeftButton, {}, v.at({1, 2.5}, s));
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0][1].toInt(), 1);
+    c.clear(s);
+    c.rescale();
+    EXPECT_FALSE(c.axisScaleShown(Chart::Axis::Bottom));
+}
+
+TEST(Chart, StackedAreasRestOnTheAreasBelow) {
+    Chart c;
+    auto* a = c.addStackedAreaSeries("C16:0", Qt::red);
+    auto* b = c.addStackedAreaSeries("C18:0", Qt::green);
+    auto* d = c.addStackedAreaSeries("C18:1", Qt::blue);
+    c.setAxisRange(Chart::Axis::Left, 0, 110);
+    c.setPoints(a, {{70, 20}, {71, 21}});
+    c.setPoints(b, {{70, 10}, {71, 12}});
+    c.append(d, 70, 40);
+    c.append(d, 71, 41);
+    c.rescale();
+    EXPECT_EQ(b->lowerSeries()->points(), a->upperSeries()->points());
+    EXPECT_EQ(d->upperSeries()->points(), (QList<QPointF>{{70, 70}, {71, 74}}));
+    EXPECT_EQ(c.areaValues(d), (QList<QPointF>{{70, 40}, {71, 41}}));
+    EXPECT_EQ(c.leftAxis()->max(), 110);
+    // A hidden area leaves no gap in the stack.
+    c.setActive(b, false);
+    c.rescale();
+    EXPECT_EQ(d->lowerSeries()->points(), a->upperSeries()->points());
+}
+
+TEST(Chart, SeriesAreRemovedForGoodAndKeepTheirLineStyles) {
+    Chart c;
+    QList<QLineSeries*> pigs;
+    for (int r = 1; r <= 3; ++r) {
+        pigs << c.addLineSeries("", Qt::blue);
+        c.setPoints(pigs.last(), {{60.0 + r, 30.0 * r}, {160.0, 100.0 * r}});
+    }
+    c.setLineStyle(pigs[1], Qt::DotLine);
+    c.setLineStyle(pigs[2], Qt::DashDotLine);
+    EXPECT_EQ(c.lineStyle(pigs[0]), Qt::SolidLine);
+    EXPECT_EQ(c.lineStyle(pigs[1]), Qt::DotLine);
+    EXPECT_EQ(pigs[1]->pen().width(), 2);
+    c.removeSeries(pigs[2]);
+    c.rescale();
+    EXPECT_EQ(c.allSeries().size(), 2);
+    EXPECT_EQ(c.chart()->series().size(), 2);
+    EXPECT_EQ(c.leftAxis()->max(), 200);  // refitted without the removed line
+    c.removeAllSeries();
+    EXPECT_TRUE(c.allSeries().isEmpty());
+    EXPECT_TRUE(c.chart()->series().isEmpty());
+}
+
+TEST(Chart, AClickReportsTheSeriesAndItsNearestPoint) {
+    ShownChart v;
+    Chart& c = v.c;
+    auto* in = c.addPointSeries("Included animal", Qt::blue, 7);
+    auto* out = c.addPointSeries("Marked as outlier", QColor(255, 128, 128), 7);
+    auto* line = c.addLineSeries("", Qt::darkGreen);
+    c.setPoints(in, {{100, 10}, {100, 30}, {140, 20}});  // two pigs with the same x
+    c.setPoints(out, {{120, 40}});
+    c.setPoints(line, {{100, 0}, {120, 2}, {140, 4}});
+    QSignalSpy clicked(&c, &Chart::seriesClicked);
+    struct Hit {
+        QPointF value;
+        QAbstractSeries* series;
+        int index;
+    };
+    for (const Hit& h : {Hit{{100, 30}, in, 1}, Hit{{100, 10}, in, 0}, Hit{{120, 40}, out, 0}, Hit{{119, 1.9}, line, 1}}) {
+        clicked.clear();
+        QTest::mouseClick(c.viewport(), Qt::LeftButton, {}, v.at(h.value, h.series));
+        ASSERT_EQ(clicked.size(), 1);
+        EXPECT_EQ(clicked[0][0].value<QAbstractSeries*>(), h.series);
+        EXPECT_EQ(clicked[0][1].toInt(), h.index);
+    }
+    // Nothing near, a hidden series, or a press moved away: no click.
+    clicked.clear();
+    QTest::mouseClick(c.viewport(), Qt::LeftButton, {}, v.at({130, 35}, in));
+    c.setActive(out, false);
+    QTest::mouseClick(c.viewport(), Qt::LeftButton, {}, v.at({120, 40}, out));
+    const QPoint p = v.at({140, 20}, in);
+    QTest::mousePress(c.viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseMove(c.viewport(), p + QPoint(30, 0));
+    QTest::mouseRelease(c.viewport(), Qt::LeftButton, {}, p + QPoint(30, 0));
+    EXPECT_EQ(clicked.size(), 0);
+}
+
+TEST(Chart, WheelZoomsAroundTheMouseAndOutToTheFullRangeOnly) {
+    ShownChart v;
+    Chart& c = v.c;
+    auto* s = c.addLineSeries("", Qt::blue);
+    c.setPoints(s, {{0, 0}, {100, 50}});
+    const QPoint mouse = v.at({25, 40}, s);
+    const QPointF under = c.chart()->mapToValue(c.mapToScene(mouse), s);
+    ASSERT_FALSE(c.zoomed());
+    v.wheel(mouse, 1);
+    EXPECT_TRUE(c.zoomed());
+    EXPECT_NEAR(c.bottomAxis()->max() - c.bottomAxis()->min(), 100 * Chart::kWheelZoom, 1e-9);
+    EXPECT_NEAR(c.leftAxis()->max() - c.leftAxis()->min(), 50 * Chart::kWheelZoom, 1e-9);
+    QApplication::processEvents();
+    const QPointF still = c.chart()->mapToValue(c.mapToScene(mouse), s);
+    EXPECT_NEAR(still.x(), under.x(), 0.5);
+    EXPECT_NEAR(still.y(), under.y(), 0.5);
+    v.wheel(mouse, 2);
+    v.wheel(v.at({90, 5}, s), -1);  // out, near a corner: stays inside the data
+    EXPECT_GE(c.bottomAxis()->min(), 0);
+    EXPECT_LE(c.bottomAxis()->max(), 100);
+    for (int i = 0; i < 6; ++i) v.wheel(mouse, -1);
+    EXPECT_FALSE(c.zoomed());
+    EXPECT_EQ(c.bottomAxis()->min(), 0);
+    EXPECT_EQ(c.bottomAxis()->max(), 100);
+    EXPECT_EQ(c.leftAxis()->max(), 50);
 }
