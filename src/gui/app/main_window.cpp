@@ -25,6 +25,7 @@
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
 #include "growthfit/fitting_window.h"
+#include "stochastic/stoch_window.h"
 #include "ui/message_dlg.h"
 #include "ui/tool_window.h"
 
@@ -294,6 +295,7 @@ void TForm1::wireTools() {
     setToolAvailable(Feedsequenceplan1, true);
     setToolAvailable(BitBtnParamEst, true);
     setToolAvailable(BitBtnParamEstBroiler, true);
+    setToolAvailable(BitBtnStoch, true);
 }
 
 void TForm1::setToolAvailable(QPushButton* b, bool available) {
@@ -488,6 +490,7 @@ void TForm1::BitBtnFittedChickClick() {
 }
 void TForm1::BitBtnStochClick() {
     if (!pigGate()) return;
+    openToolWindow(new stochastic::TStoch(this, store(), workFolder(), {BitBtnStoch}));
 }
 void TForm1::BitBtnModelPlayClick() {
     if (!pigGate()) return;

@@ -196,12 +196,13 @@ TEST(MainWindowGates, FittedFlagsOpenTheGatesAndANewDataSetClosesThem) {
         const char* what;
         void (TForm1::*click)();
         bool pig;
+        bool built;  // its window exists in this version
     };
     const Gate gates[] = {
-        {"fitted pig", &TForm1::BitBtnFittedPigClick, true},
-        {"stochastic", &TForm1::BitBtnStochClick, true},
-        {"fatty acid", &TForm1::BitBtnModelPlayClick, true},
-        {"fitted broiler", &TForm1::BitBtnFittedChickClick, false},
+        {"fitted pig", &TForm1::BitBtnFittedPigClick, true, false},
+        {"stochastic", &TForm1::BitBtnStochClick, true, true},
+        {"fatty acid", &TForm1::BitBtnModelPlayClick, true, false},
+        {"fitted broiler", &TForm1::BitBtnFittedChickClick, false, false},
     };
     // Expects each gate to refuse (show the message) or pass (show nothing).
     auto check = [&](bool pigOpen, bool broilerOpen) {
@@ -219,7 +220,13 @@ TEST(MainWindowGates, FittedFlagsOpenTheGatesAndANewDataSetClosesThem) {
                 EXPECT_EQ(boxes.shown()[0].captions, QStringList({"OK"}));
                 EXPECT_EQ(boxes.shown()[0].title, "");
             }
-            EXPECT_EQ(f.lastToolWindow(), nullptr);
+            // A passed gate opens the tool's window where it exists.
+            QWidget* w = f.lastToolWindow();
+            EXPECT_EQ(w != nullptr, open && g.built);
+            if (w) {
+                w->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
         }
     };
     check(false, false);

@@ -1,0 +1,421 @@
+#include "stochastic/stoch_window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <algorithm>
+
+#include "ui/message_dlg.h"
+
+namespace kv::gui::stochastic {
+
+namespace ks = kv::stochastic;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QList<QPointF> qpoints(const ks::PointList& pts) {
+    QList<QPointF> out;
+    out.reserve(static_cast<qsizetype>(pts.size()));
+    for (const auto& p : pts) out.append(QPointF(p.x, p.y));
+    return out;
+}
+
+constexpr const char* kPigRow = "kvPigRow";
+
+// One pig's line: no legend entry, solid when the pig is included, dotted
+// when not; it carries the pig's table row.
+// On the population chart the pigs are a quiet background for the quantile
+// curves; elsewhere each pig has a colour of its own.
+QLineSeries* addPigLine(ui::Chart* chart, int r, bool included, const QList<QPointF>& pts, bool quiet = false) {
+    static const QColor palette[] = {{31, 119, 180}, {255, 127, 14}, {44, 160, 44},  {214, 39, 40},
+                                     {148, 103, 189}, {140, 86, 75},  {227, 119, 194}, {127, 127, 127},
+                                     {188, 189, 34},  {23, 190, 207}};
+    const QColor colour = quiet ? QColor(150, 172, 204) : palette[(r - 1) % 10];
+    QLineSeries* s = chart->addLineSeries(QString(), colour, 2);
+    s->setProperty(kPigRow, r);
+    chart->setLegendEntryVisible(s, false);
+    chart->setLineStyle(s, included ? Qt::SolidLine : Qt::DotLine);
+    chart->setPoints(s, pts);
+    return s;
+}
+
+void warn(QWidget* parent, const QString& text, const QString& title) {
+    MyMessageDlg(text, mtWarning, {mbOK}, {QStringLiteral("OK")}, title, parent);
+}
+
+}  // namespace
+
+TStoch::TStoch(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
+    : ToolWindow(owner, std::move(openers)),
+      store_(store),
+      folder_(std::move(folder)),
+      session_(std::make_unique<ks::StochSession>(store_, folder_)) {
+    buildControls();
+}
+
+TStoch::~TStoch() = default;
+
+// ---------------------------------------------------------------- activation
+
+void TStoch::FormActivate() { activate(); }
+
+void TStoch::ButtonRefreshClick() { activate(); }
+
+bool TStoch::activate() {
+    setWindowTitle(Form1_Version() + QString::fromUtf8(ks::window_title_suffix));
+    try {
+        session_->read_inputs();
+        if (!listColumnsMade_) {
+            ListViewParStat->setHeaderLabels({"Parameter", "n", "mean", "sd", "min", "median", "max"});
+            const int widths[] = {80, 40, 100, 100, 100, 100, 100};
+            for (int c = 0; c < 7; ++c) {
+                ListViewParStat->setColumnWidth(c, widths[c]);
+                ListViewParStat->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+            }
+        }
+        // The plan box is filled again at every build: Refresh reads the plans anew.
+        ComboBoxFeedSequence->clear();
+        for (const auto& item : session_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
+        ID_Grid->setColumnWidth(0, 28);
+        for (int c = 1; c < 8; ++c) ID_Grid->setCells(c, 0, QString::fromUtf8(ks::StochSession::grid_header[c]));
+        if (!DataInit()) return false;
+    } catch (...) {
+        // A read or model set-up error: nothing half-built stays open.
+        reportUnhandledException(std::current_exception());
+        close();
+        return false;
+    }
+    if (!listColumnsMade_) {
+        ListViewConf->setHeaderLabels({"Trait", "2.5%", "25%", "median", "75%", "97.5%"});
+        ListViewConf->setColumnWidth(0, 120);
+        for (int c = 1; c < 6; ++c) ListViewConf->setColumnWidth(c, 90);
+        for (int c = 0; c < 6; ++c) ListViewConf->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+        listColumnsMade_ = true;
+    }
+    Panel2->setEnabled(false);
+    return true;
+}
+
+bool TStoch::DataInit() {
+    LabelFileName->setText(qs(session_->Animal_fname()));
+    const ks::BuildOutcome b = session_->DataInit();
+    const int plan = session_->FeedSequence;
+    ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan < ComboBoxFeedSequence->count() ? plan : -1);
+    fillGrid();
+    ListViewConf->clear();
+    LabelQ->clear();
+    if (!b.enough_pigs) {
+        warn(this, QString::fromUtf8(ks::too_few_pigs_message), QString());
+        close();
+        return false;
+    }
+    if (!b.warning.empty()) warn(this, qs(b.warning), QString::fromUtf8(ks::failure_title));
+
+    ListViewParStat->clear();
+    EditSampleSize->setText(QString::number(session_->pigs.ParT_size()));
+    ComboBoxRuns->setCurrentIndex(0);
+    PageControl1->setVisible(true);
+    CheckBoxRandomPrepared->setChecked(false);
+    CheckBoxQuantiles->setChecked(false);
+    Chart1->setVisible(true);
+    Chart1->setTitle(QString());
+    Chart1->clear(BarSeries1);
+    Chart1->setActive(BarSeries1, false);
+    RadioGroup1->setItemIndex(-1);
+
+    const ks::AgeWindow& w = session_->population.window;
+    QString note = w.empty() ? QStringLiteral("The pigs have no common age window before age 480.")
+                             : QStringLiteral("Common age window: %1 to %2 d").arg(w.first_age()).arg(w.last_age());
+    if (w.cut && !w.empty()) note += QStringLiteral("\n") + QString::fromUtf8(ks::window_cut_note);
+    LabelWindow->setText(note);
+
+    RadioGroup2->setItemIndex(0);
+    ElozetesAbra();
+    {
+        const QSignalBlocker block(PageControl1);
+        PageControl1->setCurrentWidget(TabSheetData);
+    }
+    PageControl1Change();
+    return true;
+}
+
+void TStoch::fillGrid() {
+    const int n = session_->pigs.ParT_size();
+    ID_Grid->setRowCount(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const auto cells = session_->grid_row(r);
+        for (int c = 0; c < 8; ++c) ID_Grid->setCells(c, r, qs(cells[static_cast<std::size_t>(c)]));
+    }
+    ID_Grid->setRow(0);
+}
+
+void TStoch::showIncluded(int r) {
+    ID_Grid->setCells(7, r, session_->pigs.included(r) ? QStringLiteral("X") : QString());
+}
+
+// ---------------------------------------------------------------- table page
+
+void TStoch::ID_GridMouseUp(int r) {
+    if (r <= 0 || r > session_->pigs.ParT_size()) return;
+    session_->toggle(r);
+    showIncluded(r);
+    alapstat();
+}
+
+void TStoch::PageControl1Change() {
+    QWidget* page = PageControl1->currentWidget();
+    if (page == TabSheetData) {
+        alapstat();
+    } else if (page == TabSheetScatter) {
+        korrelacio();
+        RadioGroupScX1->setItemIndex(2);
+        RadioGroupSc1Y->setItemIndex(1);
+        RadioGroupSc2X->setItemIndex(4);
+        RadioGroupSc2Y->setItemIndex(3);
+        RadioGroupScX1Click();
+        RadioGroupSc2XClick();
+    } else if (page == TabSheetSampleSim) {
+        RadioGroupSim1->setItemIndex(0);
+        RadioGroupSim2->setItemIndex(1);
+        RadioGroupSim1Click();
+        RadioGroupSim2Click();
+    } else if (page == TabSheetResample) {
+        RadioGroup2->setItemIndex(0);
+        ElozetesAbra();
+    }
+}
+
+void TStoch::fillList(QTreeWidget* list, const std::vector<std::vector<std::string>>& rows) {
+    list->clear();
+    for (const auto& row : rows) {
+        QStringList cells;
+        for (const auto& c : row) cells << qs(c);
+        auto* item = new QTreeWidgetItem(cells);
+        for (int c = 0; c < list->columnCount(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
+        list->addTopLevelItem(item);
+    }
+}
+
+void TStoch::alapstat() {
+    const ks::StatTable t = session_->alapstat();
+    EditSampleSize->setText(QString::number(t.sample_size));
+    fillList(ListViewParStat, t.rows);
+    // Selecting the first parameter draws its histogram when the choice changes.
+    if (RadioGroup1->ItemIndex() != 0) {
+        RadioGroup1->setItemIndex(0);
+        RadioGroup1Click();
+    }
+}
+
+void TStoch::RadioGroup1Click() {
+    const int p = RadioGroup1->ItemIndex();
+    if (p < 0) return;
+    const ks::Histogram h = session_->histogram(p + 1);
+    Chart1->setTitle(qs(h.title));
+    QList<ui::Chart::Bar> bars;
+    for (const auto& b : h.bins) bars.append({qs(b.label), static_cast<double>(b.count)});
+    Chart1->setBars(BarSeries1, bars);
+    Chart1->setActive(BarSeries1, true);
+}
+
+// ---------------------------------------------------------------- scatter page
+
+void TStoch::korrelacio() {
+    const ks::CorrelTable t = session_->korrelacio();
+    EditSampleSize->setText(QString::number(t.n));
+    ListViewScatter->clear();
+    ListViewScatter->setColumnCount(6);
+    ListViewScatter->setHeaderLabels({"Correlations", "Precocity", "meanPD", "FI50", "FI100", "BW_init"});
+    for (int c = 0; c < 6; ++c) {
+        ListViewScatter->setColumnWidth(c, 80);
+        ListViewScatter->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    }
+    fillList(ListViewScatter, t.rows);
+}
+
+void TStoch::drawScatter(ui::Chart* chart, QScatterSeries* in, QScatterSeries* out, ui::RadioGroup* gx,
+                         ui::RadioGroup* gy, bool keepLists) {
+    const int px = gx->ItemIndex(), py = gy->ItemIndex();
+    if (px < 0 || py < 0) return;
+    std::vector<int>& rowsIn = in == ScSeries1 ? rows1_ : rows2_;
+    std::vector<int>& rowsOut = in == ScSeries1 ? rows1R_ : rows2R_;
+    QList<QPointF> ptsIn, ptsOut;
+    rowsIn.clear();
+    rowsOut.clear();
+    if (keepLists) {
+        ScList_.clear();
+        ScListR_.clear();
+    }
+    const ks::FittedPigs& pigs = session_->pigs;
+    for (int r = 1; r <= pigs.ParT_size(); ++r) {
+        const QPointF p(pigs.value(r, px + 1), pigs.value(r, py + 1));
+        const bool inc = pigs.included(r);
+        (inc ? ptsIn : ptsOut).append(p);
+        (inc ? rowsIn : rowsOut).push_back(r);
+        if (keepLists) (inc ? ScList_ : ScListR_).push_back(r);
+    }
+    chart->setPoints(in, ptsIn);
+    chart->setPoints(out, ptsOut);
+    chart->setLegendText(in, QStringLiteral("Included animal"));
+    chart->setLegendText(out, QStringLiteral("Marked as outlier"));
+    chart->setBottomAxisTitle(QString::fromUtf8(ks::parameter_names[px]));
+    chart->setLeftAxisTitle(QString::fromUtf8(ks::parameter_names[py]));
+    chart->rescale();
+}
+
+void TStoch::RadioGroupScX1Click() { drawScatter(Chart4, ScSeries1, ScSeries1R, RadioGroupScX1, RadioGroupSc1Y, true); }
+
+void TStoch::RadioGroupSc2XClick() {
+    drawScatter(Chart5, ScSeries2, ScSeries2R, RadioGroupSc2X, RadioGroupSc2Y, false);
+}
+
+const std::vector<int>& TStoch::scatterRows(QXYSeries* s) const {
+    static const std::vector<int> none;
+    if (s == ScSeries1) return rows1_;
+    if (s == ScSeries1R) return rows1R_;
+    if (s == ScSeries2) return rows2_;
+    if (s == ScSeries2R) return rows2R_;
+    return none;
+}
+
+// Moves the point of row r to the other series of both charts, keeping its
+// coordinates.
+void TStoch::moveScatterPig(int r, bool include) {
+    struct Pair {
+        QScatterSeries *from, *to;
+        std::vector<int> *rowsFrom, *rowsTo;
+    };
+    const Pair pairs[] = {
+        include ? Pair{ScSeries1R, ScSeries1, &rows1R_, &rows1_} : Pair{ScSeries1, ScSeries1R, &rows1_, &rows1R_},
+        include ? Pair{ScSeries2R, ScSeries2, &rows2R_, &rows2_} : Pair{ScSeries2, ScSeries2R, &rows2_, &rows2R_},
+    };
+    for (const Pair& p : pairs) {
+        const auto it = std::find(p.rowsFrom->begin(), p.rowsFrom->end(), r);
+        if (it == p.rowsFrom->end()) continue;
+        const int k = static_cast<int>(it - p.rowsFrom->begin());
+        const QPointF pt = p.from->at(k);
+        p.from->remove(k);
+        p.rowsFrom->erase(it);
+        p.to->append(pt);
+        p.rowsTo->push_back(r);
+    }
+    auto& from = include ? ScListR_ : ScList_;
+    auto& to = include ? ScList_ : ScListR_;
+    from.erase(std::remove(from.begin(), from.end(), r), from.end());
+    to.push_back(r);
+}
+
+void TStoch::ScatterClickSeries(QXYSeries* series, int index) {
+    const std::vector<int>& rows = scatterRows(series);
+    if (index < 0 || index >= static_cast<int>(rows.size())) return;
+    const int r = rows[static_cast<std::size_t>(index)];
+    const bool include = series == ScSeries1R || series == ScSeries2R;
+    moveScatterPig(r, include);
+    session_->pigs.set_included(r, include);
+    showIncluded(r);
+    korrelacio();
+}
+
+// ---------------------------------------------------------------- simulation page
+
+QLineSeries* TStoch::pigLine(ui::Chart* chart, int r) const {
+    for (QAbstractSeries* s : chart->allSeries())
+        if (s->property(kPigRow).toInt() == r) return qobject_cast<QLineSeries*>(s);
+    return nullptr;
+}
+
+void TStoch::drawSimulation(ui::Chart* chart, ui::RadioGroup* group, const char* namePrefix) {
+    chart->removeAllSeries();
+    const int item = group->ItemIndex();
+    if (item < 0) return;
+    const auto q = static_cast<ks::SimQuantity>(item);
+    const ks::FittedPigs& pigs = session_->pigs;
+    for (int r = 1; r <= pigs.ParT_size(); ++r) {
+        QLineSeries* s = addPigLine(chart, r, pigs.included(r), qpoints(ks::simulation_points(session_->run(r), q)));
+        s->setObjectName(QString::fromUtf8(namePrefix) + QString::number(r));
+    }
+    chart->setTitle(QString::fromUtf8(ks::sim_title(q)));
+    chart->rescale();
+}
+
+void TStoch::RadioGroupSim1Click() { drawSimulation(Chart6, RadioGroupSim1, "LineSeries"); }
+void TStoch::RadioGroupSim2Click() { drawSimulation(Chart7, RadioGroupSim2, "Line7Series"); }
+
+void TStoch::SimClickSeries(QXYSeries* series) {
+    if (!series) return;
+    const int r = series->property(kPigRow).toInt();
+    if (r < 1 || r > session_->pigs.ParT_size()) return;
+    const bool include = session_->toggle(r);
+    showIncluded(r);
+    for (ui::Chart* c : {Chart6, Chart7})
+        if (QLineSeries* line = pigLine(c, r)) c->setLineStyle(line, include ? Qt::SolidLine : Qt::DotLine);
+    korrelacio();
+}
+
+// ---------------------------------------------------------------- resampling page
+
+void TStoch::ElozetesAbra() {
+    Chart2->removeAllSeries();
+    const int v = RadioGroup2->ItemIndex();
+    if (v < 0) return;
+    const ks::FittedPigs& pigs = session_->pigs;
+    const ks::Population& pop = session_->population;
+    if (!pop.window.empty())
+        for (int r = 1; r <= pigs.ParT_size() && r <= static_cast<int>(pop.runs.size()); ++r)
+            addPigLine(Chart2, r, pigs.included(r), qpoints(ks::population_points(pop.run(r), pop.window, v)), true);
+    Chart2->setTitle(QString::fromUtf8(ks::population_title(v)));
+    Chart2->rescale();
+}
+
+void TStoch::QuantilisAbra2() {
+    const int v = RadioGroup2->ItemIndex();
+    if (v < 0 || !session_->bands) return;
+    struct Level {
+        int q;
+        QColor colour;
+        const char* legend;
+    };
+    const Level levels[] = {{8, Qt::red, "97.5%"}, {4, Qt::black, "median"}, {0, QColor(0, 160, 0), "2.5%"}};
+    for (const Level& l : levels) {
+        QLineSeries* s = Chart2->addLineSeries(QString::fromUtf8(l.legend), l.colour, 3);
+        Chart2->setPoints(s, qpoints(ks::quantile_points(*session_->bands, v, l.q)));
+    }
+    Chart2->rescale();
+}
+
+void TStoch::RadioGroup2Click() {
+    ElozetesAbra();
+    QuantilisAbra2();
+}
+
+void TStoch::BitBtnSaveClick() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ks::ResampleOutcome o;
+    try {
+        o = session_->BitBtnSaveClick(std::max(0, ComboBoxRuns->currentIndex()));
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!o.warning.empty()) warn(this, qs(o.warning), QString::fromUtf8(ks::failure_title));
+    switch (o.status) {
+        case ks::ResampleOutcome::Status::nothing_to_do:
+            warn(this, QString::fromUtf8(ks::nothing_to_do_message), QString::fromUtf8(ks::nothing_to_do_title));
+            return;
+        case ks::ResampleOutcome::Status::empty_window:
+            warn(this, QString::fromUtf8(ks::empty_window_message), QString::fromUtf8(ks::empty_window_title));
+            return;
+        case ks::ResampleOutcome::Status::done: break;
+    }
+    CheckBoxRandomPrepared->setChecked(true);
+    CheckBoxQuantiles->setChecked(true);
+    RadioGroup2Click();
+    fillList(ListViewConf, ks::quantile_list_rows(*session_->bands, session_->decimal_separator()));
+    LabelQ->setText(QString::fromUtf8(ks::quantile_label));
+}
+
+}  // namespace kv::gui::stochastic

@@ -1,0 +1,298 @@
+// The stochastic window offscreen: built from a store of fitted pigs given
+// by hand, driven through its handlers and controls.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QPointer>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "core/app/temp_folder.h"
+#include "stochastic/stoch_window.h"
+#include "ui/message_dlg.h"
+
+namespace kv::gui::stochastic {
+namespace {
+
+namespace ks = kv::stochastic;
+
+struct Fixture {
+    kv::test::TempFolder tmp;
+    Store store;
+    QPushButton opener;
+
+    explicit Fixture(int pigs = 8) {
+        write_file_atomic(tmp.path() / "feed.csv", resources::get("feed"));
+        write_file_atomic(tmp.path() / "feedsequenceplans.csv", resources::get("feedsequenceplans"));
+        store.Animal_fname = "sample_data_set_2";
+        store.FeedSequence_itemindex = 3;
+        store.estimation_NO = 1;
+        setPigs(pigs);
+    }
+    void setPigs(int n) {
+        store.ParT_size = n + 1;
+        for (int l = 1; l <= n; ++l) {
+            const double row[9] = {0.010 + 0.0004 * l, 120.0 + 4 * l + (l % 3) * 7, 22.0 + l % 4, 34.0 + (l * 7) % 5,
+                                   20.0 + l,           1.0,                         3,          60.0 + (l * 3) % 11,
+                                   95.0 + (l * 5) % 17};
+            for (int c = 1; c <= 9; ++c) store.ParT[l][c] = row[c - 1];
+            store.ParIDT[l] = "Pig" + std::to_string(100 + l);
+        }
+        store.ParIDT[n + 1].clear();
+    }
+    // An opened window (first activation done), or null when it closed.
+    QPointer<TStoch> open() {
+        QPointer<TStoch> w = new TStoch(nullptr, store, tmp.path(), {&opener});
+        w->session().threads = 2;
+        w->session().make_generator = [] { return ks::RandomEngine(7); };
+        w->activateOnce();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w;
+    }
+};
+
+void closeWindow(QWidget* w) {
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int included(const TStoch& w) { return w.session().pigs.included_count(); }
+
+TEST(StochWindow, OpensOnTheFittedPigs) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(w->windowTitle().endsWith("       Stochasticity Module "));
+    EXPECT_FALSE(f.opener.isEnabled());
+    EXPECT_EQ(w->ID_Grid->RowCount(), 9);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 3), "Pig103");
+    EXPECT_EQ(w->ID_Grid->Cells(7, 3), "X");
+    EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+    EXPECT_FALSE(w->Panel2->isEnabled());
+    EXPECT_EQ(w->ListViewParStat->topLevelItemCount(), 5);
+    EXPECT_EQ(w->EditSampleSize->text(), "8");
+    EXPECT_EQ(w->RadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(w->Chart1->title(), "Histogram of Precocity");
+    EXPECT_EQ(w->ComboBoxRuns->currentIndex(), 0);
+    EXPECT_FALSE(w->ComboBoxRuns->isEditable());
+    closeWindow(w);
+    EXPECT_TRUE(f.opener.isEnabled());
+}
+
+TEST(StochWindow, TooFewPigsOrAnInputErrorCloseTheWindow) {
+    {
+        Fixture f(3);
+        MessageDlgScript boxes;
+        EXPECT_FALSE(f.open());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "At least 4 parameter estimation case required, 15+ suggested.");
+        EXPECT_EQ(boxes.shown()[0].title, "");
+        EXPECT_TRUE(f.opener.isEnabled());
+    }
+    {
+        Fixture f;
+        std::filesystem::remove(f.tmp.path() / "feed.csv");
+        MessageDlgScript boxes;
+        EXPECT_FALSE(f.open());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].kind, mtError);
+        EXPECT_TRUE(f.opener.isEnabled());
+    }
+    {
+        Fixture f;
+        f.store.FeedSequence_itemindex = 40;  // no such plan
+        MessageDlgScript boxes;
+        EXPECT_FALSE(f.open());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].kind, mtError);
+        EXPECT_TRUE(f.opener.isEnabled());
+    }
+}
+
+TEST(StochWindow, GridToggleIgnoresTheHeaderAndASecondToggleRestores) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    w->show();
+    // A click on the header row changes nothing.
+    QHeaderView* header = w->ID_Grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
+    w->ID_GridMouseUp(0);
+    EXPECT_EQ(included(*w), 8);
+
+    const QRect cell = w->ID_Grid->cellRect(3, 2);
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(w->ID_Grid->Cells(7, 2), "");
+    EXPECT_FALSE(w->session().pigs.included(2));
+    EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), "7");
+    EXPECT_EQ(w->EditSampleSize->text(), "8");  // the statistics show the whole sample
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(w->ID_Grid->Cells(7, 2), "X");
+    EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), "8");
+    closeWindow(w);
+}
+
+TEST(StochWindow, ScatterClickMovesThePigInBothPlots) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    w->PageControl1->setCurrentWidget(w->TabSheetScatter);
+    EXPECT_EQ(w->RadioGroupSc2X->ItemIndex(), 4);
+    EXPECT_EQ(w->ScSeries1->count(), 8);
+    EXPECT_EQ(w->ScSeries2->count(), 8);
+    EXPECT_EQ(w->ListViewScatter->columnCount(), 6);
+    EXPECT_EQ(w->EditSampleSize->text(), "8");
+
+    const int k = 4;
+    const int r = w->scatterRows(w->ScSeries2)[k];
+    const QPointF p1 = w->ScSeries1->at(k), p2 = w->ScSeries2->at(k);
+    w->ScatterClickSeries(w->ScSeries2, k);
+    EXPECT_FALSE(w->session().pigs.included(r));
+    EXPECT_EQ(w->ID_Grid->Cells(7, r), "");
+    EXPECT_EQ(w->EditSampleSize->text(), "7");
+    EXPECT_EQ(w->ScSeries1->count(), 7);
+    EXPECT_EQ(w->ScSeries2R->count(), 1);
+    EXPECT_EQ(w->scatterRows(w->ScSeries1R), std::vector<int>{r});
+    EXPECT_EQ(w->ScSeries1R->at(0), p1);
+    EXPECT_EQ(w->ScSeries2R->at(0), p2);
+    EXPECT_EQ(w->ScListR(), std::vector<int>{r});
+    EXPECT_EQ(w->ListViewScatter->topLevelItem(0)->text(0), "Precocity");
+
+    // And back from the excluded series of the other chart.
+    w->ScatterClickSeries(w->ScSeries1R, 0);
+    EXPECT_TRUE(w->session().pigs.included(r));
+    EXPECT_EQ(w->ID_Grid->Cells(7, r), "X");
+    EXPECT_EQ(w->ScSeries2->count(), 8);
+    EXPECT_EQ(w->EditSampleSize->text(), "8");
+    closeWindow(w);
+}
+
+TEST(StochWindow, ClickingADottedLineMakesItSolidInBothCharts) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    w->ID_GridMouseUp(5);
+    w->PageControl1->setCurrentWidget(w->TabSheetSampleSim);
+    EXPECT_EQ(w->Chart6->title(), "Body weight (kg)");
+    EXPECT_EQ(w->Chart7->title(), "Cumulative feed intake (kg)");
+    QLineSeries* line7 = w->pigLine(w->Chart7, 5);
+    QLineSeries* line6 = w->pigLine(w->Chart6, 5);
+    ASSERT_TRUE(line6 && line7);
+    EXPECT_EQ(line7->objectName(), "Line7Series5");
+    EXPECT_EQ(line7->pen().style(), Qt::DotLine);
+    EXPECT_EQ(line6->pen().style(), Qt::DotLine);
+    EXPECT_EQ(w->pigLine(w->Chart6, 4)->pen().style(), Qt::SolidLine);
+    EXPECT_EQ(line6->count(), static_cast<int>(f.store.ParT[5][9]));
+    w->SimClickSeries(line7);
+    EXPECT_EQ(line7->pen().style(), Qt::SolidLine);
+    EXPECT_EQ(line6->pen().style(), Qt::SolidLine);
+    EXPECT_EQ(w->ID_Grid->Cells(7, 5), "X");
+    EXPECT_EQ(w->EditSampleSize->text(), "8");
+
+    w->RadioGroupSim1->button(5)->click();  // a user's choice redraws
+    EXPECT_EQ(w->Chart6->title(), "Cumulative feed conversion ratio");
+    EXPECT_EQ(w->pigLine(w->Chart6, 5)->count(), static_cast<int>(f.store.ParT[5][9]) - 2);
+    closeWindow(w);
+}
+
+TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    w->PageControl1->setCurrentWidget(w->TabSheetResample);
+    const int pigLines = static_cast<int>(w->Chart2->allSeries().size());
+    EXPECT_EQ(pigLines, 8);
+    w->ComboBoxRuns->setCurrentIndex(2);
+    w->BitBtnSaveClick();
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_TRUE(w->session().bands);
+    EXPECT_EQ(w->session().bands->RandomSampleUL, 10000);
+    EXPECT_EQ(w->LabelQ->text(), "Quantile values after resampling");
+    ASSERT_EQ(w->ListViewConf->topLevelItemCount(), 3);
+    const auto rows = ks::quantile_list_rows(*w->session().bands);
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(w->ListViewConf->topLevelItem(i)->text(c).toStdString(), rows[i][c]);
+    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulated feed intake");
+    ASSERT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
+    EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines]), "97.5%");
+    EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines + 2]), "2.5%");
+    EXPECT_TRUE(w->CheckBoxQuantiles->isChecked());
+
+    // The same seed gives the same list.
+    const QString median = w->ListViewConf->topLevelItem(0)->text(3);
+    w->BitBtnSaveClick();
+    EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(3), median);
+
+    // Include changes keep the bands; Refresh includes every pig again,
+    // clears the bands and keeps one set of list columns.
+    w->ID_GridMouseUp(1);
+    w->RadioGroup2->button(1)->click();
+    EXPECT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
+    w->ButtonRefreshClick();
+    EXPECT_EQ(included(*w), 8);
+    EXPECT_FALSE(w->session().bands);
+    EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0);
+    EXPECT_EQ(w->LabelQ->text(), "");
+    EXPECT_EQ(w->ListViewParStat->columnCount(), 7);
+    EXPECT_EQ(w->ListViewConf->columnCount(), 6);
+    EXPECT_EQ(w->ComboBoxFeedSequence->count(), f.store.sequence_size + 1);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheetData);
+    closeWindow(w);
+}
+
+TEST(StochWindow, NothingToDoWithEveryPigExcluded) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    for (int r = 1; r <= 8; ++r) w->ID_GridMouseUp(r);
+    w->BitBtnSaveClick();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "There is nothing to do.");
+    EXPECT_EQ(boxes.shown()[0].title, "Empty animal list");
+    EXPECT_FALSE(w->session().bands);
+    closeWindow(w);
+}
+
+// Screenshots of the four pages for a look by eye: written when
+// KV_SCREENSHOT_DIR names a folder.
+TEST(StochWindow, Screenshots) {
+    const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+    Fixture f(24);
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    w->show();
+    w->ID_GridMouseUp(3);
+    const char* names[] = {"stoch_statistics", "stoch_scatter", "stoch_simulation", "stoch_resampling"};
+    for (int page = 0; page < 4; ++page) {
+        w->PageControl1->setCurrentIndex(page);
+        if (page == 1) w->ScatterClickSeries(w->ScSeries2, 6);
+        if (page == 3) {
+            w->ComboBoxRuns->setCurrentIndex(3);
+            w->BitBtnSaveClick();
+        }
+        QApplication::processEvents();
+        w->grab().save(dir + "/" + names[page] + ".png");
+    }
+    closeWindow(w);
+}
+
+}  // namespace
+}  // namespace kv::gui::stochastic
