@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPointer>
@@ -17,6 +16,7 @@
 #include "app/number_parse.h"
 #include "growthfit/engine/fit_session.h"
 #include "ui/message_dlg.h"
+#include "ui/save_dialog.h"
 
 namespace kv::gui::growthfit {
 
@@ -47,9 +47,7 @@ std::size_t K(int k) { return static_cast<std::size_t>(k); }
 
 }  // namespace
 
-FittingWindow::SaveFileChooser FittingWindow::saveChooser_;
-
-void FittingWindow::setSaveFileChooser(SaveFileChooser chooser) { saveChooser_ = std::move(chooser); }
+void FittingWindow::setSaveFileChooser(SaveFileChooser chooser) { ui::setSaveFileChooser(std::move(chooser)); }
 
 FittingWindow::FittingWindow(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers,
                              const FitSpecies& species)
@@ -560,15 +558,7 @@ void FittingWindow::guardedSave(bool simulated) {
                      this);
         return;
     }
-    QString path;
-    if (saveChooser_) {
-        path = saveChooser_("Save output variables ", "*.csv", true);
-    } else {
-        QFileDialog dlg(this, "Save output variables ", QString(), "*.csv (*.csv)");
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix("csv");
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) path = dlg.selectedFiles().first();
-    }
+    const QString path = ui::chooseSaveFile(this, "Save output variables ", "*.csv", true);
     if (path.isEmpty()) return;
     raise();
     activateWindow();
@@ -588,16 +578,8 @@ void FittingWindow::Savethesimulatedvalues1Click() { guardedSave(true); }
 
 void FittingWindow::BitBtn1Click() {
     if (running_) return;
-    QString path;
-    if (saveChooser_) {
-        path = saveChooser_("Save the estimated parameters", "Csv file (*.Csv);;All files (*.*)", false);
-    } else {
-        QFileDialog dlg(this, "Save the estimated parameters", QString(), "Csv file (*.Csv);;All files (*.*)");
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix("csv");
-        dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) path = dlg.selectedFiles().first();
-    }
+    const QString path =
+        ui::chooseSaveFile(this, "Save the estimated parameters", "Csv file (*.Csv);;All files (*.*)", false);
     if (path.isEmpty()) return;
     safely([&] {
         pushEdits();

@@ -30,6 +30,7 @@
 #include "growthfit/fit_species.h"
 #include "ui/chart.h"
 #include "ui/filtered_edit.h"
+#include "ui/save_dialog.h"
 #include "ui/string_grid.h"
 #include "ui/tool_window.h"
 #include "ui/track_bar.h"
@@ -59,8 +60,8 @@ public:
 
     // Replaces the save dialogs (tests): gets the dialog title, filter and
     // whether it asks before overwriting; returns the chosen path or "" for
-    // cancel.
-    using SaveFileChooser = std::function<QString(const QString& title, const QString& filter, bool confirmOverwrite)>;
+    // cancel (ui::setSaveFileChooser, shared by every window).
+    using SaveFileChooser = ui::SaveFileChooser;
     static void setSaveFileChooser(SaveFileChooser chooser);
 
     // ---- controls (named as in the window's design) ----
@@ -167,7 +168,6 @@ private:
     bool closePending_ = false;
     double lastRunSeconds_ = 0;
 
-    static SaveFileChooser saveChooser_;
     static constexpr int kLastGridColumnWidth = 72;
 };
 
