@@ -25,6 +25,7 @@
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
 #include "growthfit/fitting_window.h"
+#include "perturbation/perturb_window.h"
 #include "stochastic/stoch_window.h"
 #include "ui/message_dlg.h"
 #include "ui/tool_window.h"
@@ -296,6 +297,8 @@ void TForm1::wireTools() {
     setToolAvailable(BitBtnParamEst, true);
     setToolAvailable(BitBtnParamEstBroiler, true);
     setToolAvailable(BitBtnStoch, true);
+    setToolAvailable(BitBtnPerturb, true);
+    setToolAvailable(Perturbationdemo1, true);
 }
 
 void TForm1::setToolAvailable(QPushButton* b, bool available) {
@@ -496,7 +499,12 @@ void TForm1::BitBtnModelPlayClick() {
     if (!pigGate()) return;
 }
 void TForm1::BitBtnPerturbClick() { Perturbationdemo1Click(); }
-void TForm1::Perturbationdemo1Click() {}
+void TForm1::Perturbationdemo1Click() {
+    // Opens whether or not any pig was fitted: the window reads the data set.
+    OpenerSet openers{BitBtnPerturb};
+    openers.add(Perturbationdemo1);
+    openToolWindow(new perturbation::TPerturb(this, store(), workFolder(), openers));
+}
 void TForm1::BitBtnDigestClick() {}
 void TForm1::Feedcomposition1Click() {
     openToolWindow(new TFeedComposition(this, store(), workFolder(), {Feedcomposition1}));
