@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -367,6 +368,26 @@ TEST(PerturbWindow, LegendDragOnEveryChartAndWheelZoom) {
         EXPECT_NEAR(c->legendPos().x(), before.x() + 60, 1);
         EXPECT_NEAR(c->legendPos().y(), before.y() + 30, 1);
     }
+    // Each wheel notch zooms both axes around the mouse; out again to the
+    // full range of the data, no further.
+    ui::Chart* c = w->Chart1;
+    c->rescale();
+    QCoreApplication::processEvents();
+    const double width = c->bottomAxis()->max() - c->bottomAxis()->min();
+    const double height = c->leftAxis()->max() - c->leftAxis()->min();
+    const QPoint mouse = c->mapFromScene(c->chart()->plotArea().center());
+    auto wheel = [&](int notches) {
+        QWheelEvent e(mouse, c->viewport()->mapToGlobal(mouse), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(c->viewport(), &e);
+    };
+    wheel(1);
+    EXPECT_TRUE(c->zoomed());
+    EXPECT_NEAR(c->bottomAxis()->max() - c->bottomAxis()->min(), width * ui::Chart::kWheelZoom, 1e-6 * width);
+    EXPECT_NEAR(c->leftAxis()->max() - c->leftAxis()->min(), height * ui::Chart::kWheelZoom, 1e-6 * height);
+    for (int i = 0; i < 4; ++i) wheel(-1);
+    EXPECT_FALSE(c->zoomed());
+    EXPECT_LE(c->bottomAxis()->max() - c->bottomAxis()->min(), width + 1e-9);
 }
 
 // Screenshots for a look at the window: after "Perturbations", and after
@@ -377,38 +398,53 @@ TEST(PerturbWindow, Screenshots) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.w.get()));
     w.choose(kTypicalPig);
     for (QPushButton* b : {w->Button5, w->Button4, w->Button2, w->Button1}) b->click();
-    QCoreApplication::processEvents();
+    QTest::qWait(50);  // the charts lay out their axes on later turns of the event loop
     const QString dir = QDir::tempPath();
     EXPECT_TRUE(w->grab().save(dir + "/perturbation_perturbations.png"));
     w->Button3->click();
     w->Button6->click();
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
     EXPECT_TRUE(w->grab().save(dir + "/perturbation_response_model.png"));
 }
 
-// Entering each tab for a typical pig, the redraw included. The figures are
-// printed (they go into the notes); the budget is 100 ms per tab.
+// Entering each tab for a typical pig, the redraw included: the time of the
+// handler, of the charts' layout on the following turns of the event loop,
+// and of painting the whole window. The figures are printed for the notes
+// (best of three walks, as the machine is shared); the budget is 100 ms.
 TEST(PerturbWindow, TabTimings) {
     Window w;
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.w.get()));
-    QElapsedTimer t;
-    auto timed = [&](const char* what, const std::function<void()>& action) {
-        t.start();
-        action();
-        QCoreApplication::processEvents();
-        w->grab();  // paints the whole window
-        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        std::printf("  tab %-15s %7.1f ms\n", what, ms);
-        ::testing::Test::RecordProperty(what, std::to_string(ms));
+    const char* const tabs[] = {"Data", "Missing", "TTC filtration", "Final TTC", "Perturbations", "Response"};
+    const std::function<void()> enter[] = {
+        [&] { w.choose(kTypicalPig); },  [&] { w->Button5->click(); }, [&] { w->Button4->click(); },
+        [&] { w->Button2->click(); },   [&] { w->Button1->click(); }, [&] { w->Button3->click(); }};
+    struct Time {
+        double total = 1e9, handler = 0, layout = 0, paint = 0;
     };
-    timed("Data", [&] { w.choose(kTypicalPig); });
-    timed("Missing", [&] { w->Button5->click(); });
-    timed("TTC filtration", [&] { w->Button4->click(); });
-    timed("Final TTC", [&] { w->Button2->click(); });
-    timed("Perturbations", [&] { w->Button1->click(); });
-    timed("Response", [&] { w->Button3->click(); });
-    EXPECT_EQ(w.shownTabs().size(), 6u);
+    Time best[6];
+    QElapsedTimer t;
+    for (int walk = 0; walk < 3; ++walk) {
+        w.choose(kTwoPerturbations);
+        for (int k = 0; k < 6; ++k) {
+            t.start();
+            enter[k]();
+            const double handler = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            // The charts refit their axes, then lay them out, on later turns.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const double layout = static_cast<double>(t.nsecsElapsed()) / 1e6 - handler;
+            w->grab();  // paints the whole window
+            const double total = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            if (total < best[k].total) best[k] = {total, handler, layout, total - handler - layout};
+        }
+        EXPECT_EQ(w.shownTabs().size(), 6u);
+    }
+    for (int k = 0; k < 6; ++k) {
+        std::printf("  tab %-15s %6.1f ms (handler %.1f, chart layout %.1f, paint %.1f)\n", tabs[k], best[k].total,
+                    best[k].handler, best[k].layout, best[k].paint);
+        ::testing::Test::RecordProperty(tabs[k], std::to_string(best[k].total));
+    }
 }
 
 }  // namespace kv::gui::perturbation
