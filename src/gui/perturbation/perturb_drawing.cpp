@@ -22,6 +22,14 @@ void colour(ui::Chart* c, QScatterSeries* s, QColor col) {
     c->setLegendTextColour(s, col);
 }
 
+void setActive(ui::Chart* c, SeriesList series, bool on) {
+    for (QAbstractSeries* s : series) c->setActive(s, on);
+}
+
+void showLegend(ui::Chart* c, SeriesList series, bool on) {
+    for (QAbstractSeries* s : series) c->setLegendEntryVisible(s, on);
+}
+
 void fill(ui::Chart* c, QXYSeries* s, const kv::perturbation::Points& p) {
     c->setActive(s, true);
     c->setPoints(s, points(p));
@@ -33,14 +41,10 @@ const char* const kDfiTitle = "Daily feed intake (kg/day)";
 
 void TPerturb::plotRecord(const kv::perturbation::Points& dfi, const kv::perturbation::Points& cfi) {
     Chart1->setTitle(kDfiTitle);
-    for (QAbstractSeries* s : SeriesList{DfiSeries2, DfiSeries3, DFISeries4, DFISeries5})
-        Chart1->setActive(s, false);
-    for (QAbstractSeries* s : SeriesList{CfiSeries2, CfiSeries3, CFISeries4})
-        Chart2->setActive(s, false);
-    for (QAbstractSeries* s : SeriesList{DfiSeries1, DfiSeries2, DfiSeries3, DFISeries4})
-        Chart1->setLegendEntryVisible(s, false);
-    for (QAbstractSeries* s : SeriesList{CfiSeries1, CfiSeries2, CfiSeries3, CFISeries4})
-        Chart2->setLegendEntryVisible(s, false);
+    setActive(Chart1, {DfiSeries2, DfiSeries3, DFISeries4, DFISeries5}, false);
+    setActive(Chart2, {CfiSeries2, CfiSeries3, CFISeries4}, false);
+    showLegend(Chart1, {DfiSeries1, DfiSeries2, DfiSeries3, DFISeries4}, false);
+    showLegend(Chart2, {CfiSeries1, CfiSeries2, CfiSeries3, CFISeries4}, false);
     colour(Chart1, DfiSeries1, Qt::red);
     fill(Chart1, DfiSeries1, dfi);
     colour(Chart2, CfiSeries1, Qt::red);
@@ -54,14 +58,10 @@ void TPerturb::AfterMissingPlot() { plotRecord(analysis_->afterMissingDfi(), ana
 void TPerturb::drawStep(int run, int step) {
     const auto c = analysis_->stepChart(run, step);
     Chart1->setTitle(kDfiTitle);
-    for (QAbstractSeries* s : SeriesList{DfiSeries2, DfiSeries3, DFISeries4, DFISeries5})
-        Chart1->setActive(s, false);
-    for (QAbstractSeries* s : SeriesList{CfiSeries2, CfiSeries3, CFISeries4})
-        Chart2->setActive(s, false);
-    for (QAbstractSeries* s : SeriesList{DfiSeries1, DfiSeries3, DFISeries4})
-        Chart1->setLegendEntryVisible(s, true);
-    for (QAbstractSeries* s : SeriesList{CfiSeries1, CfiSeries3, CFISeries4})
-        Chart2->setLegendEntryVisible(s, true);
+    setActive(Chart1, {DfiSeries2, DfiSeries3, DFISeries4, DFISeries5}, false);
+    setActive(Chart2, {CfiSeries2, CfiSeries3, CFISeries4}, false);
+    showLegend(Chart1, {DfiSeries1, DfiSeries3, DFISeries4}, true);
+    showLegend(Chart2, {CfiSeries1, CfiSeries3, CFISeries4}, true);
 
     fill(Chart1, DfiSeries1, c.dfi);
     fill(Chart2, CfiSeries1, c.cfi);
@@ -78,15 +78,10 @@ void TPerturb::drawStep(int run, int step) {
 void TPerturb::perturbPlot1() {
     const auto c = analysis_->deviationChart();
     Chart1->setTitle("Difference between CFI and TTC (%)");
-    for (QAbstractSeries* s :
-         SeriesList{DfiSeries1, DfiSeries2, DfiSeries3, DFISeries4, DFISeries5})
-        Chart1->setActive(s, false);
-    for (QAbstractSeries* s : SeriesList{CfiSeries2, CfiSeries3, CFISeries4})
-        Chart2->setActive(s, false);
-    for (QAbstractSeries* s : SeriesList{DfiSeries1, DfiSeries2, DfiSeries3, DFISeries4})
-        Chart1->setLegendEntryVisible(s, false);
-    for (QAbstractSeries* s : SeriesList{CfiSeries1, CfiSeries2, CfiSeries3, CFISeries4})
-        Chart2->setLegendEntryVisible(s, false);
+    setActive(Chart1, {DfiSeries1, DfiSeries2, DfiSeries3, DFISeries4, DFISeries5}, false);
+    setActive(Chart2, {CfiSeries2, CfiSeries3, CFISeries4}, false);
+    showLegend(Chart1, {DfiSeries1, DfiSeries2, DfiSeries3, DFISeries4}, false);
+    showLegend(Chart2, {CfiSeries1, CfiSeries2, CfiSeries3, CFISeries4}, false);
 
     Chart1->setLegendText(DfiSeries2, "");
     fill(Chart1, DfiSeries2, c.zero);
