@@ -408,9 +408,10 @@ TEST(PerturbWindow, Screenshots) {
 }
 
 // Entering each tab for a typical pig, the redraw included: the time of the
-// handler, of the charts' layout on the following turns of the event loop,
-// and of painting the whole window. The figures are printed for the notes
-// (best of three walks, as the machine is shared); the budget is 100 ms.
+// handler, of the following turns of the event loop (the charts refit their
+// axes and the shown window repaints), and of painting the whole window once
+// more into an image. The figures are printed for the notes (best of three
+// walks, as the machine is shared); the budget is 100 ms.
 TEST(PerturbWindow, TabTimings) {
     Window w;
     w->show();
@@ -420,7 +421,7 @@ TEST(PerturbWindow, TabTimings) {
         [&] { w.choose(kTypicalPig); },  [&] { w->Button5->click(); }, [&] { w->Button4->click(); },
         [&] { w->Button2->click(); },   [&] { w->Button1->click(); }, [&] { w->Button3->click(); }};
     struct Time {
-        double total = 1e9, handler = 0, layout = 0, paint = 0;
+        double total = 1e9, handler = 0, repaint = 0, grab = 0;
     };
     Time best[6];
     QElapsedTimer t;
@@ -430,19 +431,18 @@ TEST(PerturbWindow, TabTimings) {
             t.start();
             enter[k]();
             const double handler = static_cast<double>(t.nsecsElapsed()) / 1e6;
-            // The charts refit their axes, then lay them out, on later turns.
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            const double layout = static_cast<double>(t.nsecsElapsed()) / 1e6 - handler;
+            const double repaint = static_cast<double>(t.nsecsElapsed()) / 1e6 - handler;
             w->grab();  // paints the whole window
             const double total = static_cast<double>(t.nsecsElapsed()) / 1e6;
-            if (total < best[k].total) best[k] = {total, handler, layout, total - handler - layout};
+            if (total < best[k].total) best[k] = {total, handler, repaint, total - handler - repaint};
         }
         EXPECT_EQ(w.shownTabs().size(), 6u);
     }
     for (int k = 0; k < 6; ++k) {
-        std::printf("  tab %-15s %6.1f ms (handler %.1f, chart layout %.1f, paint %.1f)\n", tabs[k], best[k].total,
-                    best[k].handler, best[k].layout, best[k].paint);
+        std::printf("  tab %-15s %6.1f ms (handler %.1f, repaint %.1f, grab %.1f)\n", tabs[k], best[k].total,
+                    best[k].handler, best[k].repaint, best[k].grab);
         ::testing::Test::RecordProperty(tabs[k], std::to_string(best[k].total));
     }
 }
