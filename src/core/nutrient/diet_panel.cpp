@@ -320,16 +320,16 @@ std::optional<SliderSetup> DietPanel::slider_setup(int tag, const SliderLimits& 
         s.U = U;
     };
     if (t.condition) {
-        // Each switch is spanned by its own kind; the other switch bounds it
-        // only when both are of the same kind.
+        // Each switch is spanned by its own kind; while diet 3 is on, the other
+        // switch bounds it when both are of the same kind.
         const int kind = t.diet == 2 ? ComboBoxCondition2 : ComboBoxCondition3;
         if (kind != 1 && kind != 2) return std::nullopt;
-        const bool same = ComboBoxCondition2 == ComboBoxCondition3;
+        const bool bounded = CheckBoxDiet3 && ComboBoxCondition2 == ComboBoxCondition3;
         if (t.diet == 2)
             span("Diet 2 condition value", run.first(kind),
-                 CheckBoxDiet3 && same && !is_blank(EditCond3) ? condition_value(3) : run.last(kind));
+                 bounded && !is_blank(EditCond3) ? condition_value(3) : run.last(kind));
         else
-            span("Diet 3 condition value", same && !is_blank(EditCond2) ? condition_value(2) : run.first(kind),
+            span("Diet 3 condition value", bounded && !is_blank(EditCond2) ? condition_value(2) : run.first(kind),
                  run.last(kind));
         return s;
     }

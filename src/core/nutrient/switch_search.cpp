@@ -56,11 +56,14 @@ private:
     }
 
     void body() {
-        const int kind2 = h_.condition_kind(2);
-        if (h_.condition_blank(2) && (kind2 == 1 || kind2 == 2)) h_.set_condition_value(2, lower(kind2, 1));
+        const int kind_before = h_.condition_kind(2);
+        if (h_.condition_blank(2) && (kind_before == 1 || kind_before == 2))
+            h_.set_condition_value(2, lower(kind_before, 1));
         h_.set_diet(2, true);
         h_.set_diet(3, false);
         h_.set_forcing(true);
+        // Switching diet 2 on may have chosen its kind (a one-diet plan gets body weight).
+        const int kind2 = h_.condition_kind(2);
 
         double best = 1e15;
         const Range r2 = range(kind2, 1);

@@ -1,6 +1,7 @@
 // The state and operations of one pig model window.
 #include "pigmodel/pig_model_session.h"
 
+#include <array>
 #include <cmath>
 
 #include "app/errors.h"
@@ -104,6 +105,7 @@ bool PigModelSession::run_or_report(bool report) {
         const RunReport rep = model_.simulation5(in, *scratch_, log_);
         std::swap(current_, scratch_);
         report_ = rep;
+        simulated_ = animal_;
         have_run_ = true;
         ++runs_;
         if (hooks.ran) hooks.ran();
@@ -296,7 +298,28 @@ bool PigModelSession::force_diets() {
     const SlotArray& coefNE = in_.sheets.feuil2.CoefNE;
     const bool on[4] = {false, true, panel.CheckBoxDiet2, panel.CheckBoxDiet2 && panel.CheckBoxDiet3};
     auto start_day = [&](const PigNutrientResult& x, int d) { return d == 1 ? 1 : d == 2 ? x.napk2 : x.napk3; };
-    // Crude protein, starch and residue of every diet from the run before the forcing.
+    // The amino-acid (rows 2..13) and P contents diet d needs on day dn of run x.
+    struct Needs {
+        std::array<double, 14> AA{};
+        double P = 0;
+    };
+    auto needs = [&](const PigNutrientResult& x, int d, int dn) {
+        Needs n;
+        for (int k = 2; k <= 13; ++k)
+            n.AA[static_cast<std::size_t>(k)] = requirement(x.PotPD[dn], aa.AaBody[k], aa.kAA[k], x.AA_m[k][dn],
+                                                            panel.number(d, code_of_aa_row(k), true), x.FI_actual[dn], dn);
+        n.P = P_requirement(x.dig_Preq_day[dn], panel.number(d, rP, true), x.FI_actual[dn], dn);
+        return n;
+    };
+    auto refuse = [&](const std::string& text) {
+        message(text, "");
+        CheckBoxForcedReq = false;
+        CheckBoxForcedReqClick();
+        return false;
+    };
+    // Crude protein, starch and residue of every diet from the run before the
+    // forcing; every requirement is tried once on that run, so a digestibility
+    // or intake of 0 refuses the forcing before any diet changes.
     EnergyNeutral balance[4];
     bool force[4] = {false, false, false, false};
     try {
@@ -310,37 +333,34 @@ bool PigModelSession::force_diets() {
             }
             const double cp = requirement(r->PotPD[dn], aa.AaBody[1], aa.kAA[1], r->AA_m[1][dn],
                                           panel.number(d, rCP, true), r->FI_actual[dn], dn);
+            needs(*r, d, dn);
             const DietColumn& c = panel.diet[static_cast<std::size_t>(d)];
             balance[d] = energy_neutral({strtofloatSajat(c.OM), panel.number(d, rOMD, true),
                                          panel.number(d, rCF), panel.number(d, rCF, true), panel.number(d, rSU), c.CP,
                                          c.ST, panel.number(d, rCP, true)},
                                         cp, coefNE);
-            if (balance[d].RE < 0 || balance[d].ST < 0) {
-                message(balance[d].RE < 0 ? kNegativeResidue : kNegativeStarch, "");
-                CheckBoxForcedReq = false;
-                CheckBoxForcedReqClick();
-                return false;
-            }
+            if (balance[d].RE < 0 || balance[d].ST < 0) return refuse(balance[d].RE < 0 ? kNegativeResidue : kNegativeStarch);
             force[d] = true;
         }
     } catch (const ModelError& e) {
-        message(std::string("The diets cannot be forced to the requirements: ") + e.what(), "");
-        CheckBoxForcedReq = false;
-        CheckBoxForcedReqClick();
-        return false;
+        return refuse(std::string("The diets cannot be forced to the requirements: ") + e.what());
     }
     for (int d = 1; d <= 3; ++d) {
         if (!force[d]) continue;
         const PigNutrientResult& x = *result();
         const int dn = start_day(x, d);
         if (dn == 0) continue;
+        // All of a diet's requirements before any of its edits changes.
+        Needs n;
+        try {
+            n = needs(x, d, dn);
+        } catch (const ModelError& e) {
+            return refuse(std::string("The diets cannot be forced to the requirements: ") + e.what());
+        }
         DietColumn& c = panel.diet[static_cast<std::size_t>(d)];
         for (int k = 2; k <= 13; ++k) {
-            const int code = code_of_aa_row(k);
-            const double req = requirement(x.PotPD[dn], aa.AaBody[k], aa.kAA[k], x.AA_m[k][dn],
-                                           panel.number(d, code, true), x.FI_actual[dn], dn);
-            c.AA[static_cast<std::size_t>(k)] = req;
-            c.content[static_cast<std::size_t>(code)] = format_float("%5.2f", req);
+            c.AA[static_cast<std::size_t>(k)] = n.AA[static_cast<std::size_t>(k)];
+            c.content[static_cast<std::size_t>(code_of_aa_row(k))] = format_float("%5.2f", n.AA[static_cast<std::size_t>(k)]);
         }
         c.CP = c.elozoCP = balance[d].CP;
         c.content[rCP] = c.content[rCPdup] = format_float("%6.1f", c.CP);
@@ -348,7 +368,7 @@ bool PigModelSession::force_diets() {
         c.content[rST] = format_float("%5.1f", c.ST);
         c.REv = balance[d].RE;
         c.RE = format_float("%5.1f", c.REv);
-        c.content[rP] = format_float("%5.2f", P_requirement(x.dig_Preq_day[dn], panel.number(d, rP, true), x.FI_actual[dn], dn));
+        c.content[rP] = format_float("%5.2f", n.P);
         if (d < 3) simulation5();
     }
     return true;
@@ -443,7 +463,7 @@ void PigModelSession::reset_temperatures() {
 void PigModelSession::save(const std::filesystem::path& file, char sep) const {
     const PigNutrientResult* r = result();
     if (!r) throw ModelError("Nothing has been simulated yet");
-    Simulwrite(file, animal_.id, *r, climate, sep);
+    Simulwrite(file, simulated_.id, *r, climate, sep);
 }
 
 }  // namespace kv::pigmodel

@@ -122,7 +122,7 @@ public:
     nutrient::RangeOutcome set_temperature_range(nutrient::RangeTexts& texts);
     void reset_temperatures();
 
-    // The simulated-values file of the animal last simulated.
+    // The simulated-values file of the last complete run, named after its animal.
     void save(const std::filesystem::path& file, char decimal_separator = '.') const;
 
 private:
@@ -152,6 +152,7 @@ private:
     PigNutrientModel model_;
     nutrient::EnergySystems systems_;
     FittedPig animal_;
+    FittedPig simulated_;  // the animal of the last complete run
     bool have_animal_ = false;
     std::unique_ptr<PigNutrientResult> current_, scratch_;
     RunReport report_;

@@ -133,6 +133,23 @@ TEST_F(PanelFixture, SliderSpans) {
     auto c2 = p.slider_setup(tag_cond2, lim, run);
     EXPECT_EQ(c2->L, 25.4);
     EXPECT_EQ(c2->U, 26.9);
+    // The two switches bound each other only while diet 3 is on.
+    p.EditCond3 = "26";
+    p.ComboBoxCondition3 = 2;
+    p.CheckBoxDiet3 = true;
+    EXPECT_EQ(p.slider_setup(tag_cond2, lim, run)->U, 26);
+    EXPECT_EQ(p.slider_setup(tag_cond3, lim, run)->L, 26);
+    p.CheckBoxDiet3 = false;
+    EXPECT_EQ(p.slider_setup(tag_cond2, lim, run)->U, 26.9);
+    EXPECT_EQ(p.slider_setup(tag_cond3, lim, run)->L, 25.4);
+    // Switches of different kinds: each spans its own kind, unbounded by the other.
+    p.CheckBoxDiet3 = true;
+    p.ComboBoxCondition3 = 1;
+    p.EditCond3 = "91";
+    EXPECT_EQ(p.slider_setup(tag_cond2, lim, run)->U, 26.9);
+    auto c3 = p.slider_setup(tag_cond3, lim, run);
+    EXPECT_EQ(c3->L, 90);
+    EXPECT_EQ(c3->U, 92);
 }
 
 TEST_F(PanelFixture, SliderMovesKeepTheColumnSums) {
@@ -178,6 +195,14 @@ TEST_F(PanelFixture, SliderMovesKeepTheColumnSums) {
     EXPECT_TRUE(p.move_slider(content_tag(1, rKA), 1.1));
     EXPECT_EQ(p.mult_kAA, 1.1);
     EXPECT_EQ(p.EditKA1, "1.10");
+
+    // Without a previous crude protein the amino acids stay; the new value becomes the reference.
+    p.fill(plan("2", "0", "0", ""), feeds, 0.55, systems);
+    c.elozoCP = 0;
+    p.cur_val_e = 160;
+    p.move_slider(content_tag(1, rCP), 176);
+    EXPECT_EQ(c.AA[2], 10);
+    EXPECT_EQ(c.elozoCP, 176);
 }
 
 TEST_F(PanelFixture, EnergyValuesOfTheExamples) {

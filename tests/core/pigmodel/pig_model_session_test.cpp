@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "app/errors.h"
+#include "app/text_file.h"
 
 namespace kv::pigmodel {
 namespace {
@@ -74,6 +76,20 @@ TEST_F(SessionFixture, AFailedRunKeepsTheLastCompleteResult) {
     EXPECT_EQ(s.result()->napk2, 0);
 }
 
+TEST_F(SessionFixture, TheFileNamesThePigWhoseRunItHolds) {
+    s.choose_plan(1);
+    // Another pig whose run is refused (too long): the last complete run stays, and so does its name.
+    messages.clear();
+    EXPECT_FALSE(s.select_animal({"P2", {0.012, 140, 24, 36, 25}, 70, 600}));
+    EXPECT_EQ(messages.size(), 1u);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kv_pig_session_id.csv";
+    s.save(file);
+    const std::vector<std::string> lines = split_lines(read_file(file));
+    std::filesystem::remove(file);
+    ASSERT_EQ(lines.size(), 61u);
+    EXPECT_EQ(lines[1].substr(0, 8), "\"P1\";70;");
+}
+
 TEST_F(SessionFixture, ForcingKeepsTheEnergyAndMeetsTheRequirements) {
     s.choose_plan(1);
     const auto ne = [&] {
@@ -98,6 +114,20 @@ TEST_F(SessionFixture, ForcingKeepsTheEnergyAndMeetsTheRequirements) {
     const int runs2 = s.runs();
     s.set_forcing(true);
     EXPECT_EQ(s.runs(), runs2 + 3);
+
+    // A pig that never reaches the diet-2 switch (45 kg): diet 2 is left as it was, without a box.
+    s.set_forcing(false);
+    s.select_animal({"P1", {0.012, 140, 24, 36, 25}, 70, 20});
+    s.choose_plan(2);
+    ASSERT_EQ(s.result()->napk2, 0);
+    const DietColumn diet2 = s.panel.diet[2];
+    messages.clear();
+    s.set_forcing(true);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(s.CheckBoxForcedReq);
+    EXPECT_EQ(s.panel.diet[2].AA, diet2.AA);
+    EXPECT_EQ(s.panel.diet[2].content, diet2.content);
+    EXPECT_NE(s.panel.diet[1].CP, diet2.CP);
 }
 
 TEST_F(SessionFixture, ARefusedForcingChangesNothing) {
@@ -111,6 +141,32 @@ TEST_F(SessionFixture, ARefusedForcingChangesNothing) {
     EXPECT_FALSE(s.CheckBoxForcedReq);
     EXPECT_EQ(s.panel.diet[1].CP, before.diet[1].CP);
     EXPECT_EQ(s.panel.text(content_tag(1, rLys)), before.text(content_tag(1, rLys)));
+
+    // Little starch to give for more protein: a negative starch is refused as a negative residue is.
+    s.choose_plan(1);
+    s.panel.diet[1].CP = 100;
+    s.panel.diet[1].ST = 5;
+    messages.clear();
+    s.set_forcing(true);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("negative starch"), std::string::npos);
+    EXPECT_EQ(s.panel.diet[1].ST, 5);
+
+    // A digestibility of 0 leaves a requirement without a value: refused before anything changes.
+    for (int tag : {digest_tag(1, rCys), digest_tag(2, rP)}) {
+        s.choose_plan(2);
+        s.panel.text(tag) = "0.00";
+        const DietPanel unforced = s.panel;
+        messages.clear();
+        EXPECT_NO_THROW(s.set_forcing(true));
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_FALSE(s.CheckBoxForcedReq);
+        for (int d = 1; d <= 2; ++d) {
+            EXPECT_EQ(s.panel.diet[d].AA, unforced.diet[d].AA);
+            EXPECT_EQ(s.panel.diet[d].CP, unforced.diet[d].CP);
+            EXPECT_EQ(s.panel.text(content_tag(d, rP)), unforced.text(content_tag(d, rP)));
+        }
+    }
 }
 
 TEST_F(SessionFixture, SearchEndsOnASettingThatReSimulatesToItsSurplus) {
@@ -133,6 +189,20 @@ TEST_F(SessionFixture, SearchEndsOnASettingThatReSimulatesToItsSurplus) {
     EXPECT_EQ(s.panel.CheckBoxDiet3, before.CheckBoxDiet3);
 }
 
+TEST_F(SessionFixture, SearchFromAOneDietPlanUsesTheSwitchItsDietBoxProposes) {
+    // Checking diet 2 proposes a body-weight switch; the grid then runs over the weights.
+    s.select_animal({"P1", {0.012, 140, 24, 36, 25}, 70, 20});
+    s.choose_plan(1);
+    const SwitchSearchResult r = s.minimize_N();
+    ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+    EXPECT_TRUE(s.panel.CheckBoxDiet2);
+    EXPECT_EQ(s.panel.ComboBoxCondition2, 2);
+    EXPECT_TRUE(r.found2);
+    const PigNutrientResult& x = *s.result();
+    EXPECT_GE(r.best2, static_cast<int>(x.BW[1]) + 1);
+    EXPECT_LE(r.best2, static_cast<int>(x.BW[x.duration]) - 1);
+}
+
 TEST_F(SessionFixture, TemperatureSettersAndDietBoxes) {
     s.choose_plan(1);
     RangeTexts bad{"60", "80", "10", "20"};
@@ -153,6 +223,25 @@ TEST_F(SessionFixture, TemperatureSettersAndDietBoxes) {
     // Diet 3 without diet 2 stays off.
     s.set_diet3(true);
     EXPECT_FALSE(s.panel.CheckBoxDiet3);
+    // Diet 3 with a blank diet-2 switch value: left off, and the user is told why.
+    s.choose_plan(2);
+    s.panel.EditCond2.clear();
+    s.panel.ComboBoxCondition3 = 0;
+    messages.clear();
+    EXPECT_NO_THROW(s.set_diet3(true));
+    EXPECT_FALSE(s.panel.CheckBoxDiet3);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(SessionFixture, KaaMultiplierScalesTheEfficienciesUntilTheNextPlanFill) {
+    s.choose_plan(1);
+    const AminoAcidSheet sheet = s.inputs().sheets.feuil1;
+    ASSERT_TRUE(s.pick(content_tag(1, rKA)));
+    s.move_slider(0.9);
+    for (int k = 1; k <= 13; ++k) EXPECT_DOUBLE_EQ(s.model().sheets().feuil1.kAA[k], 0.9 * sheet.kAA[k]) << k;
+    s.reset_feeds();
+    EXPECT_EQ(s.panel.EditKA1, "1.00");
+    for (int k = 1; k <= 13; ++k) EXPECT_EQ(s.model().sheets().feuil1.kAA[k], sheet.kAA[k]) << k;
 }
 
 }  // namespace

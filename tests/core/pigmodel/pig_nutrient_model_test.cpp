@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "app/errors.h"
 #include "growthfit/model_detail.h"
@@ -151,6 +152,61 @@ TEST_F(Fixture, PhosphorusOptionRunsEachDayTwiceAndCutsIntake) {
     EXPECT_EQ(r->P_availability_day[5], 0);
 }
 
+TEST(PhaseSwitches, PhaseOfADay) {
+    struct Case {
+        bool diet2, diet3;
+        int kind2, kind3;
+        std::optional<int> TC2, TC3;
+        int age;
+        double BW;
+        int phase;
+    };
+    const Case cases[] = {
+        {false, true, 1, 1, 80, 90, 100, 100, 1},             // diet 2 off: diet 3 is not looked at
+        {true, false, 2, 0, 60, {}, 100, 60, 2},              // a weight equal to the switch switches (>=)
+        {true, false, 2, 0, 60, {}, 100, 59.999, 1},
+        {true, false, 1, 0, 90, {}, 90, 20, 2},               // age
+        {true, true, 0, 1, 50, 95, 95, 100, 3},               // diet 2 of kind none never starts, diet 3 does
+        {true, true, 0, 1, 50, 95, 94, 100, 1},
+        {true, true, 2, 2, 30, 40, 100, 45, 3},               // diet 3 is tested last and wins
+        {true, true, 2, 2, 30, 40, 100, 35, 2},
+        {true, true, 2, 2, 30, {}, 100, 45, 2},               // an unreadable diet-3 value never switches
+        {true, false, 2, 0, {}, {}, 100, 99, 1},
+    };
+    for (const Case& c : cases) {
+        PhaseSwitches s;
+        s.diet2 = c.diet2, s.diet3 = c.diet3, s.kind2 = c.kind2, s.kind3 = c.kind3, s.TC2 = c.TC2, s.TC3 = c.TC3;
+        EXPECT_EQ(s.phase(c.age, c.BW), c.phase) << c.age << " d, " << c.BW << " kg";
+    }
+}
+
+TEST(AminoAcidLimit, EqualCandidatesKeepTheEarlierRow) {
+    const double candidates[12] = {9, 7, 8, 7, 9, 9, 9, 9, 9, 9, 7, 9};
+    const auto low = growth_detail::lowest(candidates);
+    EXPECT_EQ(low.value, 7);
+    EXPECT_EQ(low.row, 2);
+}
+
+TEST_F(Fixture, PhosphorusFactorStartsBelowEightyFivePercentOfTheRequirement) {
+    PigRunInputs in = inputs({true, false});
+    model.simulation5(in, *r, log);
+    const int i = 20;
+    NutrientDiet d = in.diets[1];
+    // The requirement does not depend on the diet's P: find the P content at the threshold.
+    auto at = [&](double P) {
+        d.dietary_P = P;
+        model.SuvendaModDay(*r, i, r->NEint_al[i], d, 1, in.options, climate);
+        return r->AD_P_int_day[i] - 0.85 * r->dig_Preq_day[i];
+    };
+    double P = 0.85 * r->dig_Preq_day[i] / (r->FI_actual[i] * d.dietary_PD);
+    while (at(P) < 0) P = std::nextafter(P, 1e9);
+    while (at(std::nextafter(P, 0.0)) >= 0) P = std::nextafter(P, 0.0);
+    at(P);  // the digestible P meets 85 % of the requirement (exactly, with these numbers)
+    EXPECT_EQ(r->FI_actual_P[i], r->FI_actual_not_limited_by_P_intake[i]);
+    at(std::nextafter(P, 0.0));
+    EXPECT_NEAR(r->FI_actual_P[i] / r->FI_actual_not_limited_by_P_intake[i], 0.53 * 0.85 + 0.526, 1e-12);
+}
+
 TEST_F(Fixture, ThermalEdgeCases) {
     PigRunInputs in = inputs();
     model.simulation5(in, *r, log);
@@ -167,6 +223,34 @@ TEST_F(Fixture, ThermalEdgeCases) {
     EXPECT_NEAR(r->MaxFi_221[i], 1.025 * 0.111 * numlib::Power(BW, 0.803), 1e-12);
     EXPECT_NEAR(r->dT_below_LCT_NE_235[i], numlib::Power(BW, 0.75) * 8.5 / 1000, 1e-12);
     EXPECT_NEAR(ret, r->actualFI_239[i] * in.diets[1].rec.NE - r->dT_below_LCT_NE_235[i], 1e-12);
+}
+
+TEST_F(Fixture, HeatProductionEqualToTheLeastHeatLoss) {
+    PigRunInputs in = inputs();
+    model.simulation5(in, *r, log);
+    const int i = 30;
+    const NutrientDiet& d = in.diets[1];
+    const PigOptions temp{false, true};
+    const double XX = 3 * r->NEint_al[i];  // enough heat for the equality to fall below the critical temperature
+    auto gap = [&](double T) {
+        climate.T_ambient_194[i] = T;
+        model.SuvendaModDay(*r, i, XX, d, 1, temp, climate);
+        return r->THP_210[i] - r->THL_min_208[i];
+    };
+    // The heat production does not depend on the temperature: find the one where it equals the least loss.
+    gap(20);
+    const double BW067 = numlib::Power(r->BW[i], 0.67);
+    double T = 38 - (r->THP_210[i] - r->EHL_min_189[i]) * 1000 / (48 * BW067);
+    for (int n = 0; n < 64 && gap(T) != 0; ++n) T = gap(T) > 0 ? std::nextafter(T, 0.0) : std::nextafter(T, 99.0);
+    ASSERT_EQ(gap(T), 0);
+    ASSERT_LT(T, r->LCT_219[i]);
+    // The intake the heat balance allows is the actual one; the feed eaten to keep warm and
+    // the cold corrections already count at the least loss (<=).
+    EXPECT_EQ(r->FI_temp_216[i], r->FI_actual[i]);
+    EXPECT_GT(r->Diff_247[i], 0);
+    EXPECT_EQ(r->Diff_247[i], r->FI_temp_238[i] - r->FI_actual[i]);
+    EXPECT_NEAR(r->HI_183[i], r->ME_182[i] - r->NE_181[i] + r->Diff_247[i] * d.rec.NE * 1000, 1e-9);
+    EXPECT_EQ(r->NEm_actual_coldStr[i], r->NEm_actual[i] + 1000 * r->dT_below_LCT_NE_235[i]);
 }
 
 TEST_F(Fixture, ClimateModes) {
