@@ -29,7 +29,7 @@ constexpr double a_Bash_f = 0.1548, b_Bash_f = 0.9281;
 constexpr double a_FW_eFFBW = 0.0284, b_FW_eFFBW = 1.0001;
 constexpr double FHP_init = 460, activity = 33;
 constexpr double Maintenance = 1, kBR = 0.7084;
-constexpr double GEprotDralm = 23.8, mPD1 = 250;
+constexpr double mPD1 = 250;
 constexpr double BWPDmax = 2.8, BW1 = 0.045;
 constexpr double urinenergy = 2.75, VarUrineLoss = 33.97;
 // Poultry NE coefficient of digestible crude protein, MJ/kg.
@@ -45,6 +45,12 @@ double body_ash(double protein, int sex) {
 
 }  // namespace
 
+double broiler_feather_loss(int i, int sex, bool amino_acids) {
+    if (amino_acids && i >= steady_moult_day) return 0.01;
+    if (i < first_moult_day) return 0;
+    return sex == 1 ? F_loss_m_a * Power(i - 1, F_loss_m_b) : F_loss_f_a * Power(i - 1, F_loss_f_b);
+}
+
 BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanRow& plan,
                                        int sex)
     : sheets_(sheets), plan_(PreparedPlan::decode(plan)), feed_size_(static_cast<int>(feeds.size())), sex_(sex) {
@@ -56,6 +62,11 @@ BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, FeedTableVie
 BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanTable& plans,
                                        int FeedSequence, int sex)
     : BroilerGrowthModel(sheets, feeds, growth_detail::plan_row(plans, FeedSequence), sex) {}
+
+BroilerGrowthModel::BroilerGrowthModel(const BroilerSheets& sheets, int sex) : sheets_(sheets), sex_(sex) {
+    if (sheets_.feuil1BR.rows < aa_rows_broiler) fail("The broiler model needs 14 amino-acid rows");
+    if (sex_ != 0 && sex_ != 1) fail("The broiler sex must be 1 (male) or 0 (female)");
+}
 
 const DietRecord& BroilerGrowthModel::diet(int phase) const {
     return growth_detail::phase_diet(diets_, diet_ok_, plan_, feed_size_, phase);
@@ -96,6 +107,14 @@ int BroilerGrowthModel::phase_of_day(const BroilerGrowthResult& r, int i) const 
 }
 
 void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& diet) const {
+    const std::size_t k = growth_detail::checked_day(r, i);
+    const double BW = r.BW.begin()[k];
+    const IntakeCurve& c = r.curve;
+    day(r, i, diet, c.c * Power(BW, c.d) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), 0);
+}
+
+void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al,
+                             double PD_tolerance) const {
     const AnimalSheet& s = sheets_.feuil3;
     const AminoAcidSheet& aa = sheets_.feuil1BR;
     const std::size_t k = growth_detail::checked_day(r, i);
@@ -107,17 +126,12 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     const double FPdep = r.FPdep.begin()[k];
 
     // Intake.
-    const IntakeCurve& c = r.curve;
-    const auto in =
-        growth_detail::day_intake(r, i, c.c * Power(BW, c.d) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), diet);
+    const auto in = growth_detail::day_intake(r, i, NEint_al, diet);
     const double FI_actual = in.FI_actual;
 
     // Amino acids with the feathers' needs and losses.
     const double BW075 = Power(BW, 0.75);
-    double moult = 0;  // fraction of the feather amino acids lost today
-    if (i >= first_moult_day)
-        moult = sex_ == 1 ? F_loss_m_a * Power(i - 1, F_loss_m_b) : F_loss_f_a * Power(i - 1, F_loss_f_b);
-    if (i >= steady_moult_day) moult = 0.01;
+    const double moult = broiler_feather_loss(i, sex_, true);  // fraction of the feather amino acids lost today
     double dig[aa_rows_broiler + 1], m[aa_rows_broiler + 1], pdk[aa_rows_broiler + 1];
     double in_feather[aa_rows_broiler + 1] = {}, daily_feather[aa_rows_broiler + 1] = {},
            loss_feather[aa_rows_broiler + 1] = {};
@@ -145,7 +159,7 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     // Potential deposition follows the feather-free body protein.
     const auto pd = growth_detail::protein_deposition({in.NE_FIal, in.NE_FIactual, NEm_al, NEm_actual,
                                                        r.X.Precocity, r.gompertz.Pmat, eFFBP, BW, aa_limit.value,
-                                                       GEprotDralm, mPD1, BWPDmax, BW1},
+                                                       GEprotDralm, mPD1, BWPDmax, BW1, PD_tolerance},
                                                       i);
 
     // Energy partition and lipid deposition.
@@ -171,34 +185,48 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     r.HP_activity.begin()[k] = HP_activity;
 }
 
+BroilerBody BroilerGrowthModel::body_chain(const BroilerGrowthResult& r, int i, double eFFBP_next,
+                                           double eFFBL_next) const {
+    const std::size_t k = growth_detail::checked_next_day(i);
+    BroilerBody b;
+    b.eFFBP = eFFBP_next;
+    b.eFFBL = eFFBL_next;
+    b.eFFBWater = a_Bwater * Power(b.eFFBP, b_Bwater);
+    b.eFFBAsh = body_ash(b.eFFBP, sex_);
+    b.eFFBW = b.eFFBP + b.eFFBL + b.eFFBWater + b.eFFBAsh;
+    b.FW = a_FW_eFFBW * Power(b.eFFBW, b_FW_eFFBW) * 1000;
+    b.FWdep = b.FW - r.FW.begin()[k];
+    b.FP = a_FP * Power(b.FW, b_FP);
+    b.FPdep = b.FP - r.FP.begin()[k];
+    b.eBW = b.FW / 1000 + b.eFFBW;
+    b.BW = Power(b.eBW / a_eBW, 1 / b_eBW);
+    b.gBW = b.BW - r.BW.begin()[k];
+    if (!all_finite({b.eFFBP, b.eFFBL, b.eFFBWater, b.eFFBAsh, b.eFFBW, b.FW, b.FWdep, b.FP, b.FPdep, b.eBW, b.BW,
+                     b.gBW}))
+        fail_day(i, "the body of the next day is not finite");
+    return b;
+}
+
+void BroilerGrowthModel::store_body(BroilerGrowthResult& r, int i, const BroilerBody& b) {
+    const std::size_t k = growth_detail::checked_next_day(i);
+    r.eFFBP.begin()[k + 1] = b.eFFBP;
+    r.eFFBL.begin()[k + 1] = b.eFFBL;
+    r.eFFBWater.begin()[k + 1] = b.eFFBWater;
+    r.eFFBAsh.begin()[k + 1] = b.eFFBAsh;
+    r.eFFBW.begin()[k + 1] = b.eFFBW;
+    r.FW.begin()[k + 1] = b.FW;
+    r.FWdep.begin()[k + 1] = b.FWdep;
+    r.FP.begin()[k + 1] = b.FP;
+    r.FPdep.begin()[k + 1] = b.FPdep;
+    r.eBW.begin()[k + 1] = b.eBW;
+    r.BW.begin()[k + 1] = b.BW;
+    r.gBW.begin()[k] = b.gBW;
+}
+
 void BroilerGrowthModel::next_day(BroilerGrowthResult& r, int i) const {
     const std::size_t k = growth_detail::checked_next_day(i);
-    const double eFFBP = r.eFFBP.begin()[k] + 0.001 * r.PD.begin()[k];
-    const double eFFBL = r.eFFBL.begin()[k] + 0.001 * r.LD.begin()[k];
-    const double eFFBWater = a_Bwater * Power(eFFBP, b_Bwater);
-    const double eFFBAsh = body_ash(eFFBP, sex_);
-    const double eFFBW = eFFBP + eFFBL + eFFBWater + eFFBAsh;
-    const double FW = a_FW_eFFBW * Power(eFFBW, b_FW_eFFBW) * 1000;
-    const double FWdep = FW - r.FW.begin()[k];
-    const double FP = a_FP * Power(FW, b_FP);
-    const double FPdep = FP - r.FP.begin()[k];
-    const double eBW = FW / 1000 + eFFBW;
-    const double BW = Power(eBW / a_eBW, 1 / b_eBW);
-    const double gBW = BW - r.BW.begin()[k];
-    if (!all_finite({eFFBP, eFFBL, eFFBWater, eFFBAsh, eFFBW, FW, FWdep, FP, FPdep, eBW, BW, gBW}))
-        fail_day(i, "the body of the next day is not finite");
-    r.eFFBP.begin()[k + 1] = eFFBP;
-    r.eFFBL.begin()[k + 1] = eFFBL;
-    r.eFFBWater.begin()[k + 1] = eFFBWater;
-    r.eFFBAsh.begin()[k + 1] = eFFBAsh;
-    r.eFFBW.begin()[k + 1] = eFFBW;
-    r.FW.begin()[k + 1] = FW;
-    r.FWdep.begin()[k + 1] = FWdep;
-    r.FP.begin()[k + 1] = FP;
-    r.FPdep.begin()[k + 1] = FPdep;
-    r.eBW.begin()[k + 1] = eBW;
-    r.BW.begin()[k + 1] = BW;
-    r.gBW.begin()[k] = gBW;
+    store_body(r, i, body_chain(r, i, r.eFFBP.begin()[k] + 0.001 * r.PD.begin()[k],
+                                r.eFFBL.begin()[k] + 0.001 * r.LD.begin()[k]));
 }
 
 bool BroilerGrowthModel::FuncBase(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const {

@@ -261,11 +261,35 @@ private:
     int feed_size_ = 0;
 };
 
+// The body of a broiler on the morning after day i, built from the
+// feather-free body protein and lipid of that morning: water and ash follow
+// the protein, the feathers follow the feather-free body, and the body weight
+// follows the empty body. Masses in kg, feathers in g.
+struct BroilerBody {
+    double eFFBP = 0, eFFBL = 0, eFFBWater = 0, eFFBAsh = 0, eFFBW = 0;
+    double FW = 0, FWdep = 0, FP = 0, FPdep = 0;  // g and g/d (depositions against day i)
+    double eBW = 0, BW = 0;
+    double gBW = 0;  // gain of day i, kg/d
+};
+
+// The share of the feathers' content lost on day i (moulting): 0 up to day
+// 28, then a sex-specific power of the day. For the amino acids the loss is
+// 1 % a day from day 42 on; for P and Ca the power goes on.
+double broiler_feather_loss(int i, int sex, bool amino_acids);
+
 class BroilerGrowthModel {
 public:
+    // Energy value of deposited protein, kJ/g.
+    static constexpr double GEprotDralm = 23.8;
+
     BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanRow& plan, int sex);
     BroilerGrowthModel(const BroilerSheets& sheets, FeedTableView feeds, const PlanTable& plans,
                        int FeedSequence, int sex);
+    // Without a plan, for callers that choose the phase and the diet of each
+    // day themselves and call the steps below (diet() then has no diet). The
+    // amino-acid efficiencies are those of sheets.feuil1BR.kAA, so a caller
+    // that scales them passes scaled sheets.
+    BroilerGrowthModel(const BroilerSheets& sheets, int sex);
 
     // span.Age_init is not used: the broiler numbers its days from 1.
     bool FuncBase(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const;
@@ -273,8 +297,22 @@ public:
     void setup(const GrowthParameters& X, const RunSpan& span, BroilerGrowthResult& r) const;
     int phase_of_day(const BroilerGrowthResult& r, int i) const;
     const DietRecord& diet(int phase) const;
+    // Day i at the ad libitum NE intake of the intake curve.
     void day(BroilerGrowthResult& r, int i, const DietRecord& diet) const;
+    // Day i at the NE intake NEint_al (MJ/d) given by the caller; protein
+    // deposition is limited by the amino acids only above PD_AA_allowed +
+    // PD_tolerance. Every entry it writes is recomputed from day i's inputs
+    // and the records of day i - 1, so repeating a call repeats its results.
+    void day(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al, double PD_tolerance) const;
+    // Body state of day i + 1 from the day's protein and lipid deposition.
     void next_day(BroilerGrowthResult& r, int i) const;
+    // The body chain on its own: the morning after day i for the given
+    // feather-free body protein and lipid of that morning (kg). Reads only
+    // the feathers and the body weight of day i; throws ModelError when a
+    // value is not finite.
+    BroilerBody body_chain(const BroilerGrowthResult& r, int i, double eFFBP_next, double eFFBL_next) const;
+    // Stores a body as the morning after day i (entries i + 1, and gBW at i).
+    static void store_body(BroilerGrowthResult& r, int i, const BroilerBody& body);
 
     const PreparedPlan& plan() const { return plan_; }
     int sex() const { return sex_; }

@@ -692,5 +692,47 @@ TEST(BroilerGrowthModel, PoultryNetEnergyAndIntake) {
     }
 }
 
+// A caller without a plan runs the steps with its own intake and diet; the
+// amino acids limit deposition only beyond the given tolerance.
+TEST(BroilerGrowthModel, StepsAtTheCallersIntakeWithAToleranceOfTheAminoAcidLimit) {
+    const auto feeds = fixture_feeds();
+    const BroilerGrowthModel planned(broiler_sheets(), feeds, plan("1", "0", "0", ""), 1);
+    const BroilerGrowthModel free(broiler_sheets(), 1);
+    EXPECT_THROW(free.diet(1), ModelError);
+    auto a = std::make_unique<BroilerGrowthResult>();
+    auto b = std::make_unique<BroilerGrowthResult>();
+    planned.FuncBase(broiler_X, RunSpan::of(1, 10), *a);
+    free.setup(broiler_X, RunSpan::of(1, 10), *b);
+    const DietRecord diet = broiler_diet_record(grower_feed(), 1);
+    for (int i = 1; i <= 10; ++i) {
+        free.day(*b, i, diet, b->curve.NEI(b->BW[i]), 0);
+        free.next_day(*b, i);
+        EXPECT_EQ(b->BW[i + 1], a->BW[i + 1]);
+        EXPECT_EQ(b->PD[i], a->PD[i]);
+    }
+
+    // Scarce lysine: deposition is held at the lysine limit unless the
+    // tolerance covers the gap.
+    feed_type scarce = grower_feed();
+    scarce.Dig_Lys = 40;
+    const DietRecord low = broiler_diet_record(scarce, 1);
+    free.day(*b, 5, low, 0.5, 0);
+    const double gap = b->PD_AAfree[5] - b->PD_AA_allowed[5];
+    ASSERT_GT(gap, 0);
+    EXPECT_EQ(b->PD[5], b->PD_AA_allowed[5]);
+    EXPECT_EQ(b->NEint_al[5], 0.5);
+    free.day(*b, 5, low, 0.5, gap);  // exactly at the limit: not limited
+    EXPECT_EQ(b->PD[5], b->PD_AAfree[5]);
+    free.day(*b, 5, low, 0.5, gap * 0.999);
+    EXPECT_EQ(b->PD[5], b->PD_AA_allowed[5]);
+
+    // The body chain on its own gives what next_day stores.
+    const BroilerBody body = free.body_chain(*b, 5, b->eFFBP[5] + 0.001 * b->PD[5], b->eFFBL[5] + 0.001 * b->LD[5]);
+    free.next_day(*b, 5);
+    EXPECT_EQ(body.BW, b->BW[6]);
+    EXPECT_EQ(body.FPdep, b->FPdep[6]);
+    EXPECT_EQ(body.gBW, b->gBW[5]);
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,0 +1,132 @@
+#include "broilermodel/driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/store.h"
+#include "numlib/math_functions.h"
+
+namespace kv::broiler {
+
+using numlib::Power;
+
+namespace {
+
+// The intake curve passes through both anchors only when they lie on the
+// same side of the base curve 0.8 * BW^0.7 (at 1 kg and at 2 kg); otherwise
+// its shape has the logarithm of a negative number.
+void check_intake_anchors(double Y1, double Y2) {
+    const double base1 = 0.8, base2 = 0.8 * std::exp(0.7 * std::log(2.0));
+    if (base2 != Y2 && !((base1 - Y1) / (base2 - Y2) > 0))
+        throw ModelError("The intake anchors FI1 (" + format_float("%.4f", Y1) + " MJ/d) and FI2 (" +
+                         format_float("%.4f", Y2) +
+                         " MJ/d) must both lie above or both below the base intake curve 0.8 * BW^0.7 (" +
+                         format_float("%.4f", base1) + " at 1 kg, " + format_float("%.4f", base2) + " at 2 kg)");
+}
+
+void check_feed(int feed, int i) {
+    if (feed < 1 || feed > max_feed_size)
+        throw RangeError("Day " + std::to_string(i) + ": the feed number " + std::to_string(feed) +
+                         " of the diet in force is outside 1.." + std::to_string(max_feed_size));
+}
+
+}  // namespace
+
+int diet_phase(const PhaseSwitches& sw, int i, double BW) {
+    if (!sw.diet2) return 1;
+    int phase = 1;
+    if ((sw.cond2 == 1 && i - 1 >= sw.value2) || (sw.cond2 == 2 && BW >= sw.value2)) phase = 2;
+    if (sw.diet3 && ((sw.cond3 == 1 && i >= sw.value3) || (sw.cond3 == 2 && BW >= sw.value3))) phase = 3;
+    return phase;
+}
+
+double n_surplus(const BroilerDayState& s, int duration) {
+    double sum = 0;
+    for (int d = 1; d <= duration; ++d) {
+        const double FI = s.FI_actual[d];
+        const double digestible = FI * (10 * s.CrudeProt_day[d]) * (s.DigCrudeProt_day[d] / 100);
+        const double maintenance = 0.4655 * Power(s.BW[d], 0.75) + (s.DM_day[d] / 100) * FI * 8.5167;
+        sum += (digestible - maintenance - 1.15 * s.PD[d]) / 6.25;
+    }
+    return sum;
+}
+
+bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRun& run) {
+    check_intake_anchors(in.X.FI50, in.X.FI100);
+    const BroilerGrowthModel model(sheets, in.sex);
+    const BroilerDayStep step(model);
+    BroilerDayState& s = run.s;
+
+    // The ages of the days: the fitted first age onwards, over the fitted
+    // period or the days simulated, whichever is longer.
+    const int ages = std::max(in.fitted_length, in.duration);
+    if (ages > max_days)
+        throw RangeError("The age series of " + std::to_string(ages) + " days is longer than the " +
+                         std::to_string(max_days) + " days the day series hold");
+    for (int k = 0; k < ages; ++k) run.Agem[k + 1] = in.first_age + k;
+
+    // The bird: intake curve, first-day body and feathers, protein curve
+    // anchored on the fitted record length; bone P at its potential.
+    GrowthParameters X = in.X;
+    X.BW_init = in.X.BW_init / 1000;
+    const RunSpan span{static_cast<int>(std::trunc(in.Agemm1)), static_cast<int>(std::trunc(in.Simulength)),
+                       in.duration, true};
+    model.setup(X, span, s);
+    s.BoneP_mass[1] = s.potBoneP_mass[1] = initial_bone_P(s.Prot_init);
+    s.total_BoneP_ret[1] = s.total_P_ret[1] = s.total_surlpus_P[1] = 0;
+    run.nap2 = run.nap3 = 0;
+    run.napk.fill(0);
+    run.AaBody = sheets.feuil1BR.AaBody;
+    run.kAA = sheets.feuil1BR.kAA;
+    run.options = in.options;
+    run.day_step_calls = 0;
+    run.duration = 0;
+
+    const int Diet1 = in.Diet1;
+    const int Diet2 = in.Diet2 == 0 ? in.Diet1 : in.Diet2;
+    for (int i = 1; i <= s.simlength; ++i) {
+        s.rate_ratio[i] = 1;
+        s.Agemm[i] = i;
+
+        // The phase of the day and its diet.
+        const int phase = diet_phase(in.switches, i, s.BW[i]);
+        s.phase[i] = phase;
+        if (in.switches.diet2) {
+            if (phase == 2) ++run.nap2;
+            if (phase == 3) ++run.nap3;
+            if (phase >= 2 && run.napk[phase] == 0) run.napk[phase] = i;
+        }
+        const int feed = phase == 1 ? Diet1 : Diet2;
+        check_feed(feed, i);
+        const BroilerDayDiet& diet = in.diets[static_cast<std::size_t>(phase)];
+        s.GE_day[i] = diet.GE;
+        s.DE_day[i] = diet.DE;
+        for (int j = 2; j <= 13; ++j) {
+            s.AA_Content[j][i] = diet.rec.AA_Content[static_cast<std::size_t>(j)];
+            s.SID[j][i] = diet.rec.SID[static_cast<std::size_t>(j)];
+        }
+        s.T_ambient_194[i] = in.climate.T_ambient ? (*in.climate.T_ambient)[i] : 30;
+        s.Air_speed_192[i] = in.climate.Air_speed ? (*in.climate.Air_speed)[i] : 2;
+
+        // The ad libitum NE intake of the morning's body weight.
+        const double NEint = s.curve.NEI(s.BW[i]);
+        if (in.options.P && !in.options.temperature) {
+            // The day once more at the intake that digestible P allows.
+            const double r1 = step.SuvendaModDay(s, i, diet, NEint, in.options);
+            step.SuvendaModDay(s, i, diet, r1, in.options);
+            s.FI_actual[i] = s.FI_actual_not_limited_by_P_intake[i];
+            run.day_step_calls += 2;
+        } else {
+            step.SuvendaModDay(s, i, diet, NEint, in.options);
+            ++run.day_step_calls;
+        }
+    }
+    run.duration = s.simlength;
+    run.CalcNSurplus = n_surplus(s, run.duration);
+    return true;
+}
+
+}  // namespace kv::broiler

@@ -1,0 +1,119 @@
+#include "broilermodel/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/errors.h"
+#include "core/broilermodel/broiler_fixture.h"
+
+namespace kv::broiler {
+namespace {
+
+using test::bird;
+using test::run;
+using test::three_phase_bird;
+
+TEST(BroilerDriver, PhasesByAgeAndWeight) {
+    // Diet 2 the day after day 10, diet 3 from day 20.
+    BroilerRunInputs in = three_phase_bird(30);
+    in.switches.value2 = 10;
+    in.switches.value3 = 20;
+    auto r = run(in);
+    for (int d = 1; d <= 30; ++d) EXPECT_EQ(r->s.phase[d], d <= 10 ? 1 : d < 20 ? 2 : 3) << d;
+    EXPECT_EQ(r->napk[2], 11);
+    EXPECT_EQ(r->napk[3], 20);
+    EXPECT_EQ(r->nap2, 9);
+    EXPECT_EQ(r->nap3, 11);
+    EXPECT_EQ(r->s.Diet[10], 15);
+    EXPECT_EQ(r->s.Diet[25], 17);
+    EXPECT_DOUBLE_EQ(r->s.CrudeProt_day[25], in.diets[3].rec.CrudeProt);
+
+    // A weight switch of 0 kg puts every day in the later phase; diet 3
+    // without diet 2 is not looked at.
+    in.switches = {true, false, 2, 1, 0, 1};
+    EXPECT_EQ(run(in)->s.phase[1], 2);
+    in.switches = {false, true, 1, 1, 0, 1};
+    auto plain = run(in);
+    EXPECT_EQ(plain->s.phase[30], 1);
+    EXPECT_EQ(plain->napk[2] + plain->napk[3] + plain->nap2 + plain->nap3, 0);
+
+    EXPECT_EQ(diet_phase({true, false, 2, 0, 2, 0}, 5, 1.99), 1);
+    EXPECT_EQ(diet_phase({true, false, 2, 0, 2, 0}, 5, 2.0), 2);
+}
+
+TEST(BroilerDriver, DaysAgesAndTheAnchoredProteinCurve) {
+    auto none = run(bird(0));
+    EXPECT_EQ(none->duration, 0);
+    EXPECT_EQ(none->CalcNSurplus, 0);
+
+    auto short_run = run(bird(20));
+    auto long_run = run(bird(42));
+    EXPECT_EQ(long_run->Agem[42], 42);
+    EXPECT_EQ(short_run->Agem[31], 31);  // the fitted period is always aged
+    EXPECT_EQ(long_run->s.Agemm[42], 42);
+    EXPECT_EQ(short_run->s.gompertz.Pmat, long_run->s.gompertz.Pmat);
+    for (int d = 1; d <= 20; ++d) EXPECT_EQ(short_run->s.BW[d], long_run->s.BW[d]);
+
+    BroilerRunInputs older = bird(10);
+    older.first_age = 8;
+    EXPECT_EQ(run(older)->Agem[10], 17);
+}
+
+TEST(BroilerDriver, NitrogenSurplusIsDigestibleProteinNotRetainedNorNeeded) {
+    auto r = run(three_phase_bird(42));
+    const BroilerDayState& s = r->s;
+    double sum = 0;
+    for (int d = 1; d <= 42; ++d) {
+        // ExcessProt is the digestible protein eaten less the deposition.
+        const double maintenance = 0.4655 * std::pow(s.BW[d], 0.75) + s.DM_day[d] / 100 * s.FI_actual[d] * 8.5167;
+        sum += (s.ExcessProt[d] - 0.15 * s.PD[d] - maintenance) / 6.25;
+    }
+    EXPECT_NEAR(r->CalcNSurplus, sum, 1e-9 * std::abs(sum));
+    EXPECT_GT(r->CalcNSurplus, 0);
+}
+
+TEST(BroilerDriver, RunsThatCannotBeComputedFail) {
+    BroilerRunInputs in = bird(10);
+    in.X.FI100 = 1.0;  // below the base curve at 2 kg while FI1 lies above it at 1 kg
+    try {
+        run(in);
+        FAIL() << "opposite anchors ran";
+    } catch (const ModelError& e) {
+        EXPECT_NE(std::string(e.what()).find("FI1"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("FI2"), std::string::npos);
+    }
+    in.X.FI50 = 0.7;  // both below: a curve
+    EXPECT_NO_THROW(run(in));
+
+    in = three_phase_bird(30);
+    in.Diet2 = 101;
+    EXPECT_THROW(run(in), RangeError);
+    in.Diet2 = 0;  // the second feed of a one-diet plan is the first
+    EXPECT_NO_THROW(run(in));
+    in.Diet1 = 0;
+    EXPECT_THROW(run(in), RangeError);
+
+    EXPECT_THROW(run(bird(500)), ModelError);
+    in = bird(10);
+    in.fitted_length = 501;
+    EXPECT_THROW(run(in), RangeError);
+}
+
+TEST(BroilerDriver, NoNanOverNinetyNineDaysWithEveryOption) {
+    for (BroilerDayOptions o : {BroilerDayOptions{}, BroilerDayOptions{true, false}}) {
+        BroilerRunInputs in = three_phase_bird(99);
+        in.options = o;
+        auto r = run(in);
+        for (int d = 1; d <= 99; ++d) {
+            ASSERT_TRUE(std::isfinite(r->s.BW[d + 1]) && std::isfinite(r->s.PD[d]) && std::isfinite(r->s.LD[d]) &&
+                        std::isfinite(r->s.surplus_P_day[d]) && std::isfinite(r->s.FI_temp_216[d]))
+                << d;
+        }
+        EXPECT_TRUE(std::isfinite(r->CalcNSurplus));
+    }
+}
+
+}  // namespace
+}  // namespace kv::broiler
