@@ -146,6 +146,15 @@ std::vector<std::string> names_of(const std::vector<Column<R>>& cols) {
     return n;
 }
 
+template <class R>
+void append_cells(const std::vector<Column<R>>& cols, const R& result, int d, char sep, std::string& line) {
+    for (const auto& c : cols) {
+        const double v = c.value(result, d);
+        if (std::isfinite(v)) line += format_float("%12.4f", v, sep);
+        line += ';';
+    }
+}
+
 // Days 1..days, day d at age ages[d]; `measured` (when given) fills the
 // measured block from its records.
 template <class R>
@@ -164,11 +173,7 @@ std::vector<std::string> lines_of(const std::vector<Column<R>>& cols, const std:
             line += format_float("%6.3f", rec.FIm[d], sep) + ";";
             line += rec.BWm[d] > 0 ? format_float("%6.3f", rec.BWm[d], sep) + ";" : std::string("\"\";");
         }
-        for (const auto& c : cols) {
-            const double v = c.value(result, d);
-            if (std::isfinite(v)) line += format_float("%12.4f", v, sep);
-            line += ';';
-        }
+        append_cells(cols, result, d, sep, line);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -241,6 +246,13 @@ std::vector<std::string> pig_simulated_values_lines(const std::string& id, const
                                                     const PigGrowthResult& result, const AnimalRecords* measured,
                                                     char sep) {
     return lines_of(pig_columns(), id, ages, days, measured, result, sep);
+}
+
+void append_model_cells(Species species, const GrowthRunCommon& result, int day, char sep, std::string& line) {
+    if (species == Species::broiler)
+        append_cells(broiler_columns(), static_cast<const BroilerGrowthResult&>(result), day, sep, line);
+    else
+        append_cells(pig_columns(), static_cast<const PigGrowthResult&>(result), day, sep, line);
 }
 
 }  // namespace kv::fitting

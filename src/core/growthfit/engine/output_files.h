@@ -67,5 +67,10 @@ std::vector<std::string> simulated_values_lines(Species species, const std::stri
 std::vector<std::string> pig_simulated_values_lines(const std::string& id, const DayInts& ages, int days,
                                                     const PigGrowthResult& result, const AnimalRecords* measured,
                                                     char decimal_separator);
+// Appends the model cells of one day (the columns of simulated_column_names,
+// each "%12.4f" followed by ";") to line; the model tools write these columns
+// ahead of their own.
+void append_model_cells(Species species, const GrowthRunCommon& result, int day, char decimal_separator,
+                        std::string& line);
 
 }  // namespace kv::fitting

@@ -1,0 +1,90 @@
+#include "broilermodel/simulated_values_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/format.h"
+#include "app/text_file.h"
+#include "core/app/temp_folder.h"
+#include "core/broilermodel/broiler_fixture.h"
+
+namespace kv::broiler {
+namespace {
+
+using test::bird;
+using test::run;
+
+// The cells of a line: every cell is followed by ";".
+std::vector<std::string> cells(const std::string& line) {
+    std::vector<std::string> c;
+    std::string cur;
+    for (char ch : line) {
+        if (ch == ';') {
+            c.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    EXPECT_TRUE(cur.empty()) << "a line ends with ';'";
+    return c;
+}
+
+TEST(BroilerSimulatedValuesFile, BlocksFollowTheOptionsOfTheRun) {
+    struct Case {
+        BroilerDayOptions options;
+        std::size_t count;
+        const char* last;
+    };
+    for (const Case& c : {Case{{}, 38, "\"CUM_FCR\""}, Case{{true, false}, 81, "\"corr_eFFBL\""},
+                          Case{{false, true}, 50, "\"EN_temp\""}}) {
+        BroilerRunInputs in = bird(5);
+        in.options = c.options;
+        auto r = run(in);
+        const auto lines = split_lines(simulated_values_text("M;1", *r, nullptr, ','));
+        ASSERT_EQ(lines.size(), 6u);
+        const auto head = cells(lines[0]);
+        EXPECT_EQ(head.size(), c.count);
+        EXPECT_EQ(head.back(), c.last);
+        EXPECT_EQ(head[0], "\"ID\"");
+        for (std::size_t l = 1; l < lines.size(); ++l) EXPECT_EQ(cells(lines[l]).size(), c.count + 1);  // "M;1" splits
+        EXPECT_EQ(lines[1].substr(0, 8), "\"M;1\";1;");
+    }
+    MeasuredDays m;
+    m.FId[1] = 14.1, m.FIm[1] = 14.1, m.BWm[1] = 55;
+    auto r = run(bird(3));
+    const auto lines = split_lines(simulated_values_text("7", *r, &m, '.'));
+    EXPECT_EQ(cells(lines[0]).size(), 41u);
+    EXPECT_EQ(lines[1].substr(0, 27), "\"7\";1;14.100;14.100;55.000;");
+    EXPECT_EQ(cells(lines[2])[4], "\"\"");  // not weighed
+}
+
+TEST(BroilerSimulatedValuesFile, ValuesRatiosAndEmptyRuns) {
+    auto r = run(bird(4));
+    BroilerDayState& s = r->s;
+    auto line = [&](int d) { return cells(split_lines(simulated_values_text("x", *r, nullptr, '.'))[static_cast<std::size_t>(d)]); };
+    // Cells 3.. are the model columns; BW first, CUM_FCR last.
+    EXPECT_EQ(line(1)[2], format_float("%12.4f", s.BW[1]));
+    EXPECT_EQ(line(1).back(), format_float("%12.4f", s.FI_tot[1] / s.gBW[1]));
+    EXPECT_EQ(line(3).back(), format_float("%12.4f", s.FI_tot[3] / (s.BW[3] + s.gBW[3] - s.BW[1])));
+    s.gBW[2] = 0;  // no gain: no ratio
+    EXPECT_EQ(line(2)[36], "");
+    s.BW[2] = -1234567.5;
+    EXPECT_EQ(line(2)[2], "-1234567.5000");
+
+    r->duration = 0;
+    EXPECT_EQ(split_lines(simulated_values_text("x", *r, nullptr, '.')).size(), 1u);
+
+    kv::test::TempFolder dir;
+    r->duration = 4;
+    Simulwrite(dir.path() / "out.csv", "x", *r, nullptr, ',');
+    const std::string text = read_file(dir.path() / "out.csv");
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_NE(text.find(",0000;"), std::string::npos);
+    EXPECT_THROW(Simulwrite(dir.path() / "no" / "such" / "folder.csv", "x", *r, nullptr, ','), FileError);
+}
+
+}  // namespace
+}  // namespace kv::broiler
