@@ -8,6 +8,7 @@
 #include "app/format.h"
 #include "app/store.h"
 #include "numlib/math_functions.h"
+#include "nutrient/intake_solver.h"
 
 namespace kv::broiler {
 
@@ -54,7 +55,7 @@ double n_surplus(const BroilerDayState& s, int duration) {
     return sum;
 }
 
-bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRun& run) {
+bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRun& run, nutrient::SolverLog& log) {
     check_intake_anchors(in.X.FI50, in.X.FI100);
     const BroilerGrowthModel model(sheets, in.sex);
     const BroilerDayStep step(model);
@@ -83,7 +84,10 @@ bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRu
     run.kAA = sheets.feuil1BR.kAA;
     run.options = in.options;
     run.day_step_calls = 0;
+    run.solved_days = 0;
     run.duration = 0;
+    log.add("");
+    log.add(std::string(47, '-'));
 
     const int Diet1 = in.Diet1;
     const int Diet2 = in.Diet2 == 0 ? in.Diet1 : in.Diet2;
@@ -113,7 +117,17 @@ bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRu
 
         // The ad libitum NE intake of the morning's body weight.
         const double NEint = s.curve.NEI(s.BW[i]);
-        if (in.options.P && !in.options.temperature) {
+        if (in.options.temperature) {
+            // The intake at which the climate allows what is offered; the P
+            // option is not looked at by the driver.
+            auto day = [&](double XX) {
+                ++run.day_step_calls;
+                return nutrient::DayOutcome{step.SuvendaModDay(s, i, diet, XX, in.options), XX};
+            };
+            const nutrient::ClimateDay c =
+                nutrient::settle_climate_day(NEint, day, {i, 2 * i - 1}, nutrient::broiler_solver, log);
+            if (c.mode == nutrient::ClimateMode::Limited) ++run.solved_days;
+        } else if (in.options.P) {
             // The day once more at the intake that digestible P allows.
             const double r1 = step.SuvendaModDay(s, i, diet, NEint, in.options);
             step.SuvendaModDay(s, i, diet, r1, in.options);

@@ -11,7 +11,7 @@
 // How to call it:
 //   BroilerRunInputs in;  // parameters, days, diets of the three phases, switches, options
 //   auto run = std::make_unique<BroilerRun>();   // ~1 MB: keep and reuse it
-//   FuncBase(sheets, in, *run);                  // throws on a run that cannot be computed
+//   FuncBase(sheets, in, *run, log);             // throws on a run that cannot be computed
 //   run->CalcNSurplus, run->s.BW[d], run->napk[2] ...
 //
 // A run writes only into the BroilerRun it is given; a caller that must keep
@@ -27,6 +27,7 @@
 #include "broilermodel/day_step.h"
 #include "growthfit/growth_model.h"
 #include "growthfit/parameter_sheets.h"
+#include "nutrient/solver_log.h"
 
 namespace kv::broiler {
 
@@ -74,6 +75,7 @@ struct BroilerRun {
     AaTable AaBody, kAA;        // the body contents and efficiencies the run used
     BroilerDayOptions options;  // the options the run used
     int day_step_calls = 0;     // calls of the day step
+    int solved_days = 0;        // days whose intake the climate limited
 };
 
 // Cumulative N surplus over days 1..duration (g): digestible N intake less
@@ -81,7 +83,8 @@ struct BroilerRun {
 double n_surplus(const BroilerDayState& s, int duration);
 
 // The set-up and the day loop of one run (sheets: the broiler sheets, kAA
-// already scaled by the kAA multiplier).
-bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRun& run);
+// already scaled by the kAA multiplier). Each run opens the log with a blank
+// line and a rule; the intake solver logs its failures there.
+bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRun& run, nutrient::SolverLog& log);
 
 }  // namespace kv::broiler

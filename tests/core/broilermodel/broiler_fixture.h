@@ -68,7 +68,8 @@ inline BroilerRunInputs three_phase_bird(int duration = 42) {
 
 inline std::unique_ptr<BroilerRun> run(const BroilerRunInputs& in) {
     auto r = std::make_unique<BroilerRun>();
-    FuncBase(sheets(), in, *r);
+    nutrient::SolverLog log;
+    FuncBase(sheets(), in, *r, log);
     return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/errors.h"
 #include "core/broilermodel/broiler_fixture.h"
+#include "nutrient/climate_table.h"
 
 namespace kv::broiler {
 namespace {
@@ -113,6 +114,47 @@ TEST(BroilerDriver, NoNanOverNinetyNineDaysWithEveryOption) {
         }
         EXPECT_TRUE(std::isfinite(r->CalcNSurplus));
     }
+}
+
+}  // namespace
+}  // namespace kv::broiler
+
+namespace kv::broiler {
+namespace {
+
+TEST(BroilerDriver, TemperatureOptionSettlesEachHotDayWhereTheClimateAllowsTheIntake) {
+    nutrient::ClimateTable hot = nutrient::readTempFile_rs(nutrient::broiler_climate);
+    for (int d = 1; d <= 500; ++d) hot.T_ambient_194[d] = 34;
+    BroilerRunInputs in = test::three_phase_bird(42);
+    in.options.temperature = true;
+    in.climate = {&hot.T_ambient_194, &hot.Air_speed_192};
+    auto r = std::make_unique<BroilerRun>();
+    nutrient::SolverLog log;
+    FuncBase(test::sheets(), in, *r, log);
+    const BroilerDayState& s = r->s;
+    ASSERT_GE(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "");
+    EXPECT_EQ(log.lines()[1], std::string(47, '-'));
+    EXPECT_GT(r->solved_days, 20);
+    int limited = 0;
+    for (int d = 1; d <= 42; ++d) {
+        EXPECT_EQ(s.T_ambient_194[d], 34);
+        const double curve = s.curve.NEI(s.BW[d]);
+        if (s.NEint_al[d] < curve - 1e-9) {
+            ++limited;
+            // The intake offered exceeds the intake the climate allows by the margin.
+            EXPECT_NEAR(s.NEint_al[d] - 0.0001, s.en_actual_240[d], 1e-3) << d;
+        } else {
+            EXPECT_EQ(s.NEint_al[d], curve);
+        }
+    }
+    EXPECT_EQ(limited, r->solved_days);
+    // The days stand as simulated at their settled intake.
+    auto again = std::make_unique<BroilerRun>(*r);
+    const BroilerGrowthModel model(test::sheets(), 1);
+    BroilerDayStep(model).SuvendaModDay(again->s, 30, in.diets[3], s.NEint_al[30], in.options);
+    EXPECT_EQ(again->s.BW[31], s.BW[31]);
+    EXPECT_LT(r->s.BW[43], test::run(test::three_phase_bird(42))->s.BW[43]);
 }
 
 }  // namespace
