@@ -22,6 +22,7 @@
 #include "app/resources.h"
 #include "app/startup/first_run.h"
 #include "app/text_file.h"
+#include "fattyacid/model_play.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
 #include "growthfit/fitting_window.h"
@@ -299,6 +300,7 @@ void TForm1::wireTools() {
     setToolAvailable(BitBtnStoch, true);
     setToolAvailable(BitBtnPerturb, true);
     setToolAvailable(Perturbationdemo1, true);
+    setToolAvailable(BitBtnModelPlay, true);
 }
 
 void TForm1::setToolAvailable(QPushButton* b, bool available) {
@@ -497,6 +499,7 @@ void TForm1::BitBtnStochClick() {
 }
 void TForm1::BitBtnModelPlayClick() {
     if (!pigGate()) return;
+    openToolWindow(new fattyacid::TModelPlay(this, store(), workFolder(), {BitBtnModelPlay}));
 }
 void TForm1::BitBtnPerturbClick() { Perturbationdemo1Click(); }
 void TForm1::Perturbationdemo1Click() {

@@ -74,12 +74,12 @@ double segmentDistance(QPointF p, QPointF a, QPointF b, bool& nearerB) {
 }
 
 // Fixed or zoomed ranges: ticks at whole steps, wherever the ends fall.
-void setTicksWithin(QValueAxis* a, double lo, double hi) {
+void setTicksWithin(QValueAxis* a, double lo, double hi, int maxIntervals) {
     a->setRange(lo, hi);
     if (qobject_cast<QCategoryAxis*>(a)) return;
     a->setTickType(QValueAxis::TicksDynamic);
     a->setTickAnchor(0);
-    a->setTickInterval(tickStep(hi - lo));
+    a->setTickInterval(tickStep(hi - lo, maxIntervals));
 }
 
 QBarSet* barSet(QBarSeries* s) { return s->barSets().isEmpty() ? nullptr : s->barSets().first(); }
@@ -471,7 +471,10 @@ QRectF Chart::legendRectFor(QPointF pos, const QFont& f) const {
     return QRectF(pos, QSizeF(w, h));
 }
 
-QRectF Chart::legendRect() const { return legendRectFor(legendPos_, legendFont(legendSmall_)); }
+QRectF Chart::legendRect() const {
+    if (dockHeight_ > 0) return belowRect_;
+    return legendRectFor(legendPos_, legendFont(legendSmall_));
+}
 
 void Chart::setLegendPos(QPointF p) {
     legendPlaced_ = true;
@@ -479,10 +482,26 @@ void Chart::setLegendPos(QPointF p) {
     placeLegend();
 }
 
-void Chart::setDockWidth(double w) {
-    if (w == dockWidth_) return;
-    dockWidth_ = w;
-    chart()->setMargins(kMargins + QMargins(0, 0, static_cast<int>(std::ceil(w)), 0));
+void Chart::setDockWidth(double w) { setDock(w, 0); }
+
+void Chart::setDock(double width, double height) {
+    if (width == dockWidth_ && height == dockHeight_) return;
+    dockWidth_ = width;
+    dockHeight_ = height;
+    chart()->setMargins(kMargins +
+                        QMargins(0, 0, static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))));
+}
+
+void Chart::setLegendDock(LegendDock d) {
+    dock_ = d;
+    placeLegend();
+}
+
+int Chart::maxIntervals(Axis a) const {
+    // The room of the plot: the chart less its axis labels, titles and a
+    // legend docked beside or below.
+    const double room = a == Axis::Bottom ? width() - 80.0 - dockWidth_ : height() - 90.0 - dockHeight_;
+    return std::clamp(static_cast<int>(room / (a == Axis::Bottom ? 45.0 : 25.0)), 2, 8);
 }
 
 // Whether r lies inside `plot` clear of every active series, with the axes'
@@ -538,6 +557,7 @@ void Chart::placeLegend() {
     // The plot area as it is without room made beside it for the legend.
     QRectF plot = chart()->plotArea();
     plot.setRight(plot.right() + dockWidth_);
+    plot.setBottom(plot.bottom() + dockHeight_);
     const QPointF home(std::max(65.0, plot.left() + kInset), std::max(55.0, plot.top() + kInset));
     bool found = legendPlaced_ || !l->isVisible() || plot.width() <= 0 || plot.height() <= 0;
     if (!legendPlaced_ && found) {
@@ -559,13 +579,35 @@ void Chart::placeLegend() {
             }
         }
     }
+    l->setAlignment(Qt::AlignLeft);  // one entry a line
     if (found) {
-        setDockWidth(0);
+        setDock(0, 0);
+    } else if (dock_ == LegendDock::Below) {
+        // No free corner: the entries in rows under the plot, across the chart.
+        legendSmall_ = false;
+        const QFontMetrics fm(legendFont(false));
+        const double across = chart()->size().width() - kMargins.left() - kMargins.right();
+        double x = 0;
+        int rows = 1;
+        for (int i = 0; i < series_.size(); ++i) {
+            if (!legendEntryShown(series_[i])) continue;
+            const double w = fm.horizontalAdvance(entries_[i].text) + 36;
+            if (x > 0 && x + w > across - 12) {
+                ++rows;
+                x = 0;
+            }
+            x += w;
+        }
+        const double h = rows * (fm.height() + 9) + 10;
+        setDock(0, h + kInset);
+        belowRect_ = QRectF(kMargins.left(), chart()->size().height() - kMargins.bottom() - h, across, h);
+        legendPos_ = belowRect_.topLeft();
+        l->setAlignment(Qt::AlignTop);  // entries in rows
     } else {
         // No free corner: make room beside the plot.
         legendSmall_ = false;
         const QSizeF size = legendRectFor({}, legendFont(false)).size();
-        setDockWidth(size.width() + kInset);
+        setDock(size.width() + kInset, 0);
         legendPos_ = QPointF(chart()->size().width() - kMargins.right() - size.width(), plot.top());
     }
     l->setFont(legendFont(legendSmall_));
@@ -652,9 +694,9 @@ void Chart::rescale() {
         } else if (st.fixed) {
             st.fullLo = st.lo;
             st.fullHi = st.hi;
-            setTicksWithin(a, st.lo, st.hi);
+            setTicksWithin(a, st.lo, st.hi, maxIntervals(which));
         } else if (r.found()) {
-            const AxisScale sc = fitAxisScale(r.lo, r.hi);
+            const AxisScale sc = fitAxisScale(r.lo, r.hi, maxIntervals(which));
             st.fullLo = sc.lo;
             st.fullHi = sc.hi;
             a->setRange(sc.lo, sc.hi);
@@ -664,6 +706,7 @@ void Chart::rescale() {
         const bool shown = st.fixed ? anything : r.found();
         st.zoomable = shown;
         showScale(a, shown);
+        usedIntervals_[static_cast<std::size_t>(which)] = maxIntervals(which);
     };
     fit(Axis::Bottom, x);
     fit(Axis::Left, left);
@@ -676,7 +719,7 @@ void Chart::setAxisRange(Axis a, double lo, double hi) {
     state(a).fixed = true;
     state(a).lo = lo;
     state(a).hi = hi;
-    setTicksWithin(axis(a), lo, hi);
+    setTicksWithin(axis(a), lo, hi, maxIntervals(a));
     dataChanged();
 }
 
@@ -720,12 +763,12 @@ void Chart::zoomAxis(Axis which, double factor, double at) {
         nhi = st.fullHi;
     }
     if (nlo == st.fullLo && nhi == st.fullHi && !st.fixed && !(which == Axis::Bottom && barAxis_)) {
-        const AxisScale sc = fitAxisScale(nlo, nhi);
+        const AxisScale sc = fitAxisScale(nlo, nhi, maxIntervals(which));
         a->setRange(nlo, nhi);
         a->setTickType(QValueAxis::TicksFixed);
         a->setTickCount(sc.intervals() + 1);
     } else {
-        setTicksWithin(a, nlo, nhi);
+        setTicksWithin(a, nlo, nhi, maxIntervals(which));
     }
 }
 
@@ -828,6 +871,12 @@ void Chart::leaveEvent(QEvent* e) {
 void Chart::resizeEvent(QResizeEvent* e) {
     QChartView::resizeEvent(e);
     placeLegend();
+    // A size that allows another number of tick labels refits the axes.
+    for (Axis a : {Axis::Left, Axis::Right, Axis::Bottom})
+        if (maxIntervals(a) != usedIntervals_[static_cast<std::size_t>(a)]) {
+            dataChanged();
+            break;
+        }
 }
 
 // Each notch zooms in (away from the user: forward) or out around the mouse;

@@ -19,6 +19,8 @@
 //  - the legend stays clear of what is drawn: until the user drags it, it
 //    takes the first free corner of the plot (top left first), with a
 //    smaller font if need be, and else sits beside the plot.
+#include <array>
+
 #include <QAreaSeries>
 #include <QBarSeries>
 #include <QChartView>
@@ -136,6 +138,12 @@ public:
     // Whether the legend sits beside the plot because no corner of the plot
     // was free.
     bool legendBesidePlot() const { return dockWidth_ > 0; }
+    // Where the legend goes when no corner of the plot is free: beside the
+    // plot (one entry a line), or below it, its entries in rows across the
+    // chart (for charts too narrow to give up a column, and long titles).
+    enum class LegendDock { Beside, Below };
+    void setLegendDock(LegendDock d);
+    bool legendBelowPlot() const { return dockHeight_ > 0; }
 
     const QList<QAbstractSeries*>& allSeries() const { return series_; }
 
@@ -187,6 +195,10 @@ private:
     void placeLegend();
     bool legendFits(const QRectF& r, const QRectF& plot) const;
     void setDockWidth(double w);
+    void setDock(double width, double height);
+    // The most tick intervals an axis gets: about one label per 45 pixels
+    // across and per 25 pixels up, 2 to 8.
+    int maxIntervals(Axis a) const;
     QFont legendFont(bool small) const;
     QRectF legendRectFor(QPointF pos, const QFont& f) const;
     Entry& entry(QAbstractSeries* s);
@@ -213,6 +225,10 @@ private:
     QPointF clickDownAt_;
     bool barAxis_ = false;    // the bottom axis labels bars
     double dockWidth_ = 0;  // room made beside the plot for the legend
+    double dockHeight_ = 0;  // room made below the plot for the legend
+    LegendDock dock_ = LegendDock::Beside;
+    QRectF belowRect_;       // the legend's place when docked below
+    std::array<int, 3> usedIntervals_{8, 8, 8};  // tick intervals allowed at the last fit, by Axis
     bool placing_ = false;
     bool rescalePending_ = false;
 };

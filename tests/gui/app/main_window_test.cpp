@@ -201,7 +201,7 @@ TEST(MainWindowGates, FittedFlagsOpenTheGatesAndANewDataSetClosesThem) {
     const Gate gates[] = {
         {"fitted pig", &TForm1::BitBtnFittedPigClick, true, false},
         {"stochastic", &TForm1::BitBtnStochClick, true, true},
-        {"fatty acid", &TForm1::BitBtnModelPlayClick, true, false},
+        {"fatty acid", &TForm1::BitBtnModelPlayClick, true, true},
         {"fitted broiler", &TForm1::BitBtnFittedChickClick, false, false},
     };
     // Expects each gate to refuse (show the message) or pass (show nothing).

@@ -203,6 +203,60 @@ TEST(Chart, LegendKeepsClearOfTheCurvesOnASmallChart) {
     EXPECT_TRUE(clear());
 }
 
+TEST(Chart, ALegendDockedBelowLaysItsEntriesInRowsAndLeavesTheTitleWhole) {
+    Chart c;
+    c.resize(430, 420);
+    c.setTitle("Fatty acid content of the growing-finishing pig(%)");
+    c.setLegendDock(Chart::LegendDock::Below);
+    QList<QPointF> grid;
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j) grid << QPointF(i * 10, j * 10);
+    for (const char* name : {"C14:0", "C16:0", "C16:1", "C18:0", "C18:1", "C18:2", "C18:3"})
+        c.setPoints(c.addPointSeries(name, Qt::red), grid);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    c.rescale();
+    QApplication::processEvents();
+    EXPECT_TRUE(c.legendBelowPlot());
+    EXPECT_FALSE(c.legendBesidePlot());
+    const QRectF legend = c.legendRect();
+    const QRectF plot = c.chart()->plotArea();
+    EXPECT_GT(legend.top(), plot.bottom());
+    EXPECT_LE(legend.bottom(), c.height());
+    EXPECT_GT(legend.width(), 3 * legend.height());  // rows, not a column
+    EXPECT_GT(plot.width(), 300);                     // the plot keeps the chart's width
+    // Few points again: the legend goes back into a free corner of the plot.
+    for (QAbstractSeries* s : c.allSeries()) c.setPoints(static_cast<QXYSeries*>(s), {{0, 0}, {10, 5}});
+    c.rescale();
+    QApplication::processEvents();
+    EXPECT_FALSE(c.legendBelowPlot());
+    EXPECT_TRUE(c.chart()->plotArea().contains(c.legendRect()));
+}
+
+TEST(Chart, NarrowChartsGetFewerTicksSoTheirLabelsFit) {
+    Chart c;
+    auto* s = c.addLineSeries("a", Qt::blue);
+    c.setPoints(s, {{120, 23.9}, {190, 23.1}});
+    c.resize(600, 400);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    c.rescale();
+    QApplication::processEvents();
+    const int wide = c.bottomAxis()->tickCount();
+    EXPECT_GE(wide, 7);
+    c.resize(190, 280);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const int narrow = c.bottomAxis()->tickCount();
+    EXPECT_LE(narrow, 3);
+    EXPECT_LE(c.bottomAxis()->min(), 120);
+    EXPECT_GE(c.bottomAxis()->max(), 190);
+    // A fixed axis takes as few ticks.
+    c.setAxisRange(Chart::Axis::Bottom, 120, 190);
+    QApplication::processEvents();
+    EXPECT_GE(c.bottomAxis()->tickInterval(), 35);
+}
+
 namespace {
 // A chart on screen, so that clicks and the wheel land where its points are.
 struct ShownChart {

@@ -1,0 +1,222 @@
+#include "fattyacid/model_play.h"
+
+#include <QLineSeries>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/number_parse.h"
+#include "growthfit/engine/fit_engine.h"
+#include "ui/message_dlg.h"
+#include "ui/save_dialog.h"
+
+namespace kv::gui::fattyacid {
+
+namespace fa = kv::fattyacid;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Runs an event handler; what it throws is shown as an error box and the
+// handler ends there, with the window still usable.
+template <class F>
+void safely(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        reportUnhandledException(std::current_exception());
+    }
+}
+
+std::size_t K(int k) { return static_cast<std::size_t>(k); }
+
+QList<QPointF> points(const fa::ChartLine& line) {
+    QList<QPointF> p;
+    p.reserve(static_cast<qsizetype>(line.size()));
+    for (const fa::ChartPoint& c : line) p.append(QPointF(c.x, c.y));
+    return p;
+}
+
+}  // namespace
+
+TModelPlay::TModelPlay(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
+    : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)) {
+    session_ = std::make_unique<fa::FattyAcidSession>(store_, store_.Animal_fname, folder_);
+    buildControls();
+    resize(1320, 820);
+    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
+}
+
+TModelPlay::~TModelPlay() = default;
+
+// ---------------------------------------------------------------- set-up
+
+void TModelPlay::FormActivate() {
+    setWindowTitle(Form1_Version() + "       Fatty Acid Module ");
+    if (!AllTheFilesExist()) {
+        MyMessageDlg("The Fatty Acid module reports: missing support files.", mtWarning, {mbOK}, {"OK"}, QString(),
+                     this);
+        close();
+        return;
+    }
+    initialise();
+}
+
+// The loaders, the plan list, the grid and the first pig. A loader error
+// leaves nothing to work with: it is shown and the window closes.
+void TModelPlay::initialise() {
+    try {
+        session_->initialise();
+    } catch (...) {
+        reportUnhandledException(std::current_exception());
+        close();
+        return;
+    }
+    {
+        const QSignalBlocker block(ComboBoxFeedSequence);
+        ComboBoxFeedSequence->clear();
+        for (const auto& item : session_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
+        ComboBoxFeedSequence->setCurrentIndex(session_->FeedSequence());
+    }
+    LabelFileName->setText(qs(store_.Animal_fname));
+    fillGrid();
+    Button1Click();  // empty charts until a pig runs
+    showSliders();
+    if (session_->pig_count() > 0) ID_Grid->setRow(1);
+    if (ID_Grid->Row() > 0 && !BiphaseMessage()) selection(ID_Grid->Row());
+}
+
+void TModelPlay::fillGrid() {
+    const int n = session_->pig_count();
+    ID_Grid->setRowCount(n + 1);
+    const char* const header[7] = {"", "ID", "Precocity", "meanPD", "FI50", "FI100", "BW_init"};
+    for (int c = 0; c < 7; ++c) ID_Grid->setCells(c, 0, header[c]);
+    for (int r = 1; r <= n; ++r) {
+        const auto cells = session_->grid_cells(r);
+        for (int c = 0; c < 7; ++c) ID_Grid->setCells(c, r, qs(cells[K(c)]));
+    }
+    ID_Grid->setRow(0);
+    ID_Grid->setPaintedCell(-1, -1);
+    selectedRow_ = 0;
+}
+
+// ---------------------------------------------------------------- plan and selection
+
+bool TModelPlay::BiphaseMessage() {
+    if (session_->biphase()) return false;
+    MyMessageDlg(fa::biphase_message, mtWarning, {mbOK}, {"OK"}, QString(), this);
+    return true;
+}
+
+// The selection steps: mark the row, set the sliders from the plan's second
+// feed, run and redraw.
+void TModelPlay::selection(int r) {
+    if (r <= 0 || r > session_->pig_count()) return;
+    selectedRow_ = r;
+    ID_Grid->setPaintedCell(1, r);
+    safely([&] {
+        session_->select(r);
+        showSliders();
+        Button1Click();
+    });
+}
+
+void TModelPlay::ComboBoxFeedSequenceClick() {
+    bool chosen = false;
+    safely([&] {
+        session_->choose_plan(ComboBoxFeedSequence->currentIndex());
+        chosen = true;
+    });
+    if (!chosen) return;
+    if (session_->FeedSequence() == 0) {
+        Button1Click();  // no plan: empty charts
+        return;
+    }
+    const int r = ID_Grid->Row();
+    if (r > 0 && !BiphaseMessage()) selection(r);
+}
+
+void TModelPlay::ID_GridMouseUp() {
+    const int r = ID_Grid->Row();
+    if (r > 0 && !BiphaseMessage()) selection(r);
+}
+
+void TModelPlay::ButtonRefreshClick() { initialise(); }
+
+void TModelPlay::ButtonResetClick() {
+    if (BiphaseMessage()) return;
+    safely([&] {
+        session_->reset();
+        showSliders();
+        Button1Click();
+    });
+}
+
+// ---------------------------------------------------------------- sliders
+
+// Shows the slider values and positions; signals are blocked, so nothing runs.
+void TModelPlay::showSliders() {
+    const fa::DietSliders& s = session_->sliders();
+    const char sep = session_->decimal_separator();
+    for (int k = 0; k < fa::slider_count; ++k) {
+        const QSignalBlocker block(TrackBar[K(k)]);
+        TrackBar[K(k)]->setRange(0, s.width);
+        TrackBar[K(k)]->setPosition(s.position(k));
+        TrackBar[K(k)]->setEnabled(s.enabled(k));
+        Edit[K(k)]->setText(qs(format_float("%8.3f", s.value[K(k)], sep)));
+    }
+    LabelFATooMuch->setVisible(session_->too_much());
+}
+
+void TModelPlay::TrackBarChange(int k) {
+    safely([&] {
+        const bool ran = session_->move_slider(k, TrackBar[K(k)]->Position());
+        showSliders();
+        if (ran) Button1Click();
+    });
+}
+
+// ---------------------------------------------------------------- charts
+
+void TModelPlay::Button1Click() {
+    ++redraws_;
+    const fa::FattyAcidCharts& ch = session_->charts();
+    for (int c = 0; c < fa::chart_class_count; ++c) {
+        Chart1->setPoints(Chart1Series[K(c)], points(ch.lines[K(c)]));
+        Chart2->setPoints(Chart2Series[K(c)], points(ch.lines[K(c)]));  // the chart stacks them
+    }
+    Chart1->setAxisRange(ui::Chart::Axis::Left, ch.chart1.lo, ch.chart1.hi);
+    Chart2->setAxisRange(ui::Chart::Axis::Left, ch.chart2.lo, ch.chart2.hi);
+    for (std::size_t s = 0; s < ChartFA.size(); ++s) {
+        const auto cls = static_cast<std::size_t>(fa::small_chart_classes[s]);
+        ChartFA[s]->setPoints(ChartFASeries[s], points(ch.lines[cls]));
+        ChartFA[s]->setAxisRange(ui::Chart::Axis::Left, ch.small[s].lo, ch.small[s].hi);
+    }
+}
+
+// ---------------------------------------------------------------- file
+
+void TModelPlay::Savethesimulatedvalues1Click() {
+    if (!session_->anything_to_save()) {
+        MyMessageDlg(fitting::nothing_to_save_message, mtWarning, {mbOK}, {"OK"}, fitting::nothing_to_save_title,
+                     this);
+        return;
+    }
+    if (BiphaseMessage()) return;
+    const QString path = ui::chooseSaveFile(this, "Save output variables ", "*.csv", true);
+    if (path.isEmpty()) return;
+    raise();
+    activateWindow();
+    try {
+        session_->Simulwrite(path.toStdString());
+    } catch (const FileError&) {
+        MyMessageDlg(fitting::save_error_message, mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, this);
+    } catch (const std::exception& e) {
+        // The file was not touched: say why nothing was saved.
+        MyMessageDlg(QString::fromUtf8(e.what()), mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, this);
+    }
+}
+
+}  // namespace kv::gui::fattyacid

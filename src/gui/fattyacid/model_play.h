@@ -1,0 +1,99 @@
+#pragma once
+// The fatty-acid window: the user picks a fitted pig and a feed sequence
+// plan with a diet switch, and follows the fatty-acid composition of the
+// pig's body fat from the first day of the second diet, while five sliders
+// change the crude fat and four fatty acids of that diet. Six charts follow
+// every move; File > "Save the simulated values" writes every listed pig's
+// daily values.
+//
+// The window binds its controls to the core session
+// (kv::fattyacid::FattyAcidSession) and holds no model arithmetic. Every
+// change that code makes to the sliders happens with their signals
+// blocked, so each move of the user gives exactly one model run and one
+// redraw.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "app/store.h"
+#include "fattyacid/fatty_acid_session.h"
+#include "ui/chart.h"
+#include "ui/string_grid.h"
+#include "ui/tool_window.h"
+#include "ui/track_bar.h"
+
+class QAction;
+class QMenuBar;
+class QAreaSeries;
+class QLineSeries;
+
+namespace kv::gui::fattyacid {
+
+class TModelPlay : public ToolWindow {
+    Q_OBJECT
+public:
+    // owner: the main window; store: its shared data (data-set name, fitted
+    // pigs); folder: the working folder (feed.csv, plans, vdemo.ini);
+    // openers: the button to disable while the window is open.
+    TModelPlay(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers);
+    ~TModelPlay() override;
+
+    // ---- controls (named as in the window's design) ----
+    QLabel* LabelFileName = nullptr;
+    QComboBox* ComboBoxFeedSequence = nullptr;
+    ui::StringGrid* ID_Grid = nullptr;
+    QPushButton* ButtonRefresh = nullptr;
+    QWidget* PanelDiet = nullptr;
+    // By kv::fattyacid::SliderId: fat, C16:0, C18:0, C18:1, C18:2.
+    std::array<ui::TrackBar*, 5> TrackBar{};
+    std::array<QLineEdit*, 5> Edit{};
+    QLabel* LabelFATooMuch = nullptr;
+    QPushButton* ButtonReset = nullptr;
+    ui::Chart* Chart1 = nullptr;  // seven lines
+    ui::Chart* Chart2 = nullptr;  // seven stacked areas
+    std::array<ui::Chart*, 4> ChartFA{};  // C16:0, C18:0, C18:1, C18:2
+    std::array<QLineSeries*, 7> Chart1Series{};
+    std::array<QAreaSeries*, 7> Chart2Series{};
+    std::array<QLineSeries*, 4> ChartFASeries{};
+    QAction *Savethesimulatedvalues1 = nullptr, *Exit1 = nullptr;
+
+    // ---- behaviour (event handlers; public so tests can drive them) ----
+    void ComboBoxFeedSequenceClick();
+    void ID_GridMouseUp();
+    void ButtonRefreshClick();
+    void ButtonResetClick();
+    void TrackBarChange(int k);
+    // Redraws the six charts from the session.
+    void Button1Click();
+    void Savethesimulatedvalues1Click();
+
+    // What the tests read back.
+    const kv::fattyacid::FattyAcidSession& session() const { return *session_; }
+    int selectedRow() const { return selectedRow_; }
+    long redraws() const { return redraws_; }
+
+protected:
+    void FormActivate() override;
+
+private:
+    void buildControls();
+    QWidget* buildDietPanel();
+    void initialise();
+    void fillGrid();
+    void selection(int r);
+    bool BiphaseMessage();
+    void showSliders();
+
+    Store& store_;
+    std::filesystem::path folder_;
+    std::unique_ptr<kv::fattyacid::FattyAcidSession> session_;
+    QMenuBar* menu_ = nullptr;
+    int selectedRow_ = 0;
+    long redraws_ = 0;
+};
+
+}  // namespace kv::gui::fattyacid

@@ -1,0 +1,285 @@
+// The fatty-acid window driven offscreen on three fitted pigs of the
+// built-in data set, in a temporary working folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAreaSeries>
+#include <QDir>
+#include <QLineSeries>
+#include <QPointer>
+#include <QTest>
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "fattyacid/model_play.h"
+#include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/ini_file.h"
+#include "ui/message_dlg.h"
+#include "ui/save_dialog.h"
+
+using namespace kv::gui;
+using namespace kv::gui::fattyacid;
+namespace fa = kv::fattyacid;
+
+namespace {
+
+struct Folder {
+    QTemporaryDir dir;
+    kv::Store store;
+    std::filesystem::path path() const { return dir.path().toStdString(); }
+
+    Folder() {
+        kv::write_file_atomic(path() / "feed.csv", kv::resources::get("feed"));
+        kv::write_file_atomic(path() / "feedsequenceplans.csv", kv::resources::get("feedsequenceplans"));
+        store.Animal_fname = "sample_data_set_2";
+        store.estimation_NO = 1;
+        store.ParT_size = 4;
+        fit(1, "P1", {0.012, 140, 24, 36, 25}, 70, 120);
+        fit(2, "P2", {0.011, 130, 22, 34, 30}, 75, 100);
+        fit(3, "P3", {0.013, 150, 25, 38, 28}, 72, 150);
+    }
+    void fit(int row, const std::string& id, const kv::GrowthParameters& X, int age, int days) {
+        store.ParIDT[row] = id;
+        kv::ParRow& r = store.ParT[row];
+        r[1] = X.Precocity, r[2] = X.meanPD, r[3] = X.FI50, r[4] = X.FI100, r[5] = X.BW_init;
+        r[6] = 1, r[7] = 2, r[8] = age, r[9] = days;
+    }
+};
+
+std::unique_ptr<TModelPlay> open(Folder& f) {
+    auto w = std::make_unique<TModelPlay>(nullptr, f.store, f.path(), OpenerSet{});
+    w->activateOnce();
+    return w;
+}
+
+void choosePlan(TModelPlay& w, int index) {
+    w.ComboBoxFeedSequence->setCurrentIndex(index);
+    emit w.ComboBoxFeedSequence->activated(index);
+}
+
+QList<QPointF> points(QXYSeries* s) { return s->points(); }
+
+int chartPoints(TModelPlay& w) {
+    int n = 0;
+    for (QLineSeries* s : w.Chart1Series) n += static_cast<int>(s->count());
+    return n;
+}
+
+// The session's sliders as the window shows them.
+void expectSlidersShown(TModelPlay& w) {
+    const fa::DietSliders& s = w.session().sliders();
+    for (int k = 0; k < fa::slider_count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(w.TrackBar[k]->Max(), s.width);
+        EXPECT_EQ(w.TrackBar[k]->Position(), std::clamp(s.position(k), 0, s.width));
+        EXPECT_EQ(w.Edit[k]->text().toStdString(), kv::format_float("%8.3f", s.value[k]));
+    }
+}
+
+}  // namespace
+
+TEST(ModelPlay, OpensWithTheFittedPigsAndRunsTheFirst) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    EXPECT_TRUE(w->windowTitle().endsWith("       Fatty Acid Module "));
+    EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
+    EXPECT_EQ(w->ComboBoxFeedSequence->itemText(0), "Select a feed sequence plan");
+    ASSERT_EQ(w->ID_Grid->RowCount(), 4);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 0), "ID");
+    EXPECT_EQ(w->ID_Grid->Cells(0, 3), "3");
+    EXPECT_EQ(w->ID_Grid->Cells(1, 3), "P3");
+    EXPECT_EQ(w->ID_Grid->Cells(2, 3), "0.013000");
+    EXPECT_EQ(w->selectedRow(), 1);
+    EXPECT_EQ(w->ID_Grid->paintedRow(), 1);
+    EXPECT_EQ(w->ID_Grid->paintedCol(), 1);
+    EXPECT_EQ(w->session().runs(), 1);
+    EXPECT_GT(chartPoints(*w), 0);
+    expectSlidersShown(*w);
+    EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
+    // The charts show the session's data; the stacked areas end at 100 - other %.
+    const fa::FattyAcidCharts& ch = w->session().charts();
+    EXPECT_EQ(points(w->Chart1Series[1]).size(), static_cast<qsizetype>(ch.lines[1].size()));
+    QApplication::processEvents();  // the chart lays out its areas
+    const QList<QPointF> top = w->Chart2Series[6]->upperSeries()->points();
+    ASSERT_EQ(top.size(), static_cast<qsizetype>(ch.stacked[6].size()));
+    for (qsizetype j = 0; j < top.size(); ++j) EXPECT_NEAR(top[j].y(), ch.stacked[6][static_cast<std::size_t>(j)].y, 1e-9);
+    EXPECT_EQ(w->ChartFA[0]->leftAxis()->min(), ch.small[0].lo);
+    EXPECT_EQ(w->ChartFA[0]->leftAxis()->max(), ch.small[0].hi);
+    EXPECT_EQ(w->Chart2->leftAxis()->max(), 110);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+}
+
+TEST(ModelPlay, OneSliderMoveGivesOneRunAndOneRedraw) {
+    Folder f;
+    auto w = open(f);
+    const long runs = w->session().runs();
+    const long redraws = w->redraws();
+    const QList<QPointF> before = points(w->Chart1Series[fa::C160]);
+    ui::TrackBar* fat = w->TrackBar[fa::FatSlider];
+    fat->setFocus();
+    QTest::keyClick(fat, Qt::Key_End);  // the user moves the fat to its top
+    EXPECT_EQ(w->session().runs(), runs + 1);
+    EXPECT_EQ(w->redraws(), redraws + 1);
+    EXPECT_DOUBLE_EQ(w->session().sliders().value[fa::FatSlider], w->session().sliders().max[fa::FatSlider]);
+    expectSlidersShown(*w);  // the four acids followed without a run of their own
+    EXPECT_NE(points(w->Chart1Series[fa::C160]), before);
+
+    QTest::keyClick(w->TrackBar[fa::C182Slider], Qt::Key_Home);
+    EXPECT_EQ(w->session().runs(), runs + 2);
+    EXPECT_EQ(w->redraws(), redraws + 2);
+    expectSlidersShown(*w);
+}
+
+TEST(ModelPlay, ClickingAPigSelectsAndRunsIt) {
+    Folder f;
+    auto w = open(f);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const long runs = w->session().runs();
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 3).center());
+    EXPECT_EQ(w->selectedRow(), 3);
+    EXPECT_EQ(w->ID_Grid->paintedRow(), 3);
+    EXPECT_EQ(w->session().current_row(), 3);
+    EXPECT_EQ(w->session().runs(), runs + 1);
+    EXPECT_EQ(w->session().result().simlength, 150);
+}
+
+TEST(ModelPlay, ResetPutsTheSlidersBackAndRuns) {
+    Folder f;
+    auto w = open(f);
+    const kv::feed_type& feed2 = w->session().feedT()[w->session().plan().Diet2];
+    w->TrackBar[fa::C181Slider]->setValue(0);
+    ASSERT_NE(w->session().sliders().value[fa::FatSlider], feed2.FatT);
+    const long runs = w->session().runs();
+    w->ButtonReset->click();
+    EXPECT_EQ(w->session().runs(), runs + 1);
+    EXPECT_EQ(w->session().sliders().value[fa::FatSlider], feed2.FatT);
+    EXPECT_EQ(w->session().sliders().value[fa::C181Slider], feed2.C181T);
+    expectSlidersShown(*w);
+}
+
+TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    const QList<QPointF> shown = points(w->Chart1Series[fa::C181]);
+    const long runs = w->session().runs();
+
+    choosePlan(*w, 3);  // "Single standard (pig)"
+    EXPECT_EQ(boxes.texts(), QStringList{"Please select a Biphase feed sequence plan"});
+    EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
+    EXPECT_EQ(boxes.shown()[0].title, "");
+    EXPECT_EQ(points(w->Chart1Series[fa::C181]), shown);
+    w->ButtonReset->click();
+    w->ID_GridMouseUp();
+    EXPECT_EQ(boxes.texts().size(), 3);
+    EXPECT_EQ(w->session().runs(), runs);
+    EXPECT_EQ(kv::fitting::IniFile::load(f.path() / "vdemo.ini").read_integer("InitValues", "BiPhasesample_data_set_2", 0),
+              3);
+
+    choosePlan(*w, 0);  // the prompt: no plan
+    EXPECT_EQ(boxes.texts().size(), 3);
+    EXPECT_EQ(chartPoints(*w), 0);
+    w->ButtonReset->click();
+    EXPECT_EQ(boxes.texts().size(), 4);
+    EXPECT_EQ(w->session().runs(), runs);
+
+    choosePlan(*w, 5);  // back to a plan with a switch: the current pig runs
+    EXPECT_EQ(w->session().runs(), runs + 1);
+    EXPECT_GT(chartPoints(*w), 0);
+}
+
+TEST(ModelPlay, SaveWritesEveryPigWithTheDialogReplaced) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    const auto file = f.path() / "fa.csv";
+    QStringList asked;
+    ui::setSaveFileChooser([&](const QString& title, const QString& filter, bool confirm) {
+        asked << title + "|" + filter + "|" + (confirm ? "confirm" : "");
+        return QString::fromStdString(file.string());
+    });
+    w->TrackBar[fa::FatSlider]->setValue(3);
+    const fa::DietSliders sliders = w->session().sliders();
+    const long redraws = w->redraws();
+    w->Savethesimulatedvalues1->trigger();
+    EXPECT_EQ(asked, QStringList{"Save output variables |*.csv|confirm"});
+    const auto lines = kv::split_lines(kv::read_file(file));
+    EXPECT_EQ(lines.size(), 1u + 120 + 100 + 150);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    // Nothing on screen changes.
+    EXPECT_EQ(w->session().sliders().value, sliders.value);
+    EXPECT_EQ(w->redraws(), redraws);
+    expectSlidersShown(*w);
+
+    // A pig that cannot run: the cause is named and the old file stays.
+    const std::string good = kv::read_file(file);
+    f.fit(2, "P2", {0.011, 130, 22, 34, 30}, 75, 600);
+    w->ButtonRefresh->click();
+    w->Savethesimulatedvalues1->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("600 days")) << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(boxes.shown()[0].title, "Error saving a file");
+    EXPECT_EQ(kv::read_file(file), good);
+
+    // A file that cannot be written keeps the "file in use" text.
+    f.fit(2, "P2", {0.011, 130, 22, 34, 30}, 75, 100);
+    w->ButtonRefresh->click();
+    ui::setSaveFileChooser(
+        [&](const QString&, const QString&, bool) { return QString::fromStdString((f.path() / "no" / "x.csv").string()); });
+    w->Savethesimulatedvalues1->trigger();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, "The file is being used by another application. Close that application first.");
+
+    // A refused plan is named before the dialog.
+    asked.clear();
+    choosePlan(*w, 3);
+    w->Savethesimulatedvalues1->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(boxes.texts().back(), "Please select a Biphase feed sequence plan");
+    ui::setSaveFileChooser({});
+}
+
+TEST(ModelPlay, RefreshShowsNewFits) {
+    Folder f;
+    auto w = open(f);
+    f.fit(2, "P2", {0.011, 160, 22, 34, 30}, 75, 100);
+    f.store.ParIDT[3].clear();
+    w->ButtonRefresh->click();
+    ASSERT_EQ(w->ID_Grid->RowCount(), 3);
+    EXPECT_EQ(w->ID_Grid->Cells(3, 2), "160.0000");
+    EXPECT_EQ(w->selectedRow(), 1);
+}
+
+TEST(ModelPlay, ALoaderErrorIsShownAndTheWindowCloses) {
+    Folder f;
+    std::filesystem::remove(f.path() / "feed.csv");
+    MessageDlgScript boxes;
+    QPointer<TModelPlay> w = new TModelPlay(nullptr, f.store, f.path(), OpenerSet{});
+    w->show();
+    w->activateOnce();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, mtError);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(ModelPlay, Screenshots) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    const QString name = QDir::current().absoluteFilePath("fatty_acid_window.png");
+    EXPECT_TRUE(w->grab().save(name)) << name.toStdString();
+    QTest::keyClick(w->TrackBar[fa::C182Slider], Qt::Key_End);
+    w->TrackBar[fa::C160Slider]->setValue(w->TrackBar[fa::C160Slider]->Max());
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QDir::current().absoluteFilePath("fatty_acid_window_moved.png")));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
