@@ -1,7 +1,8 @@
 // The fatty-acid window offscreen, on the fitted pigs of "sample_data_set_2"
 // under "Biphase standard (pig)" with the longest pig selected: the redraw of
-// the six charts from the session's data, the same with the window painted,
-// and one slider step as the user makes it (run, sliders and redraw).
+// the six charts from the session's data (points and axes, then also
+// painted), and one slider step as the user makes it (run, sliders, redraw
+// and the paint of the window).
 // Run with QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
@@ -41,12 +42,17 @@ TModelPlay& window() {
     return *w;
 }
 
+// The charts take the new points and fit their axes; nothing is painted
+// (the window is hidden meanwhile).
 void BM_ChartRedraw(benchmark::State& state) {
     TModelPlay& w = window();
+    w.hide();
     for (auto _ : state) {
         w.Button1Click();
         QApplication::processEvents();  // the charts refit their axes
     }
+    w.show();
+    QApplication::processEvents();
     state.counters["points"] = static_cast<double>(w.session().charts().lines[0].size() * 7 * 2 + 4 * w.session().charts().lines[0].size());
 }
 BENCHMARK(BM_ChartRedraw)->Unit(benchmark::kMillisecond);

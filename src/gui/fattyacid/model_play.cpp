@@ -32,6 +32,13 @@ void safely(F&& f) {
 
 std::size_t K(int k) { return static_cast<std::size_t>(k); }
 
+// Fixes the left axis of a chart to the limits (a range it already has is
+// not set again: the chart would lay out its labels anew).
+void setLeftRange(ui::Chart* c, const fa::AxisLimits& l) {
+    if (c->axisFixed(ui::Chart::Axis::Left) && c->leftAxis()->min() == l.lo && c->leftAxis()->max() == l.hi) return;
+    c->setAxisRange(ui::Chart::Axis::Left, l.lo, l.hi);
+}
+
 QList<QPointF> points(const fa::ChartLine& line) {
     QList<QPointF> p;
     p.reserve(static_cast<qsizetype>(line.size()));
@@ -187,12 +194,12 @@ void TModelPlay::Button1Click() {
         Chart1->setPoints(Chart1Series[K(c)], points(ch.lines[K(c)]));
         Chart2->setPoints(Chart2Series[K(c)], points(ch.lines[K(c)]));  // the chart stacks them
     }
-    Chart1->setAxisRange(ui::Chart::Axis::Left, ch.chart1.lo, ch.chart1.hi);
-    Chart2->setAxisRange(ui::Chart::Axis::Left, ch.chart2.lo, ch.chart2.hi);
+    setLeftRange(Chart1, ch.chart1);
+    setLeftRange(Chart2, ch.chart2);
     for (std::size_t s = 0; s < ChartFA.size(); ++s) {
         const auto cls = static_cast<std::size_t>(fa::small_chart_classes[s]);
         ChartFA[s]->setPoints(ChartFASeries[s], points(ch.lines[cls]));
-        ChartFA[s]->setAxisRange(ui::Chart::Axis::Left, ch.small[s].lo, ch.small[s].hi);
+        setLeftRange(ChartFA[s], ch.small[s]);
     }
 }
 
