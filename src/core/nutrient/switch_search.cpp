@@ -103,11 +103,14 @@ private:
                 r_.found3 = true;
             }
         }
-        const bool diet3 = r_.found3 || !s_.keep_value_without_best;
+        const bool diet3 = r_.found3;
         if (diet3) {
             h_.set_condition_value(3, r_.best3);
         } else {
-            // Three diets never beat two: refine the two-diet plan alone.
+            // Three diets never beat two: refine the two-diet plan alone. A
+            // species that writes the best value whatever it is shows 0 for
+            // the third switch, with the third diet off.
+            if (!s_.keep_value_without_best) h_.set_condition_value(3, 0);
             h_.set_diet(3, false);
             h_.set_condition_value(2, current2());
         }

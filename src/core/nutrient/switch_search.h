@@ -58,10 +58,14 @@ struct SwitchSearchSpecies {
     // A downward walk that stops at its lower limit still takes the step back up.
     bool step_up_at_limit = true;
     // Without a best value (empty range, no three-diet value beating two
-    // diets) keep the current value; the third diet then ends unchecked.
+    // diets) keep the current value; otherwise write 0. The third diet ends
+    // unchecked either way when three diets never beat two.
     bool keep_value_without_best = true;
 };
 inline constexpr SwitchSearchSpecies pig_switch_search{};
+// The broiler: a walk steps back up only after a rise, and a scan without a
+// best value writes 0.
+inline constexpr SwitchSearchSpecies broiler_switch_search{false, false};
 
 enum class SearchOutcome { Done, Cancelled, Failed };
 

@@ -146,5 +146,45 @@ TEST(SwitchSearch, AFailureEndsTheSearchWithItsText) {
     EXPECT_NE(r.error.find("Floating point"), std::string::npos);
 }
 
+// The broiler's walk stays on its lower limit, and a scan without a best
+// value writes 0; three diets that never beat two leave the third diet off.
+TEST(SwitchSearch, BroilerWalksAndValuesWithoutABest) {
+    Host h;
+    h.surplus = [](int c2, int c3, bool d3) { return d3 ? 2000.0 + c2 + c3 : 1000.0 + c2; };
+    SwitchSearchResult r = search_switch_points(h, broiler_switch_search);
+    ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+    EXPECT_EQ(r.best2, 21);
+    EXPECT_EQ(r.final2, 21);  // the walk starts on the limit and takes no step
+    EXPECT_FALSE(r.diet3);
+    EXPECT_FALSE(h.diet3);
+    EXPECT_EQ(h.cond3, "0");
+    EXPECT_EQ(h.cond2, "21");
+    EXPECT_EQ(h.CalcNSurplus(), 1021);  // the final run is the least surplus found
+
+    // The walks go down while the surplus does not rise and step back after a rise.
+    Host w;
+    w.surplus = [](int c2, int c3, bool d3) { return d3 ? sq(c2 - 50) + sq(c3 - 80) : 1e4 + sq(c2 - 60); };
+    r = search_switch_points(w, broiler_switch_search);
+    ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+    EXPECT_EQ(r.best2, 60);
+    EXPECT_EQ(r.best3, 80);
+    EXPECT_EQ(r.final2, 50);
+    EXPECT_EQ(r.final3, 80);
+    EXPECT_TRUE(w.diet3);
+    EXPECT_EQ(w.CalcNSurplus(), 0);
+
+    // No value between the bounds: the switches end as "0".
+    struct Short : Host {
+        int Agemm(int day) const override { return day == 1 ? 61 : 62; }
+    } s;
+    s.kind2 = 1;
+    s.surplus = [](int, int, bool) { return 1.0; };
+    r = search_switch_points(s, broiler_switch_search);
+    EXPECT_FALSE(r.found2);
+    EXPECT_EQ(s.cond2, "0");
+    EXPECT_EQ(s.cond3, "0");
+    EXPECT_FALSE(s.diet3);
+}
+
 }  // namespace
 }  // namespace kv::nutrient

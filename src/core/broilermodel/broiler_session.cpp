@@ -1,0 +1,779 @@
+// The state and operations of the fitted broiler window.
+#include "broilermodel/broiler_session.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/data_sets.h"
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/number_parse.h"
+#include "app/track_position.h"
+#include "broilermodel/day_diet.h"
+#include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/ini_file.h"
+#include "nutrient/forcing.h"
+
+namespace kv::broiler {
+
+using namespace nutrient;
+
+namespace {
+
+constexpr const char* kDurationKey = "BREditDuration.Text";
+constexpr const char* kDefaultDuration = "42";
+constexpr const char* kNegativeStarch =
+    "Forcing the AA and P contents to meet the required values\r\nwould result in negative starch. No change happened.";
+
+bool whole_0_to_99(const std::string& text) {
+    int v = 0;
+    return parse_whole_number(text, v) && v >= 0 && v <= 99;
+}
+
+std::string trimmed(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+}  // namespace
+
+// The scope of one user operation; nested operations share it.
+class BroilerSession::Operation {
+public:
+    explicit Operation(BroilerSession& s) : s_(s) {
+        if (s_.operation_depth_++ == 0) s_.failure_reported_ = s_.limits_warned_ = false;
+    }
+    ~Operation() { --s_.operation_depth_; }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    BroilerSession& s_;
+};
+
+BroilerSession::BroilerSession(Store& store, std::filesystem::path folder)
+    : climate(readTempFile_rs(broiler_climate)),
+      store_(store),
+      folder_(std::move(folder)),
+      tables_(std::make_unique<BroilerTables>()),
+      systems_(broiler_energy_systems()),
+      current_(std::make_unique<BroilerRun>()),
+      scratch_(std::make_unique<BroilerRun>()),
+      inputs_(std::make_unique<BroilerRunInputs>()) {
+    panel.ComboBoxNE = 1;
+}
+
+void BroilerSession::message(const std::string& text, const std::string& title, SessionMessage::Kind k) const {
+    if (hooks.message) hooks.message({k, text, title});
+}
+
+void BroilerSession::report_failure(const std::string& text) {
+    if (failure_reported_) return;
+    failure_reported_ = true;
+    message(text, "Error", SessionMessage::Error);
+}
+
+void BroilerSession::redraw() const {
+    if (hooks.redraw) hooks.redraw();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void BroilerSession::startup() {
+    Operation op(*this);
+    // Every table first: a failure leaves the session as it was.
+    auto tables = std::make_unique<BroilerTables>();
+    read_broiler_tables(folder_, *tables);
+    ClimateTable table = readTempFile_rs(broiler_climate);
+
+    started_ = false;
+    tables_ = std::move(tables);
+    climate = table;
+    store_.sequence_size = tables_->sequence_size;
+    Animal_fname_ = store_.Broiler_fname;
+    P_dig = tables_->phosphorus.P_dig;
+    limits = SliderLimits{};
+    options = {};
+    CheckBoxForcedReq = false;
+    picked_.reset();
+    have_run_ = false;
+    simulated_id_.clear();
+
+    // The simulation length of the settings file (a text that is not 0..99: 42).
+    try {
+        const auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
+        duration_text_ = ini.read_string(fitting::ini_section, kDurationKey, kDefaultDuration);
+    } catch (const FileError&) {
+        duration_text_ = kDefaultDuration;
+    }
+    if (!whole_0_to_99(duration_text_)) duration_text_ = kDefaultDuration;
+    load_limits();
+
+    // Every fitted bird of the store, rows without an identifier left out.
+    birds_.clear();
+    const int rows = std::clamp(store_.ParT_size_Broiler, 0, max_animal_no);
+    for (int k = 1; k <= rows; ++k) {
+        if (store_.ParIDT_Broiler[k].empty()) continue;
+        FittedBird b;
+        b.table_row = k;
+        b.id = store_.ParIDT_Broiler[k];
+        for (int c = 1; c <= 9; ++c) b.par[static_cast<std::size_t>(c)] = store_.ParT_Broiler[k][c];
+        birds_.push_back(std::move(b));
+    }
+    selected_row_ = 0;
+    bird_.reset();
+
+    // The plan of the last broiler fit; outside the plans read, none.
+    panel = DietPanel(broiler_panel);
+    panel.ComboBoxNE = 1;
+    started_ = true;
+    const int k = store_.FeedSequence_itemindex_Broiler;
+    if (k >= 1 && k <= tables_->sequence_size) {
+        try {
+            panel.fill(tables_->plans[k], tables_->feeds, P_dig, systems_);
+            panel.FeedSequence = k;
+        } catch (const Error& e) {
+            message(e.what(), "Error", SessionMessage::Error);
+        }
+    }
+    panel.mult_kAA = 1;
+    if (!birds_.empty()) select_animal(1);
+    panel.ComboBoxNE = 1;
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+}
+
+void BroilerSession::load_limits() {
+    const fitting::ParameterTexts defaults = fitting::default_parameter_texts(Species::broiler);
+    fitting::ParameterTexts t = defaults;
+    try {
+        t = fitting::LoadFromIni(folder_, Species::broiler);
+    } catch (const FileError& e) {
+        message(std::string(e.what()) + "\r\nThe default slider limits are used.");
+    }
+    // A limit that is not a number takes its default; one warning names them all.
+    std::string bad;
+    auto read = [&](const std::string& text, const std::string& fallback, char kind, int k) {
+        try {
+            return strtofloatSajat(text);
+        } catch (const ConversionError&) {
+            bad += "\r\n" + fitting::parameter_key(kind, k, Species::broiler) + " = '" + text + "': " + fallback;
+            return strtofloatSajat(fallback);
+        }
+    };
+    for (int k = 1; k <= 5; ++k) {
+        L_[static_cast<std::size_t>(k)] = read(t.lower[k], defaults.lower[k], 'L', k);
+        U_[static_cast<std::size_t>(k)] = read(t.upper[k], defaults.upper[k], 'U', k);
+    }
+    // Start-up reads them twice (settings, then the first bird): one warning.
+    if (!bad.empty() && !limits_warned_) message("These slider limits of vdemo.ini are not numbers; the defaults are used:" + bad);
+    limits_warned_ = !bad.empty();
+}
+
+// ---------------------------------------------------------------------------
+// Fitted birds
+
+std::string BroilerSession::grid_cell(int col, int row) const {
+    static const char* const headers[7] = {"", "ID", "Precocity", "meanPD", "FI1", "FI2", "BW_init"};
+    if (col < 0 || col > 6) throw RangeError("The animal grid has no column " + std::to_string(col));
+    if (row == 0) return headers[col];
+    if (row < 0 || row > static_cast<int>(birds_.size()))
+        throw RangeError("The animal grid has no row " + std::to_string(row));
+    const FittedBird& b = birds_[static_cast<std::size_t>(row - 1)];
+    const char sep = store_.separator_dot ? '.' : ',';
+    if (col == 0) return std::to_string(row);
+    if (col == 1) return b.id;
+    return format_float(col == 2 ? "%8.6f" : "%8.4f", b.par[static_cast<std::size_t>(col - 1)], sep);
+}
+
+void BroilerSession::take_bird_parameters() {
+    for (int k = 1; k <= 5; ++k) G_[static_cast<std::size_t>(k)] = bird_->par[static_cast<std::size_t>(k)];
+    load_limits();
+}
+
+bool BroilerSession::select_animal(int row) {
+    Operation op(*this);
+    if (!started_ || row < 1 || row > static_cast<int>(birds_.size())) return false;
+    if (panel.FeedSequence < 1) {
+        message(kNoPlanMessage);
+        return false;
+    }
+    const FittedBird& b = birds_[static_cast<std::size_t>(row - 1)];
+    try {
+        records_ = fitting::read_animal_records(fitting::parse_data_records(read_data_set(Animal_fname_, folder_)),
+                                                b.id, Species::broiler);
+    } catch (const Error& e) {
+        report_failure(e.what());
+        return false;
+    }
+    // The bird's records in grams, as the data set holds them.
+    measured_ = MeasuredDays{};
+    for (int j = 1; j <= records_.data_length; ++j) {
+        measured_.FId[j] = 1000 * records_.FId[j];
+        measured_.FIm[j] = 1000 * records_.FIm[j];
+        measured_.BWm[j] = 1000 * records_.BWm[j];
+    }
+    sex_ = store_.BroilerSex;
+    selected_row_ = row;
+    bird_ = b;
+    take_bird_parameters();
+    const bool ok = simulation5();
+    redraw();
+    return ok;
+}
+
+void BroilerSession::reset_parameters() {
+    Operation op(*this);
+    if (!bird_) return;
+    take_bird_parameters();
+    simulation5();
+    redraw();
+}
+
+// ---------------------------------------------------------------------------
+// Plans and parameters
+
+bool BroilerSession::choose_plan(int k) {
+    Operation op(*this);
+    if (!started_ || k < 1 || k > tables_->sequence_size) return false;
+    try {
+        panel.fill(tables_->plans[k], tables_->feeds, P_dig, systems_);
+    } catch (const Error& e) {
+        message(e.what(), "Error", SessionMessage::Error);
+        return false;
+    }
+    panel.FeedSequence = k;
+    picked_.reset();
+    if (bird_) {
+        simulation5();
+        redraw();
+    }
+    return true;
+}
+
+std::string BroilerSession::parameter_text(int k) const {
+    return format_float(k == 1 ? "%8.6f" : "%8.4f", parameter(k), store_.separator_dot ? '.' : ',');
+}
+
+int BroilerSession::parameter_position(int k) const { return trackPosition(parameter(k), lower(k), upper(k)); }
+
+void BroilerSession::move_parameter(int k, int position) {
+    Operation op(*this);
+    if (!bird_ || k < 1 || k > 5) return;
+    G_[static_cast<std::size_t>(k)] = trackValue(position, lower(k), upper(k));
+    simulation5();
+    redraw();
+}
+
+void BroilerSession::set_duration_text(const std::string& text) {
+    Operation op(*this);
+    if (duration_text_ == text) return;
+    duration_text_ = text;
+    if (!started_ || trimmed(text).empty()) return;
+    try {
+        auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
+        ini.write_string(fitting::ini_section, kDurationKey, text);
+        ini.save(fitting::ini_path(folder_));
+    } catch (const FileError& e) {
+        message(e.what(), "Error", SessionMessage::Error);
+    }
+    simulation5();
+    redraw();
+}
+
+// ---------------------------------------------------------------------------
+// Runs
+
+bool BroilerSession::run_inputs(BroilerRunInputs& in) {
+    if (!bird_ || panel.FeedSequence < 1) return false;
+    const std::string days = trimmed(duration_text_);
+    if (days.empty()) return false;
+    int duration = 0;
+    if (!parse_whole_number(days, duration))
+        throw ConversionError("'" + duration_text_ + "' is not a valid number of days");
+    const FittedBird& b = *bird_;
+    in.X = {G_[1], G_[2], G_[3], G_[4], G_[5]};
+    in.Agemm1 = b.par[8];
+    in.Simulength = b.par[9];
+    in.first_age = static_cast<int>(std::trunc(b.par[8]));
+    in.fitted_length = static_cast<int>(std::trunc(b.par[9]));
+    in.duration = duration;
+    in.sex = sex_;
+    in.Diet1 = panel.Diet1;
+    in.Diet2 = panel.Diet2;
+    in.options = options;
+    in.climate = {&climate.T_ambient_194, &climate.Air_speed_192};
+
+    // A switch value is read once, before the first day: one that is not a
+    // whole number is reported once and nothing runs.
+    PhaseSwitches& sw = in.switches;
+    sw.diet2 = panel.CheckBoxDiet2;
+    sw.diet3 = panel.CheckBoxDiet2 && panel.CheckBoxDiet3;
+    sw.cond2 = panel.ComboBoxCondition2;
+    sw.cond3 = panel.ComboBoxCondition3;
+    for (int d = 2; d <= 3; ++d) {
+        const bool on = d == 2 ? sw.diet2 : sw.diet3;
+        const int kind = d == 2 ? sw.cond2 : sw.cond3;
+        if (!on || kind <= 0) continue;
+        try {
+            (d == 2 ? sw.value2 : sw.value3) = panel.condition_value(d);
+        } catch (const ConversionError&) {
+            report_failure("'" + (d == 2 ? panel.EditCond2 : panel.EditCond3) + "' is not a valid integer value");
+            return false;
+        }
+    }
+
+    // The diets: contents, digestibilities and minerals as the edits show
+    // them, crude protein, starch and amino acids as the store keeps them.
+    const int last = !sw.diet2 ? 1 : sw.diet3 ? 3 : 2;
+    for (int d = 1; d <= last; ++d) {
+        DietComposition c;
+        c.DM = panel.number(d, rDM);
+        c.Ash = panel.number(d, rAsh);
+        c.CrudeFat = panel.number(d, rCF);
+        c.Sugars = panel.number(d, rSU);
+        c.OMD = panel.number(d, rOMD, true);
+        c.CFD = panel.number(d, rCF, true);
+        c.CPD = panel.number(d, rCP, true);
+        c.Ca = panel.number(d, rCa);
+        c.P = panel.number(d, rP);
+        c.PD = panel.number(d, rP, true);
+        const DietColumn& col = panel.diet[static_cast<std::size_t>(d)];
+        c.CP = col.CP;
+        c.Starch = col.ST;
+        for (int k = 2; k <= 13; ++k) {
+            c.AA[static_cast<std::size_t>(k)] = col.AA[static_cast<std::size_t>(k)];
+            c.AAD[static_cast<std::size_t>(k)] = panel.number(d, code_of_aa_row(k), true);
+        }
+        const int feed = d == 1 ? panel.Diet1 : d == 2 ? panel.Diet2 : panel.Diet3;
+        in.diets[static_cast<std::size_t>(d)] = broiler_day_diet(c, tables_->feuil2, feed);
+    }
+    for (int d = last + 1; d <= 3; ++d) in.diets[static_cast<std::size_t>(d)] = in.diets[static_cast<std::size_t>(d - 1)];
+    return true;
+}
+
+bool BroilerSession::run_or_report(bool report) {
+    try {
+        if (!run_inputs(*inputs_)) return false;
+        BroilerSheets sheets = tables_->sheets;
+        panel.kaa_change(sheets.feuil1BR.kAA, tables_->kAA_eredeti);
+        FuncBase(sheets, *inputs_, *scratch_, log_);
+    } catch (const Error& e) {
+        if (!report) throw;
+        report_failure(e.what());
+        return false;
+    }
+    std::swap(current_, scratch_);
+    have_run_ = true;
+    ++runs_;
+    simulated_id_ = bird_->id;
+    // From the first run on, the P digestibility of the model.
+    P_dig = pconst::P_dig;
+    if (hooks.ran) hooks.ran();
+    return true;
+}
+
+bool BroilerSession::simulation5() {
+    Operation op(*this);
+    return run_or_report(!in_MinN_);
+}
+
+void BroilerSession::resimulate(bool with_forcing) {
+    simulation5();
+    redraw();
+    if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
+void BroilerSession::set_P(bool on) {
+    Operation op(*this);
+    options.P = on;
+    options.temperature = false;
+    simulation5();
+    redraw();
+}
+
+void BroilerSession::set_temperature_effect(bool on) {
+    Operation op(*this);
+    options.temperature = on;
+    options.P = false;
+    simulation5();
+    redraw();
+}
+
+// ---------------------------------------------------------------------------
+// Diet panel
+
+void BroilerSession::set_diet2(bool on) {
+    Operation op(*this);
+    panel.CheckBoxDiet2 = on;
+    if (!started_ || panel.FeedSequence < 1) return;
+    const char sep = store_.separator_dot ? '.' : ',';
+    if (on && blank(panel.text(content_tag(2, rDM)))) {
+        picked_.reset();
+        panel.copy_column(1, 2);
+        panel.NEFuncLabel(systems_, sep);
+    }
+    if (panel.ComboBoxCondition2 <= 0) {
+        panel.ComboBoxCondition2 = 2;
+        panel.labelUnit2 = "kg";
+        set_condition_text(2, "65");
+    }
+    resimulate(true);
+    panel.NEFuncLabel(systems_, sep);
+}
+
+void BroilerSession::set_diet3(bool on) {
+    Operation op(*this);
+    panel.CheckBoxDiet3 = on;
+    if (!started_ || panel.FeedSequence < 1) return;
+    // The third phase needs the second.
+    if (!panel.CheckBoxDiet2) {
+        panel.CheckBoxDiet3 = false;
+        return;
+    }
+    int value2 = 0;
+    if (panel.ComboBoxCondition3 <= 0) {
+        try {
+            value2 = panel.condition_value(2);
+        } catch (const ConversionError&) {
+            panel.CheckBoxDiet3 = false;
+            message("'" + panel.EditCond2 + "' is not a valid integer value");
+            return;
+        }
+    }
+    const char sep = store_.separator_dot ? '.' : ',';
+    if (on && blank(panel.text(content_tag(3, rDM)))) {
+        picked_.reset();
+        panel.copy_column(2, 3);
+        panel.NEFuncLabel(systems_, sep);
+    }
+    if (panel.ComboBoxCondition3 <= 0) {
+        panel.ComboBoxCondition3 = panel.ComboBoxCondition2;
+        panel.labelUnit3 = panel.labelUnit2;
+        set_condition_text(3, std::to_string(value2 + 1));
+    }
+    resimulate(true);
+    panel.NEFuncLabel(systems_, sep);
+}
+
+void BroilerSession::set_condition_kind_of(int diet, int kind) {
+    Operation op(*this);
+    (diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3) = kind;
+    // The blank item unchecks the diet, whose own handler runs first.
+    const bool unchecked = panel.set_unit_label(diet);
+    if (unchecked) diet == 2 ? set_diet2(false) : set_diet3(false);
+    picked_.reset();
+    if (started_ && panel.FeedSequence >= 1 && !in_MinN_) resimulate(true);
+}
+
+void BroilerSession::set_condition_text(int diet, const std::string& text) {
+    Operation op(*this);
+    std::string& t = diet == 2 ? panel.EditCond2 : panel.EditCond3;
+    if (t == text) return;
+    t = text;
+    if (started_ && panel.FeedSequence >= 1 && !in_MinN_ && !blank(text)) resimulate(true);
+}
+
+void BroilerSession::key_in_condition(int diet) {
+    Operation op(*this);
+    if (diet == 2 && panel.CheckBoxDiet2) set_diet2(false);
+    if (panel.CheckBoxDiet3) set_diet3(false);
+}
+
+void BroilerSession::reset_feeds() {
+    Operation op(*this);
+    if (!started_) return;
+    CheckBoxForcedReq = false;
+    if (panel.FeedSequence >= 1) {
+        try {
+            panel.fill(tables_->plans[panel.FeedSequence], tables_->feeds, P_dig, systems_);
+        } catch (const Error& e) {
+            message(e.what(), "Error", SessionMessage::Error);
+            return;
+        }
+    }
+    picked_.reset();
+    simulation5();
+    redraw();
+}
+
+void BroilerSession::set_energy_system(int sys) {
+    Operation op(*this);
+    panel.ComboBoxNE = sys;
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+}
+
+// ---------------------------------------------------------------------------
+// The composition slider
+
+std::optional<SliderSetup> BroilerSession::pick(int tag) {
+    Operation op(*this);
+    RunView v;
+    if (const BroilerRun* r = run()) {
+        v.duration = r->duration;
+        v.Agemm.assign(static_cast<std::size_t>(r->duration) + 1, 0);
+        v.BW.assign(static_cast<std::size_t>(r->duration) + 1, 0);
+        for (int d = 1; d <= r->duration; ++d) {
+            v.Agemm[static_cast<std::size_t>(d)] = r->s.Agemm[d];
+            v.BW[static_cast<std::size_t>(d)] = r->s.BW[d];
+        }
+    }
+    std::optional<SliderSetup> s;
+    try {
+        s = panel.slider_setup(tag, limits, v);
+    } catch (const Error& e) {
+        report_failure(e.what());
+        return std::nullopt;
+    }
+    if (s) {
+        picked_ = s;
+        panel.cur_val_e = s->cur;
+    }
+    return s;
+}
+
+int BroilerSession::picked_position() const {
+    if (!picked_) return 0;
+    return trackPosition(picked_->cur, picked_->L, picked_->U, composition_track_width);
+}
+
+bool BroilerSession::move_slider(int position) {
+    Operation op(*this);
+    if (!picked_) return false;
+    const int tag = picked_->tag;
+    panel.move_slider(tag, trackValue(position, picked_->L, picked_->U, composition_track_width));
+    const bool ok = simulation5();
+    redraw();
+    if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
+    panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Forcing the diets to the requirements
+
+void BroilerSession::set_forcing(bool on) {
+    Operation op(*this);
+    if (CheckBoxForcedReq == on) return;
+    CheckBoxForcedReq = on;
+    CheckBoxForcedReqClick();
+}
+
+bool BroilerSession::force_diets() {
+    // Nothing simulated yet: nothing to force to.
+    const BroilerRun* r = run();
+    if (!r) return true;
+    const AaTable& body = r->AaBody;
+    const AaTable& eff = r->kAA;
+    const bool on[4] = {false, true, panel.CheckBoxDiet2, panel.CheckBoxDiet2 && panel.CheckBoxDiet3};
+    auto start_day = [](const BroilerRun& x, int d) { return d == 1 ? 1 : x.napk[d]; };
+    auto refuse = [&](const char* text) {
+        message(text, "");
+        CheckBoxForcedReq = false;
+        CheckBoxForcedReqClick();
+        return false;
+    };
+
+    // Every active diet is checked before any changes; crude protein, starch
+    // and residue come from the run before the forcing.
+    EnergyNeutral balance[4];
+    bool force[4] = {false, false, false, false};
+    double arginine1 = 0;  // diet 1's arginine: the largest need of its phase
+    try {
+        for (int d = 1; d <= 3; ++d) {
+            if (!on[d]) continue;
+            const int dn = start_day(*r, d);
+            if (dn == 0) {
+                log_.add("Diet " + std::to_string(d) + " is not forced: its phase did not start");
+                continue;
+            }
+            const double cpd = panel.number(d, rCP, true);
+            const double cp = requirement(r->s.PotPD[dn], body[1], eff[1], r->s.AA_m[1][dn], cpd, r->s.FI_actual[dn], dn);
+            const DietColumn& c = panel.diet[static_cast<std::size_t>(d)];
+            const double OM = strtofloatSajat(c.OM), CF = panel.number(d, rCF), SU = panel.number(d, rSU);
+            balance[d] = energy_neutral({OM, panel.number(d, rOMD, true), CF, panel.number(d, rCF, true), SU, c.CP, c.ST, cpd},
+                                        cp, CoefNEc);
+            if (d == 1) {
+                auto arg = [&](int day) {
+                    return requirement(r->s.PotPD[day], body[13], eff[13], r->s.AA_m[13][day],
+                                       panel.number(1, rArg, true), r->s.FI_actual[day], day);
+                };
+                const double first = arg(1);
+                arginine1 = first;
+                const int end = on[2] ? r->napk[2] - 1 : r->duration;
+                for (int day = 2; day <= end; ++day) arginine1 = std::max(arginine1, arg(day));
+                // The crude protein rises with the arginine, and the residue falls with it.
+                balance[1].CP += arginine1 - first;
+                balance[1].RE = OM - CF - balance[1].CP - balance[1].ST - SU;
+            }
+            if (balance[d].RE < 0) return refuse(kNegativeResidue);
+            if (balance[d].ST < 0) return refuse(kNegativeStarch);
+            force[d] = true;
+        }
+    } catch (const Error& e) {
+        if (in_MinN_ && !dynamic_cast<const ModelError*>(&e)) throw;
+        message(std::string("Forcing the AA and P contents to meet the required values\r\nis not possible: ") + e.what() +
+                    " No change happened.",
+                "");
+        CheckBoxForcedReq = false;
+        CheckBoxForcedReqClick();
+        return false;
+    }
+
+    // Each diet in turn, on the requirements of the bird fed the diets forced before it.
+    const DietPanel before = panel;
+    try {
+        for (int d = 1; d <= 3; ++d) {
+            if (!force[d]) continue;
+            const BroilerRun& x = *run();
+            const int dn = start_day(x, d);
+            if (dn == 0) {
+                log_.add("Diet " + std::to_string(d) + " is not forced: its phase did not start");
+                continue;
+            }
+            DietColumn& c = panel.diet[static_cast<std::size_t>(d)];
+            for (int k = 2; k <= 13; ++k) {
+                const int code = code_of_aa_row(k);
+                const double req = d == 1 && k == 13 ? arginine1
+                                                     : requirement(x.s.PotPD[dn], body[k], eff[k], x.s.AA_m[k][dn],
+                                                                   panel.number(d, code, true), x.s.FI_actual[dn], dn);
+                c.AA[static_cast<std::size_t>(k)] = req;
+                c.content[static_cast<std::size_t>(code)] = format_float("%5.2f", req);
+            }
+            c.CP = c.elozoCP = balance[d].CP;
+            c.content[rCP] = c.content[rCPdup] = format_float("%6.1f", c.CP);
+            c.ST = c.elozoST = balance[d].ST;
+            c.content[rST] = format_float("%5.1f", c.ST);
+            c.REv = c.elozoRE = balance[d].RE;
+            c.RE = format_float("%5.1f", c.REv);
+            c.content[rP] = format_float(
+                "%5.2f", P_requirement(x.s.dig_Preq_day[dn], panel.number(d, rP, true), x.s.FI_actual[dn], dn));
+            if (!run_or_report(!in_MinN_)) throw ModelError("The bird could not be simulated with the forced diet");
+        }
+    } catch (const Error& e) {
+        if (in_MinN_) throw;
+        panel = before;
+        report_failure(e.what());
+        CheckBoxForcedReq = false;
+        simulation5();
+        CheckBoxForcedReqClick();
+        return false;
+    }
+    return true;
+}
+
+void BroilerSession::CheckBoxForcedReqClick() {
+    Operation op(*this);
+    if (!started_) return;
+    // A refused forcing clears the box and comes back here.
+    if (CheckBoxForcedReq && !force_diets()) return;
+    redraw();
+    if (picked_) pick(picked_->tag);
+}
+
+// ---------------------------------------------------------------------------
+// The switch-point search
+
+int BroilerSession::condition_kind(int diet) const { return diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3; }
+void BroilerSession::set_condition_kind(int diet, int kind) {
+    (diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3) = kind;
+    panel.set_unit_label(diet);
+}
+bool BroilerSession::condition_blank(int diet) const { return blank(diet == 2 ? panel.EditCond2 : panel.EditCond3); }
+int BroilerSession::condition_value(int diet) const { return panel.condition_value(diet); }
+void BroilerSession::set_condition_value(int diet, int value) { set_condition_text(diet, std::to_string(value)); }
+void BroilerSession::set_diet(int diet, bool on) {
+    const bool box = diet == 2 ? panel.CheckBoxDiet2 : panel.CheckBoxDiet3;
+    if (box == on) return;
+    diet == 2 ? set_diet2(on) : set_diet3(on);
+}
+void BroilerSession::simulate() {
+    if (!run_or_report(false)) throw ModelError("There is no bird, plan or simulation length to simulate");
+}
+double BroilerSession::BW(int day) const { return current_->s.BW[day]; }
+int BroilerSession::Agemm(int day) const { return current_->s.Agemm[day]; }
+int BroilerSession::duration() const { return current_->duration; }
+int BroilerSession::napk2() const { return current_->napk[2]; }
+
+SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
+    Operation op(*this);
+    SwitchSearchResult r;
+    if (!have_run_) {
+        r.outcome = SearchOutcome::Failed;
+        r.error = "Nothing has been simulated";
+        return r;
+    }
+    // What a cancel restores.
+    const DietPanel panel_before = panel;
+    const bool forced_before = CheckBoxForcedReq;
+    const auto run_before = std::make_unique<BroilerRun>(*current_);
+    const std::string id_before = simulated_id_;
+    in_MinN_ = true;
+    try {
+        r = search_switch_points(*this, broiler_switch_search, progress);
+    } catch (...) {
+        in_MinN_ = false;
+        throw;
+    }
+    in_MinN_ = false;
+    if (r.outcome == SearchOutcome::Cancelled) {
+        panel = panel_before;
+        CheckBoxForcedReq = forced_before;
+        *current_ = *run_before;
+        simulated_id_ = id_before;
+        picked_.reset();
+    } else if (r.outcome == SearchOutcome::Failed) {
+        message(kSearchFailed, "Warning");
+    }
+    redraw();
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Climate
+
+bool BroilerSession::set_all_temperatures(const std::string& t) {
+    Operation op(*this);
+    const int days = run() ? run()->duration : 0;
+    if (!nutrient::set_all_temperatures(climate, t, days)) return false;
+    simulation5();
+    redraw();
+    return true;
+}
+
+RangeOutcome BroilerSession::set_temperature_range(RangeTexts& texts) {
+    Operation op(*this);
+    const BroilerRun* r = run();
+    const int first = r && r->duration > 0 ? r->s.Agemm[1] : 1;
+    const int last = r && r->duration > 0 ? r->s.Agemm[r->duration] : 0;
+    const RangeOutcome o = nutrient::set_temperature_range(climate, texts, first, last, broiler_climate);
+    if (o == RangeOutcome::Incorrect) message(kAgeRangeIncorrect, "");
+    if (o == RangeOutcome::Set) {
+        simulation5();
+        redraw();
+    }
+    return o;
+}
+
+void BroilerSession::reset_temperatures() {
+    Operation op(*this);
+    climate = readTempFile_rs(broiler_climate);
+    simulation5();
+    redraw();
+}
+
+// ---------------------------------------------------------------------------
+// The file
+
+void BroilerSession::save(const std::filesystem::path& file, char decimal_separator) const {
+    const BroilerRun* r = run();
+    if (!r) throw ModelError("Nothing has been simulated yet");
+    Simulwrite(file, simulated_id_, *r, store_.measured ? &measured_ : nullptr, decimal_separator);
+}
+
+}  // namespace kv::broiler

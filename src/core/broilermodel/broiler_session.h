@@ -1,0 +1,245 @@
+#pragma once
+// The state and operations of the fitted broiler window, without the window:
+// the fitted birds of the store, the window's own tables (plans, feeds,
+// sheets, climate), the diet panel (texts and full-precision store), the five
+// parameters with their slider limits, the simulation length, the options,
+// the bird's measured records and the last complete run with a bounded log.
+// Each operation mirrors a handler of the window; the cascades between
+// handlers (a check box set from code runs its handler) are explicit calls
+// here, so what a click costs can be counted.
+//
+// How to call it:
+//   BroilerSession s(store, folder);
+//   s.hooks.message = [](const SessionMessage& m) { show(m); };
+//   s.hooks.redraw = [] { draw the chosen chart page; };
+//   s.startup();                 // reads everything, selects the first bird
+//   s.move_parameter(2, 150);    // the meanPD slider to step 150 of 317
+//   s.choose_plan(6);            // fills the diet panel and simulates
+//   const BroilerRun* r = s.run();   // the last complete run
+//
+// A run commits only when it completes: a failed run leaves the previous
+// run current and is reported once per operation through hooks.message.
+// An empty simulation length runs nothing.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/store.h"
+#include "broilermodel/driver.h"
+#include "broilermodel/input_tables.h"
+#include "broilermodel/simulated_values_file.h"
+#include "growthfit/engine/animal_records.h"
+#include "nutrient/climate_table.h"
+#include "nutrient/diet_panel.h"
+#include "nutrient/solver_log.h"
+#include "nutrient/switch_search.h"
+
+namespace kv::broiler {
+
+struct SessionMessage {
+    enum Kind { Warning, Error, Information } kind = Warning;
+    std::string text, title;
+};
+
+struct SessionHooks {
+    std::function<void()> ran;     // after each complete run
+    std::function<void()> redraw;  // the chosen chart page should be drawn again
+    std::function<void(const SessionMessage&)> message;
+};
+
+// A fitted bird of the store, as the animal grid lists it.
+struct FittedBird {
+    int table_row = 0;  // its row of the store's broiler tables (ParT_index)
+    std::string id;
+    std::array<double, 10> par{};  // columns 1..9 of ParT_Broiler
+};
+
+// The texts of the messages the window shows.
+inline constexpr const char* kNoPlanMessage = "Please select a feed sequence plan";
+inline constexpr const char* kNothingToSave = "There is nothing to be saved. Execute the parameter estimation first.";
+inline constexpr const char* kNothingToSaveTitle = "Empty parameter list";
+inline constexpr const char* kSaveFailed = "The file is being used by another application. Close that application first.";
+inline constexpr const char* kSaveFailedTitle = "Error saving a file";
+inline constexpr const char* kNegativeResidue =
+    "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No change happened.";
+inline constexpr const char* kSearchFailed =
+    "The N surplus minimalization process failed.\r\n Please reestimate the parameters with higher CP content.";
+inline constexpr const char* kAgeRangeIncorrect = "The age range is incorrect.";
+
+// The designed width of the composition slider, in steps.
+inline constexpr int composition_track_width = 381;
+
+class BroilerSession : private nutrient::SwitchSearchHost {
+public:
+    // The store is read at start-up and refresh (fitted birds, data set, sex,
+    // plan of the last broiler fit) and its plan count is rewritten by the
+    // plan reader; files are read from and written to `folder`.
+    BroilerSession(Store& store, std::filesystem::path folder);
+
+    SessionHooks hooks;
+    nutrient::DietPanel panel{nutrient::broiler_panel};
+    nutrient::ClimateTable climate;
+    nutrient::SliderLimits limits;  // spans of the composition slider
+    BroilerDayOptions options;      // CheckBoxP, CheckBoxTemp
+    bool CheckBoxForcedReq = false;
+    double P_dig = 0;  // shown as every diet's P digestibility
+
+    // --- Start-up ------------------------------------------------------
+    // The first activation (and "Refresh"): settings, tables, fitted birds,
+    // the plan of the last broiler fit, the diet panel, the first bird. A
+    // table that cannot be read throws kv::FileError naming file and line and
+    // leaves the session as it was.
+    void startup();
+    bool started() const { return started_; }
+    const std::string& data_set() const { return Animal_fname_; }
+
+    // --- Fitted birds --------------------------------------------------
+    const std::vector<FittedBird>& birds() const { return birds_; }
+    // Grid text: row 0 the headers, row r (1..birds) bird r; columns 0..6.
+    std::string grid_cell(int col, int row) const;
+    int selected_row() const { return selected_row_; }
+    // AnimalSelect on grid row r: reads the bird's records, takes its fitted
+    // parameters and simulates it. Without a plan it warns and stops.
+    bool select_animal(int row);
+    // "Reset": the selected bird's fitted parameters again.
+    void reset_parameters();
+    const FittedBird* bird() const { return bird_ ? &*bird_ : nullptr; }
+    const fitting::AnimalRecords& records() const { return records_; }
+    const MeasuredDays& measured() const { return measured_; }
+    int sex() const { return sex_; }
+
+    // --- Plans ---------------------------------------------------------
+    int plan_count() const { return tables_->sequence_size; }
+    const std::string& plan_name(int k) const { return tables_->plans[k][2]; }
+    int plan() const { return panel.FeedSequence; }
+    // Plan k (1..plan_count) fills the diet panel and simulates the selected
+    // bird; the prompt item (0) changes nothing. False when the plan was not
+    // taken (the prompt item, or a plan the panel refuses, with a message).
+    bool choose_plan(int k);
+
+    // --- Parameters ----------------------------------------------------
+    // Parameter k (1..5: Precocity, meanPD, Y1, Y2, BW_init in g).
+    double parameter(int k) const { return G_[static_cast<std::size_t>(k)]; }
+    std::string parameter_text(int k) const;
+    double lower(int k) const { return L_[static_cast<std::size_t>(k)]; }
+    double upper(int k) const { return U_[static_cast<std::size_t>(k)]; }
+    int parameter_position(int k) const;  // 0..317 (the control clamps)
+    // A slider of the parameters moved to `position` of 317.
+    void move_parameter(int k, int position);
+    const std::string& duration_text() const { return duration_text_; }
+    // EditDuration's text changed: a non-empty text is saved to vdemo.ini and simulated.
+    void set_duration_text(const std::string& text);
+
+    // --- Options -------------------------------------------------------
+    // The two options are exclusive: a click on either clears the other and runs once.
+    void set_P(bool on);
+    void set_temperature_effect(bool on);
+
+    // --- Diet panel ----------------------------------------------------
+    void set_diet2(bool on);
+    void set_diet3(bool on);
+    void set_condition_kind_of(int diet, int kind);
+    void set_condition_text(int diet, const std::string& text);
+    void key_in_condition(int diet);  // any key typed into a switch-value edit
+    void reset_feeds();
+    void set_energy_system(int sys);  // 0 AMEn, 1 NE
+
+    // The composition slider: pick an edit by tag, then move to a step of 381.
+    std::optional<nutrient::SliderSetup> pick(int tag);
+    const std::optional<nutrient::SliderSetup>& picked() const { return picked_; }
+    int picked_position() const;
+    void release_slider() { picked_.reset(); }
+    bool move_slider(int position);
+
+    // --- Forcing and search --------------------------------------------
+    void set_forcing(bool on) override;
+    void CheckBoxForcedReqClick();
+    nutrient::SwitchSearchResult minimize_N(const nutrient::SearchProgress& progress = {});
+    bool searching() const { return in_MinN_; }
+
+    // --- Climate -------------------------------------------------------
+    bool set_all_temperatures(const std::string& t);
+    nutrient::RangeOutcome set_temperature_range(nutrient::RangeTexts& texts);
+    void reset_temperatures();
+
+    // --- Results -------------------------------------------------------
+    // The last complete run (nullptr before the first).
+    const BroilerRun* run() const { return have_run_ ? current_.get() : nullptr; }
+    const std::string& simulated_id() const { return simulated_id_; }
+    double CalcNSurplus() const override { return have_run_ ? current_->CalcNSurplus : 0; }
+    const nutrient::SolverLog& log() const { return log_; }
+    int runs() const { return runs_; }
+    // Grid rows with a fit (the save menu's check).
+    int fitted_rows() const { return static_cast<int>(birds_.size()); }
+    // The simulated-values file of the bird last simulated (FileError on failure).
+    void save(const std::filesystem::path& file, char decimal_separator = '.') const;
+    const nutrient::EnergySystems& energy_systems() const { return systems_; }
+
+    // One run of the selected bird; false when nothing ran.
+    bool simulation5();
+
+private:
+    // The host of the switch-point search.
+    int condition_kind(int diet) const override;
+    void set_condition_kind(int diet, int kind) override;
+    bool condition_blank(int diet) const override;
+    int condition_value(int diet) const override;
+    void set_condition_value(int diet, int value) override;
+    void set_diet(int diet, bool on) override;
+    void simulate() override;
+    void force() override { CheckBoxForcedReqClick(); }
+    double BW(int day) const override;
+    int Agemm(int day) const override;
+    int duration() const override;
+    int napk2() const override;
+
+    // The scope of one user operation: a failing run is reported once in it.
+    class Operation;
+    friend class Operation;
+
+    void message(const std::string& text, const std::string& title = "",
+                 SessionMessage::Kind k = SessionMessage::Warning) const;
+    void report_failure(const std::string& text);
+    void redraw() const;
+    void resimulate(bool with_forcing);
+    bool run_or_report(bool report);
+    bool run_inputs(BroilerRunInputs& in);
+    void load_limits();
+    void take_bird_parameters();
+    bool force_diets();
+    int plan_field(int k, int column) const;
+
+    Store& store_;
+    std::filesystem::path folder_;
+    std::unique_ptr<BroilerTables> tables_;
+    nutrient::EnergySystems systems_;
+    std::string Animal_fname_;
+    int sex_ = 1;
+    std::vector<FittedBird> birds_;
+    int selected_row_ = 0;
+    std::optional<FittedBird> bird_;
+    fitting::AnimalRecords records_;
+    MeasuredDays measured_;
+
+    std::array<double, 6> G_{}, L_{}, U_{};  // 1..5
+    std::string duration_text_ = "42";
+
+    std::unique_ptr<BroilerRun> current_, scratch_;
+    std::unique_ptr<BroilerRunInputs> inputs_;
+    std::string simulated_id_;
+    nutrient::SolverLog log_;
+    std::optional<nutrient::SliderSetup> picked_;
+    int runs_ = 0;
+    bool have_run_ = false;
+    bool started_ = false;
+    bool in_MinN_ = false;
+    int operation_depth_ = 0;
+    bool failure_reported_ = false;
+    bool limits_warned_ = false;
+};
+
+}  // namespace kv::broiler
