@@ -328,24 +328,7 @@ bool BroilerSession::run_inputs(BroilerRunInputs& in) {
     // them, crude protein, starch and amino acids as the store keeps them.
     const int last = !sw.diet2 ? 1 : sw.diet3 ? 3 : 2;
     for (int d = 1; d <= last; ++d) {
-        DietComposition c;
-        c.DM = panel.number(d, rDM);
-        c.Ash = panel.number(d, rAsh);
-        c.CrudeFat = panel.number(d, rCF);
-        c.Sugars = panel.number(d, rSU);
-        c.OMD = panel.number(d, rOMD, true);
-        c.CFD = panel.number(d, rCF, true);
-        c.CPD = panel.number(d, rCP, true);
-        c.Ca = panel.number(d, rCa);
-        c.P = panel.number(d, rP);
-        c.PD = panel.number(d, rP, true);
-        const DietColumn& col = panel.diet[static_cast<std::size_t>(d)];
-        c.CP = col.CP;
-        c.Starch = col.ST;
-        for (int k = 2; k <= 13; ++k) {
-            c.AA[static_cast<std::size_t>(k)] = col.AA[static_cast<std::size_t>(k)];
-            c.AAD[static_cast<std::size_t>(k)] = panel.number(d, code_of_aa_row(k), true);
-        }
+        const DietComposition c = panel.values(d);
         const int feed = d == 1 ? panel.Diet1 : d == 2 ? panel.Diet2 : panel.Diet3;
         in.diets[static_cast<std::size_t>(d)] = broiler_day_diet(c, tables_->feuil2, feed);
     }

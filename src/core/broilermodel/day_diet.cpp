@@ -4,16 +4,16 @@ namespace kv::broiler {
 
 feed_type diet_feed(const DietComposition& c) {
     feed_type f;
-    f.DMT = c.DM, f.AshT = c.Ash, f.FatT = c.CrudeFat, f.CPT = c.CP, f.StarchT = c.Starch, f.SugarsT = c.Sugars;
+    f.DMT = c.DM, f.AshT = c.Ash, f.FatT = c.CF, f.CPT = c.CP, f.StarchT = c.ST, f.SugarsT = c.SU;
     f.OMT = c.DM - c.Ash;
     f.OM_GT = c.OMD, f.Fat_GT = c.CFD, f.CP_GT = c.CPD;
     f.CaT = c.Ca, f.PT = c.P;
     f.LysT = c.AA[2], f.MetT = c.AA[3], f.CysT = c.AA[4], f.TrpT = c.AA[5], f.ThrT = c.AA[6], f.PheT = c.AA[7];
     f.TyrT = c.AA[8], f.LeuT = c.AA[9], f.IleT = c.AA[10], f.ValT = c.AA[11], f.HisT = c.AA[12], f.ArgT = c.AA[13];
     f.Dig_N = c.CPD;
-    f.Dig_Lys = c.AAD[2], f.Dig_Met = c.AAD[3], f.Dig_Cys = c.AAD[4], f.Dig_Trp = c.AAD[5], f.Dig_Thr = c.AAD[6];
-    f.Dig_Phe = c.AAD[7], f.Dig_Tyr = c.AAD[8], f.Dig_Leu = c.AAD[9], f.Dig_Ile = c.AAD[10];
-    f.Dig_Val = c.AAD[11], f.Dig_His = c.AAD[12], f.Dig_Arg = c.AAD[13];
+    f.Dig_Lys = c.SID[2], f.Dig_Met = c.SID[3], f.Dig_Cys = c.SID[4], f.Dig_Trp = c.SID[5], f.Dig_Thr = c.SID[6];
+    f.Dig_Phe = c.SID[7], f.Dig_Tyr = c.SID[8], f.Dig_Leu = c.SID[9], f.Dig_Ile = c.SID[10];
+    f.Dig_Val = c.SID[11], f.Dig_His = c.SID[12], f.Dig_Arg = c.SID[13];
     return f;
 }
 
@@ -48,11 +48,11 @@ BroilerDayDiet broiler_day_diet(const DietComposition& c, const EnergyCoefficien
     r.SID[1] = c.CPD;
     for (std::size_t j = 2; j <= 13; ++j) {
         r.AA_Content[j] = c.AA[j] / 10;
-        r.SID[j] = c.AAD[j];
+        r.SID[j] = c.SID[j];
     }
     const double sulphur = c.AA[3] + c.AA[4];
     r.AA_Content[14] = sulphur / 10;
-    r.SID[14] = sulphur != 0 ? (c.AAD[3] * c.AA[3] + c.AAD[4] * c.AA[4]) / sulphur : 0;
+    r.SID[14] = sulphur != 0 ? (c.SID[3] * c.AA[3] + c.SID[4] * c.AA[4]) / sulphur : 0;
     for (std::size_t j = 1; j <= 14; ++j) r.AA_DigContent[j] = 0.01 * r.AA_Content[j] * r.SID[j];
     return d;
 }

@@ -6,18 +6,12 @@
 
 #include "broilermodel/day_state.h"
 #include "feeds/energy.h"
+#include "nutrient/diet_panel.h"
 
 namespace kv::broiler {
 
-// One diet column, g/kg of feed and %.
-struct DietComposition {
-    double DM = 0, Ash = 0, CrudeFat = 0, Sugars = 0;  // contents shown
-    double CP = 0, Starch = 0;                          // kept contents
-    double OMD = 0, CFD = 0, CPD = 0;                   // digestibilities shown, %
-    double Ca = 0, P = 0;                               // g/kg
-    double PD = 0;                                      // P digestibility, %
-    std::array<double, 14> AA{}, AAD{};                 // rows 2..13 (Lys .. Arg): kept contents, SID %
-};
+// One diet column as the panel holds it (g/kg of feed and %).
+using DietComposition = nutrient::DietValues;
 
 // The feed record of a diet column, for the energy values of feeds/energy.h.
 feed_type diet_feed(const DietComposition& c);

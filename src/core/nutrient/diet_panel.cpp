@@ -153,6 +153,28 @@ int DietPanel::condition_value(int d) const {
     return value;
 }
 
+DietValues DietPanel::values(int d) const {
+    DietValues s;
+    s.DM = number(d, rDM);
+    s.Ash = number(d, rAsh);
+    s.CF = number(d, rCF);
+    s.SU = number(d, rSU);
+    s.OMD = number(d, rOMD, true);
+    s.CFD = number(d, rCF, true);
+    s.CPD = number(d, rCP, true);
+    s.Ca = number(d, rCa);
+    s.P = number(d, rP);
+    s.PD = number(d, rP, true);
+    const DietColumn& c = diet[static_cast<std::size_t>(d)];
+    s.CP = c.CP;
+    s.ST = c.ST;
+    for (int k = 2; k <= 13; ++k) {
+        s.AA[static_cast<std::size_t>(k)] = c.AA[static_cast<std::size_t>(k)];
+        s.SID[static_cast<std::size_t>(k)] = number(d, code_of_aa_row(k), true);
+    }
+    return s;
+}
+
 void DietPanel::store_from_feed(int d, const feed_type& f) {
     DietColumn& c = diet[static_cast<std::size_t>(d)];
     c.CP = c.elozoCP = f.CPT;

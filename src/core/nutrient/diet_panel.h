@@ -68,6 +68,16 @@ struct DietColumn {
     double elozoCP = 0, elozoST = 0, elozoRE = 0;
 };
 
+// What a model run takes of one diet column: the contents, digestibilities
+// and minerals as the edits show them (g/kg, %), and crude protein, starch
+// and the twelve amino acids as the store keeps them (g/kg).
+struct DietValues {
+    double DM = 0, Ash = 0, CF = 0, SU = 0, OMD = 0, CFD = 0, CPD = 0, Ca = 0, P = 0, PD = 0;  // edits
+    std::array<double, 14> SID{};  // amino-acid digestibility edits, rows 2..13
+    double CP = 0, ST = 0;         // store
+    std::array<double, 14> AA{};   // store, rows 2..13
+};
+
 // What differs between the species.
 struct PanelSpecies {
     int kaa_rows = 13;
@@ -170,6 +180,10 @@ public:
 
     // The whole switch value of a diet (2, 3) (kv::ConversionError otherwise).
     int condition_value(int d) const;
+
+    // The values of diet column d that a run reads (kv::ConversionError when an
+    // edit shows no number).
+    DietValues values(int d) const;
 
 private:
     void fill_column(int d, const feed_type& f, double P_dig);

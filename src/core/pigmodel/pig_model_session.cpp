@@ -71,24 +71,7 @@ PigRunInputs PigModelSession::run_inputs(std::vector<std::string>& messages) con
     if (sw.diet2 && sw.diet3) value(3, sw.kind3, sw.TC3);
     const int last = !sw.diet2 ? 1 : sw.diet3 ? 3 : 2;
     for (int d = 1; d <= last; ++d) {
-        DietSource s;
-        s.DM = panel.number(d, rDM);
-        s.Ash = panel.number(d, rAsh);
-        s.CF = panel.number(d, rCF);
-        s.SU = panel.number(d, rSU);
-        s.OMD = panel.number(d, rOMD, true);
-        s.CFD = panel.number(d, rCF, true);
-        s.CPD = panel.number(d, rCP, true);
-        s.Ca = panel.number(d, rCa);
-        s.P = panel.number(d, rP);
-        s.PD = panel.number(d, rP, true);
-        const DietColumn& c = panel.diet[static_cast<std::size_t>(d)];
-        s.CP = c.CP;
-        s.ST = c.ST;
-        for (int k = 2; k <= 13; ++k) {
-            s.AA[static_cast<std::size_t>(k)] = c.AA[static_cast<std::size_t>(k)];
-            s.SID[static_cast<std::size_t>(k)] = panel.number(d, code_of_aa_row(k), true);
-        }
+        const DietSource s = panel.values(d);
         in.diets[static_cast<std::size_t>(d)] = decode_diet(s, in_.sheets.feuil2);
     }
     for (int d = last + 1; d <= 3; ++d) in.diets[static_cast<std::size_t>(d)] = in.diets[1];

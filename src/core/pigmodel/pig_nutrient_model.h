@@ -24,6 +24,7 @@
 #include "growthfit/growth_model.h"
 #include "growthfit/parameter_sheets.h"
 #include "nutrient/climate_table.h"
+#include "nutrient/diet_panel.h"
 #include "nutrient/solver_log.h"
 
 namespace kv::pigmodel {
@@ -59,12 +60,8 @@ struct NutrientDiet {
 };
 
 // The diet's edits and store, as the diet panel holds them.
-struct DietSource {
-    double DM = 0, Ash = 0, CF = 0, SU = 0, OMD = 0, CFD = 0, CPD = 0, Ca = 0, P = 0, PD = 0;  // edits
-    std::array<double, 14> SID{};  // amino-acid digestibility edits, rows 2..13
-    double CP = 0, ST = 0;         // store, g/kg
-    std::array<double, 14> AA{};   // store, rows 2..13, g/kg
-};
+using DietSource = nutrient::DietValues;
+
 // Contents, digestibilities and energy values of a diet. A residue of 0 has
 // a digestibility of 0.
 NutrientDiet decode_diet(const DietSource& s, const EnergyCoefficients& coef);

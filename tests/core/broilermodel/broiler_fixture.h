@@ -21,12 +21,12 @@ inline DietComposition builtin_diet(int feed_no) {
     }();
     const feed_type& f = (*table)[feed_no];
     DietComposition c;
-    c.DM = f.DMT, c.Ash = f.AshT, c.CrudeFat = f.FatT, c.Sugars = f.SugarsT, c.CP = f.CPT, c.Starch = f.StarchT;
+    c.DM = f.DMT, c.Ash = f.AshT, c.CF = f.FatT, c.SU = f.SugarsT, c.CP = f.CPT, c.ST = f.StarchT;
     c.OMD = f.OM_GT, c.CFD = f.Fat_GT, c.CPD = f.CP_GT, c.Ca = f.CaT, c.P = f.PT, c.PD = 59.5031;
     const double aa[14] = {0, 0, f.LysT, f.MetT, f.CysT, f.TrpT, f.ThrT, f.PheT, f.TyrT, f.LeuT, f.IleT, f.ValT, f.HisT, f.ArgT};
     const double dig[14] = {0, 0, f.Dig_Lys, f.Dig_Met, f.Dig_Cys, f.Dig_Trp, f.Dig_Thr, f.Dig_Phe, f.Dig_Tyr,
                             f.Dig_Leu, f.Dig_Ile, f.Dig_Val, f.Dig_His, f.Dig_Arg};
-    for (int j = 2; j <= 13; ++j) c.AA[static_cast<std::size_t>(j)] = aa[j], c.AAD[static_cast<std::size_t>(j)] = dig[j];
+    for (int j = 2; j <= 13; ++j) c.AA[static_cast<std::size_t>(j)] = aa[j], c.SID[static_cast<std::size_t>(j)] = dig[j];
     return c;
 }
 
