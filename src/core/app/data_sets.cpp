@@ -169,4 +169,11 @@ std::string opening_unsuccessful_message(std::string_view path) {
     return "Opening " + std::string(path) + " is unsuccesful.";
 }
 
+std::string no_animal_message(std::string_view path) {
+    return "No animal could be read from " + std::string(path) +
+           ".\r\n\r\nAfter the header line, each row needs the animal's identifier, a whole-number age and a "
+           "feed intake, separated by \";\" (ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT). The rows that did not "
+           "read are listed in the notices at the bottom of the main window.";
+}
+
 }  // namespace kv

@@ -84,5 +84,7 @@ std::vector<std::string> open_user_data_file(Store& store, Species species,
 
 // The message shown when a user file cannot be opened.
 std::string opening_unsuccessful_message(std::string_view path);
+// The message shown when a scan of a user file keeps no animal at all.
+std::string no_animal_message(std::string_view path);
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -149,7 +150,7 @@ TForm1::TForm1(std::filesystem::path folder, QWidget* parent) : QMainWindow(pare
         if (path.isEmpty()) return std::nullopt;
         return path;
     };
-    openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     buildMenus();
     buildButtons();
@@ -331,8 +332,10 @@ std::vector<QAction*> TForm1::broilerDataSetItems() const {
 
 QStringList TForm1::memoLines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
 
+// The memo follows its newest line.
 void TForm1::appendMemo(const std::vector<std::string>& lines) {
     for (const auto& l : lines) Memo1->appendPlainText(QString::fromStdString(l));
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
 }
 
 // ---------------------------------------------------------------------------
@@ -377,9 +380,12 @@ void TForm1::FormActivate() {
     store_.ParT_size = 0;
     store_.estimation_NO_Broiler = 0;
     store_.ParT_size_Broiler = 0;
-    if (!load_feed_table_at_start(store_, folder_))
-        MyMessageDlg(QString::fromUtf8(feed_file_locked_message.data(), int(feed_file_locked_message.size())), mtWarning,
-                     {mbOK}, {QStringLiteral("OK")}, QString(), this);
+    // A file that cannot be opened gets the "locked" message; one that does
+    // not read names its bad line.
+    FeedLoadFailure why;
+    if (!load_feed_table_at_start(store_, folder_, &why))
+        MyMessageDlg(QString::fromStdString(feed_load_message(why)), mtWarning, {mbOK}, {QStringLiteral("OK")},
+                     QString(), this);
 }
 
 // ---------------------------------------------------------------------------
@@ -429,6 +435,9 @@ void TForm1::openUserFile(QAction* item, Species species) {
         const std::filesystem::path p = path->toStdString();
         try {
             appendMemo(open_user_data_file(store_, species, p));
+            if ((pig ? store_.ID_List : store_.Broiler_ID_List).count() == 0)
+                MyMessageDlg(QString::fromStdString(no_animal_message(p.string())), mtWarning, {mbOK},
+                             {QStringLiteral("OK")}, QString(), this);
             if (!pig) {
                 const int answer = MyMessageDlg(QStringLiteral("Please select the sex of the birds."), mtInformation,
                                                 {mbNo, mbOK}, {QStringLiteral("Female"), QStringLiteral("Male")},
@@ -524,7 +533,11 @@ void TForm1::Help2Click() {
     // Rewritten on every click; a failure goes to the error report and the
     // guide is not opened.
     write_file_atomic(pdf, resources::get("userguide"));
-    if (openDocument) openDocument(QString::fromStdString(pdf.string()));
+    const QString path = QString::fromStdString(pdf.string());
+    if (openDocument && !openDocument(path))
+        MyMessageDlg(QStringLiteral("No program to show PDF files could be started. The user guide was written to ") +
+                         path + QStringLiteral("; open it with a PDF viewer."),
+                     mtWarning, {mbOK}, {QStringLiteral("OK")}, QString(), this);
 }
 
 void TForm1::bout1Click() { aboutBox_->exec(); }

@@ -85,7 +85,8 @@ public:
 
     // ---- Help and About ---------------------------------------------------
     // Writes the built-in user guide to <folder>/userguide.pdf (on every
-    // click) and opens it with the desktop's PDF viewer.
+    // click) and opens it with the desktop's PDF viewer; without one, says
+    // where the guide was written.
     void Help2Click();
     void bout1Click();
     void Exit1Click();
@@ -93,8 +94,8 @@ public:
     // ---- replaceable for tests --------------------------------------------
     // Asks for a data file (the open dialog); nullopt when cancelled.
     std::function<std::optional<QString>()> chooseDataFile;
-    // Opens a document with the desktop's viewer.
-    std::function<void(const QString& path)> openDocument;
+    // Opens a document with the desktop's viewer; false when none started.
+    std::function<bool(const QString& path)> openDocument;
 
     // Shows a tool window modelessly and remembers it as the last opened.
     void openToolWindow(QWidget* w);

@@ -61,6 +61,7 @@ TFeedComposition::TFeedComposition(QWidget* owner, Store& store, std::filesystem
     : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)) {
     buildControls();
     resize(880, 560);
+    centreOnOwner();
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,7 @@ TFeedSequence::TFeedSequence(QWidget* owner, Store& store, std::filesystem::path
       PlanT(std::make_unique<PlanTable>()) {
     buildControls();
     resize(1071, expanded_height);
+    centreOnOwner();
 }
 
 TFeedSequence::~TFeedSequence() = default;

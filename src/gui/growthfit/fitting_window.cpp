@@ -154,6 +154,7 @@ void FittingWindow::FormActivate() {
     LabelFileName->setText(qs(Animal_fname_));
     safely([&] { eng_->build_grid(); });
     applyGridFromState();
+    showListingNotes();
     Chart1->clearAll();
     Chart1->hideAll();
     safely([&] { eng_->LoadFromIni(); });
@@ -191,6 +192,16 @@ void FittingWindow::setInputLocked(bool locked) {
 }
 
 // ---------------------------------------------------------------- grid
+
+// What the listing left out of the data set stays in the status line; a
+// cut data set (too many animals or days) is also told once in a box.
+void FittingWindow::showListingNotes() {
+    listingNote_ = qs(fitting::left_out_note(eng_->listing));
+    LabelEstimAll->setText(listingNote_);
+    LabelEstimAll->setVisible(!listingNote_.isEmpty());
+    const std::string cut = fitting::listing_cut_message(eng_->listing, Animal_fname_);
+    if (!cut.empty()) report(qs(cut));
+}
 
 void FittingWindow::applyGridFromState() {
     const fitting::EstimationGrid& g = eng_->ID_Grid;
@@ -315,6 +326,7 @@ void FittingWindow::ButtonResetClick() {
 
 void FittingWindow::limitExit(int k, char kind) {
     if (inEditInit_ || running_ || !firstActivationDone()) return;
+    if (!limitTextsRead(k, kind)) return;
     safely([&] {
         pushEdits();
         eng_->check_limits(k, kind);
@@ -322,6 +334,34 @@ void FittingWindow::limitExit(int k, char kind) {
         eng_->ButtonResetClick();
         pullSliders();
     });
+}
+
+// Whether the three edits of parameter k hold numbers. The first that does
+// not (the edit left first) is named in a message, once for each text it
+// takes: leaving it again unchanged says nothing more.
+bool FittingWindow::limitTextsRead(int k, char kind) {
+    const std::pair<ui::FilteredEdit*, char> all[3] = {{EditI[K(k)], 'I'}, {EditL[K(k)], 'L'}, {EditU[K(k)], 'U'}};
+    std::vector<std::pair<ui::FilteredEdit*, char>> order;
+    for (const auto& e : all) {
+        if (e.second == kind)
+            order.insert(order.begin(), e);
+        else
+            order.push_back(e);
+    }
+    for (const auto& [edit, which] : order) {
+        try {
+            (void)editValue(edit);
+        } catch (const ConversionError& err) {
+            const auto seen = reportedBadText_.find(edit);
+            if (seen != reportedBadText_.end() && seen->second == edit->text()) return false;
+            reportedBadText_[edit] = edit->text();
+            const QString row = which == 'I' ? "Initial value" : which == 'L' ? "Lower limit" : "Upper limit";
+            report(QString("%1 of %2: %3").arg(row, sp_.panelTitles[K(k - 1)], QString::fromStdString(err.what())));
+            return false;
+        }
+    }
+    for (const auto& e : all) reportedBadText_.erase(e.first);
+    return true;
 }
 
 // ---------------------------------------------------------------- estimation
@@ -402,11 +442,12 @@ void FittingWindow::ButtonEstimAllClick() {
         running_ = false;
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
-        LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s")
+        LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s%5")
                                    .arg(summary.succeeded)
                                    .arg(summary.planned)
                                    .arg(summary.cancelled ? " (cancelled)" : "")
-                                   .arg(lastRunSeconds_, 0, 'f', 1));
+                                   .arg(lastRunSeconds_, 0, 'f', 1)
+                                   .arg(listingNote_.isEmpty() ? QString() : " - " + listingNote_));
         setInputLocked(false);
         if (closePending_) {
             close();

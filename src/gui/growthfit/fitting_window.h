@@ -21,6 +21,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,8 @@ private:
     void setInputLocked(bool locked);
     void applyGridFromState();
     void fitGridWidth();
+    void showListingNotes();
+    bool limitTextsRead(int k, char kind);
     void showGridRow(int r);
     void selectAnimal(int r);
     void readRecords(int r);
@@ -167,6 +170,8 @@ private:
     bool running_ = false;
     bool closePending_ = false;
     double lastRunSeconds_ = 0;
+    QString listingNote_;  // what the listing left out, for the status line
+    std::map<const QLineEdit*, QString> reportedBadText_;  // limit texts already named as not numbers
 
     static constexpr int kLastGridColumnWidth = 72;
 };

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace kv::gui {
 
@@ -49,6 +51,26 @@ void ToolWindow::addOpener(QAbstractButton* b) {
     b->setEnabled(false);
 }
 
+void ToolWindow::centreOnOwner() {
+    centreOnShow_ = true;
+    placeAtCentre();
+}
+
+void ToolWindow::placeAtCentre() {
+    const QScreen* scr = screen();
+    const QRect area = scr ? scr->availableGeometry() : QRect();
+    const QWidget* owner = parentWidget();
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
+    if (area.isValid()) {
+        r.moveRight(std::min(r.right(), area.right()));
+        r.moveBottom(std::min(r.bottom(), area.bottom()));
+        r.moveLeft(std::max(r.left(), area.left()));
+        r.moveTop(std::max(r.top(), area.top()));
+    }
+    move(r.topLeft());
+}
+
 void ToolWindow::activateOnce() {
     if (activated_) return;
     activated_ = true;
@@ -61,6 +83,10 @@ bool ToolWindow::event(QEvent* e) {
             if (!activated_) guarded([this] { activateOnce(); })();
             break;
         case QEvent::Show:
+            if (centreOnShow_) {
+                centreOnShow_ = false;
+                placeAtCentre();
+            }
             // Not every window system activates a new window (offscreen
             // never does): run the first activation once the show is done.
             if (!activated_) {

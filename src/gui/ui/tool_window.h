@@ -109,6 +109,11 @@ public:
     void activateOnce();
     bool firstActivationDone() const { return activated_; }
 
+    // Opens the window at the centre of its owner (the main window) when the
+    // owner is shown, else at the centre of the screen, keeping it on the
+    // screen. Placed now and again when shown, with its size then.
+    void centreOnOwner();
+
 protected:
     // The one-time work of the first activation. Default: nothing.
     virtual void FormActivate() {}
@@ -116,8 +121,11 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void placeAtCentre();
+
     OpenerSet openers_;
     bool activated_ = false;
+    bool centreOnShow_ = false;
 };
 
 }  // namespace kv::gui

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -59,6 +60,29 @@ TEST(FeedMenu, FeedCompositionEditsTheSharedTableAndFeedCsv) {
 
     closeWindow(w);
     EXPECT_TRUE(form.Feedcomposition1->isEnabled());
+}
+
+TEST(FeedMenu, EditorsOpenCentredOnTheMainWindow) {
+    kv::test::TempFolder tmp;
+    TForm1 form(tmp.path());
+    MessageDlgScript boxes;
+    form.move(40, 30);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect screen = form.screen()->availableGeometry();
+    for (QAction* item : {form.Feedcomposition1, form.Feedsequenceplan1}) {
+        SCOPED_TRACE(item->text().toStdString());
+        item->trigger();
+        QWidget* w = form.lastToolWindow();
+        ASSERT_NE(w, nullptr);
+        // Centred on the main window as far as the screen allows.
+        const QRect r = w->frameGeometry();
+        const QPoint want = form.frameGeometry().center();
+        if (r.width() < screen.width()) EXPECT_NEAR(r.center().x(), want.x(), 2);
+        if (r.height() < screen.height()) EXPECT_NEAR(r.center().y(), want.y(), 2);
+        EXPECT_TRUE(r.left() >= screen.left() && r.top() >= screen.top());
+        closeWindow(w);
+    }
 }
 
 TEST(FeedMenu, FeedSequencePlanEditsThePlansFile) {

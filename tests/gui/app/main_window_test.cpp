@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -113,26 +114,39 @@ TEST(MainWindowStart, ExistingFeedFileIsReadAndKept) {
     EXPECT_TRUE(fs::exists(tmp.path() / "feedsequenceplans.csv"));
 }
 
-TEST(MainWindowStart, BadFeedFileShowsTheLockedMessageOnce) {
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"a field that does not convert", feedTable(1) + "Bad;x;4;not a number\r\n"},
-        {"101 feeds", [] {
+// A file that opens but does not read is not "locked": the message names the
+// line that does not read and the feeds kept before it.
+TEST(MainWindowStart, BadFeedFileNamesItsLineOnce) {
+    struct Case {
+        const char* what;
+        std::string content;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a field that does not convert", feedTable(1) + "Bad;x;4;not a number\r\n",
+         "Line 3 of the feed composition file feed.csv cannot be read"},
+        {"101 feeds",
+         [] {
              std::string s = feedTable(1);
              const std::string row = split_lines(resources::get("feed"))[1] + "\r\n";
              for (int i = 1; i < 101; ++i) s += row;
              return s;
-         }()},
+         }(),
+         "Line 102 of the feed composition file feed.csv cannot be read"},
     };
-    for (const auto& [what, content] : cases) {
-        SCOPED_TRACE(what);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempFolder tmp;
-        write_file_atomic(tmp.path() / "feed.csv", content);
+        write_file_atomic(tmp.path() / "feed.csv", c.content);
         TForm1 form(tmp.path());
         MessageDlgScript boxes;
         form.FormActivate();
         ASSERT_EQ(boxes.shown().size(), 1u);
         const auto& box = boxes.shown()[0];
-        EXPECT_EQ(box.text, kLocked);
+        EXPECT_TRUE(box.text.startsWith(c.says)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(QString("The %1 feeds before that line are kept.").arg(form.store().feed_size)) ||
+                    box.text.endsWith("The feed before that line is kept."))
+            << box.text.toStdString();
         EXPECT_EQ(box.kind, mtWarning);
         EXPECT_EQ(box.captions, QStringList({"OK"}));
         EXPECT_EQ(box.title, "");
@@ -327,6 +341,27 @@ TEST(MainWindowDataSets, UserPigFileWithBadRowsLogsToTheMemo) {
     EXPECT_TRUE(s.boxes.shown().empty());
 }
 
+TEST(MainWindowDataSets, AUserFileWithoutAnyAnimalSaysSoAndTheMemoShowsWhy) {
+    Started s;
+    TForm1& f = *s.form;
+    const fs::path file = s.tmp.path() / "other format.csv";
+    std::string rows;
+    for (int i = 0; i < 40; ++i) rows += "P1," + std::to_string(60 + i) + ",2.1,NA,\r\n";  // commas: no field reads
+    write_file_atomic(file, dataFile(rows));
+    f.chooseDataFile = [&] { return QString::fromStdString(file.string()); };
+    f.OpenUserdatafile1Click();
+    EXPECT_EQ(s.store().ID_List.count(), 0);
+    EXPECT_EQ(s.store().Animal_fname, file.string());  // the scan's result is kept as it is
+    ASSERT_EQ(s.boxes.shown().size(), 1u);
+    EXPECT_TRUE(s.boxes.shown()[0].text.startsWith("No animal could be read from " + QString::fromStdString(file.string())));
+    EXPECT_EQ(s.boxes.shown()[0].kind, mtWarning);
+    // The memo can be read: it is enabled and shows its newest line.
+    for (QWidget* w = f.Memo1; w; w = w->parentWidget()) EXPECT_TRUE(w->isEnabled());
+    const QScrollBar* bar = f.Memo1->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 TEST(MainWindowDataSets, UnreadableUserFileIsReportedAndLeavesNoHalfList) {
     Started s;
     TForm1& f = *s.form;
@@ -453,7 +488,10 @@ TEST(MainWindowHelp, WritesTheGuideOnEveryClickThenOpensIt) {
     TempFolder tmp;
     TForm1 f(tmp.path());
     QStringList opened;
-    f.openDocument = [&](const QString& p) { opened << p; };
+    f.openDocument = [&](const QString& p) {
+        opened << p;
+        return true;
+    };
     const fs::path pdf = tmp.path() / "userguide.pdf";
     const std::string guide(resources::get("userguide"));
     EXPECT_EQ(guide.substr(0, 5), "%PDF-");
@@ -488,11 +526,22 @@ TEST(MainWindowHelp, GuideDescribesAsAvailableOnlyTheToolsThatOpen) {
     }
 }
 
+TEST(MainWindowHelp, WithoutAViewerItSaysWhereTheGuideWasWritten) {
+    TempFolder tmp;
+    TForm1 f(tmp.path());
+    f.openDocument = [](const QString&) { return false; };
+    MessageDlgScript boxes;
+    f.Help2->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QString::fromStdString((tmp.path() / "userguide.pdf").string())))
+        << boxes.shown()[0].text.toStdString();
+}
+
 TEST(MainWindowHelp, WriteFailureIsReportedAndNothingOpens) {
     TempFolder tmp;
     TForm1 f(tmp.path() / "missing");
     int opened = 0;
-    f.openDocument = [&](const QString&) { ++opened; };
+    f.openDocument = [&](const QString&) { return ++opened > 0; };
     MessageDlgScript boxes;
     f.Help2->trigger();  // through the menu: the error is caught and shown
     ASSERT_EQ(boxes.shown().size(), 1u);

@@ -134,13 +134,74 @@ TEST(FittingWindow, LimitRulesKeepLowerInitialUpperInOrder) {
     EXPECT_EQ(w->EditTr[3]->text(), "10");
     EXPECT_EQ(w->TrackBar[3]->Position(), 0);
 
-    // A text that is not a number is reported and changes nothing.
+    // A text that is not a number is reported, naming the edit, once for
+    // each text it takes, and changes nothing.
     MessageDlgScript script;
     retype(w->EditL[3], "");
+    retype(w->EditL[3], "");  // left again unchanged: said already
     ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Lower limit of FI50: '' is not a valid floating point value");
     EXPECT_EQ(w->EditI[3]->text(), "10");
+    retype(w->EditU[3], "61");  // another edit of the parameter names the empty one
+    EXPECT_EQ(script.shown().size(), 1u);
     retype(w->EditL[3], "12");  // the next check works again
     EXPECT_EQ(w->EditI[3]->text(), "12");
+    retype(w->EditL[3], "");
+    EXPECT_EQ(script.shown().size(), 2u);
+}
+
+TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
+    fitfixture::Folder f;
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    for (int a = 1; a <= 1001; ++a) text += "p" + std::to_string(a) + ";60;1.5;25;25\n";
+    const auto file = f.path() / "many_pigs.csv";
+    std::ofstream(file, std::ios::binary) << text;
+    f.usePigFile(file.string());
+    MessageDlgScript script;
+    auto w = open<TParamEst>(f);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.texts()[0].contains("holds 1001 animals")) << script.texts()[0].toStdString();
+    EXPECT_TRUE(script.texts()[0].contains("2 animals after the first 999 are left out"));
+    EXPECT_EQ(w->ID_Grid->RowCount(), 1000);
+    EXPECT_TRUE(w->LabelEstimAll->isVisibleTo(w.get()));
+    EXPECT_EQ(w->LabelEstimAll->text(), "1001 animals in the data file, 2 left out (2 beyond the first 999)");
+    // After a run the count still says how many animals the file holds.
+    w->ComboBoxFeedSequence->setCurrentIndex(1);
+    w->ComboBoxFeedSequenceClick();
+    w->ButtonEstimAllClick();
+    EXPECT_TRUE(w->LabelEstimAll->text().contains(" of 999 animals fitted in ")) << w->LabelEstimAll->text().toStdString();
+    EXPECT_TRUE(w->LabelEstimAll->text().endsWith(" - 1001 animals in the data file, 2 left out (2 beyond the first 999)"));
+}
+
+TEST(FittingWindow, ALongIdentifierIsShownWhole) {
+    fitfixture::Folder f;
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    for (int a = 60; a < 70; ++a) text += "410001234567;" + std::to_string(a) + ";1.5;25;25\n";
+    const auto file = f.path() / "long_ids.csv";
+    std::ofstream(file, std::ios::binary) << text;
+    f.usePigFile(file.string());
+    auto w = open<TParamEst>(f);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(w->ID_Grid->Cells(1, 1), "410001234567");
+    const QRect cell = w->ID_Grid->cellRect(1, 1);
+    EXPECT_GE(cell.width(), w->ID_Grid->fontMetrics().horizontalAdvance("410001234567") + 4);
+    // The whole row fits in the grid without scrolling sideways.
+    EXPECT_LE(w->ID_Grid->cellRect(6, 1).right(), w->ID_Grid->viewport()->width());
+}
+
+TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_2");
+    MessageDlgScript script;
+    auto w = open<TParamEst>(f);
+    EXPECT_TRUE(script.shown().empty()) << "missing days alone need no box";
+    const int listed = w->ID_Grid->RowCount() - 1;
+    EXPECT_EQ(w->LabelEstimAll->text(), QString("%1 animals in the data file, %2 left out (%2 with missing or "
+                                                "unreadable days)")
+                                            .arg(f.store.ID_List.count())
+                                            .arg(f.store.ID_List.count() - listed));
+    EXPECT_LT(listed, f.store.ID_List.count());
 }
 
 TEST(FittingWindow, KeyFilterOfBothSpecies) {

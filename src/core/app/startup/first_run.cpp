@@ -50,14 +50,38 @@ void sequence_write_resource(const fs::path& base_folder) {
     write_file_atomic(file, resources::get("feedsequenceplans"));
 }
 
-bool load_feed_table_at_start(Store& store, const fs::path& base_folder) {
+bool load_feed_table_at_start(Store& store, const fs::path& base_folder, FeedLoadFailure* failure) {
+    FeedLoadFailure why;
     try {
         import(store, base_folder);
         import(store, base_folder);
         return true;
-    } catch (const Error&) {
-        return false;
+    } catch (const FileError& e) {
+        why.unreadable = true;
+        why.reason = e.what();
+    } catch (const Error& e) {
+        // The reader stops at the first line that does not read; the feeds
+        // before it (feed i on line i + 1) are kept.
+        why.feeds_kept = store.feed_size;
+        why.line = store.feed_size + 2;
+        why.reason = e.what();
     }
+    if (failure) *failure = why;
+    return false;
+}
+
+std::string feed_load_message(const FeedLoadFailure& failure) {
+    if (failure.unreadable) return std::string(feed_file_locked_message);
+    std::string text = "Line " + std::to_string(failure.line) + " of the feed composition file feed.csv cannot be read";
+    if (!failure.reason.empty()) text += ":\r\n" + failure.reason;
+    text += ".\r\n\r\n";
+    if (failure.feeds_kept == 0)
+        text += "No feed before that line could be kept.";
+    else if (failure.feeds_kept == 1)
+        text += "The feed before that line is kept.";
+    else
+        text += "The " + std::to_string(failure.feeds_kept) + " feeds before that line are kept.";
+    return text;
 }
 
 }  // namespace kv

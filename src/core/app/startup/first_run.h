@@ -5,6 +5,7 @@
 // folder of those files (empty: the current directory). Existing files are
 // never overwritten here.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "app/store.h"
@@ -30,14 +31,32 @@ void import_write_resource(Store& store, const std::filesystem::path& base_folde
 // Throws FileError when it cannot be written.
 void sequence_write_resource(const std::filesystem::path& base_folder = {});
 
+// Why the feed table did not load at start-up.
+struct FeedLoadFailure {
+    // The file could not be opened, read or created at all.
+    bool unreadable = false;
+    // Otherwise: the line of feed.csv that does not read (the header is
+    // line 1), the feeds read before it and the reader's reason.
+    int line = 0;
+    int feeds_kept = 0;
+    std::string reason;
+};
+
 // The feed-table loading of the main window's first activation: import twice
 // (the first call creates a missing file, the second reads it). Returns false
-// when either call failed; the caller then shows feed_file_locked_message and
-// goes on with what feedT and feed_size hold.
-bool load_feed_table_at_start(Store& store, const std::filesystem::path& base_folder = {});
+// when either call failed, and then tells why in *failure (when given); the
+// caller shows feed_load_message(*failure) and goes on with what feedT and
+// feed_size hold.
+bool load_feed_table_at_start(Store& store, const std::filesystem::path& base_folder = {},
+                              FeedLoadFailure* failure = nullptr);
 
 inline constexpr std::string_view feed_file_locked_message =
     "The feed composition file is locked by an external program. \r\n"
     "Please release the feed.csv file and restart the Kornelvane application.";
+
+// The message of a failed load: feed_file_locked_message for a file that
+// cannot be opened; for one that opens but does not read, the line that does
+// not read, why, and that the feeds before it are kept.
+std::string feed_load_message(const FeedLoadFailure& failure);
 
 }  // namespace kv

@@ -69,16 +69,53 @@ AnimalListing list_animals(const std::vector<DataRecord>& data) {
             previous_age = age;
         }
         if (id.empty()) continue;
-        if (!complete)
+        if (!complete) {
             out.log.push_back(id + " discarded - missing data");
-        else if (count > static_cast<std::size_t>(max_record_days))
+            ++out.missing_data;
+        } else if (count > static_cast<std::size_t>(max_record_days)) {
             out.log.push_back(id + " discarded - more than 499 days");
-        else if (out.ids.size() >= static_cast<std::size_t>(max_listed_animals))
+            ++out.too_many_days;
+        } else if (out.ids.size() >= static_cast<std::size_t>(max_listed_animals)) {
             out.log.push_back(id + " discarded - more than 999 animals");
-        else
+            ++out.too_many_animals;
+        } else
             out.ids.push_back(id);
     }
     return out;
+}
+
+namespace {
+std::string animals_text(int n) { return std::to_string(n) + (n == 1 ? " animal" : " animals"); }
+}  // namespace
+
+std::string left_out_note(const AnimalListing& listing) {
+    if (listing.left_out() == 0) return {};
+    std::string reasons;
+    auto add = [&](int n, const std::string& why) {
+        if (n == 0) return;
+        if (!reasons.empty()) reasons += ", ";
+        reasons += std::to_string(n) + " " + why;
+    };
+    add(listing.missing_data, "with missing or unreadable days");
+    add(listing.too_many_days, "with more than " + std::to_string(max_record_days) + " days");
+    add(listing.too_many_animals, "beyond the first " + std::to_string(max_listed_animals));
+    return animals_text(listing.animals()) + " in the data file, " + std::to_string(listing.left_out()) +
+           " left out (" + reasons + ")";
+}
+
+std::string listing_cut_message(const AnimalListing& listing, std::string_view data_file) {
+    if (listing.too_many_days == 0 && listing.too_many_animals == 0) return {};
+    std::string text = "The data file " + std::string(data_file) + " holds " + animals_text(listing.animals()) +
+                       "; not all of them can be fitted.\r\n";
+    if (listing.too_many_animals > 0)
+        text += "\r\n" + animals_text(listing.too_many_animals) + " after the first " +
+                std::to_string(max_listed_animals) + " are left out: at most " + std::to_string(max_listed_animals) +
+                " animals can be listed.";
+    if (listing.too_many_days > 0)
+        text += "\r\n" + animals_text(listing.too_many_days) + " with more than " + std::to_string(max_record_days) +
+                " days of records " + (listing.too_many_days == 1 ? "is" : "are") +
+                " left out: the model runs at most " + std::to_string(max_record_days) + " days.";
+    return text;
 }
 
 AnimalRecords read_animal_records(const std::vector<DataRecord>& data, std::string_view sID, Species species) {

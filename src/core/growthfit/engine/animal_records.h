@@ -40,7 +40,23 @@ std::vector<DataRecord> parse_data_records(std::string_view text);
 struct AnimalListing {
     std::vector<std::string> ids;  // the kept animals in data-set order
     std::vector<std::string> log;  // "<id> discarded - ..." lines
+    // The animals left out, by reason.
+    int missing_data = 0;
+    int too_many_days = 0;
+    int too_many_animals = 0;
+    int left_out() const { return missing_data + too_many_days + too_many_animals; }
+    // The animals of the data set (with an identifier), listed or not.
+    int animals() const { return static_cast<int>(ids.size()) + left_out(); }
 };
+
+// Why the listing left animals out, for the window's status line: "116
+// animals in the data file, 4 left out (4 with missing or unreadable days)";
+// empty when it left none out.
+std::string left_out_note(const AnimalListing& listing);
+// The notice shown once when the listing had to cut the data set (animals
+// beyond the 999th, animals of more than 499 days), naming the data file;
+// empty when it did not.
+std::string listing_cut_message(const AnimalListing& listing, std::string_view data_file);
 
 // Keeps the animals whose every record has an integer age, a readable
 // non-zero intake and an age one day after the previous record's. Others

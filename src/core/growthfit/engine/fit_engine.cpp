@@ -54,7 +54,7 @@ void FitEngine::Animal_list() {
     Memo1.push_back("---");
     const std::vector<DataRecord> data = read_data();
     if (species_ == Species::broiler) sex = store_.BroilerSex;
-    const AnimalListing listing = list_animals(data);
+    listing = list_animals(data);
     Memo1.insert(Memo1.end(), listing.log.begin(), listing.log.end());
     build_grid_from_listing(ID_Grid, store_, species_, listing.ids);
     ID_List = listing.ids;
@@ -62,6 +62,7 @@ void FitEngine::Animal_list() {
 }
 
 void FitEngine::Param_list() {
+    listing = AnimalListing{};
     if (species_ == Species::broiler) sex = store_.BroilerSex;
     ID_List = rebuild_grid_from_store(ID_Grid, store_, species_, decimal_separator());
     current_row = 0;

@@ -108,6 +108,7 @@ public:
     int sex = 1;                       // broiler: copied from the store by list building
     EstimationGrid ID_Grid;
     std::vector<std::string> ID_List;
+    AnimalListing listing;             // the last listing of the data set (empty after rebuilding)
     std::vector<std::string> Memo1;    // the hidden log
     AnimalRecords records;             // the animal read last
     std::string EditFunctionValue, EditFunctionValueFI, EditFunctionValueBW;

@@ -114,8 +114,16 @@ TEST(FirstRun, FailedLoadCountsOnlyCompleteFeeds) {
         EXPECT_THROW(import(store, dir.path()), Error);
         EXPECT_EQ(store.feed_size, c.feed_size);
         Store at_start;
-        EXPECT_FALSE(load_feed_table_at_start(at_start, dir.path()));
+        FeedLoadFailure why;
+        EXPECT_FALSE(load_feed_table_at_start(at_start, dir.path(), &why));
         EXPECT_EQ(at_start.feed_size, c.feed_size);
+        // The message names the line that does not read and the feeds kept.
+        EXPECT_FALSE(why.unreadable);
+        EXPECT_EQ(why.line, c.feed_size + 2);
+        const std::string message = feed_load_message(why);
+        EXPECT_NE(message.find("Line " + std::to_string(c.feed_size + 2) + " of"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.feed_size == 0 ? "No feed" : std::to_string(c.feed_size) + " feeds"), std::string::npos)
+            << message;
         EXPECT_EQ(read_file(dir.path() / "feed.csv"), c.text) << "a bad file is never replaced";
     }
 }
@@ -126,7 +134,10 @@ TEST(FirstRun, UnwritableOrUnreadableFilesThrow) {
     const fs::path missing = dir.path() / "no such folder";
     EXPECT_THROW(sequence_write_resource(missing), FileError);
     EXPECT_THROW(import(store, missing), FileError);
-    EXPECT_FALSE(load_feed_table_at_start(store, missing));
+    FeedLoadFailure why;
+    EXPECT_FALSE(load_feed_table_at_start(store, missing, &why));
+    EXPECT_TRUE(why.unreadable);
+    EXPECT_EQ(feed_load_message(why), feed_file_locked_message);
 
     fs::create_directory(dir.path() / "feed.csv");  // exists but cannot be read
     EXPECT_THROW(import(store, dir.path()), FileError);

@@ -28,6 +28,8 @@ TEST(AnimalListing, KeepsCompleteAnimalsAndLogsTheOthers) {
     EXPECT_EQ(l.ids, (std::vector<std::string>{"A", "A", "F"}));
     EXPECT_EQ(l.log, (std::vector<std::string>{"B discarded - missing data", "C discarded - missing data",
                                                "D discarded - missing data", "E discarded - missing data"}));
+    EXPECT_EQ(left_out_note(l), "7 animals in the data file, 4 left out (4 with missing or unreadable days)");
+    EXPECT_EQ(listing_cut_message(l, "f.csv"), "") << "missing days alone cut nothing";
 }
 
 TEST(AnimalListing, DiscardsAnimalsBeyondTheTables) {
@@ -42,6 +44,14 @@ TEST(AnimalListing, DiscardsAnimalsBeyondTheTables) {
                                                "p1001 discarded - more than 999 animals",
                                                "long discarded - more than 499 days",
                                                "ok discarded - more than 999 animals"}));
+    EXPECT_EQ(l.animals(), 1003);
+    EXPECT_EQ(left_out_note(l),
+              "1003 animals in the data file, 4 left out (1 with more than 499 days, 3 beyond the first 999)");
+    const std::string m = listing_cut_message(l, "big.csv");
+    EXPECT_NE(m.find("big.csv holds 1003 animals"), std::string::npos) << m;
+    EXPECT_NE(m.find("3 animals after the first 999 are left out"), std::string::npos) << m;
+    EXPECT_NE(m.find("1 animal with more than 499 days of records is left out"), std::string::npos) << m;
+    EXPECT_EQ(left_out_note(list_animals(parse_data_records(std::string(header) + "ok;1;1;;\n"))), "");
 }
 
 TEST(AnimalRecords, PartialWeightsAndRunningIntake) {
