@@ -139,6 +139,7 @@ void TModelPlay::ComboBoxFeedSequenceClick() {
     if (!chosen) return;
     if (session_->FeedSequence() == 0) {
         Button1Click();  // no plan: empty charts
+        LabelFATooMuch->setVisible(session_->too_much());  // and no warning of a run no longer shown
         return;
     }
     const int r = ID_Grid->Row();

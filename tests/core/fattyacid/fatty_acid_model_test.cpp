@@ -256,33 +256,50 @@ TEST(FattyAcidModel, BodyWithoutFatAtTheSwitchIsAnErrorNamingTheDay) {
 // ---------------------------------------------------------------------------
 // Against the growth model itself
 
-TEST(FattyAcidModel, EqualsTheGrowthModelBitForBitWithTableSlidersAndOneLysine) {
-    std::vector<feed_type> f = feeds();
-    for (feed_type& x : f) x.LysT = 9.1;
-    const PlanTable p = plans("1", "2", "2", "60");
-    const int days = 130;
-    auto fa = run(f, p, table_inputs(f[1], 9.1), days);
-    PigGrowthResult g;
-    PigGrowthModel(sheets(), f, p, 1).FuncBase(pig, RunSpan::of(first_age, days), g);
-    ASSERT_GT(first_fa_day(*fa), 1);
-    const auto same = [&](const DaySeries& a, const DaySeries& b, const char* name) {
-        EXPECT_EQ(std::memcmp(a.begin(), b.begin(), sizeof(double) * (days + 1)), 0) << name;
+TEST(FattyAcidModel, EqualsTheGrowthModelBitForBitOnFeedsCarryingTheSliderFatAndOneLysine) {
+    // The growth model on feeds whose lysine is used_Lys everywhere and whose
+    // second and third feed carry the slider's crude fat (so their residue
+    // and energy follow it) gives the same growth, bit for bit.
+    struct Case {
+        const char* name;
+        PlanTable plan;
+        double fat;  // on the sliders; the table value when 0
     };
-    same(fa->BW, g.BW, "BW");
-    same(fa->gBW, g.gBW, "gBW");
-    same(fa->Prot, g.Prot, "Prot");
-    same(fa->Lip, g.Lip, "Lip");
-    same(fa->FI_actual, g.FI_actual, "FI_actual");
-    same(fa->FI_tot, g.FI_tot, "FI_tot");
-    same(fa->NE_FIactual, g.NE_FIactual, "NE_FIactual");
-    same(fa->PD, g.PD, "PD");
-    same(fa->LD, g.LD, "LD");
-    same(fa->EnergyLD, g.EnergyLD, "EnergyLD");
-    same(fa->PD_AA_allowed, g.PD_AA_allowed, "PD_AA_allowed");
-    for (int j = 1; j <= aa_rows_pig; ++j) same(fa->AAdig_intake[j], g.AAdig_intake[j], "AAdig_intake");
-    for (int d = 1; d <= days; ++d) {
-        ASSERT_EQ(fa->phase[d], g.phase[d]);
-        ASSERT_EQ(fa->Diet[d], g.Diet[d]);
+    const Case cases[] = {
+        {"two diets, table values", plans("1", "2", "2", "60"), 0},
+        {"three diets, fat moved", plans("1", "2", "1", "90", "3", "1", "120"), 55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<feed_type> f = feeds();
+        for (feed_type& x : f) x.LysT = 9.1;
+        DietInputs in = table_inputs(f[1], 9.1);
+        const int days = 130;
+        if (c.fat > 0) in.CrudeFat_slider = c.fat;
+        auto fa = run(f, c.plan, in, days);
+        if (c.fat > 0) f[1].FatT = f[2].FatT = c.fat;
+        PigGrowthResult g;
+        PigGrowthModel(sheets(), f, c.plan, 1).FuncBase(pig, RunSpan::of(first_age, days), g);
+        ASSERT_GT(first_fa_day(*fa), 1);
+        const auto same = [&](const DaySeries& a, const DaySeries& b, const char* name) {
+            EXPECT_EQ(std::memcmp(a.begin(), b.begin(), sizeof(double) * (days + 1)), 0) << name;
+        };
+        same(fa->BW, g.BW, "BW");
+        same(fa->gBW, g.gBW, "gBW");
+        same(fa->Prot, g.Prot, "Prot");
+        same(fa->Lip, g.Lip, "Lip");
+        same(fa->FI_actual, g.FI_actual, "FI_actual");
+        same(fa->FI_tot, g.FI_tot, "FI_tot");
+        same(fa->NE_FIactual, g.NE_FIactual, "NE_FIactual");
+        same(fa->PD, g.PD, "PD");
+        same(fa->LD, g.LD, "LD");
+        same(fa->EnergyLD, g.EnergyLD, "EnergyLD");
+        same(fa->PD_AA_allowed, g.PD_AA_allowed, "PD_AA_allowed");
+        for (int j = 1; j <= aa_rows_pig; ++j) same(fa->AAdig_intake[j], g.AAdig_intake[j], "AAdig_intake");
+        for (int d = 1; d <= days; ++d) {
+            ASSERT_EQ(fa->phase[d], g.phase[d]);
+            ASSERT_EQ(fa->Diet[d], g.Diet[d]);
+        }
     }
 }
 

@@ -85,6 +85,8 @@ TEST(ModelPlay, OpensWithTheFittedPigsAndRunsTheFirst) {
     MessageDlgScript boxes;
     auto w = open(f);
     EXPECT_TRUE(w->windowTitle().endsWith("       Fatty Acid Module "));
+    EXPECT_EQ(w->Savethesimulatedvalues1->text(), "Save the simulated values");
+    EXPECT_EQ(w->Exit1->text(), "Exit ");
     EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
     EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
     EXPECT_EQ(w->ComboBoxFeedSequence->itemText(0), "Select a feed sequence plan");
@@ -191,6 +193,43 @@ TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
     choosePlan(*w, 5);  // back to a plan with a switch: the current pig runs
     EXPECT_EQ(w->session().runs(), runs + 1);
     EXPECT_GT(chartPoints(*w), 0);
+}
+
+TEST(ModelPlay, TheWarningFollowsTheRunsAndGoesWithThePrompt) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    EXPECT_EQ(w->LabelFATooMuch->text(), "Crude fat < SumFA ");
+    EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
+    // C18:2 to its top adds to the fat; the fat to its bottom then halves the
+    // acids from their values at the last fat move: they exceed the fat.
+    QTest::keyClick(w->TrackBar[fa::C182Slider], Qt::Key_End);
+    EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
+    QTest::keyClick(w->TrackBar[fa::FatSlider], Qt::Key_Home);
+    ASSERT_TRUE(w->session().too_much());
+    EXPECT_TRUE(w->LabelFATooMuch->isVisibleTo(w.get()));
+
+    choosePlan(*w, 0);  // no plan: empty charts, and no warning about a run they no longer show
+    EXPECT_EQ(chartPoints(*w), 0);
+    EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST(ModelPlay, ASecondFeedWithoutC18_0DisablesThatSlider) {
+    Folder f;
+    // Feed 3 (the second feed of "Biphase standard (pig)") without C18:0,
+    // the 49th column of the feed table.
+    std::vector<std::string> lines = kv::split_lines(kv::resources::get("feed"));
+    std::string& feed3 = lines[3];
+    std::size_t at = 0;
+    for (int c = 1; c < 49; ++c) at = feed3.find(';', at) + 1;
+    feed3.replace(at, feed3.find(';', at) - at, "0");
+    kv::write_file_atomic(f.path() / "feed.csv", kv::join_lines_crlf(lines));
+    auto w = open(f);
+    ASSERT_EQ(w->session().feedT()[3].C180T, 0);
+    EXPECT_FALSE(w->TrackBar[fa::C180Slider]->isEnabled());
+    EXPECT_EQ(w->Edit[fa::C180Slider]->text(), "   0.000");
+    for (int k : {fa::FatSlider, fa::C160Slider, fa::C181Slider, fa::C182Slider}) EXPECT_TRUE(w->TrackBar[k]->isEnabled());
 }
 
 TEST(ModelPlay, SaveWritesEveryPigWithTheDialogReplaced) {
