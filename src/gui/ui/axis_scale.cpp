@@ -17,7 +17,8 @@ double tickAbove(double v, double step) { return std::ceil(v / step - kOnTick) *
 
 int AxisScale::intervals() const { return step > 0 ? static_cast<int>(std::lround((hi - lo) / step)) : 0; }
 
-double tickStep(double span, int maxIntervals) {
+namespace {
+double tickStepOf(double span, int maxIntervals) {
     maxIntervals = std::max(maxIntervals, 1);
     if (!(span > 0) || !std::isfinite(span)) return 1;
     const double raw = span / maxIntervals;
@@ -26,8 +27,13 @@ double tickStep(double span, int maxIntervals) {
         if (m * mag >= raw * (1 - kOnTick)) return m * mag;
     return 10 * mag;
 }
+}  // namespace
 
-AxisScale fitAxisScale(double lo, double hi, int maxIntervals) {
+double tickStep(double span, int maxIntervals, double minStep) {
+    return std::max(tickStepOf(span, maxIntervals), minStep);
+}
+
+AxisScale fitAxisScale(double lo, double hi, int maxIntervals, double minStep) {
     maxIntervals = std::max(maxIntervals, 1);
     if (!std::isfinite(lo) || !std::isfinite(hi)) return {};
     if (hi < lo) std::swap(lo, hi);
@@ -41,11 +47,11 @@ AxisScale fitAxisScale(double lo, double hi, int maxIntervals) {
     }
     // The step from the span alone can leave one interval too many once the
     // ends are moved out to ticks: then take the next larger step.
-    double step = tickStep(hi - lo, maxIntervals);
+    double step = tickStep(hi - lo, maxIntervals, minStep);
     for (int tries = 0; tries < 4; ++tries) {
         const AxisScale s{tickBelow(lo, step), tickAbove(hi, step), step};
         if (s.intervals() <= maxIntervals) return s;
-        step = tickStep(step * (maxIntervals + 1), maxIntervals);
+        step = tickStep(step * (maxIntervals + 1), maxIntervals, minStep);
     }
     return {tickBelow(lo, step), tickAbove(hi, step), step};
 }

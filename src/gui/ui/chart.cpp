@@ -74,12 +74,12 @@ double segmentDistance(QPointF p, QPointF a, QPointF b, bool& nearerB) {
 }
 
 // Fixed or zoomed ranges: ticks at whole steps, wherever the ends fall.
-void setTicksWithin(QValueAxis* a, double lo, double hi, int maxIntervals) {
+void setTicksWithin(QValueAxis* a, double lo, double hi, int maxIntervals, double minStep) {
     a->setRange(lo, hi);
     if (qobject_cast<QCategoryAxis*>(a)) return;
     a->setTickType(QValueAxis::TicksDynamic);
     a->setTickAnchor(0);
-    a->setTickInterval(tickStep(hi - lo, maxIntervals));
+    a->setTickInterval(tickStep(hi - lo, maxIntervals, minStep));
 }
 
 QBarSet* barSet(QBarSeries* s) { return s->barSets().isEmpty() ? nullptr : s->barSets().first(); }
@@ -694,9 +694,9 @@ void Chart::rescale() {
         } else if (st.fixed) {
             st.fullLo = st.lo;
             st.fullHi = st.hi;
-            setTicksWithin(a, st.lo, st.hi, maxIntervals(which));
+            setTicksWithin(a, st.lo, st.hi, maxIntervals(which), st.minStep);
         } else if (r.found()) {
-            const AxisScale sc = fitAxisScale(r.lo, r.hi, maxIntervals(which));
+            const AxisScale sc = fitAxisScale(r.lo, r.hi, maxIntervals(which), st.minStep);
             st.fullLo = sc.lo;
             st.fullHi = sc.hi;
             a->setRange(sc.lo, sc.hi);
@@ -719,7 +719,12 @@ void Chart::setAxisRange(Axis a, double lo, double hi) {
     state(a).fixed = true;
     state(a).lo = lo;
     state(a).hi = hi;
-    setTicksWithin(axis(a), lo, hi, maxIntervals(a));
+    setTicksWithin(axis(a), lo, hi, maxIntervals(a), state(a).minStep);
+    dataChanged();
+}
+
+void Chart::setAxisWholeNumbers(Axis a, bool on) {
+    state(a).minStep = on ? 1 : 0;
     dataChanged();
 }
 
@@ -763,12 +768,12 @@ void Chart::zoomAxis(Axis which, double factor, double at) {
         nhi = st.fullHi;
     }
     if (nlo == st.fullLo && nhi == st.fullHi && !st.fixed && !(which == Axis::Bottom && barAxis_)) {
-        const AxisScale sc = fitAxisScale(nlo, nhi, maxIntervals(which));
+        const AxisScale sc = fitAxisScale(nlo, nhi, maxIntervals(which), st.minStep);
         a->setRange(nlo, nhi);
         a->setTickType(QValueAxis::TicksFixed);
         a->setTickCount(sc.intervals() + 1);
     } else {
-        setTicksWithin(a, nlo, nhi, maxIntervals(which));
+        setTicksWithin(a, nlo, nhi, maxIntervals(which), st.minStep);
     }
 }
 

@@ -123,6 +123,9 @@ public:
     // Lets an axis follow the data again.
     void setAxisAuto(Axis axis);
     bool axisFixed(Axis axis) const;
+    // Ticks of the axis on whole numbers only (a step of at least 1), as an
+    // axis of counts wants.
+    void setAxisWholeNumbers(Axis axis, bool on);
     // Whether an axis shows its scale (labels and grid): not while nothing
     // is drawn against it.
     bool axisScaleShown(Axis axis) const;
@@ -182,6 +185,7 @@ private:
         bool zoomable = false;
         double fullLo = 0;
         double fullHi = 1;
+        double minStep = 0;  // 1: ticks on whole numbers only
     };
     void attach(QAbstractSeries* s, const QString& text, Axis axis);
     void watch(QXYSeries* s);

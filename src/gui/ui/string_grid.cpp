@@ -154,11 +154,13 @@ QRect StringGrid::cellRect(int col, int row) const {
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     QTableWidget::mouseReleaseEvent(e);
-    if (e->button() != Qt::LeftButton) return;
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (!idx.isValid()) return;
-    setRow(gridRow(idx.row()));
-    emit rowClicked(row_);
+    if (e->button() == Qt::LeftButton) {
+        setRow(gridRow(idx.row()));
+        emit rowClicked(row_);
+    }
+    emit mouseUp(idx.column(), gridRow(idx.row()), e->button());
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* e) {

@@ -60,6 +60,9 @@ signals:
     // The mouse button was released over row r (which is now current if it
     // is not the header row).
     void rowClicked(int r);
+    // Any mouse button was released over the cell (col, row) (row in grid
+    // rows, 0 the header row when there is one); keys never send it.
+    void mouseUp(int col, int row, Qt::MouseButton button);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -312,6 +312,42 @@ TEST(Chart, BarsStandOnLabelledSlotsFromZero) {
     EXPECT_FALSE(c.axisScaleShown(Chart::Axis::Bottom));
 }
 
+TEST(Chart, AnAxisOfCountsTicksOnWholeNumbersOnly) {
+    // The tick step of a fitted, fixed or zoomed axis: 1 at least, on whole numbers.
+    const auto step = [](const QValueAxis* a) {
+        return a->tickType() == QValueAxis::TicksFixed ? (a->max() - a->min()) / (a->tickCount() - 1)
+                                                       : a->tickInterval();
+    };
+    Chart c;
+    auto* s = c.addBarSeries("");
+    c.setBars(s, {{"a", 1}, {"b", 3}, {"c", 2}});
+    c.rescale();
+    EXPECT_EQ(step(c.leftAxis()), 0.5);  // a plain value axis
+    c.setAxisWholeNumbers(Chart::Axis::Left, true);
+    c.rescale();
+    EXPECT_EQ(c.leftAxis()->min(), 0);
+    EXPECT_EQ(c.leftAxis()->max(), 3);
+    EXPECT_EQ(step(c.leftAxis()), 1);
+    c.setBars(s, {{"a", 1}});
+    c.rescale();
+    EXPECT_EQ(c.leftAxis()->max(), 1);
+    EXPECT_EQ(step(c.leftAxis()), 1);
+    c.setBars(s, {{"a", 37}, {"b", 12}});  // large counts keep their usual steps
+    c.rescale();
+    EXPECT_EQ(c.leftAxis()->max(), 40);
+    EXPECT_EQ(step(c.leftAxis()), 5);
+    c.setAxisRange(Chart::Axis::Left, 0, 2);
+    EXPECT_EQ(step(c.leftAxis()), 1);
+    c.setAxisWholeNumbers(Chart::Axis::Left, false);
+    c.rescale();
+    EXPECT_EQ(step(c.leftAxis()), 0.5);
+
+    const kv::gui::ui::AxisScale sc = kv::gui::ui::fitAxisScale(0.2, 2.6, 8, 1);
+    EXPECT_EQ(sc.lo, 0);
+    EXPECT_EQ(sc.hi, 3);
+    EXPECT_EQ(sc.step, 1);
+}
+
 TEST(Chart, StackedAreasRestOnTheAreasBelow) {
     Chart c;
     auto* a = c.addStackedAreaSeries("C16:0", Qt::red);

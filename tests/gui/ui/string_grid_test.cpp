@@ -84,6 +84,31 @@ TEST(StringGrid, KeysMoveTheCurrentRowWithinTheDataRows) {
     EXPECT_EQ(g.Row(), 2);
 }
 
+TEST(StringGrid, MouseUpReportsTheCellAndButtonOfAnyButtonButNoKey) {
+    StringGrid g(3);
+    g.setRowCount(4);
+    g.setFixedRows(1);
+    g.resize(240, 200);
+    g.show();
+    struct Up {
+        int col, row;
+        Qt::MouseButton button;
+        bool operator==(const Up&) const = default;
+    };
+    QList<Up> ups;
+    QObject::connect(&g, &StringGrid::mouseUp, [&](int c, int r, Qt::MouseButton b) { ups.append({c, r, b}); });
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(g.viewport(), b, {}, cellCentre(g, 2, 3));
+    EXPECT_EQ(ups, (QList<Up>{{2, 3, Qt::LeftButton}, {2, 3, Qt::RightButton}, {2, 3, Qt::MiddleButton}}));
+    // Keys move the current row but are no mouse-up; the header and the
+    // empty room below the rows report nothing.
+    g.setRow(1);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::RightButton, {}, cellCentre(g, 1, 0));
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, QPoint(5, g.viewport()->height() - 3));
+    EXPECT_EQ(ups.size(), 3);
+}
+
 TEST(StringGrid, ClearCellsEmptiesOnlyTheGivenBlock) {
     StringGrid g(4);
     g.setRowCount(3);
