@@ -6,6 +6,7 @@
 #include <QScatterSeries>
 #include <algorithm>
 
+#include "ui/axis_scale.h"
 #include "ui/message_dlg.h"
 
 namespace kv::gui::stochastic {
@@ -40,6 +41,27 @@ QLineSeries* addPigLine(ui::Chart* chart, int r, bool included, const QList<QPoi
     chart->setLineStyle(s, included ? Qt::SolidLine : Qt::DotLine);
     chart->setPoints(s, pts);
     return s;
+}
+
+// Fixes the axes of a scatter plot a little beyond its points: points on the
+// extremes of the data would otherwise sit on the frame of the plot, half cut
+// off and hard to click. The ends stay on ticks.
+void fitScatterAxes(ui::Chart* chart, const QList<QPointF>& pts) {
+    for (const ui::Chart::Axis axis : {ui::Chart::Axis::Bottom, ui::Chart::Axis::Left}) {
+        if (pts.isEmpty()) {
+            chart->setAxisAuto(axis);
+            continue;
+        }
+        const auto coord = [axis](const QPointF& p) { return axis == ui::Chart::Axis::Bottom ? p.x() : p.y(); };
+        double lo = coord(pts.front()), hi = lo;
+        for (const QPointF& p : pts) {
+            lo = std::min(lo, coord(p));
+            hi = std::max(hi, coord(p));
+        }
+        const double pad = hi > lo ? 0.04 * (hi - lo) : lo != 0 ? 0.1 * std::abs(lo) : 1;
+        const ui::AxisScale sc = ui::fitAxisScale(lo - pad, hi + pad);
+        chart->setAxisRange(axis, sc.lo, sc.hi);
+    }
 }
 
 void warn(QWidget* parent, const QString& text, const QString& title) {
@@ -263,6 +285,7 @@ void TStoch::drawScatter(ui::Chart* chart, QScatterSeries* in, QScatterSeries* o
     chart->setLegendText(out, QStringLiteral("Marked as outlier"));
     chart->setBottomAxisTitle(QString::fromUtf8(ks::parameter_names[px]));
     chart->setLeftAxisTitle(QString::fromUtf8(ks::parameter_names[py]));
+    fitScatterAxes(chart, ptsIn + ptsOut);
     chart->rescale();
 }
 

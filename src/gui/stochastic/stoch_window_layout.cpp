@@ -93,7 +93,10 @@ QWidget* TStoch::buildDataPage() {
     ID_Grid->setFixedRows(1);
     ID_Grid->setToolTip("Click a pig to include it in or exclude it from the statistics");
     ID_Grid->setMinimumWidth(560);
-    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this](int r) { guarded([this, r] { ID_GridMouseUp(r); })(); });
+    // Any mouse button toggles the pig under it; moving through the rows
+    // with the keys toggles nothing.
+    connect(ID_Grid, &ui::StringGrid::mouseUp, this,
+            [this](int, int r, Qt::MouseButton) { guarded([this, r] { ID_GridMouseUp(r); })(); });
     left->addWidget(ID_Grid, 1);
     ButtonRefresh = new QPushButton("Refresh", page);
     ButtonRefresh->setObjectName("ButtonRefresh");
@@ -113,6 +116,7 @@ QWidget* TStoch::buildDataPage() {
     auto* chartRow = new QHBoxLayout;
     Chart1 = makeChart("Chart1", page);
     Chart1->setLeftAxisTitle("Frequency");
+    Chart1->setAxisWholeNumbers(ui::Chart::Axis::Left, true);
     BarSeries1 = Chart1->addBarSeries(QString(), QColor(70, 130, 180), 0.95);
     Chart1->setLegendEntryVisible(BarSeries1, false);
     Chart1->setActive(BarSeries1, false);
@@ -156,7 +160,7 @@ QWidget* TStoch::buildScatterPage() {
         c->setTitle(s.title);
         *s.chart = c;
         *s.in = c->addPointSeries("Included animal", QColor(30, 90, 200), 8);
-        *s.out = c->addPointSeries("Marked as outlier", QColor(255, 127, 128), 8);
+        *s.out = c->addPointSeries("Marked as outlier", QColor(255, 128, 128), 8);
         connect(c, &ui::Chart::seriesClicked, this, [this](QAbstractSeries* series, int index) {
             guarded([this, series, index] { ScatterClickSeries(qobject_cast<QXYSeries*>(series), index); })();
         });

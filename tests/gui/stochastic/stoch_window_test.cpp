@@ -8,8 +8,10 @@
 #include <QScatterSeries>
 #include <QRadioButton>
 #include <QTest>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/resources.h"
@@ -140,6 +142,16 @@ TEST(StochWindow, GridToggleIgnoresTheHeaderAndASecondToggleRestores) {
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(w->ID_Grid->Cells(7, 2), "X");
     EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), "8");
+
+    // Any mouse button toggles; walking the rows with the keys does not.
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::RightButton, {}, cell.center());
+    EXPECT_FALSE(w->session().pigs.included(2));
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::MiddleButton, {}, cell.center());
+    EXPECT_TRUE(w->session().pigs.included(2));
+    w->ID_Grid->setFocus();
+    for (int k = 0; k < 3; ++k) QTest::keyClick(w->ID_Grid, Qt::Key_Down);
+    QTest::keyClick(w->ID_Grid, Qt::Key_Up);
+    EXPECT_EQ(included(*w), 8);
     closeWindow(w);
 }
 
@@ -155,10 +167,23 @@ TEST(StochWindow, ScatterClickMovesThePigInBothPlots) {
     EXPECT_EQ(w->ListViewScatter->columnCount(), 6);
     EXPECT_EQ(w->EditSampleSize->text(), "8");
 
+    EXPECT_EQ(w->ScSeries1R->color(), QColor(255, 128, 128));
+    EXPECT_EQ(w->ScSeries2R->color(), QColor(255, 128, 128));
+    // No point sits on the frame of a plot, where half of it would be cut off.
+    for (ui::Chart* c : {w->Chart4, w->Chart5})
+        for (QScatterSeries* s : {w->ScSeries1, w->ScSeries2})
+            if (c->allSeries().contains(s))
+                for (const QPointF& p : s->points()) {
+                    EXPECT_GT(p.x(), c->bottomAxis()->min());
+                    EXPECT_LT(p.x(), c->bottomAxis()->max());
+                    EXPECT_GT(p.y(), c->leftAxis()->min());
+                    EXPECT_LT(p.y(), c->leftAxis()->max());
+                }
+
     const int k = 4;
     const int r = w->scatterRows(w->ScSeries2)[k];
     const QPointF p1 = w->ScSeries1->at(k), p2 = w->ScSeries2->at(k);
-    w->ScatterClickSeries(w->ScSeries2, k);
+    emit w->Chart5->seriesClicked(w->ScSeries2, k);  // a click on the point
     EXPECT_FALSE(w->session().pigs.included(r));
     EXPECT_EQ(w->ID_Grid->Cells(7, r), "");
     EXPECT_EQ(w->EditSampleSize->text(), "7");
@@ -171,7 +196,7 @@ TEST(StochWindow, ScatterClickMovesThePigInBothPlots) {
     EXPECT_EQ(w->ListViewScatter->topLevelItem(0)->text(0), "Precocity");
 
     // And back from the excluded series of the other chart.
-    w->ScatterClickSeries(w->ScSeries1R, 0);
+    emit w->Chart4->seriesClicked(w->ScSeries1R, 0);
     EXPECT_TRUE(w->session().pigs.included(r));
     EXPECT_EQ(w->ID_Grid->Cells(7, r), "X");
     EXPECT_EQ(w->ScSeries2->count(), 8);
@@ -196,7 +221,7 @@ TEST(StochWindow, ClickingADottedLineMakesItSolidInBothCharts) {
     EXPECT_EQ(line6->pen().style(), Qt::DotLine);
     EXPECT_EQ(w->pigLine(w->Chart6, 4)->pen().style(), Qt::SolidLine);
     EXPECT_EQ(line6->count(), static_cast<int>(f.store.ParT[5][9]));
-    w->SimClickSeries(line7);
+    emit w->Chart7->seriesClicked(line7, 3);  // a click on the line
     EXPECT_EQ(line7->pen().style(), Qt::SolidLine);
     EXPECT_EQ(line6->pen().style(), Qt::SolidLine);
     EXPECT_EQ(w->ID_Grid->Cells(7, 5), "X");
@@ -243,7 +268,9 @@ TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
     w->ID_GridMouseUp(1);
     w->RadioGroup2->button(1)->click();
     EXPECT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
+    w->ComboBoxRuns->setCurrentIndex(4);
     w->ButtonRefreshClick();
+    EXPECT_EQ(w->ComboBoxRuns->currentIndex(), 0);
     EXPECT_EQ(included(*w), 8);
     EXPECT_FALSE(w->session().bands);
     EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0);
@@ -267,6 +294,86 @@ TEST(StochWindow, NothingToDoWithEveryPigExcluded) {
     EXPECT_EQ(boxes.shown()[0].title, "Empty animal list");
     EXPECT_FALSE(w->session().bands);
     closeWindow(w);
+}
+
+TEST(StochWindow, AFailedPigIsNamedAndTheOtherPigsAreDrawn) {
+    Fixture f;
+    f.store.ParT[4][1] = 0;  // Precocity 0: the run of pig 4 fails at once
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    const QString named = "Try to improve the parameter estimation of these animals:\r\n\r\n4\r\n";
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, named);
+    EXPECT_EQ(boxes.shown()[0].title, "Warning");
+    EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
+
+    w->PageControl1->setCurrentWidget(w->TabSheetSampleSim);
+    for (ui::Chart* c : {w->Chart6, w->Chart7}) {
+        ASSERT_EQ(c->allSeries().size(), 8);
+        for (int r = 1; r <= 8; ++r) {
+            ASSERT_TRUE(w->pigLine(c, r));
+            EXPECT_EQ(w->pigLine(c, r)->count() > 0, r != 4) << r;
+        }
+    }
+    // The resampling names it again (the first pig excluded: it is the
+    // third included pig) and draws from the others.
+    w->ID_GridMouseUp(1);
+    w->PageControl1->setCurrentWidget(w->TabSheetResample);
+    w->BitBtnSaveClick();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, "Try to improve the parameter estimation of these animals:\r\n\r\n3\r\n");
+    ASSERT_TRUE(w->session().bands);
+    EXPECT_EQ(w->session().bands->RandomSampleT[2], 0);
+    EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 3);
+    closeWindow(w);
+}
+
+TEST(StochWindow, HistogramCountsAreWholeNumbersOnItsAxis) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    for (int p = 0; p < 5; ++p) {
+        w->RadioGroup1->button(p)->click();
+        w->Chart1->rescale();
+        QValueAxis* a = w->Chart1->leftAxis();
+        const double step = a->tickType() == QValueAxis::TicksFixed ? (a->max() - a->min()) / (a->tickCount() - 1)
+                                                                    : a->tickInterval();
+        EXPECT_GE(step, 1) << p;
+        EXPECT_EQ(step, std::round(step)) << p;
+    }
+    closeWindow(w);
+}
+
+TEST(StochWindow, TheAgeWindowNoteAndAnEmptyWindow) {
+    {
+        Fixture f;
+        f.store.ParT[2][9] = 450;  // first age 66 + 450 days passes age 479
+        MessageDlgScript boxes;
+        QPointer<TStoch> w = f.open();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->LabelWindow->text().contains(QString::fromUtf8(ks::window_cut_note)))
+            << w->LabelWindow->text().toStdString();
+        EXPECT_TRUE(w->LabelWindow->text().contains("to 479 d"));
+        closeWindow(w);
+    }
+    {
+        Fixture f;
+        f.store.ParT[3][8] = 490;  // a first age after the last simulated day
+        MessageDlgScript boxes;
+        QPointer<TStoch> w = f.open();
+        ASSERT_TRUE(w);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        EXPECT_TRUE(w->Chart2->allSeries().isEmpty());
+        const std::size_t before = boxes.shown().size();
+        w->BitBtnSaveClick();
+        ASSERT_EQ(boxes.shown().size(), before + 1);
+        EXPECT_EQ(boxes.shown().back().text.toStdString(), ks::empty_window_message);
+        EXPECT_FALSE(w->session().bands);
+        EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0);
+        closeWindow(w);
+    }
 }
 
 // Screenshots of the four pages for a look by eye: written when
