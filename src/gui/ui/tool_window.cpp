@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
@@ -57,6 +58,9 @@ void ToolWindow::centreOnOwner() {
 }
 
 void ToolWindow::placeAtCentre() {
+    // The layout may still grow the window to its minimum size: settle it
+    // first, so the window is centred at the size it is shown with.
+    if (layout()) layout()->activate();
     const QScreen* scr = screen();
     const QRect area = scr ? scr->availableGeometry() : QRect();
     const QWidget* owner = parentWidget();
@@ -71,6 +75,28 @@ void ToolWindow::placeAtCentre() {
     move(r.topLeft());
 }
 
+void ToolWindow::fitIntoScreen() {
+    const QScreen* scr = screen();
+    if (!scr) return;
+    const QRect area = scr->availableGeometry();
+    if (!area.isValid()) return;
+    if (layout()) layout()->activate();
+    // The window frame (title bar, borders) is known only once the window
+    // system has framed the window; until then it counts as nothing.
+    const QRect frame = frameGeometry();
+    const int frameW = frame.width() - width();
+    const int frameH = frame.height() - height();
+    const int maxW = std::max(area.width() - frameW, 1);
+    const int maxH = std::max(area.height() - frameH, 1);
+    if (width() > maxW || height() > maxH) resize(std::min(width(), maxW), std::min(height(), maxH));
+    QRect r = frameGeometry();
+    r.moveRight(std::min(r.right(), area.right()));
+    r.moveBottom(std::min(r.bottom(), area.bottom()));
+    r.moveLeft(std::max(r.left(), area.left()));
+    r.moveTop(std::max(r.top(), area.top()));
+    if (r.topLeft() != frameGeometry().topLeft()) move(r.topLeft());
+}
+
 void ToolWindow::activateOnce() {
     if (activated_) return;
     activated_ = true;
@@ -83,6 +109,10 @@ bool ToolWindow::event(QEvent* e) {
             if (!activated_) guarded([this] { activateOnce(); })();
             break;
         case QEvent::Show:
+            if (!shownOnce_) {
+                shownOnce_ = true;
+                fitIntoScreen();
+            }
             if (centreOnShow_) {
                 centreOnShow_ = false;
                 placeAtCentre();

@@ -114,6 +114,12 @@ public:
     // screen. Placed now and again when shown, with its size then.
     void centreOnOwner();
 
+    // When first shown, a window larger than the free area of its screen
+    // (the screen without task bars) is made to fit it, and a window that
+    // would start outside that area is moved into it, so its title bar and
+    // controls can always be reached, also on a small laptop screen.
+    void fitIntoScreen();
+
 protected:
     // The one-time work of the first activation. Default: nothing.
     virtual void FormActivate() {}
@@ -126,6 +132,7 @@ private:
     OpenerSet openers_;
     bool activated_ = false;
     bool centreOnShow_ = false;
+    bool shownOnce_ = false;
 };
 
 }  // namespace kv::gui

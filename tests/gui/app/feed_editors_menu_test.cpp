@@ -1,3 +1,4 @@
+#include <algorithm>
 // The two feed editors opened from the main window's Feed menu: each edits
 // the main window's store and its working folder, and disables its menu
 // item while it is open.
@@ -78,9 +79,13 @@ TEST(FeedMenu, EditorsOpenCentredOnTheMainWindow) {
         // Centred on the main window as far as the screen allows.
         const QRect r = w->frameGeometry();
         const QPoint want = form.frameGeometry().center();
-        if (r.width() < screen.width()) EXPECT_NEAR(r.center().x(), want.x(), 2);
-        if (r.height() < screen.height()) EXPECT_NEAR(r.center().y(), want.y(), 2);
-        EXPECT_TRUE(r.left() >= screen.left() && r.top() >= screen.top());
+        // The centred position, moved just enough to keep the window on the screen.
+        const int left = std::clamp(want.x() - r.width() / 2, screen.left(), screen.right() + 1 - r.width());
+        const int top = std::clamp(want.y() - r.height() / 2, screen.top(), screen.bottom() + 1 - r.height());
+        // Within a few pixels: polishing may still grow the window slightly once shown.
+        EXPECT_NEAR(r.left(), left, 4);
+        EXPECT_NEAR(r.top(), top, 4);
+        EXPECT_TRUE(screen.contains(r));
         closeWindow(w);
     }
 }

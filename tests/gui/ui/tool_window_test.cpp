@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -100,6 +101,31 @@ TEST(ToolWindow, FailureOfTheFirstActivationOnShowIsReported) {
     EXPECT_EQ(boxes.shown()[0].text, "first activation failed");
     EXPECT_EQ(boxes.shown()[0].kind, mtError);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST(ToolWindow, AWindowLargerThanTheScreenOrOutsideItIsBroughtOntoItWhenShown) {
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QSize size;
+        QPoint pos;
+    };
+    for (const Case& c : {Case{{area.width() + 500, area.height() + 300}, {0, 0}},
+                          Case{{400, 300}, {area.left() - 250, area.top() - 120}},
+                          Case{{400, 300}, {area.right() - 100, area.bottom() - 50}}}) {
+        CountingWindow w(nullptr);
+        w.resize(c.size);
+        w.move(c.pos);
+        w.show();
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << c.size.width() << "x" << c.size.height();
+        w.close();
+    }
+    // A window that fits stays where it was put, at its size.
+    CountingWindow w(nullptr);
+    w.resize(400, 300);
+    w.move(area.topLeft() + QPoint(30, 40));
+    w.show();
+    EXPECT_EQ(w.size(), QSize(400, 300));
+    EXPECT_EQ(w.pos(), area.topLeft() + QPoint(30, 40));
 }
 
 TEST(ProgramVersion, FormatsMajorMinorReleaseOrNA) {
