@@ -173,8 +173,9 @@ QWidget* TPerturb::buildTabs() {
     PageControl1->addTab(TabSheetFinalTTC, "Final TTC");
     PageControl1->addTab(TabSheetPerturbations, "Perturbations");
     PageControl1->addTab(TabSheetResponse, "Response");
-    PageControl1->setMinimumHeight(190);
-    PageControl1->setMaximumHeight(230);
+    // One height for every tab: the charts below stay in place while the
+    // user walks from tab to tab.
+    PageControl1->setFixedHeight(230);
     return PageControl1;
 }
 

@@ -134,6 +134,40 @@ TEST(PerturbWindow, ChoosingAPigShowsItsRecord) {
     EXPECT_TRUE(w.boxes.shown().empty());
 }
 
+// A pig row that loses its selection leaves the tabs of that pig shown,
+// up to "Missing"; nothing runs.
+TEST(PerturbWindow, APigRowLosingItsSelectionKeepsThePageControl) {
+    Window w;
+    w.choose(kTypicalPig);
+    w.walk();
+    const auto runs = w->analysis().runs();
+    w->ListViewID->clearSelection();
+    EXPECT_FALSE(w->PageControl1->isHidden());
+    EXPECT_EQ(w.shownTabs(), (std::vector<QWidget*>{w->TabSheetData, w->TabSheetMissing}));
+    EXPECT_EQ(w->analysis().runs().missing, runs.missing);
+    EXPECT_EQ(w->analysis().runs().read, runs.read);
+    EXPECT_TRUE(w.boxes.shown().empty());
+}
+
+// The tabs keep one height, so the charts below them stay in place while the
+// user walks from tab to tab.
+TEST(PerturbWindow, TheChartsKeepTheirPlaceFromTabToTab) {
+    Window w;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.w.get()));
+    w.choose(kTypicalPig);
+    QCoreApplication::processEvents();
+    auto top = [&] { return w->Chart1->mapTo(w.w.get(), QPoint()).y(); };
+    const int dataTop = top(), dataHeight = w->Chart1->height();
+    for (QPushButton* b : {w->Button5, w->Button4, w->Button2, w->Button1, w->Button3}) {
+        b->click();
+        QCoreApplication::processEvents();
+        const std::string tab = w->PageControl1->tabText(w->PageControl1->currentIndex()).toStdString();
+        EXPECT_EQ(top(), dataTop) << tab;
+        EXPECT_EQ(w->Chart1->height(), dataHeight) << tab;
+    }
+}
+
 TEST(PerturbWindow, TheNextButtonsWalkTheTabsRunningEachStepOnce) {
     Window w;
     w.choose(kTypicalPig);
