@@ -91,6 +91,7 @@ Chart::Chart(QWidget* parent) : QChartView(new QChart, parent) {
     c->setAnimationOptions(QChart::NoAnimation);
     c->setBackgroundRoundness(0);
     c->setMargins(kMargins);
+    laidOutMargins_ = kMargins;
     QFont tf = font();
     tf.setPixelSize(13);
     tf.setBold(true);
@@ -118,7 +119,10 @@ Chart::Chart(QWidget* parent) : QChartView(new QChart, parent) {
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
     setDragMode(QGraphicsView::NoDrag);
-    connect(c, &QChart::plotAreaChanged, this, [this] { placeLegend(); });
+    connect(c, &QChart::plotAreaChanged, this, [this] {
+        laidOutMargins_ = chart()->margins();
+        placeLegend();
+    });
     updateLegend();
 }
 
@@ -504,6 +508,15 @@ int Chart::maxIntervals(Axis a) const {
     return std::clamp(static_cast<int>(room / (a == Axis::Bottom ? 45.0 : 25.0)), 2, 8);
 }
 
+// The plot area with the margins asked for now. The chart lays itself out
+// after a change of its margins on a later turn of the event loop, and
+// until then plotArea() keeps the margins it was laid out with.
+QRectF Chart::laidOutPlot() const {
+    const QMargins now = chart()->margins(), was = laidOutMargins_;
+    return chart()->plotArea().adjusted(now.left() - was.left(), now.top() - was.top(), was.right() - now.right(),
+                                        was.bottom() - now.bottom());
+}
+
 // Whether r lies inside `plot` clear of every active series, with the axes'
 // current ranges mapped onto `plot`.
 bool Chart::legendFits(const QRectF& r, const QRectF& plot) const {
@@ -555,7 +568,7 @@ void Chart::placeLegend() {
     placing_ = true;
     QLegend* l = chart()->legend();
     // The plot area as it is without room made beside it for the legend.
-    QRectF plot = chart()->plotArea();
+    QRectF plot = laidOutPlot();
     plot.setRight(plot.right() + dockWidth_);
     plot.setBottom(plot.bottom() + dockHeight_);
     const QPointF home(std::max(65.0, plot.left() + kInset), std::max(55.0, plot.top() + kInset));

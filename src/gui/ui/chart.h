@@ -211,6 +211,7 @@ private:
     AxisState& state(Axis a);
     const AxisState& state(Axis a) const;
     void showScale(QValueAxis* a, bool on);
+    QRectF laidOutPlot() const;
 
     QValueAxis* xAxis_;
     QValueAxis* yAxis_;
@@ -221,6 +222,7 @@ private:
     QList<Entry> entries_;
     QPointF legendPos_{65, 55};
     QFont legendFont_;
+    QMargins laidOutMargins_;  // the margins plotArea() was last laid out with
     bool legendSmall_ = false;
     bool legendPlaced_ = false;  // set by setLegendPos or a drag
     bool legendDown_ = false;

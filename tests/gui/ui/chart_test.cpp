@@ -257,6 +257,35 @@ TEST(Chart, NarrowChartsGetFewerTicksSoTheirLabelsFit) {
     EXPECT_GE(c.bottomAxis()->tickInterval(), 35);
 }
 
+// The chart lays itself out after a change of the room beside the plot,
+// not at once: two placements before that must both measure the plot as it
+// will be, or the second puts the legend where the plot is not.
+TEST(Chart, LegendPlacedTwiceBeforeTheChartIsLaidOutStaysInThePlot) {
+    Chart c;
+    c.resize(320, 220);
+    auto* a = c.addLineSeries("BW simulated", Qt::blue);
+    auto* b = c.addPointSeries("BW expected", Qt::red);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    // A falling line leaves the top right corner free.
+    c.setPoints(a, {{0, 100}, {50, 50}, {100, 0}});
+    c.rescale();
+    QApplication::processEvents();
+    ASSERT_FALSE(c.legendBesidePlot());
+    // Points all over the plot send the legend beside it; before the chart
+    // is laid out again they are gone.
+    QList<QPointF> grid;
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j) grid << QPointF(i * 10, j * 10);
+    c.setPoints(b, grid);
+    c.rescale();
+    c.clear(b);
+    c.rescale();
+    QApplication::processEvents();
+    EXPECT_FALSE(c.legendBesidePlot());
+    EXPECT_TRUE(c.chart()->plotArea().contains(c.legendRect()));
+}
+
 namespace {
 // A chart on screen, so that clicks and the wheel land where its points are.
 struct ShownChart {
