@@ -113,6 +113,10 @@ TEST(PerturbationDetection, EndsBeforeTheFirstStartBelongToTheWindow) {
     const Detection two = find_perturbations(samples({{10, 17.25, -6}, {30, 36, -8}, {50, 55, -7}}));
     EXPECT_EQ(periods(two), (std::vector<Period>{{30, 36}, {50, 55}}));
     EXPECT_EQ(two.perturbations[1].lowest.dev, -7);
+    // The end at the window is dropped also when the one dip after it is
+    // still open at the last sample.
+    const Detection open = find_perturbations(samples({{10, 17.25, -6}, {30, 99, -8}}));
+    EXPECT_EQ(periods(open), (std::vector<Period>{{30, 80}}));
 }
 
 TEST(PerturbationDetection, SmoothedAndSampledDeviation) {
