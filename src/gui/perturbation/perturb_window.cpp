@@ -99,6 +99,15 @@ void TPerturb::setTabShown(QWidget* tab, bool on) {
     // Hiding the active tab moves the selection: no step may run for that.
     const QSignalBlocker block(PageControl1);
     PageControl1->setTabVisible(PageControl1->indexOf(tab), on);
+    // A "next" button leads only to a tab that is shown: after a step
+    // refused the pig, the next one does not run on what it left.
+    const std::pair<QWidget*, QPushButton*> nextTo[] = {{TabSheetMissing, Button5},
+                                                        {TabSheetTTCFiltration, Button4},
+                                                        {TabSheetFinalTTC, Button2},
+                                                        {TabSheetPerturbations, Button1},
+                                                        {TabSheetResponse, Button3}};
+    for (const auto& [t, b] : nextTo)
+        if (t == tab) b->setEnabled(on);
 }
 
 void TPerturb::setActiveTab(QWidget* tab) {

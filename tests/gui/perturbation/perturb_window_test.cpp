@@ -348,6 +348,12 @@ TEST(PerturbWindow, PigsThatCannotBeAnalysedShowTheirMessageAndStopThere) {
     EXPECT_EQ(box.title, "");
     EXPECT_EQ(box.captions, QStringList{"OK"});
     EXPECT_EQ(w.shownTabs(), (std::vector<QWidget*>{w->TabSheetData, w->TabSheetMissing}));
+    // The refused tab's "next" leads nowhere: no later tab, no step, no box.
+    EXPECT_FALSE(w->Button4->isEnabled());
+    w->Button4->click();
+    EXPECT_EQ(w.shownTabs(), (std::vector<QWidget*>{w->TabSheetData, w->TabSheetMissing}));
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheetMissing);
+    EXPECT_EQ(w.boxes.shown().size(), 1u);
 
     w.choose("few");
     w->Button5->click();
@@ -356,12 +362,17 @@ TEST(PerturbWindow, PigsThatCannotBeAnalysedShowTheirMessageAndStopThere) {
     EXPECT_NE(w.boxes.texts()[1].indexOf("fewer than 20 days"), -1);
     EXPECT_EQ(w.shownTabs().size(), 3u);  // up to "TTC filtration", no later tab
     EXPECT_EQ(w->ListViewSteps->topLevelItemCount(), 0);
+    EXPECT_FALSE(w->Button2->isEnabled());
+    w->Button2->click();
+    EXPECT_EQ(w.shownTabs().size(), 3u);
+    EXPECT_EQ(w.boxes.shown().size(), 2u);
 
     // The typical pig walks through.
     w.choose(kTypicalPig);
     w.walk();
     EXPECT_EQ(w.boxes.shown().size(), 2u);
     EXPECT_EQ(w.shownTabs().size(), 6u);
+    for (QPushButton* b : {w->Button5, w->Button4, w->Button2, w->Button1, w->Button3}) EXPECT_TRUE(b->isEnabled());
 }
 
 TEST(PerturbWindow, ARecordThatCannotBeReadHidesTheTabs) {
