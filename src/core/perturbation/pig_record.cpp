@@ -1,5 +1,7 @@
 #include "perturbation/pig_record.h"
 
+#include <cmath>
+
 #include "app/data_sets.h"
 #include "app/errors.h"
 #include "app/number_parse.h"
@@ -12,6 +14,7 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
     const std::string id(sID);
     PigRecord rec;
     int q = 0;
+    double cumulative = 0;
     for (const auto& row : fitting::parse_data_records(text)) {
         if (row.id != sID) continue;
         int age = 0;
@@ -28,6 +31,11 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
         if (!(intake > 0)) continue;
         if (q == series_capacity) {
             out.refusal = "Pig " + id + " has more than 500 days with a positive feed intake; the record was not read.";
+            return out;
+        }
+        cumulative += intake;
+        if (!std::isfinite(cumulative)) {
+            out.refusal = "Pig " + id + ": the sum of its feed intakes is too large; the record was not read.";
             return out;
         }
         ++q;

@@ -7,8 +7,8 @@
 //   if (!r.record) show(r.refusal);
 //
 // The record is complete or absent: an age that is not a whole number, no
-// row with a positive intake, or more than 500 of them give a refusal text
-// and no record.
+// row with a positive intake, more than 500 of them, or intakes whose sum
+// is not finite give a refusal text and no record.
 #include <optional>
 #include <string>
 #include <string_view>

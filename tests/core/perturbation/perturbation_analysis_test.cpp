@@ -43,6 +43,8 @@ std::string fixture() {
     row("none", "1", "0");
     row("none", "2", "NA");
     days("long", 1, 501);
+    row("huge", "1", "1e308");
+    row("huge", "2", "1e308");
     days("dup", 1, 30);
     days("dup", 30, 40);
     days("back", 10, 30);
@@ -116,6 +118,7 @@ TEST_F(PigAnalysis, RefusedRecordsLeaveThePreviousPigWhole) {
         {"none", "no day with a positive feed intake"},
         {"long", "more than 500 days"},
         {"nobody", "no day with a positive feed intake"},
+        {"huge", "too large"},  // the cumulative intake would not be finite
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(a->rfi_jrp_by_id(c.id));
