@@ -442,11 +442,18 @@ void FittingWindow::ButtonEstimAllClick() {
         running_ = false;
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
-        LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s%5")
+        // Animals refused for too few records are named apart from those
+        // whose fit did not converge.
+        const QString tooFew =
+            summary.too_few_records == 0
+                ? QString()
+                : QString(", %1 with fewer than %2 records").arg(summary.too_few_records).arg(fitting::min_records_for_estimation);
+        LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s%5%6")
                                    .arg(summary.succeeded)
                                    .arg(summary.planned)
                                    .arg(summary.cancelled ? " (cancelled)" : "")
                                    .arg(lastRunSeconds_, 0, 'f', 1)
+                                   .arg(tooFew)
                                    .arg(listingNote_.isEmpty() ? QString() : " - " + listingNote_));
         setInputLocked(false);
         if (closePending_) {

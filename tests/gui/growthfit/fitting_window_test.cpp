@@ -170,6 +170,9 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     w->ComboBoxFeedSequenceClick();
     w->ButtonEstimAllClick();
     EXPECT_TRUE(w->LabelEstimAll->text().contains(" of 999 animals fitted in ")) << w->LabelEstimAll->text().toStdString();
+    // One record each: every animal is refused, as the single fit refuses it.
+    EXPECT_TRUE(w->LabelEstimAll->text().startsWith("0 of 999 animals fitted in "));
+    EXPECT_TRUE(w->LabelEstimAll->text().contains(" s, 999 with fewer than 8 records - "));
     EXPECT_TRUE(w->LabelEstimAll->text().endsWith(" - 1001 animals in the data file, 2 left out (2 beyond the first 999)"));
 }
 

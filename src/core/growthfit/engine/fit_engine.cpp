@@ -200,10 +200,11 @@ void FitEngine::check_limits(int k, char kind) {
 
 // ---- Estimation ------------------------------------------------------------------
 
-std::string FitEngine::too_few_records_message() const {
-    return "Number of datarecords: " + std::to_string(records.data_length) +
-           "\r\n\r\nParameter estimation is not possible.";
+std::string too_few_records_message(int data_length) {
+    return "Number of datarecords: " + std::to_string(data_length) + "\r\n\r\nParameter estimation is not possible.";
 }
+
+std::string FitEngine::too_few_records_message() const { return fitting::too_few_records_message(records.data_length); }
 
 std::string FitEngine::row_label(int row) const { return ID_Grid.cell(1, row) + "(" + std::to_string(row) + ")"; }
 

@@ -64,6 +64,8 @@ inline constexpr const char* save_error_message =
     "The file is being used by another application. Close that application first.";
 inline constexpr const char* save_error_title = "Error saving a file";
 inline constexpr int min_records_for_estimation = 8;
+// "Number of datarecords: <n>\r\n\r\nParameter estimation is not possible."
+std::string too_few_records_message(int data_length);
 
 class FitEngine {
 public:

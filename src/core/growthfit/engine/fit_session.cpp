@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/errors.h"
+#include "app/text_file.h"
 
 namespace kv::fitting {
 namespace {
@@ -15,6 +16,7 @@ struct AnimalOutcome {
     AnimalRecords records;
     FitResult fit;            // the kept fit, or the last attempt
     bool second_fit_kept = false;
+    bool too_few_records = false;
     long evaluations = 0;
     std::vector<std::string> log;
 };
@@ -33,6 +35,18 @@ AnimalOutcome fit_one(const Shared& s, const std::string& id, const std::string&
     AnimalOutcome out;
     try {
         out.records = read_animal_records(s.data, id, s.species);
+        if (out.records.data_length < min_records_for_estimation) {
+            // Too few records to estimate five parameters: refused as by the
+            // single fit, so the animal counts as failed and its row stays
+            // as it was; the last attempt is the start.
+            out.too_few_records = true;
+            out.fit.success = false;
+            out.fit.IC = s.start;
+            out.log = {"----------------", "Animal ID: " + label, ""};
+            for (const std::string& line : split_lines(too_few_records_message(out.records.data_length)))
+                if (!line.empty()) out.log.push_back(">>>>>> " + line);
+            return out;
+        }
         FitResult first = fit_animal(s.runner, out.records, label, s.start, s.limits, buffer, s.sep, s.cancel);
         FitResult second = fit_animal(s.runner, out.records, label, first.IC, s.limits, buffer, s.sep, s.cancel);
         out.evaluations = first.evaluations + second.evaluations;
@@ -179,10 +193,12 @@ SessionSummary FitSession::run(const Progress& progress) {
                                out->fit.restarts,
                                out->fit.degenerate,
                                out->fit.F_min,
-                               out->evaluations};
+                               out->evaluations,
+                               out->too_few_records};
         summary.animals.push_back(report);
         ++summary.stored;
         if (report.restarts > 0) ++summary.refitted;
+        if (report.too_few_records) ++summary.too_few_records;
         (report.success ? summary.succeeded : summary.failed)++;
         summary.evaluations += report.evaluations;
         if (progress) progress(report, summary.stored, summary.planned);

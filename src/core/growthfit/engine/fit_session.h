@@ -14,7 +14,9 @@
 // successful fit is kept (a second fit with a higher residual sum does not
 // replace the first); an animal whose fits both fail keeps its row as it was.
 // A kept fit at a degenerate end point is fitted again from other start
-// points (refit_if_degenerate, estimation.h).
+// points (refit_if_degenerate, estimation.h). An animal with fewer than
+// min_records_for_estimation records is not fitted, as the single fit
+// refuses it: it counts as failed and its log says why.
 // "Overwrite" first empties every animal row: its grid cells, its row of the
 // table of fit results and the store's ParIDT of that row. "Keep values"
 // fits only the rows without a fit.
@@ -59,6 +61,7 @@ struct AnimalFitReport {
     bool degenerate = false;       // the kept fit is degenerate all the same
     double F_min = 0;              // of the kept fit, or of the last attempt
     long evaluations = 0;          // model runs of all fits and checks
+    bool too_few_records = false;  // refused, as the single fit refuses it
 };
 
 struct SessionSummary {
@@ -67,6 +70,7 @@ struct SessionSummary {
     int succeeded = 0;
     int failed = 0;
     int refitted = 0;   // animals fitted again after a degenerate end point
+    int too_few_records = 0;  // failed for having fewer than min_records_for_estimation
     bool cancelled = false;
     long evaluations = 0;
     std::vector<AnimalFitReport> animals;  // in grid order

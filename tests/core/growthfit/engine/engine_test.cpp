@@ -251,6 +251,60 @@ TEST_F(EngineTest, EstimateAllAnimalWhoseRecordsCannotBeReadFailsWithTheStartAsL
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(e->slider[k], start[k - 1]) << k;
 }
 
+TEST_F(EngineTest, EstimateAllRefusesTheAnimalsThatTheSingleFitRefuses) {
+    // One and seven records are refused as by the single fit; eight are
+    // fitted (the first eight days of p1).
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\none;60;2.0;NA;40\r\n";
+    for (int a = 60; a < 67; ++a) text += "seven;" + std::to_string(a) + ";2.0;NA;" + std::to_string(a - 20) + "\r\n";
+    int p1_lines = 0;
+    for (const std::string& line : split_lines(test::read_bytes(data_file)))
+        if (line.rfind("p1;", 0) == 0 && p1_lines++ < 8) text += "eight" + line.substr(2) + "\r\n";
+    data_file = (dir.path() / "short_animals.csv").string();
+    test::write_bytes(data_file, text);
+    auto e = open_engine();
+    ASSERT_EQ(e->ID_List, (std::vector<std::string>{"one", "seven", "eight"}));
+
+    struct Case {
+        int row, records;
+        bool refused;
+    };
+    const Case cases[] = {{1, 1, true}, {2, 7, true}, {3, 8, false}};
+    for (const Case& c : cases) {
+        e->select_row(c.row);
+        ASSERT_EQ(e->records.data_length, c.records);
+        EXPECT_EQ(e->ButtonPEstimClick().has_value(), !c.refused) << c.row;
+    }
+    e->Memo1.clear();
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        const SessionSummary s = FitSession(*e, EstimateAllAnswer::Overwrite, threads).run();
+        ASSERT_EQ(s.animals.size(), 3u);
+        EXPECT_EQ(s.too_few_records, 2);
+        for (const Case& c : cases) {
+            const AnimalFitReport& a = s.animals[static_cast<std::size_t>(c.row - 1)];
+            EXPECT_EQ(a.too_few_records, c.refused) << c.row;
+            if (c.refused) {
+                EXPECT_FALSE(a.success) << c.row;
+                EXPECT_EQ(a.evaluations, 0) << c.row;
+                EXPECT_FALSE(e->ID_Grid.fitted(c.row)) << c.row;
+                EXPECT_TRUE(store.ParIDT[c.row].empty()) << c.row;
+            }
+        }
+        EXPECT_TRUE(s.animals[2].success);
+        EXPECT_EQ(s.succeeded, 1);
+        EXPECT_EQ(s.failed, 2);
+    }
+    // The log of a refused animal says why, and no fit was tried.
+    const std::vector<std::string> refused = {"----------------", "Animal ID: one(1)", "",
+                                              ">>>>>> Number of datarecords: 1",
+                                              ">>>>>> Parameter estimation is not possible."};
+    ASSERT_GE(e->Memo1.size(), refused.size());
+    EXPECT_EQ(std::vector<std::string>(e->Memo1.begin(), e->Memo1.begin() + 5), refused);
+    EXPECT_EQ(e->Memo1[5], "----------------");
+    EXPECT_EQ(e->Memo1[6], "Animal ID: seven(2)");
+    EXPECT_EQ(e->Memo1[8], ">>>>>> Number of datarecords: 7");
+}
+
 TEST_F(EngineTest, RebuildAfterReopeningShowsTheSameFits) {
     auto e = open_engine();
     e->select_row(3);
