@@ -243,7 +243,39 @@ bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) {
     return FeedUsed(plans, n, pF);
 }
 
+namespace {
+
+// "Line 12 of the feed composition file feed.csv could not be read at
+// start-up" or, for a file that could not be read at all, the same without
+// the line.
+std::string unread_feed_file(const Store& store) {
+    const std::string file = "the feed composition file feed.csv could not be read at start-up";
+    if (store.feed_unread_line <= 0) return "T" + file.substr(1);
+    return "Line " + std::to_string(store.feed_unread_line) + " of " + file;
+}
+
+void refuse_partial_feed_table(const Store& store) {
+    if (store.feed_table_partial) throw FileError(feed_table_partial_message(store));
+}
+
+}  // namespace
+
+std::string feed_table_partial_message(const Store& store) {
+    return unread_feed_file(store) +
+           (store.feed_unread_line > 0
+                ? ", so the feeds are shown read-only: saving them would lose every feed from that line on."
+                : ", so the feeds are shown read-only and the file is left as it is.") +
+           "\r\nCorrect the file and restart the Kornelvane application to edit the feeds.";
+}
+
+std::string plans_need_whole_feed_table_message(const Store& store) {
+    return unread_feed_file(store) +
+           ", so the feed sequence plans, which name their feeds by their place in that file, are shown read-only."
+           "\r\nCorrect the file and restart the Kornelvane application to edit the plans.";
+}
+
 FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target, const feed_type& feed) {
+    refuse_partial_feed_table(store);
     FeedSaveResult r;
     r.position = store_feed(store, target, feed);
     try {
@@ -258,6 +290,7 @@ FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target
 void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
     if (k < 1 || k > store.feed_size) throw RangeError("There is no feed composition #" + std::to_string(k));
     if (feed_is_builtin(k)) throw Error("The built-in feed compositions cannot be deleted.");
+    refuse_partial_feed_table(store);
 
     PlanTable plans;
     int plan_count = 0;

@@ -148,9 +148,17 @@ struct FeedLibraryFiles {
 // file throws (RangeError, ConversionError).
 bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF);
 
+// While feed.csv was not read whole at start-up (store.feed_table_partial)
+// the table holds only part of the file: the feed editor and the plan
+// editor then only show what they hold, and these sentences tell the user
+// why.
+std::string feed_table_partial_message(const Store& store);
+std::string plans_need_whole_feed_table_message(const Store& store);
+
 // Stores the feed (store_feed) and writes feed.csv. Returns the position.
 // When the file cannot be written, the table keeps the change and
-// `written` is false.
+// `written` is false. While the table was not read whole, throws FileError
+// (feed_table_partial_message) and changes nothing.
 struct FeedSaveResult {
     int position = 0;
     bool written = false;
@@ -161,7 +169,8 @@ FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target
 // the plan feed numbers follow (renumber_plan_feeds) and both files are
 // rewritten. The table and store.sequence_size change only when both files
 // were written; otherwise the feed file is put back and FileError is
-// thrown. A built-in or used feed throws Error and changes nothing.
+// thrown. A built-in or used feed throws Error and changes nothing, as does
+// a table that was not read whole (FileError).
 void delete_feed(Store& store, const FeedLibraryFiles& files, int k);
 
 }  // namespace kv

@@ -316,6 +316,12 @@ void TFeedComposition::warn(const QString& text) {
     MyMessageDlg(text, mtWarning, {mbOK}, {QStringLiteral("OK")}, QString(), this);
 }
 
+bool TFeedComposition::refusedAsPartial() {
+    if (!store_.feed_table_partial) return false;
+    warn(QString::fromStdString(feed_table_partial_message(store_)));
+    return true;
+}
+
 void TFeedComposition::setPagesEnabled(bool on) {
     for (int i = 0; i < PageControl1->count(); ++i) PageControl1->widget(i)->setEnabled(on);
 }
@@ -355,6 +361,10 @@ void TFeedComposition::FormActivate() {
         BitBtnDelete->setEnabled(false);
         setPagesEnabled(false);
     }
+    // A table that was not read whole is only shown: saving it would drop
+    // the feeds the start-up could not read.
+    EditName->setReadOnly(store_.feed_table_partial);
+    refusedAsPartial();
 }
 
 void TFeedComposition::readFeedCompositionFile() {
@@ -373,10 +383,10 @@ void TFeedComposition::modositasraFeltolt(int pN) {
     loading_ = false;
     refreshDerived();
 
-    const bool editable = !feed_is_builtin(pN);
+    const bool editable = !feed_is_builtin(pN) && !store_.feed_table_partial;
     setPagesEnabled(editable);
     BitBtnDelete->setEnabled(editable);
-    BitBtnNew->setEnabled(true);
+    BitBtnNew->setEnabled(!store_.feed_table_partial);
     BitBtnSave->setEnabled(false);
     BitBtnCancel->setEnabled(false);
     utFelt = pN;
@@ -428,18 +438,19 @@ void TFeedComposition::ListViewFSPSelectItem() {
 // values.
 void TFeedComposition::EditValueChange() {
     if (loading_) return;
-    BitBtnSave->setEnabled(true);
+    BitBtnSave->setEnabled(!store_.feed_table_partial);
 }
 
 void TFeedComposition::EditOMD1Change() {
     if (loading_) return;
-    BitBtnSave->setEnabled(true);
+    BitBtnSave->setEnabled(!store_.feed_table_partial);
     BitBtnCancel->setEnabled(true);
     refreshDerived();
     NEFuncLabel();
 }
 
 void TFeedComposition::BitBtnNewClick() {
+    if (refusedAsPartial()) return;
     if (store_.feed_size >= max_feed_size) {
         warn(QString::fromStdString(feed_limit_message()));
         return;
@@ -459,6 +470,7 @@ void TFeedComposition::BitBtnNewClick() {
 }
 
 void TFeedComposition::BitBtnSaveClick() {
+    if (refusedAsPartial()) return;
     // Every edit is converted and checked before the table changes.
     feed_type feed;
     try {
@@ -511,6 +523,7 @@ void TFeedComposition::BitBtnCancelClick() {
 void TFeedComposition::BitBtnDeleteClick() {
     const int k = utFelt;
     if (newComposition || !(k > builtin_feed_count && k <= store_.feed_size)) return;
+    if (refusedAsPartial()) return;
     bool used = false;
     try {
         used = FeedUsed(store_, files(), k);

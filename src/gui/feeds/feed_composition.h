@@ -3,7 +3,8 @@
 // pages of one feed (composition with its energy values, amino acids, fatty
 // acids), and New (clone), Save, Cancel and Delete. Every save and delete
 // rewrites feed.csv at once; a delete also moves the plan feed numbers so
-// that every plan keeps its diets. The rules live in feeds/feed_editing.h;
+// that every plan keeps its diets. When feed.csv did not read whole at
+// start-up the window only shows the feeds and leaves the file alone. The rules live in feeds/feed_editing.h;
 // this window binds the controls to them.
 #include <QWidget>
 #include <array>
@@ -91,6 +92,9 @@ private:
     char decimalSeparator() const;
     FeedLibraryFiles files() const;
     void warn(const QString& text);
+    // While the shared table was not read whole from feed.csv: tells the
+    // user why nothing is saved and returns true.
+    bool refusedAsPartial();
     // Lets an open plan editor follow the feed table.
     void tellPlanEditors(int deletedFeed);
 

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "feeds/feed_editing.h"
 #include "feeds/plan_file.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
@@ -204,7 +205,9 @@ PlanForm TFeedSequence::currentForm() const {
     return f;
 }
 
-void TFeedSequence::refreshSaveButton() { BitBtnSave->setEnabled(!readFailed_ && CompleteFeedSequence(currentForm())); }
+bool TFeedSequence::readOnly() const { return readFailed_ || store_.feed_table_partial; }
+
+void TFeedSequence::refreshSaveButton() { BitBtnSave->setEnabled(!readOnly() && CompleteFeedSequence(currentForm())); }
 
 bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
     try {
@@ -225,6 +228,10 @@ void TFeedSequence::FormActivate() {
     readFeedSequenceFile();
     PrepareComboboxes();
     setCollapsed(true);
+    // Plans name their feeds by position: against a feed table that was not
+    // read whole, a plan naming an unread feed would lose that diet when
+    // saved.
+    if (store_.feed_table_partial) warn(QString::fromStdString(plans_need_whole_feed_table_message(store_)));
 }
 
 void TFeedSequence::readFeedSequenceFile() {
@@ -259,9 +266,9 @@ void TFeedSequence::readFeedSequenceFile() {
     }
     store_.sequence_size = n;
     for (int i = 1; i <= n; ++i) addListRow(i);
-    BitBtnNew->setEnabled(!readFailed_);
-    BitBtnCancel->setEnabled(!readFailed_);
-    BitBtn1->setEnabled(!readFailed_);
+    BitBtnNew->setEnabled(!readOnly());
+    BitBtnCancel->setEnabled(!readOnly());
+    BitBtn1->setEnabled(!readOnly());
 }
 
 void TFeedSequence::addListRow(int n) {
@@ -372,7 +379,7 @@ void TFeedSequence::EditValueChange() {
 }
 
 void TFeedSequence::BitBtnSaveClick() {
-    if (readFailed_ || !CompleteFeedSequence(currentForm())) return;
+    if (readOnly() || !CompleteFeedSequence(currentForm())) return;
     // Work on a copy: the table changes only once the file is written.
     auto next = std::make_unique<PlanTable>(*PlanT);
     int size = store_.sequence_size;
@@ -410,7 +417,7 @@ void TFeedSequence::BitBtnSaveClick() {
 }
 
 void TFeedSequence::BitBtnCancelClick() {
-    if (readFailed_ || selectedSeq == -1) return;
+    if (readOnly() || selectedSeq == -1) return;
     if (selectedSeq <= builtin_plan_count) {
         warn(qs(plan_read_only_message));
         return;

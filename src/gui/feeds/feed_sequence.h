@@ -3,6 +3,8 @@
 // feedsequenceplans.csv, a panel for one plan (name, up to three diets,
 // two switch conditions), and New, Save (add or modify) and Delete. Plans
 // 1 to 6 are read-only. Every save and delete rewrites the file at once.
+// All plans are read-only while the plans file or feed.csv did not read
+// whole.
 // The rules live in feeds/plan_editing.h; this window binds the controls
 // to them.
 #include <QWidget>
@@ -93,6 +95,9 @@ private:
     // Writes the plans; on failure tells the user and returns false.
     bool savePlans(const PlanTable& plans, int size);
     std::filesystem::path plansFile() const;
+    // The plans file did not read whole, or the feed table did not: the
+    // plans are only shown.
+    bool readOnly() const;
     void warn(const QString& text);
 
     Store& store_;

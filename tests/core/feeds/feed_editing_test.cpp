@@ -323,4 +323,42 @@ TEST_F(FeedLibraryFilesTest, FailedWriteLeavesTableAndPlansAsTheyWere) {
     EXPECT_EQ(store.feedT[18].FoodNameT, "Renamed");
 }
 
+TEST_F(FeedLibraryFilesTest, ATableNotReadWholeIsNeverWrittenBack) {
+    // At start-up feed.csv stopped at line 20: only feeds 1..18 were kept.
+    store.feed_table_partial = true;
+    store.feed_unread_line = 20;
+    store.feed_size = 18;
+    const std::string feeds_before = kv::read_file(files.feed_file());
+    const std::string plans_before = kv::read_file(files.plans_file());
+    EXPECT_THROW(kv::save_feed(store, files, 0, sample_feed("Clone")), kv::FileError);
+    EXPECT_THROW(kv::save_feed(store, files, 18, sample_feed("Renamed")), kv::FileError);
+    EXPECT_THROW(kv::delete_feed(store, files, 18), kv::FileError);
+    EXPECT_EQ(store.feed_size, 18);
+    EXPECT_EQ(store.feedT[18].FoodNameT, "Feed 18");
+    EXPECT_EQ(kv::read_file(files.feed_file()), feeds_before);
+    EXPECT_EQ(kv::read_file(files.plans_file()), plans_before);
+
+    // Why, for a line that did not read and for a file that did not open.
+    struct Case {
+        int line;
+        std::string feeds, plans;
+    };
+    const Case cases[] = {
+        {20,
+         "Line 20 of the feed composition file feed.csv could not be read at start-up, so the feeds are shown "
+         "read-only: saving them would lose every feed from that line on.\r\n",
+         "Line 20 of the feed composition file feed.csv could not be read at start-up, so the feed sequence plans"},
+        {0,
+         "The feed composition file feed.csv could not be read at start-up, so the feeds are shown read-only and the "
+         "file is left as it is.\r\n",
+         "The feed composition file feed.csv could not be read at start-up, so the feed sequence plans"},
+    };
+    for (const Case& c : cases) {
+        store.feed_unread_line = c.line;
+        EXPECT_EQ(kv::feed_table_partial_message(store).rfind(c.feeds, 0), 0u) << kv::feed_table_partial_message(store);
+        EXPECT_EQ(kv::plans_need_whole_feed_table_message(store).rfind(c.plans, 0), 0u)
+            << kv::plans_need_whole_feed_table_message(store);
+    }
+}
+
 }  // namespace

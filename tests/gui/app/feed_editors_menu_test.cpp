@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/resources.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
 #include "feeds/feed_composition.h"
@@ -123,6 +124,79 @@ TEST(FeedMenu, FeedSequencePlanEditsThePlansFile) {
 
     closeWindow(w);
     EXPECT_TRUE(form.Feedsequenceplan1->isEnabled());
+}
+
+// A feed.csv with a line that does not read: the start-up keeps the feeds
+// before it, and neither editor writes anything back, so the feeds after
+// the bad line stay in the file.
+TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
+    kv::test::TempFolder tmp;
+    const auto lines = split_lines(resources::get("feed"));
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    std::string extra = lines[4];
+    extra.replace(0, extra.find(';'), "Extra 18");
+    text += extra + "\r\n" + "Bad;x;4;not a number\r\n" + lines[5] + "\r\n" + lines[6] + "\r\n";
+    write_file_atomic(tmp.path() / "feed.csv", text);
+
+    TForm1 form(tmp.path());
+    MessageDlgScript boxes;
+    form.FormActivate();
+    ASSERT_EQ(form.store().feed_size, 18);
+    ASSERT_EQ(boxes.shown().size(), 1u);  // the line that does not read
+    const std::string plans = read_file(tmp.path() / "feedsequenceplans.csv");
+
+    // The feed editor shows the 18 feeds, says why it is read-only, and
+    // refuses every change with the same sentence.
+    const QString why = "Line 20 of the feed composition file feed.csv could not be read at start-up, so the feeds are "
+                        "shown read-only";
+    form.Feedcomposition1->trigger();
+    auto* c = qobject_cast<TFeedComposition*>(form.lastToolWindow());
+    ASSERT_NE(c, nullptr);
+    c->activateOnce();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.texts()[1].startsWith(why)) << boxes.texts()[1].toStdString();
+    EXPECT_EQ(c->ListViewFSP->topLevelItemCount(), 18);
+    c->ListViewFSP->clearSelection();
+    c->ListViewFSP->topLevelItem(17)->setSelected(true);
+    EXPECT_EQ(c->EditName->text(), "Extra 18");
+    EXPECT_FALSE(c->BitBtnNew->isEnabled());
+    EXPECT_FALSE(c->BitBtnDelete->isEnabled());
+    EXPECT_FALSE(c->PageControl1->widget(0)->isEnabled());
+    EXPECT_TRUE(c->EditName->isReadOnly());
+    c->EditName->setText("Renamed");
+    EXPECT_FALSE(c->BitBtnSave->isEnabled());
+    c->BitBtnSaveClick();
+    c->BitBtnNewClick();
+    c->BitBtnDeleteClick();
+    ASSERT_EQ(boxes.shown().size(), 5u);
+    for (int i = 2; i < 5; ++i) EXPECT_TRUE(boxes.texts()[i].startsWith(why)) << i;
+    EXPECT_EQ(form.store().feed_size, 18);
+    EXPECT_EQ(form.store().feedT[18].FoodNameT, "Extra 18");
+    closeWindow(c);
+
+    // The plan editor shows the plans but changes none of them.
+    form.Feedsequenceplan1->trigger();
+    auto* p = qobject_cast<TFeedSequence*>(form.lastToolWindow());
+    ASSERT_NE(p, nullptr);
+    p->activateOnce();
+    ASSERT_EQ(boxes.shown().size(), 6u);
+    EXPECT_TRUE(boxes.texts()[5].contains("the feed sequence plans, which name their feeds by their place in that file, "
+                                          "are shown read-only"))
+        << boxes.texts()[5].toStdString();
+    EXPECT_EQ(p->ListViewFSP->topLevelItemCount(), 6);
+    EXPECT_FALSE(p->BitBtnNew->isEnabled());
+    EXPECT_FALSE(p->BitBtnCancel->isEnabled());
+    p->BitBtnNewClick();
+    QTest::keyClicks(p->EditName, "Not saved");
+    p->ComboBoxFeed1->setCurrentIndex(18);
+    EXPECT_FALSE(p->BitBtnSave->isEnabled());
+    p->BitBtnSaveClick();
+    EXPECT_EQ(form.store().sequence_size, 6);
+    closeWindow(p);
+
+    EXPECT_EQ(read_file(tmp.path() / "feed.csv"), text);
+    EXPECT_EQ(read_file(tmp.path() / "feedsequenceplans.csv"), plans);
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ void sequence_write_resource(const fs::path& base_folder) {
 
 bool load_feed_table_at_start(Store& store, const fs::path& base_folder, FeedLoadFailure* failure) {
     FeedLoadFailure why;
+    store.feed_table_partial = false;
+    store.feed_unread_line = 0;
     try {
         import(store, base_folder);
         import(store, base_folder);
@@ -66,6 +68,8 @@ bool load_feed_table_at_start(Store& store, const fs::path& base_folder, FeedLoa
         why.line = store.feed_size + 2;
         why.reason = e.what();
     }
+    store.feed_table_partial = true;
+    store.feed_unread_line = why.unreadable ? 0 : why.line;
     if (failure) *failure = why;
     return false;
 }

@@ -46,7 +46,8 @@ struct FeedLoadFailure {
 // (the first call creates a missing file, the second reads it). Returns false
 // when either call failed, and then tells why in *failure (when given); the
 // caller shows feed_load_message(*failure) and goes on with what feedT and
-// feed_size hold.
+// feed_size hold. store.feed_table_partial and store.feed_unread_line record
+// the failure, so that the editors leave feed.csv alone.
 bool load_feed_table_at_start(Store& store, const std::filesystem::path& base_folder = {},
                               FeedLoadFailure* failure = nullptr);
 

@@ -117,6 +117,9 @@ TEST(FirstRun, FailedLoadCountsOnlyCompleteFeeds) {
         FeedLoadFailure why;
         EXPECT_FALSE(load_feed_table_at_start(at_start, dir.path(), &why));
         EXPECT_EQ(at_start.feed_size, c.feed_size);
+        // The store remembers that the table is not the whole file.
+        EXPECT_TRUE(at_start.feed_table_partial);
+        EXPECT_EQ(at_start.feed_unread_line, c.feed_size + 2);
         // The message names the line that does not read and the feeds kept.
         EXPECT_FALSE(why.unreadable);
         EXPECT_EQ(why.line, c.feed_size + 2);
@@ -137,6 +140,13 @@ TEST(FirstRun, UnwritableOrUnreadableFilesThrow) {
     FeedLoadFailure why;
     EXPECT_FALSE(load_feed_table_at_start(store, missing, &why));
     EXPECT_TRUE(why.unreadable);
+    EXPECT_TRUE(store.feed_table_partial);
+    EXPECT_EQ(store.feed_unread_line, 0);
+    // A later load that reads the whole file clears the mark.
+    write_file_atomic(dir.path() / "feed.csv", resources::get("feed"));
+    EXPECT_TRUE(load_feed_table_at_start(store, dir.path()));
+    EXPECT_FALSE(store.feed_table_partial);
+    fs::remove(dir.path() / "feed.csv");
     EXPECT_EQ(feed_load_message(why), feed_file_locked_message);
 
     fs::create_directory(dir.path() / "feed.csv");  // exists but cannot be read
