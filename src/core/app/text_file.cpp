@@ -52,12 +52,22 @@ std::string read_file(const std::filesystem::path& path) {
     return content;
 }
 
-void write_file_atomic(const std::filesystem::path& path, std::string_view content) {
-    namespace fs = std::filesystem;
+namespace {
+
+// A temporary name beside path, unique within the process.
+std::filesystem::path temporary_beside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path tmp = path;
+    std::filesystem::path tmp = path;
     tmp += ".tmp" + std::to_string(stamp % 1000000007) + "_" + std::to_string(counter++);
+    return tmp;
+}
+
+}  // namespace
+
+void write_file_atomic(const std::filesystem::path& path, std::string_view content) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = temporary_beside(path);
 
     std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
     if (!f) throw FileError("Cannot create " + path.string());
@@ -72,6 +82,40 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
     if (!ok) {
         fs::remove(tmp, ec);
         throw FileError("Cannot write " + path.string());
+    }
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path) : path_(path), tmp_(temporary_beside(path)) {
+    file_ = std::fopen(tmp_.string().c_str(), "wb");
+    if (!file_) throw FileError("Cannot create " + path_.string());
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!file_) return;
+    std::fclose(file_);
+    std::error_code ec;
+    std::filesystem::remove(tmp_, ec);
+}
+
+void AtomicFileWriter::write(std::string_view text) {
+    if (!file_) throw FileError("Cannot write " + path_.string());
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        throw FileError("Cannot write " + path_.string());
+}
+
+void AtomicFileWriter::commit() {
+    if (!file_) throw FileError("Cannot write " + path_.string());
+    bool ok = std::fflush(file_) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(tmp_, path_, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        std::filesystem::remove(tmp_, ec);
+        throw FileError("Cannot write " + path_.string());
     }
 }
 

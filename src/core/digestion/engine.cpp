@@ -80,6 +80,7 @@ param_species DigestionEngine::perturbed(const param_species& source, double mlp
 
 void DigestionEngine::model_main(int pii, double mlp, const Marks& ZoldJel) {
     check_config(pii);
+    ++runs_started_;
     last_run_ok_ = false;
     // The run reads only PM, a perturbed copy: PMA is never written.
     PM_ = perturbed(PMA[pii], mlp, ZoldJel);

@@ -73,6 +73,9 @@ public:
     // The species of the last run that ended normally (its series are the
     // ones a time-series file writes).
     const std::string& last_run_species() const { return last_species_; }
+    // How many runs model_main has started (a window's tests count the
+    // runs of one command with it).
+    long runs_started() const { return runs_started_; }
 
     int H_start = 0;
     int TimeStep = 1;
@@ -84,6 +87,7 @@ private:
     std::vector<char> meal_begin_, meal_half_;
     bool last_run_ok_ = false;
     std::string last_species_;
+    long runs_started_ = 0;
 };
 
 }  // namespace kv::digestion

@@ -1,0 +1,183 @@
+#include "digestion/input_rules.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/number_parse.h"
+
+namespace kv::digestion {
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::size_t check(int n) {
+    if (n < 1 || n > control_count)
+        throw RangeError("Control parameter " + std::to_string(n) + " outside 1.." + std::to_string(control_count));
+    return static_cast<std::size_t>(n - 1);
+}
+
+bool converts(std::string_view text) {
+    try {
+        strtofloatSajat(text);
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string& EditTexts::operator[](int n) { return t_[check(n)]; }
+const std::string& EditTexts::operator[](int n) const { return t_[check(n)]; }
+
+const KeyFilter& key_filter(KeyFilterKind kind) {
+    static const KeyFilter rates{0, 100, 5}, absorption{0, 100, 5}, feed{0, 99.9999, 4}, phytase{0, 9999, 0},
+        weight{0, 999, 2}, mrt{1, 99, 2}, pattern{0, 999999, 1}, multiplier{0, 10, 2};
+    switch (kind) {
+        case KeyFilterKind::rates: return rates;
+        case KeyFilterKind::absorption: return absorption;
+        case KeyFilterKind::feed: return feed;
+        case KeyFilterKind::phytase: return phytase;
+        case KeyFilterKind::weight: return weight;
+        case KeyFilterKind::mrt: return mrt;
+        case KeyFilterKind::pattern: return pattern;
+        case KeyFilterKind::multiplier: return multiplier;
+        case KeyFilterKind::none: break;
+    }
+    throw RangeError("An edit without key filter");
+}
+
+std::string text_after_key(std::string_view text, int sel_start, int sel_length, char key) {
+    const auto n = static_cast<int>(text.size());
+    const int start = std::clamp(sel_start, 0, n);
+    const int end = std::clamp(start + std::max(sel_length, 0), start, n);
+    std::string out(text.substr(0, static_cast<std::size_t>(start)));
+    out += key;
+    out += text.substr(static_cast<std::size_t>(end));
+    return out;
+}
+
+bool key_accepted(KeyFilterKind kind, std::string_view text, int sel_start, int sel_length, char key,
+                  char decimal_separator) {
+    if (key == 8) return true;
+    if (!(key >= '0' && key <= '9') && key != decimal_separator) return false;
+    const KeyFilter& f = key_filter(kind);
+    const std::string after = text_after_key(text, sel_start, sel_length, key);
+    double v = 0;
+    try {
+        v = strtofloatSajat(after);
+    } catch (const ConversionError&) {
+        return false;
+    }
+    const auto sep = after.find(decimal_separator);
+    if (sep != std::string::npos && static_cast<int>(after.size() - sep - 1) > f.decimals) return false;
+    return v >= f.min && v <= f.max;
+}
+
+void fill_panel(const param_species& p, Panel panel, bool defaults, EditTexts& texts, char decimal_separator) {
+    for (int n : panel_file_edits(panel)) {
+        if (n == 69) continue;  // the residual is computed below
+        const double v = defaults ? control_default(p, n) : control_value(p, n);
+        texts[n] = display_text(n, v, decimal_separator);
+    }
+    if (panel == Panel::Feed) texts[69] = FeedResBeirColor(texts, decimal_separator).text;
+}
+
+void apply_panel(param_species& p, Panel panel, EditTexts& texts, char decimal_separator) {
+    if (panel == Panel::Feed) texts[69] = FeedResBeirColor(texts, decimal_separator).text;
+    std::vector<std::pair<int, double>> values;
+    for (int n : panel_file_edits(panel)) {
+        try {
+            values.emplace_back(n, stored_value(n, texts[n]));
+        } catch (const ConversionError& e) {
+            throw ConversionError(std::string(e.what()) + " (" + std::string(control_param(n).label) + ")");
+        }
+    }
+    for (auto [n, v] : values) control_value(p, n) = v;
+}
+
+double FeedRes(const EditTexts& texts) {
+    double sum = 0;
+    for (int n = 56; n <= 68; ++n) {
+        std::string t = "0";
+        t += trim(texts[n]);
+        sum += strtofloatSajat(t) / 100;
+    }
+    return 1 - sum;
+}
+
+FeedResidual FeedResBeirColor(const EditTexts& texts, char decimal_separator) {
+    FeedResidual f;
+    f.r = FeedRes(texts);
+    f.text = format_float(f.r < 0 ? "%3.2f" : "%2.4f", f.r * 100, decimal_separator);
+    f.apply_enabled = f.r >= 0;
+    return f;
+}
+
+DerivedShares MRTLICBeirColor(const EditTexts& texts, char decimal_separator) {
+    double si2 = 0, lic = 0;
+    try {
+        strtofloatSajat(texts[75]);
+        const double sto = strtofloatSajat(texts[76]);
+        const double si = strtofloatSajat(texts[77]);
+        const double si1 = strtofloatSajat(texts[78]);
+        si2 = 100 - si1;
+        lic = 100 - sto - si;
+    } catch (const ConversionError&) {
+        lic = -100;
+    }
+    return {format_float("%3.2f", si2, decimal_separator), format_float("%3.2f", lic, decimal_separator),
+            si2 >= 0 && lic >= 0};
+}
+
+bool plain_panel_complete(const EditTexts& texts, Panel panel) {
+    for (int n : panel_file_edits(panel))
+        if (texts[n].empty()) return false;
+    return true;
+}
+
+bool feed_panel_applicable(const EditTexts& texts) {
+    double r = 0;
+    try {
+        r = FeedRes(texts);
+    } catch (const ConversionError&) {
+        return false;
+    }
+    if (r < 0) return false;
+    for (int n = 56; n <= 68; ++n)
+        if (texts[n].empty()) return false;
+    return true;
+}
+
+bool pattern_panel_valid(const EditTexts& texts) {
+    for (int n : panel_file_edits(Panel::Pattern)) {
+        if (texts[n].empty()) {
+            if (n != 86) return false;
+        } else if (!converts(texts[n])) {
+            return false;
+        }
+    }
+    auto value = [&](int n) { return texts[n].empty() ? 0.0 : strtofloatSajat(texts[n]); };
+    return value(90) + value(91) <= 100;
+}
+
+bool pattern_changed(param_species& p, const EditTexts& texts) {
+    if (!pattern_panel_valid(texts)) return false;
+    for (int n : panel_file_edits(Panel::Pattern))
+        control_value(p, n) = stored_value(n, texts[n]);  // an empty interval stores -1
+    return true;
+}
+
+bool multipliers_complete(const std::array<std::string, 4>& texts) {
+    for (const auto& t : texts)
+        if (trim(t).empty()) return false;
+    return true;
+}
+
+}  // namespace kv::digestion

@@ -1,0 +1,96 @@
+#pragma once
+// The rules behind the edits of the nine control-parameter panels: the key
+// filters, filling a panel from the parameters or their defaults, writing it
+// back (Apply), the residual feed fraction, the derived retention shares and
+// the conditions that enable each panel's Apply button. The window only
+// moves texts between its edits and these functions.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "digestion/control_params.h"
+
+namespace kv::digestion {
+
+// The texts of the control-parameter edits, by number 1..92 (81..84 stay
+// empty: they have no edit).
+class EditTexts {
+public:
+    std::string& operator[](int n);
+    const std::string& operator[](int n) const;
+    bool operator==(const EditTexts&) const = default;
+
+private:
+    std::array<std::string, control_count> t_;
+};
+
+// ---- key filters
+
+struct KeyFilter {
+    double min, max;  // inclusive
+    int decimals;     // digits allowed after the decimal separator
+};
+const KeyFilter& key_filter(KeyFilterKind kind);
+
+// The text an edit would hold after typing `key` over its selection
+// [sel_start, sel_start + sel_length) (with no selection, at the caret
+// sel_start).
+std::string text_after_key(std::string_view text, int sel_start, int sel_length, char key);
+
+// Whether a typed character is kept: backspace (8) always; otherwise only a
+// digit or the locale's decimal separator, and only when the resulting text
+// converts, has no more decimals than allowed and lies within the bounds.
+bool key_accepted(KeyFilterKind kind, std::string_view text, int sel_start, int sel_length, char key,
+                  char decimal_separator);
+
+// ---- fill and Apply
+
+// Sets the texts of a panel's edits from the current values (defaults false)
+// or from the defaults of configuration p. The feed panel's fill ends with
+// the residual computed from the fractions just shown.
+void fill_panel(const param_species& p, Panel panel, bool defaults, EditTexts& texts, char decimal_separator);
+
+// Writes a panel back into configuration p: every edit converted first, then
+// all stored, so a text that does not convert (ConversionError naming the
+// edit) stores nothing. The feed panel first recomputes its residual from the
+// other fractions into texts[69] and stores that.
+void apply_panel(param_species& p, Panel panel, EditTexts& texts, char decimal_separator);
+
+// ---- derived values and Apply conditions
+
+// FeedRes: 1 - the sum over the feed fractions 56..68 of ("0" + trimmed
+// text) / 100; an empty edit counts as 0. Throws ConversionError.
+double FeedRes(const EditTexts& texts);
+struct FeedResidual {
+    double r = 0;
+    std::string text;    // r x 100, "%3.2f" when negative, "%2.4f" otherwise
+    bool apply_enabled;  // r >= 0
+};
+FeedResidual FeedResBeirColor(const EditTexts& texts, char decimal_separator);
+
+struct DerivedShares {
+    std::string si2_text, lic_text;  // "%3.2f"
+    bool apply_enabled;              // neither is negative
+};
+// MRTLICBeirColor: the second small-intestine share 100 - SI1 and the large
+// intestine's 100 - stomach - small intestine; -100 for the large intestine
+// when one of the four texts (75..78) does not convert.
+DerivedShares MRTLICBeirColor(const EditTexts& texts, char decimal_separator);
+
+// Whether a panel's Apply button is enabled after a change of one of its
+// edits: no edit empty (plain panels); residual not negative and no edit
+// empty (feed panel); valid pattern (below).
+bool plain_panel_complete(const EditTexts& texts, Panel panel);
+bool feed_panel_applicable(const EditTexts& texts);
+
+// The feeding-pattern panel is valid when no edit but the meal interval (86)
+// is empty, every text converts and the morning plus evening proportions
+// (90 + 91, in %) do not exceed 100. While valid each change is stored at
+// once (as PatternApply converts it); an invalid panel stores nothing.
+bool pattern_panel_valid(const EditTexts& texts);
+bool pattern_changed(param_species& p, const EditTexts& texts);
+
+// The multiplier Apply button: none of the four texts blank after trimming.
+bool multipliers_complete(const std::array<std::string, 4>& texts);
+
+}  // namespace kv::digestion

@@ -1,0 +1,123 @@
+#include "digestion/project_file.h"
+
+#include <charconv>
+#include <vector>
+
+#include "app/errors.h"
+#include "app/text_file.h"
+#include "digestion/output_variables.h"
+
+namespace kv::digestion {
+namespace {
+
+// Lines of the file by number from 1; past the end every line is empty,
+// as a reader that meets the end of the file sees it.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : lines_(split_lines(text)) {}
+    const std::string& next() {
+        ++number_;
+        static const std::string empty;
+        return number_ <= static_cast<int>(lines_.size()) ? lines_[static_cast<std::size_t>(number_ - 1)] : empty;
+    }
+    int number() const { return number_; }
+
+    [[noreturn]] void fail(const std::string& why) const {
+        throw FileError("Line " + std::to_string(number_) + " of the project file: " + why);
+    }
+    int next_int(const char* what) {
+        const std::string& s = next();
+        std::string_view v = s;
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+        int value = 0;
+        const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+        if (v.empty() || ec != std::errc() || ptr != v.data() + v.size())
+            fail(std::string("'") + s + "' is not a valid integer value (" + what + ")");
+        return value;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    int number_ = 0;
+};
+
+}  // namespace
+
+int description_line_count(std::string_view d) { return static_cast<int>(split_lines(d).size()); }
+
+std::string project_text(const DigestionProject& p) {
+    std::string out;
+    auto line = [&out](std::string_view s) {
+        out += s;
+        out += "\r\n";
+    };
+    line(project_header);
+    line(std::to_string(p.species));
+    line(std::to_string(p.selector));
+    for (Panel panel : panel_file_order) {
+        line(panel_name(panel));
+        for (int n : panel_file_edits(panel)) {
+            line(control_param(n).edit);
+            line(std::to_string(n));
+            line(p.texts[n]);
+            line(std::to_string(p.colour(n)));
+        }
+        line(std::string(panel_name(panel)) + "_END");
+    }
+    for (int n = 1; n <= control_count; ++n) line(p.marks[n] ? "1" : "0");
+    for (const auto& m : p.multipliers) line(m);
+    for (int v : p.outVars) line(std::to_string(v));
+    line(std::to_string(p.descrLines));
+    line(p.description);
+    return out;
+}
+
+void saveProject(const std::filesystem::path& file, const DigestionProject& p) {
+    write_file_atomic(file, project_text(p));
+}
+
+DigestionProject parse_project(std::string_view text) {
+    Lines in(text);
+    DigestionProject p;
+    in.next();  // the header is not compared
+    p.species = in.next_int("species") == 2 ? 2 : 1;
+    p.selector = in.next_int("panel selector");
+    if (p.selector < -1 || p.selector > 7) in.fail("panel selector " + std::to_string(p.selector) + " outside -1..7");
+    for (Panel panel : panel_file_order) {
+        in.next();  // the panel's name
+        for (int n : panel_file_edits(panel)) {
+            in.next();  // the edit's name and Tag are not read: edits go by position
+            in.next();
+            const std::string& t = in.next();
+            try {
+                stored_value(n, t);  // as the panel's Apply will convert it
+            } catch (const ConversionError&) {
+                in.fail("'" + t + "' is not a valid value of \"" + std::string(control_param(n).label) + "\"");
+            }
+            p.texts[n] = t;
+            p.colour(n) = in.next_int("colour");
+        }
+        in.next();  // the end line
+    }
+    for (int n = 1; n <= control_count; ++n) p.marks[n] = in.next_int("mark") != 0;
+    for (auto& m : p.multipliers) m = in.next();
+    for (int& v : p.outVars) {
+        v = in.next_int("chart variable");
+        if (v < 1 || v > output_variable_count) in.fail("chart variable " + std::to_string(v) + " outside 1..268");
+    }
+    const int count = in.next_int("description line count");
+    if (count < 0) in.fail("negative description line count");
+    // The description as written, leading empty lines included.
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) p.description += "\r\n";
+        p.description += in.next();
+    }
+    p.descrLines = description_line_count(p.description);
+    return p;
+}
+
+DigestionProject loadProject(const std::filesystem::path& file) { return parse_project(read_file(file)); }
+
+}  // namespace kv::digestion

@@ -1,0 +1,63 @@
+#pragma once
+// The digestion project file (".prj"): one value per line, CRLF line ends.
+//
+//   1        "Kornelvane Digestion ProjectFile V1.00" (not compared on reading)
+//   2        species (1 chicken, 2 pig; any other number reads as 1)
+//   3        the panel selector's item (-1..7)
+//   4..373   nine panel blocks: the panel's name, per edit (in the panel's
+//            file order) its name, Tag, text and colour, then name + "_END"
+//   374..465 the 92 marks, "1" or "0" (a nonzero number marks)
+//   466..469 the four multiplier texts
+//   470..473 the four chart variables (1..268)
+//   474      the description's line count
+//   475..    the description, then a line break
+//
+// Reading is by position (names and Tags are not read) and checks the whole
+// file before anything is returned: every integer line, every edit text
+// against its panel's Apply, the chart variables and the selector. An error
+// names the line and changes nothing.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "digestion/control_params.h"
+#include "digestion/input_rules.h"
+
+namespace kv::digestion {
+
+inline constexpr std::string_view project_header = "Kornelvane Digestion ProjectFile V1.00";
+inline constexpr int colour_window = -16777211;    // an unmarked edit
+inline constexpr int colour_marked = 12639424;     // a marked edit (money green)
+
+struct DigestionProject {
+    int species = 1;
+    int selector = 0;
+    EditTexts texts;                         // 1..92 (81..84 unused)
+    std::array<int, control_count> colours;  // index n - 1
+    Marks marks;
+    std::array<std::string, 4> multipliers;
+    std::array<int, 4> outVars = {138, 185, 238, 254};
+    std::string description;  // lines separated by CRLF
+    int descrLines = 0;
+
+    DigestionProject() { colours.fill(colour_window); }
+    int& colour(int n) { return colours.at(static_cast<std::size_t>(n - 1)); }
+    int colour(int n) const { return colours.at(static_cast<std::size_t>(n - 1)); }
+};
+
+// The number of lines of a description as the description dialog counts
+// them: separated by CRLF (or LF), a last empty line after a final break not
+// counted, 0 for an empty text.
+int description_line_count(std::string_view description);
+
+std::string project_text(const DigestionProject& p);
+// Written through a temporary file renamed over the target. Throws FileError.
+void saveProject(const std::filesystem::path& file, const DigestionProject& p);
+
+// Throws FileError naming the first offending line; nothing is returned
+// from a file that does not check out.
+DigestionProject parse_project(std::string_view text);
+DigestionProject loadProject(const std::filesystem::path& file);
+
+}  // namespace kv::digestion

@@ -1,0 +1,39 @@
+#pragma once
+// The time-series file of a run: a header of column names and one line per
+// grid point (minutes 0..14400), every field followed by ";", CRLF line
+// ends. A pig run writes 283 columns, a chicken run 311 (the crop and
+// gizzard in place of the stomach's phytate arrays), with the
+// digestibilities, digestible minerals and transit times after the model
+// series.
+//
+// Numbers are written in the general form with 15 significant digits:
+// fixed for decimal exponents -3..15 (0.00012, 1234.5, 1200), scientific
+// otherwise (1.5E-5, 2.5E20); 0 for zero of either sign; NAN, -NAN (a point
+// without value), INF and -INF. The decimal separator is a parameter.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "digestion/series.h"
+
+namespace kv::digestion {
+
+std::string format_general(double v, char decimal_separator);
+
+// The series written after the minute column, in file order.
+const std::vector<S>& timeseries_columns(bool chicken);
+// The header line without line end (with the blanks before FUFSTOSI1,
+// QDFSI1 and QDFLIC that the file format has).
+std::string timeseries_header(bool chicken);
+
+// Writes the file through a temporary file renamed over the target, so a
+// failed write leaves any old file whole. Throws FileError.
+void write_timeseries(const std::filesystem::path& file, const SeriesStore& s, bool chicken, char decimal_separator);
+inline void pigwrite(const std::filesystem::path& file, const SeriesStore& s, char decimal_separator) {
+    write_timeseries(file, s, false, decimal_separator);
+}
+inline void chickenwrite(const std::filesystem::path& file, const SeriesStore& s, char decimal_separator) {
+    write_timeseries(file, s, true, decimal_separator);
+}
+
+}  // namespace kv::digestion

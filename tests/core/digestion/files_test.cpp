@@ -1,0 +1,204 @@
+// The time-series file, the project file and the sample projects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/errors.h"
+#include "app/text_file.h"
+#include "core/app/temp_folder.h"
+#include "digestion/engine.h"
+#include "digestion/output_variables.h"
+#include "digestion/samples.h"
+#include "digestion/timeseries_file.h"
+
+namespace kv::digestion {
+namespace {
+
+TEST(TimeSeriesFile, NumberFormat) {
+    const std::pair<double, const char*> cases[] = {
+        {0.000015, "1.5E-5"}, {2.5e20, "2.5E20"}, {0.00012, "0.00012"}, {1234.5, "1234.5"}, {1200, "1200"},
+        {0.0, "0"},           {-0.0, "0"},        {-2.5, "-2.5"},       {1e15, "1E15"},     {123456789012345.0, "123456789012345"},
+        {0.1 + 0.2, "0.3"},   {1.0 / 3, "0.333333333333333"},           {-1e-4, "-0.0001"}, {-1.5e-5, "-1.5E-5"},   {0.001, "0.001"}};
+    for (auto [v, text] : cases) EXPECT_EQ(format_general(v, '.'), text) << v;
+    EXPECT_EQ(format_general(0.5, ','), "0,5");
+    EXPECT_EQ(format_general(1.5e-5, ','), "1,5E-5");
+    EXPECT_EQ(format_general(no_value, '.'), "-NAN");
+    EXPECT_EQ(format_general(-no_value, '.'), "NAN");
+    EXPECT_EQ(format_general(-1.0 / 0.0, '.'), "-INF");
+}
+
+TEST(TimeSeriesFile, ColumnsOfBothSpecies) {
+    EXPECT_EQ(timeseries_columns(false).size(), 282u);
+    EXPECT_EQ(timeseries_columns(true).size(), 310u);
+    const auto& hen = timeseries_columns(true);
+    EXPECT_EQ(hen[30 - 2], S::pHCRO);  // column 30 (the minute is column 1)
+    EXPECT_EQ(hen[92 - 2], S::pHGIZ);
+    EXPECT_EQ(std::count(hen.begin(), hen.end(), S::pHSTO), 0);
+    // The pig file holds 234 output variables, the chicken file 261.
+    for (bool chicken : {false, true}) {
+        const auto& c = timeseries_columns(chicken);
+        int held = 0;
+        for (int k = 1; k <= output_variable_count; ++k)
+            held += std::count(c.begin(), c.end(), output_variable(k).series) > 0;
+        EXPECT_EQ(held, chicken ? 261 : 234);
+    }
+    const std::string h = timeseries_header(false);
+    EXPECT_TRUE(h.starts_with("t;QDMINT;"));
+    EXPECT_TRUE(h.ends_with("TTLIC;"));
+    EXPECT_NE(h.find("FSSSTOSI1;FSTSTOSI1; FUFSTOSI1;FDFSTOSI1;FCAamnsSTOSI1;"), std::string::npos);
+    EXPECT_NE(h.find("QSTSI1; QDFSI1;QUFSI1;QCAnsSI1;QCAsSI1;QPPnsSI1;"), std::string::npos);
+    EXPECT_NE(h.find("QSTLIC; QDFLIC;QUFLIC;QCAnsLIC;QCAsLIC;QPPnsLIC;QPPsLIC;"), std::string::npos);
+}
+
+TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
+    test::TempFolder dir;
+    DigestionEngine e;
+    for (bool chicken : {false, true}) {
+        e.model_main(chicken ? chicken_config : pig_config, 1, Marks{});
+        const auto file = dir.path() / (chicken ? "hen.csv" : "pig.csv");
+        write_timeseries(file, e.series(), chicken, '.');
+        const std::string text = read_file(file);
+        const auto lines = split_lines(text);
+        ASSERT_EQ(lines.size(), 14402u);
+        EXPECT_TRUE(text.ends_with(";\r\n"));
+        const auto columns = chicken ? 311 : 283;
+        for (std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{7000}, std::size_t{14401}})
+            EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ';'), columns) << i;
+        EXPECT_TRUE(lines[1].starts_with("0;0;"));
+        EXPECT_TRUE(lines[14401].starts_with("14400;"));
+        // Point 1 of every flow has no value.
+        const auto& cols = timeseries_columns(chicken);
+        const auto pos = std::find(cols.begin(), cols.end(), S::FDMSTOSI1) - cols.begin();
+        std::string_view rest = lines[1];
+        for (long k = 0; k <= pos; ++k) rest.remove_prefix(rest.find(';') + 1);
+        EXPECT_TRUE(rest.starts_with("-NAN;"));
+    }
+    // A target that cannot be replaced (a folder holding a file) or created:
+    // the write fails, what was there stays and no temporary file is left.
+    EXPECT_THROW(write_timeseries(dir.path() / "missing" / "x.csv", e.series(), true, '.'), FileError);
+    const auto occupied = dir.path() / "occupied.csv";
+    std::filesystem::create_directory(occupied);
+    write_file_atomic(occupied / "keep", "kept");
+    EXPECT_THROW(write_timeseries(occupied, e.series(), true, '.'), FileError);
+    EXPECT_EQ(read_file(occupied / "keep"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+DigestionProject new_project() {
+    const ModelParams PMA = model_param_resource();
+    DigestionProject p;
+    for (Panel panel : panel_file_order) fill_panel(PMA[1], panel, false, p.texts, '.');
+    p.multipliers = {"0.75", "1.00", "1.25", "1.50"};
+    return p;
+}
+
+TEST(ProjectFile, NewProjectHas475LinesAndReadsBack) {
+    test::TempFolder dir;
+    DigestionProject p = new_project();
+    const std::string text = project_text(p);
+    const auto lines = split_lines(text + "x");  // the last, empty line counts
+    ASSERT_EQ(lines.size(), 476u);
+    EXPECT_EQ(lines[0], "Kornelvane Digestion ProjectFile V1.00");
+    EXPECT_EQ(lines[3], "PanelMRT");
+    EXPECT_EQ(lines[4], "Edit77");
+    EXPECT_EQ(lines[5], "92");
+    EXPECT_EQ(lines[7], "-16777211");
+    EXPECT_EQ(lines[372], "PanelHydrolysis_END");
+    EXPECT_EQ(lines[373], "0");
+    EXPECT_EQ(lines[473], "0");
+    EXPECT_EQ(lines[474], "");  // the empty description
+    EXPECT_EQ(lines[475], "x");
+    EXPECT_TRUE(text.ends_with("\r\n0\r\n\r\n"));
+
+    p.marks[2] = true;
+    p.colour(2) = colour_marked;
+    p.species = 2;
+    p.selector = 7;
+    p.outVars = {1, 17, 200, 268};
+    p.description = "First line\r\n\r\nThird line";
+    p.descrLines = 3;
+    saveProject(dir.path() / "a.prj", p);
+    const DigestionProject q = loadProject(dir.path() / "a.prj");
+    EXPECT_EQ(q.texts, p.texts);
+    EXPECT_EQ(q.colours, p.colours);
+    EXPECT_EQ(q.marks, p.marks);
+    EXPECT_EQ(q.multipliers, p.multipliers);
+    EXPECT_EQ(q.outVars, p.outVars);
+    EXPECT_EQ(q.description, p.description);
+    EXPECT_EQ(q.descrLines, 3);
+    EXPECT_EQ(q.species, 2);
+    EXPECT_EQ(q.selector, 7);
+}
+
+TEST(ProjectFile, ReadByPositionWithLeadingEmptyDescriptionLinesKept) {
+    DigestionProject p = new_project();
+    p.description = "\r\nSecond";
+    p.descrLines = 2;
+    std::string text = project_text(p);
+    text.replace(0, text.find("\r\n"), "Some other header");
+    text.replace(text.find("Edit77"), 6, "Renamed");
+    p.species = 5;  // read as the chicken
+    const DigestionProject q = parse_project(text);
+    EXPECT_EQ(q.description, "\r\nSecond");
+    EXPECT_EQ(q.descrLines, 2);
+    EXPECT_EQ(q.texts, p.texts);
+    std::string other = project_text(p);
+    EXPECT_EQ(parse_project(other).species, 1);
+}
+
+TEST(ProjectFile, DamagedFilesNameTheirLine) {
+    const std::string good = project_text(new_project());
+    auto damaged = [&](int line, const std::string& value) {
+        auto lines = split_lines(good);
+        lines[static_cast<std::size_t>(line - 1)] = value;
+        return join_lines_crlf(lines);
+    };
+    struct Case {
+        int line;
+        const char* value;
+    };
+    const Case cases[] = {{2, "x"},      {3, "8"},   {7, "abc"},  {8, "green"}, {400, "yes"},
+                          {470, "0"},    {473, "269"}, {474, "-1"}};
+    for (const auto& c : cases) {
+        try {
+            parse_project(damaged(c.line, c.value));
+            ADD_FAILURE() << "line " << c.line << " accepted";
+        } catch (const FileError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("Line " + std::to_string(c.line) + " ")) << e.what();
+        }
+    }
+    EXPECT_THROW(parse_project(good.substr(0, good.size() / 2)), FileError);  // ends early
+}
+
+TEST(SampleProjects, ChickenHydrolysisExample) {
+    const ModelParams PMA = model_param_resource();
+    const DigestionProject p = sample_project(1, PMA[1], '.');
+    EXPECT_EQ(p.texts[2], "0.0272");
+    EXPECT_EQ(p.texts[3], "0.0219");
+    EXPECT_EQ(p.texts[4], "0.0012");
+    EXPECT_EQ(p.colour(2), colour_marked);
+    EXPECT_EQ(p.colour(1), colour_window);
+    EXPECT_TRUE(p.marks[2] && p.marks[3] && p.marks[4] && !p.marks[1]);
+    EXPECT_EQ(p.multipliers, (std::array<std::string, 4>{"0.75", "1.00", "1.25", "1.50"}));
+    EXPECT_EQ(p.outVars, (std::array<int, 4>{138, 185, 235, 254}));
+    EXPECT_EQ(p.descrLines, 4);
+    EXPECT_EQ(p.selector, 1);
+    EXPECT_EQ(sample_info(2).menu, "Hydrolysis rate (pig) example ");
+
+    const DigestionProject mrt = sample_project(3, PMA[1], '.');
+    EXPECT_EQ(mrt.texts[75], "4.00");
+    EXPECT_EQ(mrt.texts[92], "35");
+    EXPECT_FALSE(mrt.marks[92]);
+    EXPECT_EQ(mrt.colour(92), colour_window);
+    EXPECT_EQ(mrt.multipliers[3], "2.00");
+    EXPECT_EQ(mrt.descrLines, 6);
+    EXPECT_TRUE(mrt.description.find("3h, 4h, 6h and 8h \r\n") != std::string::npos);
+    // A sample written and read back keeps its description with all its lines.
+    const DigestionProject back = parse_project(project_text(mrt));
+    EXPECT_EQ(back.description, mrt.description);
+    EXPECT_EQ(back.descrLines, 6);
+}
+
+}  // namespace
+}  // namespace kv::digestion
