@@ -31,18 +31,9 @@ void large_intestine(Context& c) {
     const param_species& PM = c.PM;
     const double R = PM.RFDMLICFEC;
 
-    std::array<Series, fraction_count> Q = {s[pools[0]],  s[pools[1]],  s[pools[2]],  s[pools[3]],  s[pools[4]],
-                                            s[pools[5]],  s[pools[6]],  s[pools[7]],  s[pools[8]],  s[pools[9]],
-                                            s[pools[10]], s[pools[11]], s[pools[12]], s[pools[13]], s[pools[14]],
-                                            s[pools[15]], s[pools[16]], s[pools[17]]};
-    std::array<Series, fraction_count> F = {s[faecal[0]],  s[faecal[1]],  s[faecal[2]],  s[faecal[3]],  s[faecal[4]],
-                                            s[faecal[5]],  s[faecal[6]],  s[faecal[7]],  s[faecal[8]],  s[faecal[9]],
-                                            s[faecal[10]], s[faecal[11]], s[faecal[12]], s[faecal[13]], s[faecal[14]],
-                                            s[faecal[15]], s[faecal[16]], s[faecal[17]]};
-    std::array<Series, 16> In = {s[inflows[0]],  s[inflows[1]],  s[inflows[2]],  s[inflows[3]],
-                                 s[inflows[4]],  s[inflows[5]],  s[inflows[6]],  s[inflows[7]],
-                                 s[inflows[8]],  s[inflows[9]],  s[inflows[10]], s[inflows[11]],
-                                 s[inflows[12]], s[inflows[13]], s[inflows[14]], s[inflows[15]]};
+    auto Q = series_of(s, pools);
+    auto F = series_of(s, faecal);
+    const auto In = series_of(s, inflows);
     Series FDMLICFEC = s[S::FDMLICFEC], QDMLIC = s[S::QDMLIC], FDMSI2LIC = s[S::FDMSI2LIC], PONDE = s[S::PONDE];
     Series DAALIC = s[S::DAALIC], DPROLIC = s[S::DPROLIC], DSTLIC = s[S::DSTLIC], DDFLIC = s[S::DDFLIC],
            DLIPLIC = s[S::DLIPLIC];

@@ -15,12 +15,6 @@ enum Fr { AA, PRO, NPN, ST, SS, UF, DF, LIP, FA, CAns, CAs, PPns, PPs, NPPns, NP
 
 using Sixteen = std::array<Series, fraction_count>;
 
-Sixteen series_of(SeriesStore& s, const std::array<S, fraction_count>& names) {
-    return {s[names[0]],  s[names[1]],  s[names[2]],  s[names[3]],  s[names[4]],  s[names[5]],
-            s[names[6]],  s[names[7]],  s[names[8]],  s[names[9]],  s[names[10]], s[names[11]],
-            s[names[12]], s[names[13]], s[names[14]], s[names[15]]};
-}
-
 constexpr std::array<S, fraction_count> pools_SI1 = {
     S::QAASI1, S::QPROSI1, S::QNPNSI1, S::QSTSI1,  S::QSSSI1,  S::QUFSI1,    S::QDFSI1,    S::QLIPSI1,
     S::QFASI1, S::QCAnsSI1, S::QCAsSI1, S::QPPnsSI1, S::QPPsSI1, S::QNPPnsSI1, S::QNPPsSI1, S::QRESSI1};

@@ -2,6 +2,8 @@
 // The stages of one digestion run, each computed over the whole time grid
 // before the next (matter moves only down the tract). Internal to the
 // engine; engine.cpp calls them in order.
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "digestion/engine.h"
@@ -19,6 +21,14 @@ struct Context {
 };
 
 inline constexpr int N = times_size;
+
+// Views of a list of series, in the list's order.
+template <std::size_t K>
+std::array<Series, K> series_of(SeriesStore& s, const std::array<S, K>& names) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Series, K>{s[names[I]]...};
+    }(std::make_index_sequence<K>{});
+}
 
 void meal_pattern_and_intake(Context& c);
 void crop_and_gizzard(Context& c);

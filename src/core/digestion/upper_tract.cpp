@@ -227,16 +227,11 @@ void crop_and_gizzard(Context& c) {
                                S::RSPPGIZ, S::SPPGIZ, S::SCAGIZ, S::IPPGIZ, S::DvpPPGIZ, S::DmpPPGIZ, S::DPPGIZ,
                                S::CHGIZ, S::pHGIZ);
     const PhytateRules rules{PM};
-    std::array<Series, 7> CRO = {s[minerals_CRO[0]], s[minerals_CRO[1]], s[minerals_CRO[2]], s[minerals_CRO[3]],
-                                 s[minerals_CRO[4]], s[minerals_CRO[5]], s[minerals_CRO[6]]};
-    std::array<Series, 7> GIZ = {s[minerals_GIZ[0]], s[minerals_GIZ[1]], s[minerals_GIZ[2]], s[minerals_GIZ[3]],
-                                 s[minerals_GIZ[4]], s[minerals_GIZ[5]], s[minerals_GIZ[6]]};
-    std::array<Series, 7> STO = {s[minerals_STO[0]], s[minerals_STO[1]], s[minerals_STO[2]], s[minerals_STO[3]],
-                                 s[minerals_STO[4]], s[minerals_STO[5]], s[minerals_STO[6]]};
-    std::array<Series, 7> FCS = {s[flows_CROSTO[0]], s[flows_CROSTO[1]], s[flows_CROSTO[2]], s[flows_CROSTO[3]],
-                                 s[flows_CROSTO[4]], s[flows_CROSTO[5]], s[flows_CROSTO[6]]};
-    std::array<Series, 7> FSS = {s[flows_STOSI1[0]], s[flows_STOSI1[1]], s[flows_STOSI1[2]], s[flows_STOSI1[3]],
-                                 s[flows_STOSI1[4]], s[flows_STOSI1[5]], s[flows_STOSI1[6]]};
+    const auto CRO = series_of(s, minerals_CRO);
+    const auto GIZ = series_of(s, minerals_GIZ);
+    const auto STO = series_of(s, minerals_STO);
+    const auto FCS = series_of(s, flows_CROSTO);
+    const auto FSS = series_of(s, flows_STOSI1);
     Series QCAamnsINT = s[S::QCAamnsINT], QCAvnsINT = s[S::QCAvnsINT], QCAsINT = s[S::QCAsINT],
            QPPINT = s[S::QPPINT], QNPPnsINT = s[S::QNPPnsINT], QNPPsINT = s[S::QNPPsINT];
     Series QPHYmINT = s[S::QPHYmINT], QPHYvINT = s[S::QPHYvINT];
@@ -365,10 +360,8 @@ void pig_stomach(Context& c) {
                                S::RSPPSTO, S::SPPSTO, S::SCASTO, S::IPPSTO, S::DvpPPSTO, S::DmpPPSTO, S::DPPSTO,
                                S::CHSTO, S::pHSTO);
     const PhytateRules rules{PM};
-    std::array<Series, 7> Q = {s[minerals_STO[0]], s[minerals_STO[1]], s[minerals_STO[2]], s[minerals_STO[3]],
-                               s[minerals_STO[4]], s[minerals_STO[5]], s[minerals_STO[6]]};
-    std::array<Series, 7> F = {s[flows_STOSI1[0]], s[flows_STOSI1[1]], s[flows_STOSI1[2]], s[flows_STOSI1[3]],
-                               s[flows_STOSI1[4]], s[flows_STOSI1[5]], s[flows_STOSI1[6]]};
+    const auto Q = series_of(s, minerals_STO);
+    const auto F = series_of(s, flows_STOSI1);
     Series QCAamnsINT = s[S::QCAamnsINT], QCAvnsINT = s[S::QCAvnsINT], QCAsINT = s[S::QCAsINT],
            QPPINT = s[S::QPPINT], QNPPnsINT = s[S::QNPPnsINT], QNPPsINT = s[S::QNPPsINT];
     Series QPHYmINT = s[S::QPHYmINT], QPHYvINT = s[S::QPHYvINT];
