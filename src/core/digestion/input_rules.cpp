@@ -65,10 +65,13 @@ std::string text_after_key(std::string_view text, int sel_start, int sel_length,
 
 bool key_accepted(KeyFilterKind kind, std::string_view text, int sel_start, int sel_length, char key,
                   char decimal_separator) {
+    return proposed_text_accepted(kind, text_after_key(text, sel_start, sel_length, key), key, decimal_separator);
+}
+
+bool proposed_text_accepted(KeyFilterKind kind, std::string_view after, char key, char decimal_separator) {
     if (key == 8) return true;
     if (!(key >= '0' && key <= '9') && key != decimal_separator) return false;
     const KeyFilter& f = key_filter(kind);
-    const std::string after = text_after_key(text, sel_start, sel_length, key);
     double v = 0;
     try {
         v = strtofloatSajat(after);

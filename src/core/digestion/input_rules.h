@@ -42,6 +42,9 @@ std::string text_after_key(std::string_view text, int sel_start, int sel_length,
 // converts, has no more decimals than allowed and lies within the bounds.
 bool key_accepted(KeyFilterKind kind, std::string_view text, int sel_start, int sel_length, char key,
                   char decimal_separator);
+// The same judged on the text that typing `key` would leave (an edit that
+// knows it already).
+bool proposed_text_accepted(KeyFilterKind kind, std::string_view proposed, char key, char decimal_separator);
 
 // ---- fill and Apply
 

@@ -26,6 +26,7 @@
 #include "fattyacid/model_play.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
+#include "digestion/digestion_window.h"
 #include "growthfit/fitting_window.h"
 #include "perturbation/perturb_window.h"
 #include "stochastic/stoch_window.h"
@@ -302,6 +303,7 @@ void TForm1::wireTools() {
     setToolAvailable(BitBtnPerturb, true);
     setToolAvailable(Perturbationdemo1, true);
     setToolAvailable(BitBtnModelPlay, true);
+    setToolAvailable(BitBtnDigest, true);
 }
 
 void TForm1::setToolAvailable(QPushButton* b, bool available) {
@@ -517,7 +519,8 @@ void TForm1::Perturbationdemo1Click() {
     openers.add(Perturbationdemo1);
     openToolWindow(new perturbation::TPerturb(this, store(), workFolder(), openers));
 }
-void TForm1::BitBtnDigestClick() {}
+// Each click opens a new digestion window; the button stays enabled.
+void TForm1::BitBtnDigestClick() { openToolWindow(new TDigest(this, store(), workFolder())); }
 void TForm1::Feedcomposition1Click() {
     openToolWindow(new TFeedComposition(this, store(), workFolder(), {Feedcomposition1}));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "app/errors.h"
 #include "digestion/engine.h"
@@ -60,6 +61,8 @@ struct Failure {
     const char* name;
     std::function<void(param_species&)> change;
 };
+
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 class FailingRun : public ::testing::TestWithParam<Failure> {};
 

@@ -1,0 +1,431 @@
+// The digestion window driven offscreen: set-up, panels, marks and
+// multipliers, runs per command, tables and bars, charts, the picker and the
+// description dialog, projects and samples.
+#include <QBarSeries>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "digestion/description_dialog.h"
+#include "digestion/diagram_window.h"
+#include "digestion/digestion_window.h"
+#include "digestion/output_picker.h"
+#include "ui/chart.h"
+#include "ui/filtered_edit.h"
+#include "ui/message_dlg.h"
+#include "ui/track_bar.h"
+
+namespace kv::gui {
+namespace {
+
+using Panel = kv::digestion::Panel;
+namespace fs = std::filesystem;
+
+struct Window {
+    QTemporaryDir dir;
+    kv::Store store;
+    std::unique_ptr<TDigest> w;
+    Window() {
+        write_file_atomic(fs::path(dir.path().toStdString()) / "feedsequenceplans.csv",
+                          resources::get("feedsequenceplans"));
+        w = std::make_unique<TDigest>(nullptr, store, dir.path().toStdString());
+        w->activateOnce();
+    }
+    TDigest* operator->() { return w.get(); }
+    long runs() { return w->engine().runs_started(); }
+    fs::path path(const char* name) const { return fs::path(dir.path().toStdString()) / name; }
+};
+
+QString cell(TDigest* w, int table, int row, int col) { return w->table(table)->topLevelItem(row)->text(col); }
+
+QStringList headers(TDigest* w, int table) {
+    QStringList h;
+    for (int c = 0; c < 5; ++c) h << w->table(table)->headerItem()->text(c);
+    return h;
+}
+
+bool green(ui::FilteredEdit* e) { return e->palette().color(QPalette::Base) == TDigest::markedColour(); }
+
+void rightClick(QWidget* e) { QTest::mouseClick(e, Qt::RightButton); }
+
+TEST(DigestionWindow, SetUpShowsTheChickenAndOneRun) {
+    Window w;
+    EXPECT_TRUE(w->windowTitle().endsWith("       Digestibility Module  - New project"));
+    EXPECT_TRUE(w->chickenButton()->isChecked());
+    EXPECT_FALSE(w->panel(Panel::MRT)->isHidden());
+    EXPECT_EQ(w->edit(75)->text(), "4.48");
+    EXPECT_EQ(w->edit(79)->text(), "91.00");
+    EXPECT_EQ(w.runs(), 1);
+    EXPECT_TRUE(w->engine().last_run_ok());
+    EXPECT_EQ(w.store.sequence_size, 6);  // the plans were read
+    for (int k = 1; k <= 4; ++k) {
+        for (int s = 1; s <= 4; ++s) EXPECT_TRUE(w->chart(k)->isActive(w->series(k, s))) << k << s;
+        EXPECT_FALSE(w->chart(k)->isActive(w->series(k, 5)));
+        EXPECT_EQ(w->series(k, 2)->count(), 1442) << k;
+    }
+    EXPECT_EQ(w->chart(1)->title(), "Hydrolysis flow of proteins in the small intestine 1 (g)");
+    EXPECT_EQ(w->chart(1)->legendText(w->series(1, 1)), "default ");
+    EXPECT_EQ(w->chart(1)->legendText(w->series(1, 2)), "default");
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(w->multiplierEdit(k)->text(), QString("%1").arg(0.5 + 0.25 * k, 0, 'f', 2));
+    // A second activation does nothing.
+    w->activateOnce();
+    EXPECT_EQ(w.runs(), 1);
+}
+
+TEST(DigestionWindow, SpeciesSwitchRefillsEveryPanelAndKeepsMarks) {
+    Window w;
+    rightClick(w->edit(75));
+    const long before = w.runs();
+    w->pigButton()->click();
+    EXPECT_EQ(w.runs() - before, 4);  // one analysis of four runs
+    EXPECT_EQ(w->edit(75)->text(), "43.60");
+    EXPECT_TRUE(w->marked(75));
+    EXPECT_EQ(w->edit(86)->text(), "");        // a hidden panel holds the pig's values too
+    EXPECT_EQ(w->edit(67)->text(), "0.0521");
+    w->selector()->setCurrentIndex(7);
+    EXPECT_FALSE(w->panel(Panel::Pattern)->isHidden());
+    EXPECT_EQ(w->edit(86)->text(), "");
+    w->chickenButton()->click();
+    EXPECT_EQ(w->edit(75)->text(), "4.48");
+    EXPECT_EQ(w->edit(86)->text(), "    60");
+}
+
+TEST(DigestionWindow, FeedPanelTextsAndResidual) {
+    Window w;
+    w->selector()->setCurrentIndex(5);
+    const char* shown[] = {"0.5930", "20.1670", "5.3553", "50.5640", "4.1493", "3.6984", "8.6296",
+                           "0.0596", "0.1312",  "0.3379", "0.2664",  "0.0115", "0.2952"};
+    for (int n = 56; n <= 68; ++n) EXPECT_EQ(w->edit(n)->text(), shown[n - 56]) << n;
+    EXPECT_EQ(w->edit(69)->text(), "5.7416");
+    EXPECT_EQ(w->edit(72)->text(), "0.00030");
+    // Fractions over 100 % disable the Apply button.
+    w->edit(57)->selectAll();
+    QTest::keyClicks(w->edit(57), "70");
+    EXPECT_EQ(w->edit(69)->text(), "-44.09");
+    EXPECT_FALSE(w->applyButton(Panel::Feed)->isEnabled());
+}
+
+TEST(DigestionWindow, KeyFiltersAndApplyConditions) {
+    Window w;
+    struct Case {
+        int tag;
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {{76, "0", ""},         {76, "45.255", "45.25"}, {76, "100", "10"}, {2, "a1", "1"},
+                          {90, "1000", "100"},    {70, "99999", "9999"},   {2, "0.123456", "0.12345"}};
+    for (const auto& c : cases) {
+        ui::FilteredEdit* e = w->edit(c.tag);
+        e->clear();
+        QTest::keyClicks(e, c.typed);
+        EXPECT_EQ(e->text(), c.result) << c.tag << " " << c.typed;
+    }
+    // Emptying a hydrolysis edit disables its Apply; a digit enables it again.
+    w->edit(7)->clear();
+    EXPECT_FALSE(w->applyButton(Panel::Hydrolysis)->isEnabled());
+    QTest::keyClicks(w->edit(7), "5");
+    EXPECT_TRUE(w->applyButton(Panel::Hydrolysis)->isEnabled());
+    // Pattern: 60 % + 50 % disables Apply and stores nothing; an empty interval does not.
+    w->selector()->setCurrentIndex(7);
+    w->edit(90)->clear();
+    QTest::keyClicks(w->edit(90), "60");
+    w->edit(91)->clear();
+    QTest::keyClicks(w->edit(91), "50");
+    EXPECT_FALSE(w->applyButton(Panel::Pattern)->isEnabled());
+    EXPECT_DOUBLE_EQ(w->engine().PMA[1].P_meal_evening, 0.05);  // the last valid state, not the 50 %
+    w->edit(91)->clear();
+    QTest::keyClicks(w->edit(91), "40");
+    w->edit(86)->clear();
+    EXPECT_TRUE(w->applyButton(Panel::Pattern)->isEnabled());
+    EXPECT_EQ(w->engine().PMA[1].H_meal_day_interval, -1);
+    // Emptied multiplier edit: its Apply is disabled.
+    w->multiplierEdit(3)->clear();
+    EXPECT_FALSE(w->multiplierApply()->isEnabled());
+}
+
+TEST(DigestionWindow, MarksAreExclusiveWithinTheirGroups) {
+    Window w;
+    rightClick(w->edit(76));
+    rightClick(w->edit(77));
+    EXPECT_FALSE(w->marked(76));
+    EXPECT_TRUE(w->marked(77));
+    EXPECT_TRUE(green(w->edit(77)));
+    EXPECT_FALSE(green(w->edit(76)));
+    rightClick(w->edit(78));
+    rightClick(w->edit(79));
+    EXPECT_FALSE(w->marked(78));
+    EXPECT_TRUE(w->marked(79));
+    w->selector()->setCurrentIndex(5);
+    rightClick(w->edit(57));
+    rightClick(w->edit(59));
+    EXPECT_FALSE(w->marked(57));
+    EXPECT_TRUE(w->marked(59));
+    EXPECT_TRUE(w->marked(77) && w->marked(79));  // other panels keep theirs
+    rightClick(w->edit(69));                        // the residual cannot be marked
+    EXPECT_FALSE(w->marked(69));
+    EXPECT_FALSE(w->barChart(1)->isHidden());
+    w->Clearallselectedcontrolparameter1Click();
+    EXPECT_FALSE(w->marked(59) || w->marked(77));
+    EXPECT_TRUE(w->barChart(1)->isHidden());
+}
+
+TEST(DigestionWindow, RunsPerCommand) {
+    Window w;
+    auto runs_of = [&](auto command) {
+        const long before = w.runs();
+        command();
+        return w.runs() - before;
+    };
+    EXPECT_EQ(runs_of([&] { w->applyButton(Panel::Hydrolysis)->click(); }), 1);
+    EXPECT_EQ(runs_of([&] { w->ResetClick(Panel::Feed); }), 1);
+    EXPECT_EQ(runs_of([&] { rightClick(w->edit(2)); }), 4);
+    EXPECT_EQ(runs_of([&] { w->multiplierApply()->click(); }), 4);
+    EXPECT_EQ(runs_of([&] { rightClick(w->edit(2)); }), 1);  // the last mark removed: one run
+    EXPECT_EQ(runs_of([&] { w->Digestibilityvalues1Click(); }), 1);
+    EXPECT_EQ(runs_of([&] { w->Plots1Click(); }), 1);
+    EXPECT_EQ(runs_of([&] { w->Restorethedefaultvaluesofallcontrolparameters1Click(); }), 1);
+    EXPECT_EQ(runs_of([&] { w->sampleProject(3); }), 4);
+    EXPECT_EQ(runs_of([&] { w->Newproject1Click(); }), 1);
+    EXPECT_FALSE(w->marked(75));
+}
+
+TEST(DigestionWindow, ContinuousMode) {
+    Window w;
+    {
+        MessageDlgScript boxes;
+        w->continuousBox()->setChecked(true);
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_EQ(boxes.texts()[0], "Use the RIGHT mouse button to select at least one control parameter");
+        EXPECT_FALSE(w->continuousBox()->isChecked());
+    }
+    rightClick(w->edit(75));
+    w->continuousBox()->setChecked(true);
+    EXPECT_TRUE(w->slider()->isEnabled());
+    EXPECT_EQ(w->sliderText()->text(), "100.0%");
+    EXPECT_TRUE(w->chart(1)->isActive(w->series(1, 5)));
+    EXPECT_FALSE(w->chart(1)->isActive(w->series(1, 2)));
+    const long before = w.runs();
+    w->slider()->setPosition(0);
+    EXPECT_EQ(w->sliderText()->text(), "75.0%");
+    EXPECT_DOUBLE_EQ(w->hydrRateMult(), 0.75);
+    w->slider()->setPosition(w->slider()->Max());
+    EXPECT_EQ(w->sliderText()->text(), "150.0%");
+    EXPECT_EQ(w.runs() - before, 2);  // one run per slider position
+    // A mark toggle ends the continuous mode.
+    rightClick(w->edit(92));
+    EXPECT_FALSE(w->continuousBox()->isChecked());
+    EXPECT_FALSE(w->slider()->isEnabled());
+}
+
+TEST(DigestionWindow, CaptionsLegendsAndBars) {
+    Window w;
+    w->Digestibilityvalues1Click();
+    EXPECT_EQ(headers(w.w.get(), 1), (QStringList{"Apparent ileal digestibility", "default", "", "", ""}));
+    EXPECT_EQ(w->table(2)->topLevelItemCount(), 11);
+    EXPECT_FALSE(cell(w.w.get(), 1, 0, 1).isEmpty());
+    EXPECT_TRUE(cell(w.w.get(), 1, 0, 2).isEmpty());
+    EXPECT_TRUE(w->barChart(1)->isHidden());
+    rightClick(w->edit(75));
+    EXPECT_EQ(headers(w.w.get(), 3),
+              (QStringList{"True  ileal digestibility", "default -25%", "default       ", "default +25%", "default +50%"}));
+    EXPECT_EQ(w->chart(2)->legendText(w->series(2, 4)), "default +50%");
+    EXPECT_FALSE(w->barChart(1)->isHidden());
+    const auto bars = w->barChart(1)->bars(w->barSeries(1));
+    ASSERT_EQ(bars.size(), 4);
+    EXPECT_EQ(bars[0].label, "-25%");
+    EXPECT_EQ(bars[1].label, "def");
+    EXPECT_EQ(w->barChart(1)->title(), "Dry matter");
+    // The value axis of a row whose values lie between 0.8 and 0.9.
+    QTreeWidgetItem* row = w->table(1)->topLevelItem(1);
+    const char* values[] = {"0.812345", "0.823456", "0.834567", "0.845678"};
+    for (int c = 1; c <= 4; ++c) row->setText(c, values[c - 1]);
+    w->table(1)->setCurrentItem(row);
+    EXPECT_DOUBLE_EQ(w->barChart(1)->leftAxis()->min(), 0.8);
+    EXPECT_DOUBLE_EQ(w->barChart(1)->leftAxis()->max(), 0.9);
+    row = w->table(1)->topLevelItem(2);
+    row->setText(4, "0.96");
+    w->table(1)->setCurrentItem(row);
+    EXPECT_DOUBLE_EQ(w->barChart(1)->leftAxis()->max(), 1);
+}
+
+TEST(DigestionWindow, ChickenHydrolysisSample) {
+    Window w;
+    w->Digestibilityvalues1Click();
+    w->sampleProject(1);
+    EXPECT_FALSE(w->panel(Panel::Hydrolysis)->isHidden());
+    const std::pair<int, const char*> marked[] = {{2, "0.0272"}, {3, "0.0219"}, {4, "0.0012"}};
+    for (auto [tag, text] : marked) {
+        EXPECT_EQ(w->edit(tag)->text(), text);
+        EXPECT_TRUE(green(w->edit(tag)));
+    }
+    EXPECT_FALSE(green(w->edit(1)));
+    for (int c = 1; c <= 4; ++c) EXPECT_FALSE(cell(w.w.get(), 1, 2, c).isEmpty()) << c;
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Hydrolysis rate (chicken) example"));
+    EXPECT_EQ(w->descrLines(), 4);
+    EXPECT_EQ(w->outVar(3), 235);
+}
+
+TEST(DigestionWindow, FailingMultiplierShowsItsWarningAndLeavesTheOthers) {
+    Window w;
+    w->Digestibilityvalues1Click();
+    w->multiplierEdit(1)->setText("0");
+    MessageDlgScript boxes;
+    rightClick(w->edit(75));  // a retention time of 0 for the first multiplier
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts()[0], "Applying multiplier #1 resulted in\r\nunacceptable parameter values");
+    EXPECT_TRUE(cell(w.w.get(), 1, 0, 1).isEmpty());
+    for (int c = 2; c <= 4; ++c) EXPECT_FALSE(cell(w.w.get(), 1, 0, c).isEmpty()) << c;
+    EXPECT_FALSE(w->chart(1)->isActive(w->series(1, 1)));
+    EXPECT_EQ(w->series(1, 1)->count(), 0);
+    EXPECT_TRUE(w->chart(1)->isActive(w->series(1, 3)));
+    EXPECT_EQ(w->series(1, 3)->count(), 1442);
+}
+
+TEST(DigestionWindow, PickerAndDescriptionDialogs) {
+    Window w;
+    int answer = QDialog::Rejected;
+    int select = 0;
+    w->setDialogRunner([&](QDialog& d) {
+        if (auto* p = qobject_cast<TDigOutputVarF*>(&d)) {
+            if (select >= 0) p->select(select, 2);
+            if (answer == QDialog::Accepted) p->Action1Execute();
+            return p->result();
+        }
+        if (auto* e = qobject_cast<TDigDescrF*>(&d)) {
+            e->memo()->setPlainText("one\ntwo");
+            if (answer == QDialog::Accepted) e->Action1Execute();
+            return e->result();
+        }
+        return 0;
+    });
+    {
+        TDigOutputVarF picker(nullptr, 3, 238);
+        EXPECT_EQ(picker.windowTitle(), "Output variable of the bottom left plot");
+        EXPECT_EQ(picker.currentVariable()->text(), "Degaradation flow of lipids in the large intestine");
+        EXPECT_EQ(picker.tree()->topLevelItemCount(), 7);
+        picker.select(16);
+        picker.Action1Execute();
+        EXPECT_EQ(picker.outVar(), 16);
+        EXPECT_EQ(picker.ChartTitleCaption(), "pH in the crop");
+    }
+    const long before = w.runs();
+    select = 1;
+    w->chooseOutputVariable(1);  // cancelled
+    EXPECT_EQ(w->outVar(1), 138);
+    answer = QDialog::Accepted;
+    select = 0;  // a group node
+    w->chooseOutputVariable(1);
+    EXPECT_EQ(w->outVar(1), 138);
+    EXPECT_EQ(w.runs(), before);
+    select = 1;
+    w->chooseOutputVariable(4);
+    EXPECT_EQ(w->outVar(4), 1);
+    EXPECT_EQ(w->chart(4)->title(), "Quantity of dry matter intake (g/min)");
+    EXPECT_EQ(w.runs(), before + 1);
+
+    answer = QDialog::Rejected;
+    w->Digestibilityprojectdescription1Click();
+    EXPECT_EQ(w->description(), "");
+    answer = QDialog::Accepted;
+    w->Digestibilityprojectdescription1Click();
+    EXPECT_EQ(w->description(), "one\r\ntwo");
+    EXPECT_EQ(w->descrLines(), 2);
+}
+
+TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {
+    Window w;
+    w->Digestibilityvalues1Click();
+    w->sampleProject(2);  // the pig
+    const QString file = QString::fromStdString(w.path("pig.prj").string());
+    w->setFileChooser([&](const QString&, const QString&, bool) { return file; });
+    w->Saveprojectas1Click();
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Project: " + file));
+    QStringList before;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 1; c <= 4; ++c) before << cell(w.w.get(), 1, r, c);
+
+    w->Newproject1Click();
+    EXPECT_TRUE(w->chickenButton()->isChecked());
+    ASSERT_TRUE(w->loadProject(file));
+    EXPECT_TRUE(w->pigButton()->isChecked());
+    w->Digestibilityvalues1Click();  // a new project shows the plots; the tables fill when shown
+    EXPECT_TRUE(w->marked(2) && w->marked(3) && w->marked(4));
+    QStringList after;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 1; c <= 4; ++c) after << cell(w.w.get(), 1, r, c);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(w->descrLines(), 4);
+
+    // A damaged project changes nothing.
+    auto lines = split_lines(read_file(w.path("pig.prj")));
+    lines[471] = "999";  // a chart variable
+    write_file_atomic(w.path("bad.prj"), join_lines_crlf(lines));
+    const auto PMA = w->engine().PMA[2];
+    const long runs = w.runs();
+    const QString title = w->windowTitle();
+    MessageDlgScript boxes;
+    EXPECT_FALSE(w->loadProject(QString::fromStdString(w.path("bad.prj").string())));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].contains("Line 472"));
+    EXPECT_EQ(w.runs(), runs);
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_TRUE(w->engine().PMA[2].same_bits(PMA));
+}
+
+TEST(DigestionWindow, TimeSeriesSave) {
+    Window w;
+    const QString file = QString::fromStdString(w.path("out.csv").string());
+    w->setFileChooser([&](const QString& title, const QString&, bool save) {
+        EXPECT_EQ(title, "Save output variables ");
+        EXPECT_TRUE(save);
+        return file;
+    });
+    w->Saveoutputvariables1Click();
+    const auto lines = split_lines(read_file(w.path("out.csv")));
+    EXPECT_EQ(lines.size(), 14402u);
+    EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ';'), 311);  // the chicken's columns
+    // After a failed run nothing is written.
+    fs::remove(w.path("out.csv"));
+    w->engine().PMA[1].MRT = 0;
+    {
+        MessageDlgScript boxes;
+        w->multiplierApply()->click();
+        w->Saveoutputvariables1Click();
+        EXPECT_EQ(boxes.shown().size(), 2u);
+    }
+    EXPECT_FALSE(fs::exists(w.path("out.csv")));
+}
+
+TEST(DigestionWindow, Screenshots) {
+    Window w;
+    w->resize(1360, 860);
+    w->show();
+    w->Digestibilityvalues1Click();
+    w->sampleProject(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save("/tmp/kv_digestion_tables.png"));
+    w->Plots1Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save("/tmp/kv_digestion_charts.png"));
+    TDigDiagF diagram(nullptr);
+    EXPECT_EQ(diagram.image()->pixmap().size(), QSize(781, 648));
+    EXPECT_TRUE(diagram.grab().save("/tmp/kv_digestion_diagram.png"));
+}
+
+}  // namespace
+}  // namespace kv::gui
