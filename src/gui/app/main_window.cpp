@@ -23,6 +23,7 @@
 #include "app/resources.h"
 #include "app/startup/first_run.h"
 #include "app/text_file.h"
+#include "broilermodel/chick_window.h"
 #include "fattyacid/model_play.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
@@ -304,6 +305,7 @@ void TForm1::wireTools() {
     setToolAvailable(Perturbationdemo1, true);
     setToolAvailable(BitBtnModelPlay, true);
     setToolAvailable(BitBtnDigest, true);
+    setToolAvailable(BitBtnFittedChick, true);
 }
 
 void TForm1::setToolAvailable(QPushButton* b, bool available) {
@@ -503,6 +505,7 @@ void TForm1::BitBtnFittedPigClick() {
 }
 void TForm1::BitBtnFittedChickClick() {
     if (!broilerGate()) return;
+    openToolWindow(new broilermodel::TChick(this, store(), workFolder(), {BitBtnFittedChick}));
 }
 void TForm1::BitBtnStochClick() {
     if (!pigGate()) return;

@@ -216,7 +216,7 @@ TEST(MainWindowGates, FittedFlagsOpenTheGatesAndANewDataSetClosesThem) {
         {"fitted pig", &TForm1::BitBtnFittedPigClick, true, false},
         {"stochastic", &TForm1::BitBtnStochClick, true, true},
         {"fatty acid", &TForm1::BitBtnModelPlayClick, true, true},
-        {"fitted broiler", &TForm1::BitBtnFittedChickClick, false, false},
+        {"fitted broiler", &TForm1::BitBtnFittedChickClick, false, true},
     };
     // Expects each gate to refuse (show the message) or pass (show nothing).
     auto check = [&](bool pigOpen, bool broilerOpen) {

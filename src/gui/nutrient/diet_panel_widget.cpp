@@ -1,0 +1,372 @@
+#include "nutrient/diet_panel_widget.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/format.h"
+
+namespace kv::gui::nutrient {
+
+using namespace kv::nutrient;
+
+namespace {
+
+const char* const kContentHint = "Content (g/kg)";
+const char* const kDigestHint = "Digestibility (%)";
+const char* const kPanelHint = "Click on a value to change it using a slider";
+
+struct Row {
+    const char* caption;
+    int code;          // row code; 0: the untagged organic matter or residue
+    bool content;      // a content edit
+    bool digest;       // a digestibility edit
+    bool diet1_only;   // the kAA multiplier
+};
+
+const Row kElementary[] = {
+    {"Dry matter", rDM, true, false, false},     {"Ash", rAsh, true, false, false},
+    {"Organic matter", rOMD, false, true, false}, {"Crude fat", rCF, true, true, false},
+    {"Crude protein", rCP, true, true, false},    {"Starch", rST, true, false, false},
+    {"Sugars", rSU, true, false, false},         {"Residue", 0, false, false, false},
+    {"Ca", rCa, true, false, false},             {"P", rP, true, true, false},
+};
+
+const Row kAminoAcids[] = {
+    {"Crude protein", rCPdup, true, true, false}, {"Lysine", rLys, true, true, false},
+    {"Methionine", rMet, true, true, false},      {"Cystine", rCys, true, true, false},
+    {"Tryptophan", rTrp, true, true, false},      {"Threonine", rThr, true, true, false},
+    {"Phenylalanine", rPhe, true, true, false},   {"Tyrosine", rTyr, true, true, false},
+    {"Leucine", rLeu, true, true, false},         {"Isoleucine", rIle, true, true, false},
+    {"Valine", rVal, true, true, false},          {"Histidine", rHis, true, true, false},
+    {"Arginine", rArg, true, true, false},        {"kAA multiplier", rKA, true, false, true},
+};
+
+constexpr int kEditWidth = 52;
+
+QLineEdit* plainEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setFixedWidth(kEditWidth);
+    e->setAlignment(Qt::AlignRight);
+    e->setEnabled(false);
+    return e;
+}
+
+void setTextIfChanged(QLineEdit* e, const std::string& t) {
+    const QString q = QString::fromStdString(t);
+    if (e->text() != q) e->setText(q);
+}
+
+void setLabelIfChanged(QLabel* l, const std::string& t) {
+    const QString q = QString::fromStdString(t);
+    if (l->text() != q) l->setText(q);
+}
+
+void headers(QGridLayout* g, QWidget* parent) {
+    for (int d = 1; d <= 3; ++d) {
+        auto* h = new QLabel(QStringLiteral("Diet %1").arg(d), parent);
+        h->setAlignment(Qt::AlignCenter);
+        QFont f = h->font();
+        f.setBold(true);
+        h->setFont(f);
+        g->addWidget(h, 0, 1 + 2 * (d - 1), 1, 2);
+    }
+}
+
+}  // namespace
+
+void ConditionEdit::keyPressEvent(QKeyEvent* e) {
+    if (!e->text().isEmpty()) emit keyTyped();
+    FilteredEdit::keyPressEvent(e);
+}
+
+bool DietPanelWidget::conditionKeyAccepted(QChar key, const QString& proposed) {
+    if (!key.isDigit() || key.unicode() > '9') return false;
+    if (!ui::isNumberText(proposed)) return false;
+    const int at = proposed.indexOf(QLatin1Char('.')) >= 0 ? proposed.indexOf(QLatin1Char('.'))
+                                                          : proposed.indexOf(QLatin1Char(','));
+    return at < 0 || proposed.size() - at - 1 <= 5;
+}
+
+DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* parent)
+    : QGroupBox(QStringLiteral("Feed Sequence and Feed Composition Tool"), parent) {
+    setObjectName(QStringLiteral("PanelFeed"));
+    auto* v = new QVBoxLayout(this);
+    v->setSpacing(4);
+    v->addWidget(buildConditions());
+
+    PanelElementary = buildElementary();
+    PanelAACP = buildAminoAcids();
+    PanelAACP->hide();
+    v->addWidget(PanelElementary);
+    v->addWidget(PanelAACP);
+
+    auto* ne = new QHBoxLayout;
+    ne->addWidget(new QLabel(QStringLiteral("EN (MJ/kg)"), this));
+    for (int d = 1; d <= 3; ++d) {
+        LabelNE[static_cast<std::size_t>(d)] = new QLabel(this);
+        LabelNE[static_cast<std::size_t>(d)]->setObjectName(QStringLiteral("LabelNE%1").arg(d));
+        LabelNE[static_cast<std::size_t>(d)]->setMinimumWidth(80);
+        ne->addWidget(LabelNE[static_cast<std::size_t>(d)]);
+    }
+    ComboBoxNE = new QComboBox(this);
+    ComboBoxNE->setObjectName(QStringLiteral("ComboBoxNE"));
+    ComboBoxNE->addItems(energySystems);
+    ComboBoxNE->setEditable(false);
+    ne->addWidget(ComboBoxNE);
+    ne->addStretch();
+    v->addLayout(ne);
+
+    auto* sl = new QHBoxLayout;
+    LabelSl = new QLabel(QStringLiteral("kAA"), this);
+    LabelSl->setObjectName(QStringLiteral("LabelSl"));
+    LabelSl->setMinimumWidth(150);
+    EditSl = new QLineEdit(this);
+    EditSl->setObjectName(QStringLiteral("EditSl"));
+    EditSl->setReadOnly(true);
+    EditSl->setFixedWidth(80);
+    EditSl->setAlignment(Qt::AlignRight);
+    TrackBarSl = new ui::TrackBar(this);
+    TrackBarSl->setObjectName(QStringLiteral("TrackBarSl"));
+    TrackBarSl->setRange(0, kCompositionWidth);
+    TrackBarSl->setMinimumWidth(200);
+    sl->addWidget(LabelSl);
+    sl->addWidget(EditSl);
+    sl->addWidget(TrackBarSl, 1);
+    v->addLayout(sl);
+    LabelSl->hide();
+    EditSl->hide();
+    TrackBarSl->hide();
+
+    auto* buttons = new QHBoxLayout;
+    ButtonAminoAcid = new QPushButton(QStringLiteral("Switch to Amino Acid composition"), this);
+    ButtonAminoAcid->setObjectName(QStringLiteral("ButtonAminoAcid"));
+    ButtonElementary = new QPushButton(QStringLiteral("Switch to Elementary composition"), this);
+    ButtonElementary->setObjectName(QStringLiteral("ButtonElementary"));
+    ButtonElementary->hide();
+    ButtonFeedReset = new QPushButton(QStringLiteral("Reset"), this);
+    ButtonFeedReset->setObjectName(QStringLiteral("ButtonFeedReset"));
+    ButtonFeedReset->setToolTip(QStringLiteral("Reset the feed composition"));
+    ButtonMinN = new QPushButton(QStringLiteral("Minimize N surplus"), this);
+    ButtonMinN->setObjectName(QStringLiteral("ButtonMinN"));
+    buttons->addWidget(ButtonAminoAcid);
+    buttons->addWidget(ButtonElementary);
+    buttons->addStretch();
+    buttons->addWidget(ButtonMinN);
+    buttons->addWidget(ButtonFeedReset);
+    v->addLayout(buttons);
+
+    CheckBoxForcedReq = new QCheckBox(QStringLiteral("AA and P contents are forced to meet requirements"), this);
+    CheckBoxForcedReq->setObjectName(QStringLiteral("CheckBoxForcedReq"));
+    v->addWidget(CheckBoxForcedReq);
+    v->addStretch();
+
+    connect(ButtonAminoAcid, &QPushButton::clicked, this, [this] {
+        PanelAACP->show();
+        PanelElementary->hide();
+        ButtonAminoAcid->hide();
+        ButtonElementary->show();
+    });
+    connect(ButtonElementary, &QPushButton::clicked, this, [this] {
+        PanelElementary->show();
+        PanelAACP->hide();
+        ButtonElementary->hide();
+        ButtonAminoAcid->show();
+    });
+    connect(TrackBarSl, &QSlider::valueChanged, this, &DietPanelWidget::sliderMoved);
+    connect(CheckBoxDiet2, &QCheckBox::clicked, this, &DietPanelWidget::diet2Clicked);
+    connect(CheckBoxDiet3, &QCheckBox::clicked, this, &DietPanelWidget::diet3Clicked);
+    connect(ComboBoxCondition2, &QComboBox::activated, this, [this](int i) { emit conditionChosen(2, i); });
+    connect(ComboBoxCondition3, &QComboBox::activated, this, [this](int i) { emit conditionChosen(3, i); });
+    connect(EditCond2, &QLineEdit::textEdited, this, [this](const QString& t) { emit conditionEdited(2, t); });
+    connect(EditCond3, &QLineEdit::textEdited, this, [this](const QString& t) { emit conditionEdited(3, t); });
+    connect(EditCond2, &ConditionEdit::keyTyped, this, [this] { emit conditionKey(2); });
+    connect(EditCond3, &ConditionEdit::keyTyped, this, [this] { emit conditionKey(3); });
+    connect(ComboBoxNE, &QComboBox::activated, this, &DietPanelWidget::energySystemChosen);
+    connect(ButtonFeedReset, &QPushButton::clicked, this, &DietPanelWidget::resetClicked);
+    connect(CheckBoxForcedReq, &QCheckBox::clicked, this, &DietPanelWidget::forcingClicked);
+    connect(ButtonMinN, &QPushButton::clicked, this, &DietPanelWidget::minimizeClicked);
+    connect(CheckBoxP, &QCheckBox::clicked, this, &DietPanelWidget::pClicked);
+}
+
+ui::FilteredEdit* DietPanelWidget::makeEdit(int tag, const QString& hint) {
+    auto* e = new ui::FilteredEdit(this);
+    e->setObjectName(QStringLiteral("Edit%1").arg(tag));
+    e->setProperty("Tag", tag);
+    e->setFixedWidth(kEditWidth);
+    e->setAlignment(Qt::AlignRight);
+    e->setReadOnly(true);  // every key is discarded
+    e->setContextMenuPolicy(Qt::NoContextMenu);
+    e->setToolTip(hint);
+    e->installEventFilter(this);
+    edits_[tag] = e;
+    return e;
+}
+
+QWidget* DietPanelWidget::buildConditions() {
+    auto* w = new QWidget(this);
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    for (int d = 2; d <= 3; ++d) {
+        auto* box = new QCheckBox(QStringLiteral("Diet %1").arg(d), w);
+        box->setObjectName(QStringLiteral("CheckBoxDiet%1").arg(d));
+        box->setToolTip(d == 2 ? QStringLiteral("Activate Biphase diet") : QStringLiteral("Activate the third phase"));
+        auto* combo = new QComboBox(w);
+        combo->setObjectName(QStringLiteral("ComboBoxCondition%1").arg(d));
+        combo->addItems({QStringLiteral(" "), QStringLiteral("age"), QStringLiteral("body weight")});
+        combo->setToolTip(QStringLiteral("Condition of the diet change"));
+        auto* edit = new ConditionEdit(w);
+        edit->setObjectName(QStringLiteral("EditCond%1").arg(d));
+        edit->setProperty("Tag", d == 2 ? tag_cond2 : tag_cond3);
+        edit->setMaxLength(3);
+        edit->setFixedWidth(kEditWidth);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setToolTip(QStringLiteral("The value of the diet change condition"));
+        edit->setKeyFilter(&DietPanelWidget::conditionKeyAccepted);
+        edit->setContextMenuPolicy(Qt::NoContextMenu);
+        edit->installEventFilter(this);
+        auto* unit = new QLabel(w);
+        unit->setObjectName(QStringLiteral("labelUnit%1").arg(d));
+        unit->setMinimumWidth(30);
+        const int r = d - 2;
+        g->addWidget(box, r, 0);
+        g->addWidget(combo, r, 1);
+        g->addWidget(edit, r, 2);
+        g->addWidget(unit, r, 3);
+        if (d == 2) {
+            CheckBoxDiet2 = box, ComboBoxCondition2 = combo, EditCond2 = edit, labelUnit2 = unit;
+        } else {
+            CheckBoxDiet3 = box, ComboBoxCondition3 = combo, EditCond3 = edit, labelUnit3 = unit;
+        }
+    }
+    g->setColumnStretch(4, 1);
+    return w;
+}
+
+QWidget* DietPanelWidget::buildElementary() {
+    auto* w = new QWidget(this);
+    w->setObjectName(QStringLiteral("PanelElementary"));
+    w->setToolTip(QString::fromLatin1(kPanelHint));
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(3);
+    g->setVerticalSpacing(2);
+    headers(g, w);
+    int r = 1;
+    for (const Row& row : kElementary) {
+        g->addWidget(new QLabel(QString::fromLatin1(row.caption), w), r, 0);
+        for (int d = 1; d <= 3; ++d) {
+            const int col = 1 + 2 * (d - 1);
+            const auto k = static_cast<std::size_t>(d);
+            if (row.code == rOMD) {
+                om_[k] = plainEdit(w);
+                om_[k]->setObjectName(QStringLiteral("EditOM%1").arg(d));
+                g->addWidget(om_[k], r, col);
+            } else if (row.code == 0) {
+                re_[k] = plainEdit(w);
+                re_[k]->setObjectName(QStringLiteral("EditRE%1").arg(d));
+                g->addWidget(re_[k], r, col);
+            }
+            if (row.content) g->addWidget(makeEdit(content_tag(d, row.code), QString::fromLatin1(kContentHint)), r, col);
+            if (row.digest) g->addWidget(makeEdit(digest_tag(d, row.code), QString::fromLatin1(kDigestHint)), r, col + 1);
+        }
+        if (row.code == rP) {
+            CheckBoxP = new QCheckBox(w);
+            CheckBoxP->setObjectName(QStringLiteral("CheckBoxP"));
+            CheckBoxP->setToolTip(QStringLiteral("Activate the P model"));
+            g->addWidget(CheckBoxP, r, 7);
+        }
+        ++r;
+    }
+    g->setColumnStretch(8, 1);
+    return w;
+}
+
+QWidget* DietPanelWidget::buildAminoAcids() {
+    auto* w = new QWidget(this);
+    w->setObjectName(QStringLiteral("PanelAACP"));
+    w->setToolTip(QString::fromLatin1(kPanelHint));
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(3);
+    g->setVerticalSpacing(2);
+    headers(g, w);
+    int r = 1;
+    for (const Row& row : kAminoAcids) {
+        g->addWidget(new QLabel(QString::fromLatin1(row.caption), w), r, 0);
+        for (int d = 1; d <= (row.diet1_only ? 1 : 3); ++d) {
+            const int col = 1 + 2 * (d - 1);
+            if (row.content) g->addWidget(makeEdit(content_tag(d, row.code), QString::fromLatin1(kContentHint)), r, col);
+            if (row.digest) g->addWidget(makeEdit(digest_tag(d, row.code), QString::fromLatin1(kDigestHint)), r, col + 1);
+        }
+        ++r;
+    }
+    g->setColumnStretch(8, 1);
+    return w;
+}
+
+ui::FilteredEdit* DietPanelWidget::edit(int tag) const {
+    const auto it = edits_.find(tag);
+    return it == edits_.end() ? nullptr : it->second;
+}
+
+bool DietPanelWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && !edit->text().trimmed().isEmpty()) emit picked(edit->property("Tag").toInt());
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, e);
+}
+
+void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSetup>& picked, int position,
+                                bool forced) {
+    for (const auto& [tag, e] : edits_) setTextIfChanged(e, p.text(tag));
+    for (int d = 1; d <= 3; ++d) {
+        const DietColumn& c = p.diet[static_cast<std::size_t>(d)];
+        setTextIfChanged(om_[static_cast<std::size_t>(d)], c.OM);
+        setTextIfChanged(re_[static_cast<std::size_t>(d)], c.RE);
+        setLabelIfChanged(LabelNE[static_cast<std::size_t>(d)], p.LabelNE[static_cast<std::size_t>(d)]);
+    }
+    const QSignalBlocker b1(CheckBoxDiet2), b2(CheckBoxDiet3), b3(ComboBoxCondition2), b4(ComboBoxCondition3),
+        b5(EditCond2), b6(EditCond3), b7(ComboBoxNE), b8(TrackBarSl), b9(CheckBoxForcedReq);
+    CheckBoxDiet2->setChecked(p.CheckBoxDiet2);
+    CheckBoxDiet3->setChecked(p.CheckBoxDiet3);
+    ComboBoxCondition2->setCurrentIndex(p.ComboBoxCondition2);
+    ComboBoxCondition3->setCurrentIndex(p.ComboBoxCondition3);
+    setTextIfChanged(EditCond2, p.EditCond2);
+    setTextIfChanged(EditCond3, p.EditCond3);
+    setLabelIfChanged(labelUnit2, p.labelUnit2);
+    setLabelIfChanged(labelUnit3, p.labelUnit3);
+    ComboBoxNE->setCurrentIndex(p.ComboBoxNE);
+    CheckBoxForcedReq->setChecked(forced);
+
+    // The picked value: painted green, with the slider and its readout shown.
+    const int tag = picked ? picked->tag : 0;
+    if (tag != green_) {
+        auto paint = [this](int t, bool on) {
+            QLineEdit* e = t == tag_cond2 ? EditCond2 : t == tag_cond3 ? EditCond3 : static_cast<QLineEdit*>(edit(t));
+            if (!e) return;
+            QPalette pal = e->palette();
+            pal.setColor(QPalette::Base, on ? kPickedColour : palette().color(QPalette::Base));
+            e->setPalette(pal);
+        };
+        if (green_) paint(green_, false);
+        if (tag) paint(tag, true);
+        green_ = tag;
+    }
+    LabelSl->setVisible(picked.has_value());
+    EditSl->setVisible(picked.has_value());
+    TrackBarSl->setVisible(picked.has_value());
+    if (picked) {
+        LabelSl->setText(QString::fromStdString(picked->caption));
+        setTextIfChanged(EditSl, format_float("%8.4f", p.cur_val_e));
+        TrackBarSl->setRange(picked->minimum, kCompositionWidth);
+        TrackBarSl->setPosition(position);
+    }
+}
+
+}  // namespace kv::gui::nutrient

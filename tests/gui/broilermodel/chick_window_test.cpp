@@ -1,0 +1,426 @@
+// The fitted broiler window driven offscreen over the built-in male birds
+// fitted under the three-phase broiler plan, in a temporary working folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "app/format.h"
+#include "app/text_file.h"
+#include "broilermodel/chick_window.h"
+#include "core/broilermodel/session_fixture.h"
+#include "growthfit/engine/ini_file.h"
+#include "ui/message_dlg.h"
+#include "ui/save_dialog.h"
+
+namespace kv::gui::broilermodel {
+namespace {
+
+using kv::nutrient::content_tag;
+using kv::nutrient::digest_tag;
+
+struct Fixture {
+    kv::test::TempFolder dir;
+    Store store = kv::broiler::test::fitted_store();
+    Fixture() { kv::broiler::test::write_program_files(dir.path()); }
+
+    QPointer<TChick> open() {
+        auto* w = new TChick(nullptr, store, dir.path(), OpenerSet{});
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->activateOnce();
+        return w;
+    }
+};
+
+void closeWindow(QPointer<TChick>& w) {
+    if (w) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStackedWidget* views(TChick& w) { return qobject_cast<QStackedWidget*>(w.ID_Grid->parentWidget()); }
+
+// Lets the chart lay out its axes and legend (deferred to the event loop) before a picture.
+void settle() {
+    for (int k = 0; k < 5; ++k) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+TEST(ChickWindow, StartUpShowsTheMeasuredDataOfTheFirstBird) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(w->ID_Grid->RowCount(), 9);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 0), "ID");
+    EXPECT_EQ(w->ID_Grid->Cells(1, 1), "M1");
+    EXPECT_EQ(w->ID_Grid->paintedRow(), 1);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 6);
+    EXPECT_EQ(w->ComboBoxFeedSequence->itemText(0), "Select a feed sequence plan");
+    EXPECT_EQ(w->selection().abra, 10);
+    EXPECT_EQ(w->renderer().drawn(), 10);
+    EXPECT_EQ(w->Chart1->title(), "Cumulative Feed Intake and Body Weight (g)");
+    EXPECT_FALSE(w->Output->PanelO[6]->isHidden());
+    EXPECT_TRUE(w->Output->PanelO[1]->isHidden());
+    EXPECT_EQ(w->Output->RadioGroupGrOutput->ItemIndex(), 6);
+    EXPECT_EQ(w->PanelFeed->ComboBoxNE->currentIndex(), 1);
+    EXPECT_TRUE(w->PanelFeed->LabelNE[1]->text().endsWith(" MJ/kg"));
+    EXPECT_EQ(w->EditDuration->text(), "42");
+    EXPECT_EQ(w->EditTr[1]->text().toStdString(), w->session().parameter_text(1));
+    EXPECT_EQ(w->TrackBar[2]->Position(), w->session().parameter_position(2));
+    EXPECT_TRUE(w->ButtonTemp->isHidden());
+    EXPECT_EQ(w->session().runs(), 1);
+    closeWindow(w);
+}
+
+TEST(ChickWindow, BirdListPlansAndRefresh) {
+    Fixture f;
+    f.store.ParIDT_Broiler[2].clear();  // a row without a fit
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    ASSERT_EQ(w->ID_Grid->RowCount(), 8);
+    EXPECT_EQ(w->ID_Grid->Cells(0, 2), "2");
+    EXPECT_EQ(w->ID_Grid->Cells(1, 2), QString::fromStdString(f.store.ParIDT_Broiler[3]));
+
+    // The prompt item changes nothing; another plan runs once.
+    const int runs = w->session().runs();
+    w->ComboBoxFeedSequence->setCurrentIndex(0);
+    emit w->ComboBoxFeedSequence->activated(0);
+    EXPECT_EQ(w->session().runs(), runs);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 6);
+    w->ComboBoxFeedSequence->setCurrentIndex(3);
+    emit w->ComboBoxFeedSequence->activated(3);
+    EXPECT_EQ(w->session().runs(), runs + 1);
+
+    // A click on another bird simulates it.
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 3).center());
+    EXPECT_EQ(w->session().simulated_id(), f.store.ParIDT_Broiler[4]);
+    EXPECT_EQ(w->ID_Grid->paintedRow(), 3);
+
+    // Refresh lists birds fitted meanwhile: 150 of them.
+    for (int k = 1; k <= 150; ++k) {
+        f.store.ParIDT_Broiler[k] = "M" + std::to_string((k - 1) % 8 + 1);
+        f.store.ParT_Broiler[k] = f.store.ParT_Broiler[1];
+    }
+    f.store.ParT_size_Broiler = 150;
+    w->ButtonRefreshClick();
+    EXPECT_EQ(w->ID_Grid->RowCount(), 151);
+    EXPECT_EQ(w->ID_Grid->Cells(0, 150), "150");
+    EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+
+    // Without the plan of a fit the first bird is not simulated: the window asks for a plan.
+    Fixture g;
+    g.store.FeedSequence_itemindex_Broiler = 0;
+    MessageDlgScript more;
+    QPointer<TChick> v = g.open();
+    EXPECT_EQ(more.texts(), QStringList{"Please select a feed sequence plan"});
+    EXPECT_EQ(v->ComboBoxFeedSequence->currentIndex(), 0);
+    EXPECT_EQ(v->renderer().drawn(), 0);
+    // Families switch their panels, but without a bird nothing is drawn.
+    v->RadioGroupGrOutputClick(4);
+    EXPECT_EQ(v->selection().abra, 41);
+    EXPECT_FALSE(v->Output->PanelO[4]->isHidden());
+    EXPECT_EQ(v->renderer().drawn(), 0);
+    closeWindow(v);
+}
+
+TEST(ChickWindow, PageDispatchAndOptions) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    struct Case {
+        int family, page;
+    };
+    for (const Case& c : {Case{0, 5}, Case{1, 11}, Case{2, 21}, Case{3, 31}, Case{4, 41}, Case{5, 51}, Case{6, 10}}) {
+        SCOPED_TRACE(c.family);
+        w->Output->RadioGroupGrOutput->button(c.family)->click();
+        EXPECT_EQ(w->renderer().drawn(), c.page);
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(w->Output->PanelO[k]->isHidden(), k != c.family);
+    }
+    // Options by their unit group; coming back resets the groups, not the boxes.
+    w->Output->RadioGroupGrOutput->button(2)->click();
+    w->Output->RadioGroupAA_AA->button(9)->click();
+    EXPECT_EQ(w->Chart1->title(), "AA - Valine partitioning (g/d)");
+    w->Output->RadioGroupAAUnit->button(1)->click();
+    EXPECT_EQ(w->renderer().drawn(), 22);
+    w->Output->CheckBoxAAStacked->click();
+    EXPECT_EQ(w->renderer().drawn(), 22);
+    const long redraws = w->redraws();
+    w->Output->RadioGroupGrOutput->button(2)->click();  // the family already chosen: nothing
+    EXPECT_EQ(w->redraws(), redraws);
+    // A slider move redraws page 22 with the same options.
+    w->TrackBar[2]->setValue(w->TrackBar[2]->value() + 5);
+    EXPECT_EQ(w->renderer().drawn(), 22);
+    EXPECT_EQ(w->Chart1->title(), "AA - Valine partitioning (g/d)");
+    EXPECT_EQ(w->Chart1->leftAxisTitle(), "%");
+    w->Output->RadioGroupGrOutput->button(4)->click();
+    w->Output->RadioGroupGrOutput->button(2)->click();
+    EXPECT_EQ(w->Output->RadioGroupAA_AA->ItemIndex(), 0);
+    EXPECT_EQ(w->Output->RadioGroupAAUnit->ItemIndex(), 0);
+    EXPECT_TRUE(w->Output->CheckBoxAAStacked->isChecked());
+    // Page buttons; a code that is no page draws nothing.
+    w->Output->RadioGroupGrOutput->button(0)->click();
+    w->Output->ButtonF6->click();
+    EXPECT_EQ(w->renderer().drawn(), 6);
+    const long before = w->redraws();
+    const_cast<kv::nutrient::PageSelection&>(w->selection()).abra = 0;
+    w->KivalasztottAbra();
+    EXPECT_EQ(w->redraws(), before);
+    EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+}
+
+TEST(ChickWindow, SlidersDurationAndTheirRunCounts) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    kv::broiler::BroilerSession& s = w->session();
+    int runs = s.runs();
+    w->TrackBar[2]->setValue(0);
+    EXPECT_EQ(s.parameter(2), s.lower(2));
+    w->TrackBar[2]->setValue(ui::track_width);
+    EXPECT_EQ(s.parameter(2), s.upper(2));
+    EXPECT_EQ(w->EditTr[2]->text(), " 30.0000");
+    EXPECT_EQ(s.runs(), runs + 2);
+    w->ButtonReset5->click();
+
+    // Typing and deleting a digit of the duration: each change runs and is remembered.
+    w->EditDuration->setFocus();
+    w->EditDuration->selectAll();
+    QTest::keyClicks(w->EditDuration, "5");
+    EXPECT_EQ(s.run()->duration, 5);
+    QTest::keyClicks(w->EditDuration, "x");  // refused
+    QTest::keyClicks(w->EditDuration, "0");
+    EXPECT_EQ(s.run()->duration, 50);
+    QTest::keyClick(w->EditDuration, Qt::Key_Backspace);
+    EXPECT_EQ(s.run()->duration, 5);
+    EXPECT_EQ(fitting::IniFile::load(f.dir.path() / "vdemo.ini").read_string("InitValues", "BREditDuration.Text", ""),
+              "5");
+
+    // The P option: one run per click, and the temperature option goes off with it.
+    runs = s.runs();
+    w->PanelFeed->CheckBoxP->click();
+    EXPECT_EQ(s.runs(), runs + 1);
+    EXPECT_TRUE(s.run()->options.P);
+    w->Temperature->CheckBoxTemp->click();
+    EXPECT_FALSE(w->PanelFeed->CheckBoxP->isChecked());
+    EXPECT_TRUE(s.run()->options.temperature);
+    EXPECT_EQ(s.runs(), runs + 2);
+    EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+}
+
+TEST(ChickWindow, DietPanelPicksMovesAndDefaults) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    kv::broiler::BroilerSession& s = w->session();
+    nutrient::DietPanelWidget* p = w->PanelFeed;
+    w->ButtonPpanel->click();
+    EXPECT_TRUE(w->ButtonRefresh->isHidden());
+
+    // Keys do not reach a value; a right click picks it for the slider.
+    ui::FilteredEdit* dm = p->edit(content_tag(1, kv::nutrient::rDM));
+    const QString before = dm->text();
+    QTest::keyClicks(dm, "9");
+    EXPECT_EQ(dm->text(), before);
+    QTest::mouseClick(dm, Qt::RightButton);
+    EXPECT_EQ(p->LabelSl->text(), "Dry matter");
+    EXPECT_FALSE(p->TrackBarSl->isHidden());
+    EXPECT_EQ(p->TrackBarSl->Max(), 381);
+    EXPECT_EQ(dm->palette().color(QPalette::Base), nutrient::kPickedColour);
+    QTest::mouseClick(p->edit(content_tag(1, kv::nutrient::rCP)), Qt::RightButton);
+    EXPECT_EQ(p->TrackBarSl->Min(), 2);
+    EXPECT_NE(dm->palette().color(QPalette::Base), nutrient::kPickedColour);
+
+    // A switch value: one run per move, and the forcing after it when ticked.
+    QTest::mouseClick(p->EditCond2, Qt::RightButton);
+    EXPECT_EQ(p->LabelSl->text(), "Diet 2 condition value");
+    int runs = s.runs();
+    p->TrackBarSl->setValue(p->TrackBarSl->value() + 20);
+    EXPECT_EQ(s.runs(), runs + 1);
+    EXPECT_EQ(p->EditCond2->text().toStdString(), s.panel.EditCond2);
+    p->CheckBoxForcedReq->click();
+    ASSERT_TRUE(s.CheckBoxForcedReq);
+    runs = s.runs();
+    p->TrackBarSl->setValue(p->TrackBarSl->value() - 10);
+    EXPECT_GT(s.runs(), runs + 1);
+
+    // A one-diet plan, then diet 2 on: body weight, kg, 65.
+    w->ComboBoxFeedSequence->setCurrentIndex(3);
+    emit w->ComboBoxFeedSequence->activated(3);
+    EXPECT_FALSE(p->CheckBoxDiet2->isChecked());
+    EXPECT_TRUE(p->edit(content_tag(2, kv::nutrient::rDM))->text().isEmpty());
+    p->CheckBoxDiet2->click();
+    EXPECT_EQ(p->ComboBoxCondition2->currentText(), "body weight");
+    EXPECT_EQ(p->labelUnit2->text(), "kg");
+    EXPECT_EQ(p->EditCond2->text(), "65");
+    EXPECT_EQ(p->edit(content_tag(2, kv::nutrient::rDM))->text(), p->edit(content_tag(1, kv::nutrient::rDM))->text());
+    EXPECT_FALSE(p->LabelNE[2]->text().isEmpty());
+    // A key in the switch value takes the phase out of use.
+    p->EditCond2->setFocus();
+    QTest::keyClicks(p->EditCond2, "a");
+    EXPECT_FALSE(p->CheckBoxDiet2->isChecked());
+    EXPECT_EQ(p->EditCond2->text(), "65");
+    EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+}
+
+TEST(ChickWindow, TemperatureViewAndOverlay) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    w->showView(2);
+    nutrient::TemperaturePanel* t = w->Temperature;
+    EXPECT_EQ(t->StringGridTemp->RowCount(), 43);
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 5), "29.0");
+    EXPECT_EQ(t->StringGridTemp->Cells(1, 5), "5");
+    t->EditTemp->setText("25");
+    t->ButtonSetTemp->click();
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 42), "25.0");
+    t->setRangeTexts({"30", "60", "20", "30"});
+    t->ButtonSetTempRange->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"The age range is incorrect."});
+    t->setRangeTexts({"10", "20", "", "20"});
+    t->ButtonSetTempRange->click();
+    EXPECT_EQ(t->EditTempL->text(), "20");
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 15), "20.0");
+    t->Button1->click();
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 15), "24.9");
+
+    // The temperature overlay on the right axis, only with the option.
+    EXPECT_FALSE(w->Chart1->isActive(w->renderer().series(3)));
+    t->CheckBoxTemp->click();
+    EXPECT_TRUE(w->Chart1->isActive(w->renderer().series(3)));
+    EXPECT_EQ(w->renderer().series(3)->count(), 42);
+    t->CheckBoxTemp->click();
+    EXPECT_FALSE(w->Chart1->isActive(w->renderer().series(3)));
+    closeWindow(w);
+}
+
+TEST(ChickWindow, SaveThroughTheMenu) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    QString chosen = QString::fromStdString((f.dir.path() / "bird.csv").string());
+    QStringList asked;
+    ui::setSaveFileChooser([&](const QString& title, const QString& filter, bool confirm) {
+        asked << title << filter << (confirm ? "confirm" : "");
+        return chosen;
+    });
+    w->Savethesimulatedvalues1->trigger();
+    EXPECT_EQ(asked, (QStringList{"Save output variables ", "*.csv", "confirm"}));
+    const auto lines = kv::split_lines(kv::read_file(f.dir.path() / "bird.csv"));
+    ASSERT_EQ(lines.size(), 43u);
+    EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ';'), 38);
+    EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ';'), 38);
+    EXPECT_TRUE(boxes.shown().empty());
+
+    chosen = QString::fromStdString((f.dir.path() / "no" / "folder" / "bird.csv").string());
+    w->Savethesimulatedvalues1->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The file is being used by another application. Close that application first.");
+    EXPECT_EQ(boxes.shown()[0].title, "Error saving a file");
+    ui::setSaveFileChooser({});
+    closeWindow(w);
+
+    // Nothing fitted to save.
+    Fixture g;
+    g.store.ParT_size_Broiler = 0;
+    MessageDlgScript more;
+    QPointer<TChick> v = g.open();
+    v->Savethesimulatedvalues1->trigger();
+    ASSERT_EQ(more.shown().size(), 1u);
+    EXPECT_EQ(more.shown()[0].text, "There is nothing to be saved. Execute the parameter estimation first.");
+    EXPECT_EQ(more.shown()[0].title, "Empty parameter list");
+    closeWindow(v);
+}
+
+TEST(ChickWindow, SearchShowsProgressBlocksInputAndCancels) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    w->show();
+    w->session().set_duration_text("20");
+    const std::string cond2 = w->session().panel.EditCond2;
+    bool modal = false, visible = false;
+    int evaluations = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!w || !w->progress() || w->progress()->wasCanceled()) return;
+        visible = visible || w->progress()->isVisible();
+        modal = modal || QApplication::activeModalWidget() == w->progress();
+        evaluations = std::max(evaluations, w->progress()->value());
+        w->ButtonMinNClick();  // a second search does not start
+        if (evaluations >= 3) w->progress()->cancel();
+    });
+    probe.start(0);
+    w->PanelFeed->ButtonMinN->click();
+    probe.stop();
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(evaluations, 3);
+    EXPECT_FALSE(w->searching());
+    EXPECT_EQ(w->session().panel.EditCond2, cond2);  // cancelled: the panel as it was
+    EXPECT_FALSE(w->PanelFeed->CheckBoxForcedReq->isChecked());
+
+    // A search that runs to its end leaves the forcing on.
+    w->PanelFeed->ButtonMinN->click();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(w->PanelFeed->CheckBoxForcedReq->isChecked());
+    EXPECT_TRUE(w->PanelFeed->CheckBoxDiet2->isChecked());
+
+    // Closing the window during a search cancels it first.
+    QTimer::singleShot(0, [&] {
+        if (w) w->close();
+    });
+    w->PanelFeed->ButtonMinN->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+}
+
+TEST(ChickWindow, Screenshots) {
+    const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    ASSERT_TRUE(w);
+    w->show();
+    settle();
+    w->grab().save(dir + "/broiler_bw_fi.png");
+    w->RadioGroupGrOutputClick(1);
+    w->Output->CheckBoxNRStacked->setChecked(true);
+    w->Output->CheckBoxES->setChecked(true);
+    w->OptionClick(kv::nutrient::Family::Energy);
+    settle();
+    w->grab().save(dir + "/broiler_energy_stacked.png");
+    w->RadioGroupGrOutputClick(2);
+    settle();
+    w->grab().save(dir + "/broiler_aa.png");
+    w->RadioGroupGrOutputClick(4);
+    settle();
+    w->grab().save(dir + "/broiler_n.png");
+    w->showView(1);
+    w->PanelFeed->ButtonAminoAcid->click();
+    QTest::mouseClick(w->PanelFeed->edit(content_tag(1, kv::nutrient::rLys)), Qt::RightButton);
+    settle();
+    w->grab().save(dir + "/broiler_diet_panel.png");
+    EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+}
+
+}  // namespace
+}  // namespace kv::gui::broilermodel
