@@ -5,50 +5,30 @@
 // Counters give the day steps per day of a run and, for the search, the runs.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
-#include "app/startup/first_run.h"
 #include "broilermodel/broiler_session.h"
+#include "fitted_broiler.h"
 
 namespace {
 
 using namespace kv;
 using namespace kv::broiler;
 
-// A working folder with the program's files and a store with bird M1 of the
-// built-in male set as the fitting leaves it under plan 6.
+// The session of bird M1 for `days` days, with the P option or a hot climate.
 struct Fixture {
-    std::filesystem::path dir;
-    Store store;
+    kv::bench::FittedBroiler fitted{"kv_bench_broiler"};
     std::unique_ptr<BroilerSession> session;
 
     Fixture(const std::string& days, bool P, bool hot) {
-        dir = std::filesystem::temp_directory_path() / ("kv_bench_broiler_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Store scratch;
-        sequence_write_resource(dir);
-        load_feed_table_at_start(scratch, dir);
-        store.Broiler_fname = "BroilerMale";
-        store.BroilerSex = 1;
-        store.ParIDT_Broiler[1] = "M1";
-        const double fit[9] = {0.04958236963, 10.38042703, 1.328718426, 1.640738463, 73.34376674, 0.0046, 6, 1, 31};
-        for (int c = 1; c <= 9; ++c) store.ParT_Broiler[1][c] = fit[c - 1];
-        store.ParT_size_Broiler = 2;
-        store.FeedSequence_itemindex_Broiler = 6;
-        session = std::make_unique<BroilerSession>(store, dir);
+        session = std::make_unique<BroilerSession>(fitted.store, fitted.dir);
         session->startup();
         session->set_duration_text(days);
         if (hot)
             for (int d = 1; d <= max_days; ++d) session->climate.T_ambient_194[d] = 34;
         if (P) session->set_P(true);
         if (hot) session->set_temperature_effect(true);
-    }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

@@ -8,13 +8,9 @@
 
 #include <QApplication>
 #include <QPixmap>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
-#include "app/startup/first_run.h"
 #include "broilermodel/chart_pages.h"
 #include "broilermodel/chick_window.h"
+#include "fitted_broiler.h"
 
 namespace {
 
@@ -28,27 +24,8 @@ QApplication& app() {
     return a;
 }
 
-struct Setup {
-    std::filesystem::path dir;
-    kv::Store store;
-    Setup() {
-        dir = std::filesystem::temp_directory_path() / ("kv_bench_broiler_window_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        kv::Store scratch;
-        kv::sequence_write_resource(dir);
-        kv::load_feed_table_at_start(scratch, dir);
-        store.Broiler_fname = "BroilerMale";
-        store.BroilerSex = 1;
-        store.ParIDT_Broiler[1] = "M1";
-        const double fit[9] = {0.04958236963, 10.38042703, 1.328718426, 1.640738463, 73.34376674, 0.0046, 6, 1, 31};
-        for (int c = 1; c <= 9; ++c) store.ParT_Broiler[1][c] = fit[c - 1];
-        store.ParT_size_Broiler = 2;
-        store.FeedSequence_itemindex_Broiler = 6;
-    }
-};
-
 TChick& window() {
-    static Setup setup;
+    static kv::bench::FittedBroiler setup("kv_bench_broiler_window");
     static TChick* w = [] {
         app();
         auto* c = new TChick(nullptr, setup.store, setup.dir, {});

@@ -33,11 +33,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 // handler ends there, with the window still usable.
 template <class F>
 void safely(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        reportUnhandledException(std::current_exception());
-    }
+    guarded(std::forward<F>(f))();
 }
 
 // The chart's 25 series, in the order of the chart and its legend.

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <iterator>
+#include <string_view>
 
 #include "app/format.h"
 
@@ -13,19 +15,21 @@ namespace kv::gui::nutrient {
 
 using namespace kv::nutrient;
 
+struct DietPanelWidget::Row {
+    const char* caption;
+    int code;         // row code; 0: the untagged residue
+    bool content;     // a content edit
+    bool digest;      // a digestibility edit
+    bool diet1_only;  // the kAA multiplier
+};
+
 namespace {
 
 const char* const kContentHint = "Content (g/kg)";
 const char* const kDigestHint = "Digestibility (%)";
 const char* const kPanelHint = "Click on a value to change it using a slider";
 
-struct Row {
-    const char* caption;
-    int code;          // row code; 0: the untagged organic matter or residue
-    bool content;      // a content edit
-    bool digest;       // a digestibility edit
-    bool diet1_only;   // the kAA multiplier
-};
+using Row = DietPanelWidget::Row;
 
 const Row kElementary[] = {
     {"Dry matter", rDM, true, false, false},     {"Ash", rAsh, true, false, false},
@@ -98,8 +102,8 @@ DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* pare
     v->setSpacing(4);
     v->addWidget(buildConditions());
 
-    PanelElementary = buildElementary();
-    PanelAACP = buildAminoAcids();
+    PanelElementary = buildPage("PanelElementary", kElementary, std::size(kElementary));
+    PanelAACP = buildPage("PanelAACP", kAminoAcids, std::size(kAminoAcids));
     PanelAACP->hide();
     v->addWidget(PanelElementary);
     v->addWidget(PanelAACP);
@@ -246,63 +250,40 @@ QWidget* DietPanelWidget::buildConditions() {
     return w;
 }
 
-QWidget* DietPanelWidget::buildElementary() {
+// One page of diet rows: a caption, then per diet its content and its
+// digestibility edit; the untagged organic matter and residue and the P
+// option's box come with their rows.
+QWidget* DietPanelWidget::buildPage(const char* name, const Row* rows, std::size_t count) {
     auto* w = new QWidget(this);
-    w->setObjectName(QStringLiteral("PanelElementary"));
+    w->setObjectName(QString::fromLatin1(name));
     w->setToolTip(QString::fromLatin1(kPanelHint));
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(3);
     g->setVerticalSpacing(2);
     headers(g, w);
-    int r = 1;
-    for (const Row& row : kElementary) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const Row& row = rows[k];
+        const int r = static_cast<int>(k) + 1;
         g->addWidget(new QLabel(QString::fromLatin1(row.caption), w), r, 0);
-        for (int d = 1; d <= 3; ++d) {
+        for (int d = 1; d <= (row.diet1_only ? 1 : 3); ++d) {
             const int col = 1 + 2 * (d - 1);
-            const auto k = static_cast<std::size_t>(d);
-            if (row.code == rOMD) {
-                om_[k] = plainEdit(w);
-                om_[k]->setObjectName(QStringLiteral("EditOM%1").arg(d));
-                g->addWidget(om_[k], r, col);
-            } else if (row.code == 0) {
-                re_[k] = plainEdit(w);
-                re_[k]->setObjectName(QStringLiteral("EditRE%1").arg(d));
-                g->addWidget(re_[k], r, col);
+            const auto i = static_cast<std::size_t>(d);
+            if (row.code == rOMD || row.code == 0) {
+                QLineEdit* e = plainEdit(w);
+                e->setObjectName(QStringLiteral("%1%2").arg(row.code == 0 ? "EditRE" : "EditOM").arg(d));
+                (row.code == 0 ? re_ : om_)[i] = e;
+                g->addWidget(e, r, col);
             }
             if (row.content) g->addWidget(makeEdit(content_tag(d, row.code), QString::fromLatin1(kContentHint)), r, col);
             if (row.digest) g->addWidget(makeEdit(digest_tag(d, row.code), QString::fromLatin1(kDigestHint)), r, col + 1);
         }
-        if (row.code == rP) {
+        if (row.code == rP && !row.diet1_only && row.digest && name == std::string_view("PanelElementary")) {
             CheckBoxP = new QCheckBox(w);
             CheckBoxP->setObjectName(QStringLiteral("CheckBoxP"));
             CheckBoxP->setToolTip(QStringLiteral("Activate the P model"));
             g->addWidget(CheckBoxP, r, 7);
         }
-        ++r;
-    }
-    g->setColumnStretch(8, 1);
-    return w;
-}
-
-QWidget* DietPanelWidget::buildAminoAcids() {
-    auto* w = new QWidget(this);
-    w->setObjectName(QStringLiteral("PanelAACP"));
-    w->setToolTip(QString::fromLatin1(kPanelHint));
-    auto* g = new QGridLayout(w);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(3);
-    g->setVerticalSpacing(2);
-    headers(g, w);
-    int r = 1;
-    for (const Row& row : kAminoAcids) {
-        g->addWidget(new QLabel(QString::fromLatin1(row.caption), w), r, 0);
-        for (int d = 1; d <= (row.diet1_only ? 1 : 3); ++d) {
-            const int col = 1 + 2 * (d - 1);
-            if (row.content) g->addWidget(makeEdit(content_tag(d, row.code), QString::fromLatin1(kContentHint)), r, col);
-            if (row.digest) g->addWidget(makeEdit(digest_tag(d, row.code), QString::fromLatin1(kDigestHint)), r, col + 1);
-        }
-        ++r;
     }
     g->setColumnStretch(8, 1);
     return w;

@@ -50,6 +50,8 @@ class DietPanelWidget : public QGroupBox {
     Q_OBJECT
 public:
     explicit DietPanelWidget(const QStringList& energySystems, QWidget* parent = nullptr);
+    // A row of a diet page (the pages' tables are in the implementation).
+    struct Row;
 
     // The value edit of a tag (nullptr for a tag without an edit).
     ui::FilteredEdit* edit(int tag) const;
@@ -105,8 +107,7 @@ protected:
 
 private:
     ui::FilteredEdit* makeEdit(int tag, const QString& hint);
-    QWidget* buildElementary();
-    QWidget* buildAminoAcids();
+    QWidget* buildPage(const char* name, const Row* rows, std::size_t count);
     QWidget* buildConditions();
 
     std::map<int, ui::FilteredEdit*> edits_;
