@@ -1,11 +1,15 @@
 // "Estimate all" over every animal of the built-in data set
 // "sample_data_set_2" under the plan "Single standard (pig)", serially and on
-// worker threads. Counters: animals fitted, successful fits, model runs
+// worker threads; then over each built-in data set (pigs under plan 3,
+// broilers under plan 6 with the set's sex), serially and on one thread per
+// hardware thread. Counters: animals fitted, successful fits, model runs
 // (objective evaluations) per animal, animals fitted again after a degenerate
 // end point, and whether the parallel results equal the serial ones.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,14 +41,32 @@ struct Run {
     std::vector<std::string> rows;  // grid texts and table entries per row
 };
 
-Run fit_all(int threads) {
+struct DataSet {
+    const char* name;
+    Species species;
+    int plan;
+    int sex;  // broilers: 0 male, 1 female
+};
+
+const DataSet data_sets[] = {
+    {"sample_data_set_1", Species::pig, 3, 0},
+    {"sample_data_set_2", Species::pig, 3, 0},
+    {"Qel_dataHalvorn_Morvelle_RepA1", Species::pig, 3, 0},
+    {"Qel_dataHalvorn_Morvelle_RepA2", Species::pig, 3, 0},
+    {"Qel_dataHalvorn_Morvelle_RepA3", Species::pig, 3, 0},
+    {"BroilerMale", Species::broiler, 6, 0},
+    {"BroilerFemale", Species::broiler, 6, 1},
+};
+
+Run fit_all(const DataSet& set, int threads) {
     Store store;
-    FitEngine e(store, Species::pig, "sample_data_set_2", folder());
+    store.BroilerSex = set.sex;
+    FitEngine e(store, set.species, set.name, folder());
     e.import();
     e.readFeedSequenceFile();
     e.build_grid();
     e.LoadFromIni();
-    e.FeedSequence = 3;
+    e.FeedSequence = set.plan;
     FitSession session(e, EstimateAllAnswer::Overwrite, threads);
     Run run{session.run(), {}};
     for (int r = 1; r < e.ID_Grid.RowCount(); ++r) {
@@ -56,9 +78,19 @@ Run fit_all(int threads) {
     return run;
 }
 
+Run fit_all(int threads) { return fit_all(data_sets[1], threads); }
+
 const Run& serial_reference() {
     static const Run run = fit_all(1);
     return run;
+}
+
+void count(benchmark::State& state, const SessionSummary& s) {
+    state.counters["animals"] = s.stored;
+    state.counters["fitted"] = s.succeeded;
+    state.counters["refitted"] = s.refitted;
+    state.counters["evals_per_animal"] = s.stored ? static_cast<double>(s.evaluations) / s.stored : 0;
+    state.counters["animals_per_s"] = benchmark::Counter(s.stored, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_FitAll(benchmark::State& state) {
@@ -68,12 +100,7 @@ void BM_FitAll(benchmark::State& state) {
         run = fit_all(threads);
         benchmark::DoNotOptimize(run.rows.data());
     }
-    const SessionSummary& s = run.summary;
-    state.counters["animals"] = s.stored;
-    state.counters["fitted"] = s.succeeded;
-    state.counters["refitted"] = s.refitted;
-    state.counters["evals_per_animal"] = s.stored ? static_cast<double>(s.evaluations) / s.stored : 0;
-    state.counters["animals_per_s"] = benchmark::Counter(s.stored, benchmark::Counter::kIsIterationInvariantRate);
+    count(state, run.summary);
     if (threads != 1) state.counters["same_as_serial"] = run.rows == serial_reference().rows ? 1 : 0;
 }
 
@@ -82,6 +109,26 @@ BENCHMARK(BM_FitAll)
     ->Arg(2)
     ->Arg(4)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// Args: the data set (index into data_sets) and the threads.
+void BM_FitAllSets(benchmark::State& state) {
+    const DataSet& set = data_sets[state.range(0)];
+    const int threads = static_cast<int>(state.range(1));
+    state.SetLabel(set.name);
+    Run run;
+    for (auto _ : state) {
+        run = fit_all(set, threads);
+        benchmark::DoNotOptimize(run.rows.data());
+    }
+    count(state, run.summary);
+}
+
+BENCHMARK(BM_FitAllSets)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(data_sets)) - 1, 1),
+                   {1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

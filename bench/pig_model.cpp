@@ -1,11 +1,14 @@
 // The growing-pig nutrient model: one 150-day run of a pig from 25 kg on a
 // two-diet plan switched at 60 kg, plain, with the P option and under a
-// warm climate that limits intake; and the switch-point search over body
-// weights of a run from about 25 to 115 kg, plain and with the climate.
-// Counters give the day steps per run and, for the search, the runs.
+// warm climate that limits intake; one step of the composition slider (the
+// lysine of diet 1, and the diet-2 switch weight with forcing on); forcing the
+// two diets; and the switch-point search over body weights of a run from
+// about 25 to 115 kg, plain and with the climate. Counters give the day steps
+// per run and, for the slider, the forcing and the search, the runs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "pigmodel/pig_model_session.h"
 
@@ -49,6 +52,53 @@ void BM_PigRunClimateLimited(benchmark::State& st) { run(st, false, true); }
 BENCHMARK(BM_PigRunPlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PigRunP)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PigRunClimateLimited)->Unit(benchmark::kMicrosecond);
+
+// One move of the composition slider, back and forth between a quarter and
+// three quarters of the picked edit's span. A move of a switch value with
+// forcing on forces the diets again.
+void slider(benchmark::State& state, int tag, bool forcing) {
+    auto s = session(150, false, false);
+    std::string message;
+    s->hooks.message = [&](const SessionMessage& m) { message = m.text; };
+    if (forcing) s->set_forcing(true);
+    const auto setup = s->pick(tag);
+    if (!setup) {
+        state.SkipWithError("the edit cannot be picked");
+        return;
+    }
+    const double a = setup->L + 0.25 * (setup->U - setup->L), b = setup->L + 0.75 * (setup->U - setup->L);
+    bool up = false;
+    const int before = s->runs();
+    for (auto _ : state) {
+        s->move_slider((up = !up) ? b : a);
+    }
+    if (!message.empty()) state.SkipWithError(message.c_str());
+    state.counters["runs_per_step"] = static_cast<double>(s->runs() - before) / static_cast<double>(state.iterations());
+}
+void BM_PigSliderStepLysine(benchmark::State& st) { slider(st, nutrient::content_tag(1, nutrient::rLys), false); }
+void BM_PigSliderStepSwitchForced(benchmark::State& st) { slider(st, nutrient::tag_cond2, true); }
+BENCHMARK(BM_PigSliderStepLysine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PigSliderStepSwitchForced)->Unit(benchmark::kMicrosecond);
+
+// Forcing the two diets to the requirements (the box's click) from the plan's
+// diets.
+void BM_PigForcing(benchmark::State& state) {
+    auto s = session(150, false, false);
+    std::string message;
+    s->hooks.message = [&](const SessionMessage& m) { message = m.text; };
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s->reset_feeds();
+        const int before = s->runs();
+        state.ResumeTiming();
+        s->set_forcing(true);
+        runs = s->runs() - before;
+    }
+    if (!message.empty()) state.SkipWithError(message.c_str());
+    state.counters["runs"] = runs;
+}
+BENCHMARK(BM_PigForcing)->Unit(benchmark::kMicrosecond);
 
 void search(benchmark::State& state, bool warm) {
     int runs = 0;
