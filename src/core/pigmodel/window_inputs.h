@@ -1,0 +1,33 @@
+#pragma once
+// What the pig model window reads when it opens (and again on "Refresh"):
+// the feed sequence plans, the feed table and the built-in sheets as model
+// inputs, and the limits of its five parameter sliders from vdemo.ini.
+//
+//   int sequence_size = 0;
+//   PigModelInputs in = read_pig_model_inputs(folder, sequence_size);
+//   ParameterLimits lim = read_parameter_limits(folder);   // lim.refused: keys that held no number
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pigmodel/pig_model_session.h"
+
+namespace kv::pigmodel {
+
+// The plans (feedsequenceplans.csv) and feeds (feed.csv) of the working
+// folder with the built-in sheets. sequence_size receives the plan count.
+// kv::FileError or kv::ConversionError when a file cannot be read.
+PigModelInputs read_pig_model_inputs(const std::filesystem::path& folder, int& sequence_size);
+
+// Lower and upper limits of Precocity, meanPD, FI50, FI100 and BW_init
+// (1..5) from the "InitValues" keys "EditLPrecocity.Text" ... of vdemo.ini.
+// A missing key gives its default; a key that holds no number gives its
+// default too and is named in `refused`.
+struct ParameterLimits {
+    std::array<double, 6> L{}, U{};
+    std::vector<std::string> refused;
+};
+ParameterLimits read_parameter_limits(const std::filesystem::path& folder);
+
+}  // namespace kv::pigmodel
