@@ -31,6 +31,7 @@
 #include "growthfit/fitting_window.h"
 #include "perturbation/perturb_window.h"
 #include "stochastic/stoch_window.h"
+#include "pigmodel/temp_pig.h"
 #include "ui/message_dlg.h"
 #include "ui/tool_window.h"
 
@@ -305,6 +306,7 @@ void TForm1::wireTools() {
     setToolAvailable(Perturbationdemo1, true);
     setToolAvailable(BitBtnModelPlay, true);
     setToolAvailable(BitBtnDigest, true);
+    setToolAvailable(BitBtnFittedPig, true);
     setToolAvailable(BitBtnFittedChick, true);
 }
 
@@ -502,6 +504,7 @@ void TForm1::BitBtnParamEstBroilerClick() {
 }
 void TForm1::BitBtnFittedPigClick() {
     if (!pigGate()) return;
+    openToolWindow(new pigmodel::TTempPig(this, store(), workFolder(), {BitBtnFittedPig}));
 }
 void TForm1::BitBtnFittedChickClick() {
     if (!broilerGate()) return;

@@ -436,7 +436,17 @@ QColor Chart::legendTextColour(QAbstractSeries* s) const {
     return m.isEmpty() ? QColor() : m.first()->labelBrush().color();
 }
 
+void Chart::endBatch() {
+    if (--batch_ > 0 || !legendDirty_) return;
+    legendDirty_ = false;
+    updateLegend();
+}
+
 void Chart::updateLegend() {
+    if (batch_ > 0) {
+        legendDirty_ = true;
+        return;
+    }
     QLegend* l = chart()->legend();
     int shown = 0;
     for (QAbstractSeries* s : series_) {
@@ -564,6 +574,10 @@ bool Chart::legendFits(const QRectF& r, const QRectF& plot) const {
 }
 
 void Chart::placeLegend() {
+    if (batch_ > 0) {
+        legendDirty_ = true;
+        return;
+    }
     if (placing_) return;
     placing_ = true;
     QLegend* l = chart()->legend();

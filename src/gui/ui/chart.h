@@ -150,6 +150,20 @@ public:
 
     const QList<QAbstractSeries*>& allSeries() const { return series_; }
 
+    // Many changes at once (a whole page drawn): while a batch is open the
+    // legend is not laid out after each change but once, when the last open
+    // batch ends.
+    class Batch {
+    public:
+        explicit Batch(Chart* c) : c_(c) { ++c_->batch_; }
+        ~Batch() { c_->endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Chart* c_;
+    };
+
     // Zoom factor of one wheel notch (in; out is its inverse).
     static constexpr double kWheelZoom = 0.8;
     // Whether the wheel zoomed in: the axes show less than the full range.
@@ -197,6 +211,7 @@ private:
     void zoomAxis(Axis a, double factor, double at);
     void updateLegend();
     void placeLegend();
+    void endBatch();
     bool legendFits(const QRectF& r, const QRectF& plot) const;
     void setDockWidth(double w);
     void setDock(double width, double height);
@@ -236,6 +251,8 @@ private:
     QRectF belowRect_;       // the legend's place when docked below
     std::array<int, 3> usedIntervals_{8, 8, 8};  // tick intervals allowed at the last fit, by Axis
     bool placing_ = false;
+    int batch_ = 0;             // open batches
+    bool legendDirty_ = false;  // the legend waits for the batch to end
     bool rescalePending_ = false;
 };
 

@@ -152,8 +152,37 @@ QRect StringGrid::cellRect(int col, int row) const {
     return visualRect(model()->index(tableRow(row), col));
 }
 
+void StringGrid::setRowRangeSelect(bool on) {
+    rangeSelect_ = on;
+    setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
+}
+
+void StringGrid::selectRows(int top, int bottom) {
+    clearSelection();
+    const int t = tableRow(std::max(top, fixedRows_)), b = tableRow(std::min(bottom, RowCount() - 1));
+    if (t > b) return;
+    setRangeSelected(QTableWidgetSelectionRange(t, 0, b, columnCount() - 1), true);
+}
+
+bool StringGrid::selectedRows(int& top, int& bottom) const {
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    if (ranges.isEmpty()) return false;
+    top = gridRow(ranges.front().topRow());
+    bottom = gridRow(ranges.front().bottomRow());
+    for (const auto& r : ranges) {
+        top = std::min(top, gridRow(r.topRow()));
+        bottom = std::max(bottom, gridRow(r.bottomRow()));
+    }
+    return true;
+}
+
 void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     QTableWidget::mouseReleaseEvent(e);
+    if (rangeSelect_ && e->button() == Qt::LeftButton) {
+        int top = 0, bottom = 0;
+        if (selectedRows(top, bottom)) emit rowsPicked(top, bottom);
+        return;
+    }
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (!idx.isValid()) return;
     if (e->button() == Qt::LeftButton) {
@@ -165,7 +194,7 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
 
 void StringGrid::keyPressEvent(QKeyEvent* e) {
     // Up and down move the current row like a click, never into the header.
-    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+    if (!rangeSelect_ && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
         const int next = row_ + (e->key() == Qt::Key_Up ? -1 : 1);
         if (next >= fixedRows_ && next < RowCount()) {
             setRow(next);

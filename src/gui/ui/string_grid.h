@@ -46,6 +46,16 @@ public:
     int paintedRow() const { return paintRow_; }
     QColor paintedColour() const { return paintColour_; }
 
+    // Rows picked as a range: the mouse (or shift + arrows) selects a block
+    // of whole rows and a release reports its first and last row
+    // (rowsPicked) instead of making one row current.
+    void setRowRangeSelect(bool on);
+    bool rowRangeSelect() const { return rangeSelect_; }
+    // Selects the rows top..bottom as the mouse would.
+    void selectRows(int top, int bottom);
+    // First and last row of the selection; false when nothing is selected.
+    bool selectedRows(int& top, int& bottom) const;
+
     // Empties every cell of the given columns in rows fromRow..RowCount-1.
     void clearCells(int fromCol, int toCol, int fromRow);
 
@@ -63,6 +73,8 @@ signals:
     // Any mouse button was released over the cell (col, row) (row in grid
     // rows, 0 the header row when there is one); keys never send it.
     void mouseUp(int col, int row, Qt::MouseButton button);
+    // A range of rows was picked (setRowRangeSelect).
+    void rowsPicked(int top, int bottom);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -72,6 +84,7 @@ private:
     QTableWidgetItem* cellItem(int col, int row);
 
     int fixedRows_ = 0;
+    bool rangeSelect_ = false;
     int row_ = 0;
     int paintCol_ = -1;
     int paintRow_ = -1;

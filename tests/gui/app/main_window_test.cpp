@@ -213,7 +213,7 @@ TEST(MainWindowGates, FittedFlagsOpenTheGatesAndANewDataSetClosesThem) {
         bool built;  // its window exists in this version
     };
     const Gate gates[] = {
-        {"fitted pig", &TForm1::BitBtnFittedPigClick, true, false},
+        {"fitted pig", &TForm1::BitBtnFittedPigClick, true, true},
         {"stochastic", &TForm1::BitBtnStochClick, true, true},
         {"fatty acid", &TForm1::BitBtnModelPlayClick, true, true},
         {"fitted broiler", &TForm1::BitBtnFittedChickClick, false, true},

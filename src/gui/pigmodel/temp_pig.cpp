@@ -1,0 +1,554 @@
+#include "pigmodel/temp_pig.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include "app/data_sets.h"
+#include "app/format.h"
+#include "app/number_parse.h"
+#include "growthfit/engine/fit_engine.h"
+#include "stochastic/fitted_pigs.h"
+#include "ui/message_dlg.h"
+#include "ui/save_dialog.h"
+
+namespace kv::gui::pigmodel {
+
+using kv::pigmodel::FittedPig;
+using kv::pigmodel::PigModelSession;
+using kv::pigmodel::SessionMessage;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Sets a flag for the life of a scope (also when the scope throws).
+struct FlagGuard {
+    explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+    ~FlagGuard() { flag = false; }
+    bool& flag;
+};
+
+// The identifier cell of the simulated animal.
+const QColor kSkyBlue(166, 202, 240);
+// The chart is drawn at most this often while the search runs.
+constexpr int kSearchDrawMs = 250;
+
+double& parameter(GrowthParameters& X, int k) {
+    switch (k) {
+        case 1: return X.Precocity;
+        case 2: return X.meanPD;
+        case 3: return X.FI50;
+        case 4: return X.FI100;
+        default: return X.BW_init;
+    }
+}
+
+QString parameterText(int k, double v) { return qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v)).trimmed(); }
+
+}  // namespace
+
+TTempPig::TTempPig(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
+    : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)) {
+    sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
+    buildControls();
+    wireHandlers();
+    showView(View::Animals);
+}
+
+TTempPig::~TTempPig() = default;
+
+template <class F>
+void TTempPig::request(F f) {
+    try {
+        f();
+    } catch (...) {
+        reportUnhandledException(std::current_exception());
+    }
+    syncPanel();
+}
+
+void TTempPig::wireHandlers() {
+    connect(ComboBoxFeedSequence, &QComboBox::activated, this, &TTempPig::ComboBoxFeedSequenceClick);
+    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this] { AnimalSelect(); });
+    connect(ButtonAnimal, &QPushButton::clicked, this, [this] { showView(View::Animals); });
+    connect(ButtonTemp, &QPushButton::clicked, this, [this] {
+        showView(View::Temperature);
+        showTemperatureGrid();
+    });
+    connect(ButtonPpanel, &QPushButton::clicked, this, [this] { showView(View::Feed); });
+    connect(ButtonRefresh, &QPushButton::clicked, this, [this] {
+        try {
+            setUp();
+        } catch (...) {
+            reportUnhandledException(std::current_exception());
+        }
+    });
+    for (int k = 1; k <= 5; ++k)
+        connect(TrackBar[static_cast<std::size_t>(k)], &QSlider::valueChanged, this, [this, k] { TrackBarChange(k); });
+    connect(ButtonReset5, &QPushButton::clicked, this, &TTempPig::ButtonReset5Click);
+    connect(CheckBoxP, &QCheckBox::clicked, this, &TTempPig::CheckBoxPClick);
+    connect(CheckBoxForcedReq, &QCheckBox::clicked, this, &TTempPig::CheckBoxForcedReqClick);
+    connect(ButtonMinN, &QPushButton::clicked, this, &TTempPig::ButtonMinNClick);
+    connect(Button2, &QPushButton::clicked, this, &TTempPig::ButtonMinNClick);
+    connect(Savethesimulatedvalues1, &QAction::triggered, this, &TTempPig::Savethesimulatedvalues1Click);
+
+    // The diet panel.
+    ui::DietPanelView* f = PanelFeed;
+    connect(f, &ui::DietPanelView::picked, this, [this](int tag) {
+        if (!session_) return;
+        request([&] {
+            if (auto s = session_->pick(tag)) PanelFeed->showSlider(s);
+        });
+    });
+    connect(f, &ui::DietPanelView::sliderMoved, this, [this](double v) {
+        if (!inTrInit_ && session_) request([&] { session_->move_slider(v); });
+    });
+    connect(f, &ui::DietPanelView::dietClicked, this, [this](int d, bool on) {
+        if (session_) request([&] { d == 2 ? session_->set_diet2(on) : session_->set_diet3(on); });
+    });
+    connect(f, &ui::DietPanelView::conditionKindChosen, this, [this](int d, int kind) {
+        if (session_) request([&] { session_->set_condition_kind_of(d, kind); });
+    });
+    connect(f, &ui::DietPanelView::conditionEdited, this, [this](int d, const QString& t) {
+        if (session_) request([&] { session_->set_condition_text(d, t.toStdString()); });
+    });
+    connect(f, &ui::DietPanelView::conditionKey, this, [this](int d) {
+        if (session_) request([&] { session_->key_in_condition(d); });
+    });
+    connect(f, &ui::DietPanelView::energySystemChosen, this, [this](int i) {
+        if (session_) request([&] { session_->set_energy_system(i); });
+    });
+    connect(f, &ui::DietPanelView::resetClicked, this, [this] {
+        if (session_) request([&] { session_->reset_feeds(); });
+    });
+
+    // The temperature panel.
+    ui::TemperaturePanel* t = PanelTemperature;
+    connect(t, &ui::TemperaturePanel::temperatureEffectClicked, this, &TTempPig::CheckBoxTempClick);
+    connect(t, &ui::TemperaturePanel::setAllClicked, this, [this](const QString& v) {
+        if (!session_) return;
+        request([&] {
+            if (session_->set_all_temperatures(v.toStdString())) showTemperatureGrid();
+        });
+    });
+    connect(t, &ui::TemperaturePanel::setRangeClicked, this, [this] {
+        if (!session_) return;
+        request([&] {
+            nutrient::RangeTexts texts = PanelTemperature->rangeTexts();
+            session_->set_temperature_range(texts);
+            PanelTemperature->setRangeTexts(texts);
+        });
+        showTemperatureGrid();
+    });
+    connect(t, &ui::TemperaturePanel::resetClicked, this, [this] {
+        if (!session_) return;
+        request([&] { session_->reset_temperatures(); });
+        showTemperatureGrid();
+    });
+
+    // Chart pages.
+    connect(RadioGroupGrOutput, &ui::RadioGroup::userSelected, this, [this](int i) {
+        if (volt_activate_) GrOutput(i);
+    });
+    for (ui::RadioGroup* g : {RadioGroupNP, RadioGroupES})
+        connect(g, &ui::RadioGroup::userSelected, this, [this] { optionClicked(1); });
+    for (ui::RadioGroup* g : {RadioGroupAAUnit, RadioGroupAADigest, RadioGroupAA_AA})
+        connect(g, &ui::RadioGroup::userSelected, this, [this] { optionClicked(2); });
+    for (ui::RadioGroup* g : {RadioGroupPUnit, RadioGroupPDigest})
+        connect(g, &ui::RadioGroup::userSelected, this, [this] { optionClicked(3); });
+    for (ui::RadioGroup* g : {RadioGroupNUnit, RadioGroupNDigest})
+        connect(g, &ui::RadioGroup::userSelected, this, [this] { optionClicked(4); });
+    connect(RadioGroupNR_AA, &ui::RadioGroup::userSelected, this, [this] { optionClicked(5); });
+    for (QCheckBox* c : {CheckBoxES, CheckBoxNRStacked})
+        connect(c, &QCheckBox::clicked, this, [this] { optionClicked(1); });
+    connect(CheckBoxAAStacked, &QCheckBox::clicked, this, [this] { optionClicked(2); });
+    connect(CheckBoxPStacked, &QCheckBox::clicked, this, [this] { optionClicked(3); });
+    connect(CheckBoxNStacked, &QCheckBox::clicked, this, [this] { optionClicked(4); });
+    const std::pair<QPushButton*, int> buttons[] = {{ButtonF4, 4}, {ButtonF5, 5}, {ButtonF6, 6}, {ButtondFI, 9},
+                                                    {ButtonBWFI, 10}};
+    for (const auto& [b, code] : buttons) connect(b, &QPushButton::clicked, this, [this, code] { showPage(code); });
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TTempPig::FormActivate() {
+    try {
+        setUp();
+    } catch (...) {
+        // A window that could not read its inputs is of no use: say why and
+        // close it, so that its button opens a fresh one.
+        reportUnhandledException(std::current_exception());
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TTempPig::setUp() {
+    ButtonRefresh->setVisible(true);
+    // Everything is read before anything is shown: a failure leaves the
+    // window as it was.
+    int sequence_size = 0;
+    kv::pigmodel::PigModelInputs in = kv::pigmodel::read_pig_model_inputs(folder_, sequence_size);
+    auto pigs = std::make_unique<kv::stochastic::FittedPigs>();
+    pigs->build(store_);
+    std::vector<fitting::DataRecord> data;
+    std::string dataError;
+    try {
+        data = fitting::parse_data_records(read_data_set(store_.Animal_fname, folder_));
+    } catch (const kv::Error& e) {
+        dataError = e.what();
+    }
+
+    store_.sequence_size = sequence_size;
+    session_ = std::make_unique<PigModelSession>(std::move(in));
+    pigs_ = std::move(pigs);
+    data_ = std::move(data);
+    records_.reset();
+    selectedRow_ = 0;
+    session_->hooks.ran = [this] { afterRun(); };
+    session_->hooks.redraw = [this] { KivalasztottAbra(); };
+    session_->hooks.message = [this](const SessionMessage& m) { report(m); };
+
+    PanelFeed->showSlider(std::nullopt);
+    PanelFeed->setRedFrames({});
+    pages_->clear();
+    Chart1->setTitle(QString());
+    showView(View::Animals);
+    setWindowTitle(Form1_Version() + "       The fitted growing pig model");
+    volt_activate_ = true;
+
+    {
+        const QSignalBlocker b(ComboBoxFeedSequence);
+        ComboBoxFeedSequence->clear();
+        ComboBoxFeedSequence->addItem("Select a feed sequence plan");
+        for (int n = 1; n <= session_->inputs().plan_count; ++n)
+            ComboBoxFeedSequence->addItem(qs(session_->inputs().plans[n][2]));
+        const int plan = store_.FeedSequence_itemindex;
+        ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan <= session_->inputs().plan_count ? plan : 0);
+    }
+    LabelFileName->setText(qs(store_.Animal_fname));
+    listAnimals();
+    if (!dataError.empty())
+        MyMessageDlg(qs("The measured records cannot be shown: " + dataError), mtWarning, {mbOK}, {"OK"}, QString(), this);
+    if (ComboBoxFeedSequence->currentIndex() > 0) request([&] { session_->choose_plan(ComboBoxFeedSequence->currentIndex()); });
+
+    sel_.abra = 10;
+    GrOutput(6);
+    if (ID_Grid->RowCount() > 1) {
+        ID_Grid->setRow(1);
+        AnimalSelect();
+    }
+    request([&] { session_->set_energy_system(2); });
+}
+
+void TTempPig::listAnimals() {
+    ID_Grid->setUpdatesEnabled(false);
+    const int n = pigs_->ParT_size();
+    ID_Grid->setRowCount(n + 1);
+    ID_Grid->setColumnWidth(0, 28);
+    const char* const titles[] = {"", "ID", "Precocity", "meanPD", "FI50", "FI100", "BW_init"};
+    for (int c = 1; c <= 6; ++c) ID_Grid->setCells(c, 0, titles[c]);
+    for (int r = 1; r <= n; ++r) {
+        const kv::stochastic::PigRow& p = pigs_->ParT(r);
+        ID_Grid->setCells(0, r, QString::number(r));
+        ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
+        ID_Grid->setCells(2, r, qs(format_float("%8.6f", p[1])).trimmed());
+        for (int c = 3; c <= 6; ++c) ID_Grid->setCells(c, r, qs(format_float("%8.4f", p[c - 1])).trimmed());
+    }
+    ID_Grid->setPaintedCell(-1, -1);
+    ID_Grid->setRow(0);
+    ID_Grid->setUpdatesEnabled(true);
+}
+
+void TTempPig::readRecords(const std::string& id) {
+    records_.reset();
+    if (data_.empty()) return;
+    try {
+        records_ = fitting::read_animal_records(data_, id, fitting::Species::pig);
+    } catch (const kv::Error&) {
+        // Records that cannot be read leave the measured points out.
+    }
+}
+
+// ---------------------------------------------------------------- animals
+
+void TTempPig::AnimalSelect() {
+    const int r = ID_Grid->Row();
+    if (r < 1 || !session_) return;
+    if (ComboBoxFeedSequence->currentIndex() < 1) {
+        MyMessageDlg("Please select a feed sequence plan", mtWarning, {mbOK}, {"OK"}, QString(), this);
+        return;
+    }
+    const std::string id = ID_Grid->Cells(1, r).toStdString();
+    readRecords(id);
+    selectedRow_ = r;
+    ID_Grid->setPaintedCell(1, r, kSkyBlue);
+    if (ID_Grid->Cells(2, r).isEmpty()) return;
+    const kv::stochastic::PigRow& p = pigs_->ParT(r);
+    const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9])};
+    param5SlideInit();
+    for (int k = 1; k <= 5; ++k) {
+        const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);
+        EditTr[static_cast<std::size_t>(k)]->setText(parameterText(k, p[k]));
+        TrackBar[static_cast<std::size_t>(k)]->setPosition(
+            trackPosition(p[k], limits_.L[static_cast<std::size_t>(k)], limits_.U[static_cast<std::size_t>(k)]));
+    }
+    request([&] { session_->select_animal(pig); });
+    // The grid of temperatures follows the animal's ages at once.
+    showTemperatureGrid();
+}
+
+void TTempPig::param5SlideInit() {
+    FlagGuard g(inTrInit_);
+    limits_ = kv::pigmodel::read_parameter_limits(folder_);
+    if (!limits_.refused.empty() && !limitsWarned_) {
+        limitsWarned_ = true;
+        QString keys;
+        for (const auto& k : limits_.refused) keys += (keys.isEmpty() ? "" : ", ") + qs(k);
+        MyMessageDlg("These slider limits in vdemo.ini are not numbers; their defaults are used: " + keys, mtWarning,
+                     {mbOK}, {"OK"}, QString(), this);
+    }
+}
+
+void TTempPig::TrackBarChange(int k) {
+    if (inTrInit_ || !session_ || selectedRow_ < 1) return;
+    const auto i = static_cast<std::size_t>(k);
+    const double v = trackValue(TrackBar[i]->Position(), limits_.L[i], limits_.U[i]);
+    EditTr[i]->setText(parameterText(k, v));
+    FittedPig pig = session_->animal();
+    parameter(pig.X, k) = v;
+    request([&] { session_->select_animal(pig); });
+}
+
+void TTempPig::ButtonReset5Click() {
+    const int r = ID_Grid->Row();
+    if (r < 1 || !session_ || ID_Grid->Cells(2, r).isEmpty()) return;
+    selectedRow_ = r;
+    AnimalSelect();
+}
+
+// ---------------------------------------------------------------- plan and options
+
+void TTempPig::ComboBoxFeedSequenceClick(int item) {
+    if (!volt_activate_ || inTrInit_ || item == 0) return;
+    request([&] { session_->choose_plan(item); });
+}
+
+void TTempPig::CheckBoxPClick(bool on) {
+    if (session_) request([&] { session_->set_P(on); });
+}
+
+void TTempPig::CheckBoxTempClick(bool on) {
+    if (session_) request([&] { session_->set_temperature_effect(on); });
+}
+
+void TTempPig::CheckBoxForcedReqClick(bool on) {
+    if (session_) request([&] { session_->set_forcing(on); });
+}
+
+void TTempPig::syncPanel() {
+    if (!session_) return;
+    PanelFeed->showPanel(session_->panel);
+    PanelFeed->showSlider(session_->picked());
+    const QSignalBlocker b1(CheckBoxP), b2(PanelTemperature->CheckBoxTemp), b3(CheckBoxForcedReq);
+    CheckBoxP->setChecked(session_->options.P);
+    PanelTemperature->CheckBoxTemp->setChecked(session_->options.Temp);
+    CheckBoxForcedReq->setChecked(session_->CheckBoxForcedReq);
+}
+
+void TTempPig::afterRun() {
+    const kv::pigmodel::RunReport& rep = session_->report();
+    LabelLimit->setText(qs(rep.LabelLimit));
+    LabelNSurplus->setText(qs(rep.LabelNSurplus).trimmed());
+    QList<int> tags;
+    if (rep.red_diet >= 1)
+        for (int code : kv::pigmodel::red_rows(rep.red_code))
+            if (code > 0) tags.append(nutrient::content_tag(rep.red_diet, code));
+    PanelFeed->setRedFrames(tags);
+}
+
+void TTempPig::showTemperatureGrid() {
+    if (!session_) return;
+    const kv::pigmodel::PigNutrientResult* r = session_->result();
+    const bool run = r && r->duration > 0;
+    const int first = run ? r->Agemm[1] : session_->animal().first_age;
+    const int days = run ? r->duration : session_->animal().length;
+    PanelTemperature->showTemperatures(session_->climate, std::clamp(days, 0, max_days - 1), first);
+}
+
+void TTempPig::report(const SessionMessage& m) {
+    const TMsgDlgType kind = m.kind == SessionMessage::Error         ? mtError
+                             : m.kind == SessionMessage::Information ? mtInformation
+                                                                     : mtWarning;
+    MyMessageDlg(qs(m.text), kind, {mbOK}, {"OK"}, qs(m.title), this);
+}
+
+void TTempPig::showView(View v) {
+    view_ = v;
+    ID_Grid->setVisible(v == View::Animals);
+    ButtonRefresh->setVisible(v == View::Animals);
+    PanelTemperature->setVisible(v == View::Temperature);
+    PanelFeed->parentWidget()->setVisible(v == View::Feed);
+}
+
+// ---------------------------------------------------------------- chart pages
+
+// The option controls and the page selection they stand for.
+void TTempPig::readOptions() {
+    sel_.family = RadioGroupGrOutput->ItemIndex();
+    sel_.NP = RadioGroupNP->ItemIndex();
+    sel_.ES = RadioGroupES->ItemIndex();
+    sel_.ShowSystem = CheckBoxES->isChecked();
+    sel_.NRStacked = CheckBoxNRStacked->isChecked();
+    sel_.AAUnit = RadioGroupAAUnit->ItemIndex();
+    sel_.AADigest = RadioGroupAADigest->ItemIndex();
+    sel_.AA_AA = RadioGroupAA_AA->ItemIndex();
+    sel_.AAStacked = CheckBoxAAStacked->isChecked();
+    sel_.PUnit = RadioGroupPUnit->ItemIndex();
+    sel_.PDigest = RadioGroupPDigest->ItemIndex();
+    sel_.PStacked = CheckBoxPStacked->isChecked();
+    sel_.NUnit = RadioGroupNUnit->ItemIndex();
+    sel_.NDigest = RadioGroupNDigest->ItemIndex();
+    sel_.NStacked = CheckBoxNStacked->isChecked();
+    sel_.NR_AA = RadioGroupNR_AA->ItemIndex();
+}
+
+void TTempPig::showOptions() {
+    RadioGroupGrOutput->setItemIndex(sel_.family);
+    RadioGroupNP->setItemIndex(sel_.NP);
+    RadioGroupES->setItemIndex(sel_.ES);
+    RadioGroupAAUnit->setItemIndex(sel_.AAUnit);
+    RadioGroupAADigest->setItemIndex(sel_.AADigest);
+    RadioGroupAA_AA->setItemIndex(sel_.AA_AA);
+    RadioGroupPUnit->setItemIndex(sel_.PUnit);
+    RadioGroupPDigest->setItemIndex(sel_.PDigest);
+    RadioGroupNUnit->setItemIndex(sel_.NUnit);
+    RadioGroupNDigest->setItemIndex(sel_.NDigest);
+    RadioGroupNR_AA->setItemIndex(sel_.NR_AA);
+    for (std::size_t k = 0; k < PanelO.size(); ++k) PanelO[k]->setVisible(static_cast<int>(k) == sel_.family);
+}
+
+void TTempPig::GrOutput(int group) {
+    readOptions();
+    sel_.GrOutput(group);
+    showOptions();
+    KivalasztottAbra();
+}
+
+void TTempPig::optionClicked(int group) {
+    if (ID_Grid->Row() < 1) return;
+    readOptions();
+    const int code = sel_.option_page(static_cast<nutrient::Family>(group));
+    if (code > 0) showPage(code);
+}
+
+void TTempPig::showPage(int code) {
+    if (ID_Grid->Row() < 1) return;
+    sel_.abra = code;
+    KivalasztottAbra();
+}
+
+void TTempPig::KivalasztottAbra() {
+    if (ID_Grid->Row() < 1 || !session_ || !session_->result() || !kv::pigmodel::is_pig_page(sel_.abra)) return;
+    if (searching_ && lastDraw_.isValid() && lastDraw_.elapsed() < kSearchDrawMs) {
+        drawPending_ = true;
+        return;
+    }
+    drawPending_ = false;
+    readOptions();
+    // With no amino acid chosen the pages keep the last one drawn.
+    nutrient::PageSelection c = sel_;
+    if (c.AA_AA < 0) c.AA_AA = lastAA_;
+    if (c.NR_AA < 0) c.NR_AA = lastNR_AA_;
+    lastAA_ = c.AA_AA;
+    lastNR_AA_ = c.NR_AA;
+    page_ = kv::pigmodel::pig_chart_page(
+        sel_.abra, {*session_->result(), records(), &session_->climate, session_->model().sheets()}, c);
+    pages_->draw(page_);
+    const int code = sel_.abra;
+    if (code == 21 || code == 22)
+        for (std::size_t k = 0; k < LabelAASurpl.size() && k < page_.labels.size(); ++k)
+            LabelAASurpl[k]->setText(qs(page_.labels[k]).trimmed());
+    if ((code == 31 || code == 32) && !page_.labels.empty()) LabelPSurplus->setText(qs(page_.labels[0]).trimmed());
+    if ((code == 41 || code == 42) && !page_.labels.empty()) LabelNSurplus->setText(qs(page_.labels[0]).trimmed());
+    ++pagesDrawn_;
+    lastDraw_.restart();
+}
+
+// ---------------------------------------------------------------- search
+
+void TTempPig::ButtonMinNClick() {
+    if (searching_ || !session_) return;
+    if (!session_->result()) {
+        MyMessageDlg("Please select a feed sequence plan", mtWarning, {mbOK}, {"OK"}, QString(), this);
+        return;
+    }
+    QProgressDialog dlg("Searching the switch points of the least N surplus ...", "Cancel", 0, 1, this);
+    dlg.setObjectName("SearchProgress");
+    dlg.setWindowTitle("Minimize N surplus");
+    // Nothing else takes input while the search runs in this thread.
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.setMinimumDuration(0);
+    dlg.setAutoReset(false);
+    dlg.setAutoClose(false);
+    dlg.setValue(0);
+    dlg.show();
+    searchDialog_ = &dlg;
+    searching_ = true;
+    searchCancel_ = false;
+    lastDraw_.invalidate();
+    auto progress = [&](int done, int estimate) {
+        dlg.setMaximum(std::max(estimate, done + 1));
+        dlg.setValue(done);
+        if (onSearchProgress) onSearchProgress(done, estimate);
+        QCoreApplication::processEvents();
+        if (drawPending_ && lastDraw_.elapsed() >= kSearchDrawMs) {
+            KivalasztottAbra();
+            syncPanel();
+        }
+        return !dlg.wasCanceled() && !searchCancel_;
+    };
+    request([&] { session_->minimize_N(progress); });
+    searching_ = false;
+    searchDialog_ = nullptr;
+    dlg.close();
+    KivalasztottAbra();
+    syncPanel();
+    if (closePending_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TTempPig::closeEvent(QCloseEvent* e) {
+    if (searching_) {
+        // The search stops first; the window closes when it has.
+        searchCancel_ = true;
+        closePending_ = true;
+        e->ignore();
+        return;
+    }
+    ToolWindow::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- save
+
+void TTempPig::Savethesimulatedvalues1Click() {
+    if (searching_) return;
+    int fitted = 0;
+    for (int r = 1; r < ID_Grid->RowCount(); ++r)
+        if (!ID_Grid->Cells(2, r).isEmpty()) ++fitted;
+    if (fitted == 0) {
+        MyMessageDlg(fitting::nothing_to_save_message, mtWarning, {mbOK}, {"OK"}, fitting::nothing_to_save_title, this);
+        return;
+    }
+    const QString path = ui::chooseSaveFile(this, "Save output variables ", "*.csv", true);
+    if (path.isEmpty()) return;
+    raise();
+    activateWindow();
+    try {
+        session_->save(path.toStdString(), sep_);
+    } catch (const std::exception&) {
+        MyMessageDlg(fitting::save_error_message, mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, this);
+    }
+}
+
+}  // namespace kv::gui::pigmodel

@@ -1,0 +1,187 @@
+#pragma once
+// The fitted growing pig model window: the user picks a fitted pig and a
+// feed sequence plan, moves the five growth parameters, any diet value,
+// switch point or daily temperature, and sees at once the growth and the
+// energy, amino-acid, N and P partitioning on chart pages; the diets can be
+// forced to the requirements, the switch points of least N surplus can be
+// searched, and the simulated days can be saved.
+//
+// The window binds controls to one pigmodel::PigModelSession: each handler
+// hands the request to the session, then shows what the session holds
+// (diet panel, options, limitation label, red frames) and draws the chosen
+// chart page, built in the core (pigmodel::pig_chart_page) and drawn by the
+// shared ui::PageRenderer. Controls set from code do not signal. The switch
+// point search runs in the window's thread with a modal progress dialog:
+// nothing else takes input meanwhile, Cancel stops it, and closing the
+// window cancels the search first.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QXYSeries>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/store.h"
+#include "growthfit/engine/animal_records.h"
+#include "pigmodel/chart_pages.h"
+#include "pigmodel/pig_model_session.h"
+#include "pigmodel/window_inputs.h"
+#include "ui/chart.h"
+#include "ui/diet_panel_view.h"
+#include "ui/filtered_edit.h"
+#include "ui/page_renderer.h"
+#include "ui/radio_group.h"
+#include "ui/string_grid.h"
+#include "ui/temperature_panel.h"
+#include "ui/tool_window.h"
+#include "ui/track_bar.h"
+
+class QMenuBar;
+class QProgressDialog;
+
+namespace kv::stochastic {
+class FittedPigs;
+}
+
+namespace kv::gui::pigmodel {
+
+class TTempPig : public ToolWindow {
+    Q_OBJECT
+public:
+    // owner: the main window; store: its shared data (fitted pigs, data-set
+    // name, plan of the last fit); folder: the working folder (feed.csv,
+    // plans, vdemo.ini); openers: the button to disable while open.
+    TTempPig(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers);
+    ~TTempPig() override;
+
+    // ---- controls (named as in the window's design) ----
+    QComboBox* ComboBoxFeedSequence = nullptr;
+    QLabel* LabelFileName = nullptr;
+    QPushButton *ButtonAnimal = nullptr, *ButtonTemp = nullptr, *ButtonPpanel = nullptr, *ButtonRefresh = nullptr;
+    ui::StringGrid* ID_Grid = nullptr;
+    ui::TemperaturePanel* PanelTemperature = nullptr;  // StringGridTemp and PanelTemp
+    ui::DietPanelView* PanelFeed = nullptr;
+    QCheckBox *CheckBoxP = nullptr, *CheckBoxForcedReq = nullptr;
+    QPushButton *ButtonMinN = nullptr, *Button2 = nullptr;
+    ui::Chart* Chart1 = nullptr;
+    std::array<QXYSeries*, 26> Series{};  // Series1 .. Series25
+    QLabel* LabelLimit = nullptr;
+    ui::RadioGroup* RadioGroupGrOutput = nullptr;
+    std::array<QWidget*, 7> PanelO{};  // PanelO0 .. PanelO6
+    QPushButton *ButtonF4 = nullptr, *ButtonF5 = nullptr, *ButtonF6 = nullptr, *ButtonBWFI = nullptr,
+                *ButtondFI = nullptr;
+    ui::RadioGroup *RadioGroupNP = nullptr, *RadioGroupES = nullptr, *RadioGroupAAUnit = nullptr,
+                   *RadioGroupAADigest = nullptr, *RadioGroupAA_AA = nullptr, *RadioGroupPUnit = nullptr,
+                   *RadioGroupPDigest = nullptr, *RadioGroupNUnit = nullptr, *RadioGroupNDigest = nullptr,
+                   *RadioGroupNR_AA = nullptr;
+    QCheckBox *CheckBoxES = nullptr, *CheckBoxNRStacked = nullptr, *CheckBoxAAStacked = nullptr,
+              *CheckBoxPStacked = nullptr, *CheckBoxNStacked = nullptr;
+    std::array<QLabel*, 12> LabelAASurpl{};  // LabelLysSurpl .. LabelArgSurpl, in item order
+    QLabel *LabelPSurplus = nullptr, *LabelNSurplus = nullptr;
+    std::array<ui::TrackBar*, 6> TrackBar{};     // 1..5: Precocity, meanPD, FI50, FI100, BW_init
+    std::array<ui::FilteredEdit*, 6> EditTr{};   // 1..5, display only
+    QPushButton* ButtonReset5 = nullptr;
+    QAction* Savethesimulatedvalues1 = nullptr;
+
+    // ---- behaviour (event handlers; public so tests can drive them) ----
+    // The set-up of the first activation and of "Refresh".
+    void setUp();
+    void ButtonRefreshClick() { setUp(); }
+    void AnimalSelect();
+    void ComboBoxFeedSequenceClick(int item);
+    void TrackBarChange(int k);
+    void ButtonReset5Click();
+    void CheckBoxPClick(bool on);
+    void CheckBoxTempClick(bool on);
+    void CheckBoxForcedReqClick(bool on);
+    void ButtonMinNClick();
+    // Chart pages: the group switch, the option controls' redraw of their
+    // group's page, and the dispatcher of the page in abra().
+    void GrOutput(int group);
+    void optionClicked(int group);
+    void showPage(int code);
+    void KivalasztottAbra();
+    int abra() const { return sel_.abra; }
+    const nutrient::PageSelection& pageSelection() const { return sel_; }
+    void Savethesimulatedvalues1Click();
+    // The three views of the left panel.
+    enum class View { Animals, Temperature, Feed };
+    void showView(View v);
+    View view() const { return view_; }
+
+    // What the tests read back.
+    const kv::pigmodel::PigModelSession* session() const { return session_.get(); }
+    kv::pigmodel::PigModelSession* session() { return session_.get(); }
+    int selectedRow() const { return selectedRow_; }
+    const nutrient::ChartPage& lastPage() const { return page_; }
+    const fitting::AnimalRecords* records() const { return records_ ? &*records_ : nullptr; }
+    // Called between the evaluations of a running search (tests cancel or
+    // close in the middle); the progress dialog while it runs.
+    std::function<void(int done, int estimate)> onSearchProgress;
+    QProgressDialog* searchDialog() const { return searchDialog_; }
+    int pagesDrawn() const { return pagesDrawn_; }
+
+protected:
+    void FormActivate() override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildControls();
+    QWidget* buildLeft();
+    QWidget* buildChart();
+    QWidget* buildOptions();
+    QWidget* buildSliders();
+    void makeSeries();
+    void wireHandlers();
+    void listAnimals();
+    void readRecords(const std::string& id);
+    void param5SlideInit();
+    void syncPanel();
+    void afterRun();
+    void showTemperatureGrid();
+    void report(const kv::pigmodel::SessionMessage& m);
+    void readOptions();
+    void showOptions();
+    // Runs a session request with the failures it throws shown in a box;
+    // the panel shows the session's state afterwards.
+    template <class F>
+    void request(F f);
+
+    Store& store_;
+    std::filesystem::path folder_;
+    char sep_ = '.';
+    std::unique_ptr<kv::pigmodel::PigModelSession> session_;
+    std::unique_ptr<kv::stochastic::FittedPigs> pigs_;
+    std::vector<fitting::DataRecord> data_;
+    std::optional<fitting::AnimalRecords> records_;
+    kv::pigmodel::ParameterLimits limits_;
+    bool limitsWarned_ = false;
+    std::unique_ptr<ui::PageRenderer> pages_;
+    nutrient::ChartPage page_;
+    QMenuBar* menu_ = nullptr;
+    QProgressDialog* searchDialog_ = nullptr;
+    QElapsedTimer lastDraw_;
+
+    nutrient::PageSelection sel_;  // the chart page and the option controls it was drawn with
+    int selectedRow_ = 0;
+    int lastAA_ = 0, lastNR_AA_ = 0;
+    int pagesDrawn_ = 0;
+    View view_ = View::Animals;
+    bool volt_activate_ = false;
+    bool inTrInit_ = false;
+    bool searching_ = false;
+    bool searchCancel_ = false;
+    bool drawPending_ = false;
+    bool closePending_ = false;
+};
+
+}  // namespace kv::gui::pigmodel

@@ -1,0 +1,463 @@
+// The pig model window, opened on a store whose pigs are all fitted, driven
+// as a user would: animals, plans, options, sliders, diets, temperatures,
+// chart pages, forcing, the search and the save.
+#include <QApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "app/format.h"
+#include "app/text_file.h"
+#include "gui/pigmodel/pig_window_fixture.h"
+#include "ui/message_dlg.h"
+#include "ui/save_dialog.h"
+
+namespace kv::gui::pigmodel {
+namespace {
+
+using nutrient::content_tag;
+using nutrient::digest_tag;
+
+struct PigWindow : ::testing::Test {
+    pigfixture::Folder f;
+    std::unique_ptr<TTempPig> w;
+    void SetUp() override {
+        MessageDlgScript quiet;
+        w = f.open();
+        w->resize(1500, 920);
+        w->show();
+        QApplication::processEvents();
+    }
+    kv::pigmodel::PigModelSession& s() { return *w->session(); }
+    ui::DietPanelView* panel() { return w->PanelFeed; }
+    QString text(int tag) { return panel()->edit(tag)->text(); }
+};
+
+TEST_F(PigWindow, OpensOnTheFirstPigUnderThePlanOfTheLastFit) {
+    EXPECT_TRUE(w->windowTitle().endsWith("       The fitted growing pig model"));
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
+    EXPECT_EQ(w->ComboBoxFeedSequence->itemText(0), "Select a feed sequence plan");
+    EXPECT_EQ(s().plan(), 2);
+    EXPECT_EQ(w->ID_Grid->Row(), 1);
+    EXPECT_EQ(w->selectedRow(), 1);
+    EXPECT_EQ(w->ID_Grid->paintedRow(), 1);
+    EXPECT_EQ(w->ID_Grid->paintedCol(), 1);
+    ASSERT_NE(s().result(), nullptr);
+    EXPECT_EQ(s().animal().id, f.store.ParIDT[1]);
+    EXPECT_EQ(w->abra(), 10);
+    EXPECT_TRUE(w->PanelO[6]->isVisible() || !w->isVisible());
+    EXPECT_EQ(w->RadioGroupGrOutput->ItemIndex(), 6);
+    EXPECT_EQ(w->Chart1->title(), "Cumulative Feed Intake and Body Weight (kg)");
+    EXPECT_EQ(panel()->ComboBoxNE->currentText(), "NE");
+    EXPECT_TRUE(panel()->LabelNE[1]->text().endsWith(" MJ/kg"));
+    EXPECT_FALSE(w->records()->data_length == 0);
+    EXPECT_FALSE(w->lastPage().find(kv::pigmodel::slot::measured)->points.empty());
+    // Every fitted pig is listed, numbered without gaps.
+    ASSERT_GT(f.store.ParT_size, 100);
+    ASSERT_EQ(w->ID_Grid->RowCount(), f.store.ParT_size + 1);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 0), "ID");
+    EXPECT_EQ(w->ID_Grid->Cells(6, 0), "BW_init");
+    for (int r = 1; r <= f.store.ParT_size; ++r) {
+        ASSERT_EQ(w->ID_Grid->Cells(0, r), QString::number(r));
+        ASSERT_EQ(w->ID_Grid->Cells(1, r).toStdString(), f.store.ParIDT[r]);
+    }
+    EXPECT_EQ(w->ID_Grid->Cells(2, 1), "0.012500");
+    EXPECT_EQ(w->ID_Grid->Cells(3, 1), "120.0000");
+}
+
+// Choosing the prompt item of the plan list changes nothing; a pig clicked
+// then is not simulated: a warning, and the chart keeps the last run.
+TEST_F(PigWindow, NoPlanWarnsAndKeepsTheChart) {
+    const int runs = s().runs(), drawn = w->pagesDrawn();
+    w->ComboBoxFeedSequence->setCurrentIndex(0);
+    w->ComboBoxFeedSequenceClick(0);
+    EXPECT_EQ(s().plan(), 2);
+    MessageDlgScript boxes;
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 3).center());
+    EXPECT_EQ(w->ID_Grid->Row(), 3);
+    EXPECT_EQ(boxes.texts(), QStringList{"Please select a feed sequence plan"});
+    EXPECT_EQ(s().runs(), runs);
+    EXPECT_EQ(w->pagesDrawn(), drawn);
+    EXPECT_EQ(s().animal().id, f.store.ParIDT[1]);
+    EXPECT_EQ(w->selectedRow(), 1);
+    // A plan chosen again simulates the selected pig at once.
+    w->ComboBoxFeedSequence->setCurrentIndex(1);
+    w->ComboBoxFeedSequenceClick(1);
+    EXPECT_EQ(s().plan(), 1);
+    EXPECT_EQ(s().runs(), runs + 1);
+}
+
+// The P and temperature switches exclude each other; each click runs once.
+TEST_F(PigWindow, OneRunPerOptionClick) {
+    QCheckBox* temp = w->PanelTemperature->CheckBoxTemp;
+    const int runs = s().runs();
+    w->CheckBoxP->click();
+    EXPECT_EQ(s().runs(), runs + 1);
+    EXPECT_TRUE(s().options.P);
+    temp->click();
+    EXPECT_EQ(s().runs(), runs + 2);
+    EXPECT_TRUE(temp->isChecked());
+    EXPECT_FALSE(w->CheckBoxP->isChecked());
+    EXPECT_TRUE(s().options.Temp && !s().options.P);
+    EXPECT_NE(w->lastPage().find(kv::pigmodel::slot::temperature), nullptr);
+    EXPECT_EQ(w->Chart1->rightAxis()->titleText(), "Temperature (°C)");
+    w->CheckBoxP->click();
+    EXPECT_EQ(s().runs(), runs + 3);
+    EXPECT_FALSE(temp->isChecked());
+    EXPECT_EQ(w->Chart1->rightAxis()->titleText(), "");
+}
+
+// Slider ends give the limits; the edit shows 6 decimals for Precocity and
+// 4 for the others, and the pig is simulated with the value.
+TEST_F(PigWindow, ParameterSlidersAndReset) {
+    const int runs = s().runs();
+    w->TrackBar[3]->setPosition(0);
+    EXPECT_EQ(w->EditTr[3]->text(), "10.0000");
+    EXPECT_EQ(s().animal().X.FI50, 10);
+    w->TrackBar[3]->setPosition(kv::track_width);
+    EXPECT_EQ(w->EditTr[3]->text(), "60.0000");
+    EXPECT_EQ(s().animal().X.FI50, 60);
+    w->TrackBar[1]->setPosition(kv::track_width);
+    EXPECT_EQ(w->EditTr[1]->text(), "0.500000");
+    EXPECT_EQ(s().runs(), runs + 3);
+    w->ButtonReset5->click();
+    EXPECT_EQ(s().animal().X.FI50, 19);
+    EXPECT_EQ(w->EditTr[3]->text(), "19.0000");
+    EXPECT_EQ(w->TrackBar[3]->Position(), kv::trackPosition(19, 10, 60));
+}
+
+// A run that fails (here an intake anchor on the base curve, reachable
+// through the limits of vdemo.ini) is reported once; the chart keeps the
+// last complete run. A limit that is no number takes its default, with one
+// warning for the window.
+TEST_F(PigWindow, FailedRunsAndBadLimits) {
+    char bad[64];
+    std::snprintf(bad, sizeof bad, "%.17g", 0.75 * std::exp(0.6 * std::log(100.0)));
+    std::ofstream(f.path() / "vdemo.ini") << "[InitValues]\r\nEditLFI100.Text=" << bad << "\r\nEditUFI100.Text=" << bad
+                                          << "\r\nEditLFI50.Text=abc\r\n";
+    MessageDlgScript boxes;
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 2).center());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].contains("EditLFI50.Text"));
+    const auto before = w->lastPage().find(kv::pigmodel::slot::simulated)->points;
+    const int runs = s().runs();
+    w->TrackBar[4]->setPosition(7);
+    EXPECT_EQ(s().runs(), runs);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.texts()[1].contains("base intake curve"));
+    const auto after = w->lastPage().find(kv::pigmodel::slot::simulated)->points;
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.back().y, before.back().y);
+    w->TrackBar[3]->setPosition(0);
+    EXPECT_EQ(s().animal().X.FI50, 10);  // the default lower limit
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 4).center());
+    EXPECT_EQ(boxes.shown().size(), 3u);  // the bad FI100 again; no second limit warning
+}
+
+// A right click picks a value for the slider; moving lysine moves crude
+// protein with it and the residue against it, organic matter stays.
+TEST_F(PigWindow, LysinePickAndMove) {
+    w->ButtonPpanel->click();
+    EXPECT_EQ(w->view(), TTempPig::View::Feed);
+    panel()->ButtonAminoAcid->click();
+    const int lys = content_tag(1, nutrient::rLys);
+    ui::FilteredEdit* e = panel()->edit(lys);
+    QTest::mouseClick(e, Qt::LeftButton);
+    EXPECT_EQ(panel()->pickedTag(), 0);
+    QTest::mousePress(e, Qt::RightButton);
+    ASSERT_EQ(panel()->pickedTag(), lys);
+    EXPECT_TRUE(panel()->TrackBarSl->isVisible());
+    EXPECT_EQ(panel()->LabelSl->text(), "Lysine");
+    EXPECT_EQ(e->palette().color(QPalette::Base), ui::DietPanelView::kPickedColour);
+    const double cp0 = text(content_tag(1, nutrient::rCP)).toDouble();
+    const double re0 = panel()->editRE(1)->text().toDouble();
+    const QString om0 = panel()->editOM(1)->text();
+    const double lys0 = s().panel.diet[1].AA[2];
+    const int runs = s().runs();
+    panel()->TrackBarSl->setPosition(panel()->TrackBarSl->Position() + 40);
+    EXPECT_EQ(s().runs(), runs + 1);
+    const double d = s().panel.diet[1].AA[2] - lys0;
+    EXPECT_GT(d, 0.5);
+    EXPECT_NEAR(text(content_tag(1, nutrient::rCP)).toDouble(), cp0 + d, 0.051);
+    EXPECT_EQ(text(content_tag(1, nutrient::rCPdup)), text(content_tag(1, nutrient::rCP)));
+    EXPECT_NEAR(panel()->editRE(1)->text().toDouble(), re0 - d, 0.051);
+    EXPECT_EQ(panel()->editOM(1)->text(), om0);
+    EXPECT_EQ(text(lys), QString::fromStdString(format_float("%5.2f", s().panel.diet[1].AA[2])));
+    // Another pick gives the first edit its colour back.
+    QTest::mousePress(panel()->edit(content_tag(1, nutrient::rMet)), Qt::RightButton);
+    EXPECT_NE(e->palette().color(QPalette::Base), ui::DietPanelView::kPickedColour);
+}
+
+// Keys in a switch value take its phase out of use, even a refused key.
+TEST_F(PigWindow, KeysInASwitchValue) {
+    w->ButtonPpanel->click();
+    ui::FilteredEdit* cond = panel()->EditCond[2];
+    ASSERT_TRUE(panel()->CheckBoxDiet[2]->isChecked());
+    const QString before = cond->text();
+    QTest::keyClick(cond, Qt::Key_A);
+    EXPECT_FALSE(panel()->CheckBoxDiet[2]->isChecked());
+    EXPECT_FALSE(s().panel.CheckBoxDiet2);
+    EXPECT_EQ(cond->text(), before);
+    panel()->CheckBoxDiet[2]->click();
+    EXPECT_TRUE(s().panel.CheckBoxDiet2);
+    cond->setFocus();
+    cond->end(false);
+    QTest::keyClick(cond, Qt::Key_Backspace);
+    QTest::keyClick(cond, Qt::Key_0);
+    EXPECT_EQ(cond->text(), before.left(before.size() - 1) + "0");
+    EXPECT_EQ(QString::fromStdString(s().panel.EditCond2), cond->text());
+    EXPECT_FALSE(s().panel.CheckBoxDiet2);
+}
+
+// Forcing that would need a negative residue is refused with a message; the
+// box ends unchecked and the diets are unchanged.
+TEST_F(PigWindow, ForcingRefusal) {
+    // A pig that deposits much protein and eats little needs more protein
+    // than the diet has room for.
+    w->TrackBar[1]->setPosition(kv::track_width / 4);
+    w->TrackBar[2]->setPosition(kv::track_width);
+    w->TrackBar[3]->setPosition(0);
+    w->TrackBar[4]->setPosition(0);
+    const std::string cp = s().panel.text(content_tag(1, nutrient::rCP));
+    MessageDlgScript boxes;
+    w->CheckBoxForcedReq->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0],
+              "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No "
+              "change happened.");
+    EXPECT_FALSE(w->CheckBoxForcedReq->isChecked());
+    EXPECT_EQ(s().panel.text(content_tag(1, nutrient::rCP)), cp);
+}
+
+// The search shows its progress in a modal dialog, takes no second start,
+// and ends with the best switch values and the forcing on.
+TEST_F(PigWindow, SearchRunsToTheEnd) {
+    int calls = 0, last = -1, maximum = 0;
+    bool modal = true;
+    w->onSearchProgress = [&](int done, int) {
+        ++calls;
+        last = done;
+        maximum = w->searchDialog()->maximum();
+        modal = modal && QApplication::activeModalWidget() == w->searchDialog();
+        if (calls == 3) w->ButtonMinNClick();  // refused while running
+    };
+    MessageDlgScript boxes;
+    w->ButtonMinN->click();
+    EXPECT_GT(calls, 20);
+    EXPECT_TRUE(modal);
+    EXPECT_GE(maximum, last);
+    EXPECT_EQ(w->searchDialog(), nullptr);
+    EXPECT_TRUE(w->CheckBoxForcedReq->isChecked());
+    EXPECT_TRUE(panel()->CheckBoxDiet[2]->isChecked());
+    EXPECT_EQ(panel()->EditCond[2]->text().toStdString(), s().panel.EditCond2);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+}
+
+// Cancel, or a close of the window, stops the search and restores the diets.
+TEST_F(PigWindow, SearchCancelledOrClosed) {
+    w->ButtonPpanel->click();
+    const std::string cond = s().panel.EditCond2;
+    for (bool close : {false, true}) {
+        w->onSearchProgress = [&](int done, int) {
+            if (done != 5) return;
+            if (close) {
+                w->close();
+                EXPECT_TRUE(w->isVisible());
+            } else {
+                w->searchDialog()->cancel();
+            }
+        };
+        w->ButtonMinNClick();
+        EXPECT_EQ(s().panel.EditCond2, cond);
+        EXPECT_FALSE(w->CheckBoxForcedReq->isChecked());
+        EXPECT_EQ(panel()->EditCond[2]->text().toStdString(), cond);
+        QApplication::processEvents();
+        EXPECT_EQ(w->isVisible(), !close);
+    }
+}
+
+// The temperature setters: all days, an age ramp (and its refusal), reset;
+// the grid follows the values and the animal's ages.
+TEST_F(PigWindow, TemperatureSetters) {
+    w->ButtonTemp->click();
+    ui::TemperaturePanel* t = w->PanelTemperature;
+    const int first = s().result()->Agemm[1];
+    EXPECT_EQ(t->StringGridTemp->Cells(1, 1), QString::number(first));
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 1), "17");
+    QTest::keyClicks(t->EditTemp, "1x8");
+    EXPECT_EQ(t->EditTemp->text(), "18");
+    const int runs = s().runs();
+    t->ButtonSetTemp->click();
+    EXPECT_EQ(s().runs(), runs + 1);
+    EXPECT_EQ(s().climate.T_ambient_194[1], 18);
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 1), "18");
+    t->setRangeTexts({std::to_string(first + 10), std::to_string(first + 14), "20", "25"});
+    t->ButtonSetTempRange->click();
+    const char* ramp[] = {"20", "21", "22", "24", "25"};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(t->StringGridTemp->Cells(2, 11 + k), ramp[k]);
+    MessageDlgScript boxes;
+    t->setRangeTexts({std::to_string(first - 1), std::to_string(first + 3), "20", ""});
+    t->ButtonSetTempRange->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"The age range is incorrect."});
+    EXPECT_EQ(t->EditTempU->text(), "20");
+    EXPECT_EQ(s().runs(), runs + 2);
+    t->Button1->click();
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 1), "17");
+    // Another pig with another first age: the grid shows its ages at once.
+    int other = 0;
+    for (int r = 2; r <= f.store.ParT_size && !other; ++r)
+        if (static_cast<int>(f.store.ParT[r][8]) != first) other = r;
+    ASSERT_GT(other, 0);
+    w->ID_Grid->setRow(other);
+    w->AnimalSelect();
+    EXPECT_EQ(t->StringGridTemp->Cells(1, 1), QString::number(static_cast<int>(f.store.ParT[other][8])));
+    EXPECT_EQ(t->StringGridTemp->RowCount(), s().result()->duration + 1);
+}
+
+// Dragging over grid rows writes their ages into the range edits; the
+// header row alone writes nothing. No run.
+TEST_F(PigWindow, TemperatureGridPick) {
+    w->ButtonTemp->click();
+    ui::TemperaturePanel* t = w->PanelTemperature;
+    t->showTemperatures(s().climate, 20, 88);
+    const int runs = s().runs();
+    struct Case {
+        int top, bottom;
+        QString lo, up;
+    };
+    for (const Case& c : {Case{3, 7, "90", "94"}, Case{5, 5, "92", "92"}, Case{0, 4, "88", "91"}, Case{0, 0, "", ""}}) {
+        t->EditRangeL->setText("x");
+        t->StringGridTemp->selectRows(c.top, c.bottom);
+        QTest::mouseRelease(t->StringGridTemp->viewport(), Qt::LeftButton, {},
+                            t->StringGridTemp->cellRect(1, c.bottom).center());
+        EXPECT_EQ(t->EditRangeL->text(), c.lo) << c.top << "-" << c.bottom;
+        EXPECT_EQ(t->EditRangeU->text(), c.up) << c.top << "-" << c.bottom;
+    }
+    EXPECT_EQ(s().runs(), runs);
+}
+
+// Output groups: each shows its panel, puts its option groups back on their
+// first item and draws its first page.
+TEST_F(PigWindow, PageSelection) {
+    w->RadioGroupGrOutput->button(1)->click();
+    EXPECT_EQ(w->abra(), 11);
+    EXPECT_TRUE(w->PanelO[1]->isVisible());
+    EXPECT_FALSE(w->PanelO[6]->isVisible());
+    w->RadioGroupNP->button(1)->click();
+    w->RadioGroupES->button(3)->click();
+    EXPECT_EQ(w->abra(), 12);
+    EXPECT_EQ(w->Chart1->title(), "Energy partitioning (%)");
+    w->RadioGroupGrOutput->button(2)->click();
+    EXPECT_EQ(w->abra(), 21);
+    w->RadioGroupGrOutput->button(1)->click();
+    EXPECT_EQ(w->RadioGroupNP->ItemIndex(), 0);
+    EXPECT_EQ(w->RadioGroupES->ItemIndex(), 0);
+    EXPECT_EQ(w->abra(), 11);
+    EXPECT_EQ(w->Chart1->title(), "Energy partitioning (MJ/d)");
+    const int drawn = w->pagesDrawn();
+    w->RadioGroupGrOutput->button(1)->click();
+    EXPECT_EQ(w->pagesDrawn(), drawn);
+    w->RadioGroupGrOutput->button(0)->click();
+    EXPECT_EQ(w->abra(), 5);
+    EXPECT_EQ(w->Chart1->title(), "Body composition");
+    w->ButtonF6->click();
+    EXPECT_EQ(w->abra(), 6);
+    EXPECT_EQ(w->Chart1->leftAxisTitle(), "");
+    w->RadioGroupGrOutput->button(5)->click();
+    EXPECT_EQ(w->abra(), 51);
+    EXPECT_EQ(w->Chart1->leftAxisTitle(), "");  // the requirement page keeps the previous title
+    w->RadioGroupGrOutput->button(6)->click();
+    w->ButtondFI->click();
+    EXPECT_EQ(w->abra(), 9);
+    w->ButtonBWFI->click();
+    EXPECT_EQ(w->abra(), 10);
+    // Without a selected pig a group still sets its page but draws nothing.
+    w->ID_Grid->setRow(0);
+    const int before = w->pagesDrawn();
+    w->RadioGroupGrOutput->button(3)->click();
+    EXPECT_EQ(w->abra(), 31);
+    EXPECT_EQ(w->pagesDrawn(), before);
+    w->ButtonF4->click();
+    EXPECT_EQ(w->abra(), 31);
+}
+
+// The save menu: the dialog's texts, the file of the pig on the chart, and
+// a failure reported as such.
+TEST_F(PigWindow, SaveTheSimulatedValues) {
+    QString title, filter;
+    bool confirm = false;
+    QString target = QString::fromStdString((f.path() / "out.csv").string());
+    ui::setSaveFileChooser([&](const QString& t, const QString& fl, bool c) {
+        title = t, filter = fl, confirm = c;
+        return target;
+    });
+    w->Savethesimulatedvalues1->trigger();
+    EXPECT_EQ(title, "Save output variables ");
+    EXPECT_EQ(filter, "*.csv");
+    EXPECT_TRUE(confirm);
+    const std::string text = read_file(target.toStdString());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), s().result()->duration + 1);
+    target = QString::fromStdString((f.path() / "missing" / "out.csv").string());
+    MessageDlgScript boxes;
+    w->Savethesimulatedvalues1->trigger();
+    ui::setSaveFileChooser({});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The file is being used by another application. Close that application first.");
+    EXPECT_EQ(boxes.shown()[0].title, "Error saving a file");
+}
+
+// A window that cannot read its inputs says why and closes; its button is
+// enabled again.
+TEST(PigWindowOpening, AFailedActivationClosesTheWindow) {
+    pigfixture::Folder f;
+    std::ofstream(f.path() / "feed.csv", std::ios::app) << "not;a;feed\r\n";
+    QPushButton opener;
+    MessageDlgScript boxes;
+    QPointer<TTempPig> w = new TTempPig(nullptr, f.store, f.path(), {&opener});
+    EXPECT_FALSE(opener.isEnabled());
+    w->show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(opener.isEnabled());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// The pages a user looks at most, written next to the test program.
+TEST_F(PigWindow, Screenshots) {
+    w->show();
+    QApplication::processEvents();
+    pigfixture::screenshot(w.get(), "pig_window_page10");
+    w->RadioGroupGrOutput->button(1)->click();
+    w->CheckBoxNRStacked->click();
+    w->CheckBoxES->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->abra(), 11);
+    pigfixture::screenshot(w.get(), "pig_window_page11_stacked");
+    w->RadioGroupGrOutput->button(2)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->abra(), 21);
+    pigfixture::screenshot(w.get(), "pig_window_page21");
+    w->RadioGroupGrOutput->button(4)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->abra(), 41);
+    pigfixture::screenshot(w.get(), "pig_window_page41");
+    w->ButtonPpanel->click();
+    panel()->ButtonAminoAcid->click();
+    QTest::mousePress(panel()->edit(content_tag(1, nutrient::rLys)), Qt::RightButton);
+    pigfixture::screenshot(w.get(), "pig_window_diet_panel");
+    w->ButtonTemp->click();
+    w->PanelTemperature->CheckBoxTemp->click();
+    w->RadioGroupGrOutput->button(0)->click();
+    w->ButtonF6->click();
+    pigfixture::screenshot(w.get(), "pig_window_temperature");
+}
+
+}  // namespace
+}  // namespace kv::gui::pigmodel
