@@ -601,24 +601,12 @@ void FittingWindow::drawPage(int page) {
 
 void FittingWindow::guardedSave(bool simulated) {
     if (running_) return;
-    if (!eng_->anything_to_save()) {
-        MyMessageDlg(fitting::nothing_to_save_message, mtWarning, {mbOK}, {"OK"}, fitting::nothing_to_save_title,
-                     this);
-        return;
-    }
-    const QString path = ui::chooseSaveFile(this, "Save output variables ", "*.csv", true);
-    if (path.isEmpty()) return;
-    raise();
-    activateWindow();
-    try {
-        const std::filesystem::path file = path.toStdString();
+    ui::guardedSave(this, eng_->anything_to_save(), [&](const std::filesystem::path& file) {
         if (simulated)
             eng_->Simulwrite(file);
         else
             eng_->Paramwrite(file);
-    } catch (const std::exception&) {
-        MyMessageDlg(fitting::save_error_message, mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, this);
-    }
+    });
 }
 
 void FittingWindow::Saveoutputvariables1Click() { guardedSave(false); }

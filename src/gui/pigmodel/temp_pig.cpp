@@ -8,7 +8,6 @@
 #include "app/data_sets.h"
 #include "app/format.h"
 #include "app/number_parse.h"
-#include "growthfit/engine/fit_engine.h"
 #include "stochastic/fitted_pigs.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
@@ -532,23 +531,11 @@ void TTempPig::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- save
 
 void TTempPig::Savethesimulatedvalues1Click() {
-    if (searching_) return;
+    if (searching_ || !session_) return;
     int fitted = 0;
     for (int r = 1; r < ID_Grid->RowCount(); ++r)
         if (!ID_Grid->Cells(2, r).isEmpty()) ++fitted;
-    if (fitted == 0) {
-        MyMessageDlg(fitting::nothing_to_save_message, mtWarning, {mbOK}, {"OK"}, fitting::nothing_to_save_title, this);
-        return;
-    }
-    const QString path = ui::chooseSaveFile(this, "Save output variables ", "*.csv", true);
-    if (path.isEmpty()) return;
-    raise();
-    activateWindow();
-    try {
-        session_->save(path.toStdString(), sep_);
-    } catch (const std::exception&) {
-        MyMessageDlg(fitting::save_error_message, mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, this);
-    }
+    ui::guardedSave(this, fitted > 0, [&](const std::filesystem::path& file) { session_->save(file, sep_); });
 }
 
 }  // namespace kv::gui::pigmodel

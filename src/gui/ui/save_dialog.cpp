@@ -1,6 +1,10 @@
 #include "ui/save_dialog.h"
 
 #include <QFileDialog>
+#include <QWidget>
+
+#include "growthfit/engine/fit_engine.h"
+#include "ui/message_dlg.h"
 
 namespace kv::gui::ui {
 
@@ -27,6 +31,25 @@ QString chooseSaveFile(QWidget* parent, const QString& title, const QString& fil
     if (!confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
     return dlg.selectedFiles().first();
+}
+
+void guardedSave(QWidget* parent, bool anythingToSave, const std::function<void(const std::filesystem::path&)>& write) {
+    if (!anythingToSave) {
+        MyMessageDlg(fitting::nothing_to_save_message, mtWarning, {mbOK}, {"OK"}, fitting::nothing_to_save_title,
+                     parent);
+        return;
+    }
+    const QString path = chooseSaveFile(parent, "Save output variables ", "*.csv", true);
+    if (path.isEmpty()) return;
+    if (parent) {
+        parent->raise();
+        parent->activateWindow();
+    }
+    try {
+        write(std::filesystem::path(path.toStdString()));
+    } catch (const std::exception&) {
+        MyMessageDlg(fitting::save_error_message, mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, parent);
+    }
 }
 
 }  // namespace kv::gui::ui
