@@ -2,6 +2,7 @@
 // as a user would: animals, plans, options, sliders, diets, temperatures,
 // chart pages, forcing, the search and the save.
 #include <QApplication>
+#include <QClipboard>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRadioButton>
@@ -290,6 +291,9 @@ TEST_F(PigWindow, TemperatureSetters) {
     const int first = s().result()->Agemm[1];
     EXPECT_EQ(t->StringGridTemp->Cells(1, 1), QString::number(first));
     EXPECT_EQ(t->StringGridTemp->Cells(2, 1), "17");
+    QApplication::clipboard()->setText("2.5");
+    t->EditTemp->paste();
+    EXPECT_EQ(t->EditTemp->text(), "");  // whole numbers only, pasted or typed
     QTest::keyClicks(t->EditTemp, "1x8");
     EXPECT_EQ(t->EditTemp->text(), "18");
     const int runs = s().runs();
@@ -410,6 +414,22 @@ TEST_F(PigWindow, SaveTheSimulatedValues) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "The file is being used by another application. Close that application first.");
     EXPECT_EQ(boxes.shown()[0].title, "Error saving a file");
+}
+
+// "Refresh" reads the fitted pigs again, restores the built-in climate and
+// starts over with the first pig.
+TEST_F(PigWindow, RefreshTakesNewFits) {
+    const int rows = w->ID_Grid->RowCount();
+    s().set_all_temperatures("25");
+    f.store.ParIDT[1].clear();
+    w->ID_Grid->setRow(5);
+    w->AnimalSelect();
+    w->ButtonRefresh->click();
+    EXPECT_EQ(w->ID_Grid->RowCount(), rows - 1);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 1).toStdString(), f.store.ParIDT[2]);
+    EXPECT_EQ(s().animal().id, f.store.ParIDT[2]);
+    EXPECT_EQ(s().climate.T_ambient_194[1], 17);
+    EXPECT_EQ(w->abra(), 10);
 }
 
 // A window that cannot read its inputs says why and closes; its button is
