@@ -69,8 +69,8 @@ void sliderToRedraw(benchmark::State& state, int group, bool temperature) {
     if (temperature) w.PanelTemperature->CheckBoxTemp->click();
     w.GrOutput(group);
     if (group == 1) {
-        w.CheckBoxNRStacked->click();
-        w.CheckBoxES->click();
+        w.Output->CheckBoxNRStacked->click();
+        w.Output->CheckBoxES->click();
     }
     QApplication::processEvents();
     const int runs = w.session()->runs(), drawn = w.pagesDrawn();

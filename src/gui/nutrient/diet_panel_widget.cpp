@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -83,7 +84,7 @@ void headers(QGridLayout* g, QWidget* parent) {
 }  // namespace
 
 void ConditionEdit::keyPressEvent(QKeyEvent* e) {
-    if (!e->text().isEmpty()) emit keyTyped();
+    if (!e->text().isEmpty() || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) emit keyTyped();
     FilteredEdit::keyPressEvent(e);
 }
 
@@ -100,6 +101,9 @@ DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* pare
     setObjectName(QStringLiteral("PanelFeed"));
     auto* v = new QVBoxLayout(this);
     v->setSpacing(4);
+    auto* note = new QLabel(QStringLiteral("Use the RIGHT button to select a parameter for sensitivity analysis"), this);
+    note->setStyleSheet(QStringLiteral("color: #404040; font-style: italic;"));
+    v->addWidget(note);
     v->addWidget(buildConditions());
 
     PanelElementary = buildPage("PanelElementary", kElementary, std::size(kElementary));
@@ -156,6 +160,7 @@ DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* pare
     ButtonFeedReset->setToolTip(QStringLiteral("Reset the feed composition"));
     ButtonMinN = new QPushButton(QStringLiteral("Minimize N surplus"), this);
     ButtonMinN->setObjectName(QStringLiteral("ButtonMinN"));
+    ButtonMinN->setToolTip(QStringLiteral("Search the switch points of a three-phase plan with the least cumulative N surplus"));
     buttons->addWidget(ButtonAminoAcid);
     buttons->addWidget(ButtonElementary);
     buttons->addStretch();
@@ -165,6 +170,8 @@ DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* pare
 
     CheckBoxForcedReq = new QCheckBox(QStringLiteral("AA and P contents are forced to meet requirements"), this);
     CheckBoxForcedReq->setObjectName(QStringLiteral("CheckBoxForcedReq"));
+    CheckBoxForcedReq->setToolTip(QStringLiteral("Set the amino acids, crude protein and P of each diet to the requirement at "
+                                                 "the start of its phase, at the same net energy"));
     v->addWidget(CheckBoxForcedReq);
     v->addStretch();
 
@@ -345,9 +352,28 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
     if (picked) {
         LabelSl->setText(QString::fromStdString(picked->caption));
         setTextIfChanged(EditSl, format_float("%8.4f", p.cur_val_e));
-        TrackBarSl->setRange(picked->minimum, kCompositionWidth);
-        TrackBarSl->setPosition(position);
+        const bool same = shown_ && shown_->tag == picked->tag && shown_->L == picked->L && shown_->U == picked->U &&
+                          shown_->cur == picked->cur && shown_->minimum == picked->minimum;
+        if (!same) {
+            TrackBarSl->setRange(picked->minimum, kCompositionWidth);
+            TrackBarSl->setPosition(position);
+        }
     }
+    shown_ = picked;
+}
+
+void DietPanelWidget::setRedFrames(const std::vector<int>& tags) {
+    for (const auto& [tag, e] : edits_) {
+        const bool on = std::find(tags.begin(), tags.end(), tag) != tags.end();
+        if (e->redFrame() != on) e->setRedFrame(on);
+    }
+}
+
+std::vector<int> DietPanelWidget::redFrames() const {
+    std::vector<int> out;
+    for (const auto& [tag, e] : edits_)
+        if (e->redFrame()) out.push_back(tag);
+    return out;
 }
 
 }  // namespace kv::gui::nutrient

@@ -22,6 +22,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "nutrient/diet_panel.h"
 #include "ui/filtered_edit.h"
@@ -34,7 +35,8 @@ inline const QColor kPickedColour(192, 220, 192);
 // The designed width of the composition slider, in steps.
 inline constexpr int kCompositionWidth = 381;
 
-// A switch-value edit: reports every key typed, accepted or not.
+// A switch-value edit: reports every key typed (backspace and delete too),
+// accepted or not.
 class ConditionEdit : public ui::FilteredEdit {
     Q_OBJECT
 public:
@@ -82,8 +84,16 @@ public:
     QPushButton* ButtonMinN = nullptr;
     QCheckBox* CheckBoxP = nullptr;  // beside the P row of the elementary page
 
+    // Shows the panel, the forcing box and the picked value: painted green,
+    // with the slider set to `position` when the pick is new (a move keeps
+    // the slider where the user put it).
     void showState(const kv::nutrient::DietPanel& panel, const std::optional<kv::nutrient::SliderSetup>& picked,
                    int position, bool forced);
+    // The tag of the value picked for the slider (0: none).
+    int pickedTag() const { return green_; }
+    // The value edits of these tags get the red frame, every other loses it.
+    void setRedFrames(const std::vector<int>& tags);
+    std::vector<int> redFrames() const;
     // The switch-value key rule: backspace and digits only, and the text must
     // stay a number with at most five decimals.
     static bool conditionKeyAccepted(QChar key, const QString& proposed);
@@ -113,6 +123,7 @@ private:
     std::map<int, ui::FilteredEdit*> edits_;
     std::array<QLineEdit*, 4> om_{}, re_{};
     int green_ = 0;  // tag of the edit painted as picked
+    std::optional<kv::nutrient::SliderSetup> shown_;  // the pick the slider was set for
 };
 
 }  // namespace kv::gui::nutrient

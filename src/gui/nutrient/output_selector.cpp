@@ -82,6 +82,7 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
         RadioGroupES = group(QStringLiteral("RadioGroupES"), QStringLiteral("Energy System"), energySystems, p);
         CheckBoxNRStacked = box(QStringLiteral("CheckBoxNRStacked"), QStringLiteral("Stacked plot"), p);
         CheckBoxES = box(QStringLiteral("CheckBoxES"), QStringLiteral("Show system"), p);
+        CheckBoxES->setToolTip(QStringLiteral("Show the intake line of the energy system"));
         for (QWidget* w : std::initializer_list<QWidget*>{RadioGroupNP, RadioGroupES, CheckBoxNRStacked, CheckBoxES})
             l->addWidget(w);
         l->addStretch();
@@ -170,8 +171,13 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
         QWidget* p = panel(6);
         auto* l = new QVBoxLayout(p);
         ButtonBWFI = button(QStringLiteral("ButtonBWFI"), QStringLiteral("BW FI"), p);
+        ButtonBWFI->setToolTip(QStringLiteral("Measured and simulated body weight an feed intake"));
         ButtondFI = button(QStringLiteral("ButtondFI"), QStringLiteral("daily FI"), p);
+        ButtondFI->setToolTip(QStringLiteral("Measured and simulated daily feed intake with spring and damper model"));
+        l->addWidget(new QLabel(QStringLiteral("Cumulative feed intake  and "), p));
+        l->addWidget(new QLabel(QStringLiteral("  body weight (kg)"), p));
         l->addWidget(ButtonBWFI);
+        l->addWidget(new QLabel(QStringLiteral("Daily feed intake (kg/d)"), p));
         l->addWidget(ButtondFI);
         l->addStretch();
         stack->addWidget(p);

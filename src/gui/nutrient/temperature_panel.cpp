@@ -1,114 +1,143 @@
 #include "nutrient/temperature_panel.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "app/format.h"
 
 namespace kv::gui::nutrient {
 
-namespace {
-
-ui::FilteredEdit* edit(const QString& name, int maxLength, const QString& hint, QWidget* parent) {
-    auto* e = new ui::FilteredEdit(parent);
-    e->setObjectName(name);
-    e->setMaxLength(maxLength);
-    e->setToolTip(hint);
-    e->setFixedWidth(40);
-    e->setAlignment(Qt::AlignRight);
-    e->setKeyFilter(&TemperaturePanel::keyAccepted);
-    return e;
-}
-
-}  // namespace
-
-bool TemperaturePanel::keyAccepted(QChar key, const QString& proposed) {
-    if (!key.isDigit() || key.unicode() > '9') return false;
-    return ui::isNumberText(proposed);
-}
+bool TemperaturePanel::keyAccepted(QChar key, const QString&) { return key.isDigit() && key.unicode() <= '9'; }
 
 TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TemperatureView"));
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
     StringGridTemp = new ui::StringGrid(3, this);
     StringGridTemp->setObjectName(QStringLiteral("StringGridTemp"));
     StringGridTemp->setDefaultColWidth(52);
-    StringGridTemp->setDefaultRowHeight(14);
-    StringGridTemp->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    h->addWidget(StringGridTemp, 1);
+    StringGridTemp->setDefaultRowHeight(18);
+    StringGridTemp->setRowRangeSelect(true);
+    StringGridTemp->setFixedWidth(28 + 2 * 52 + 24);
+    h->addWidget(StringGridTemp);
+    connect(StringGridTemp, &ui::StringGrid::rowsPicked, this, &TemperaturePanel::pickRows);
 
     PanelTemp = new QWidget(this);
     PanelTemp->setObjectName(QStringLiteral("PanelTemp"));
     auto* v = new QVBoxLayout(PanelTemp);
+    v->setContentsMargins(6, 0, 0, 0);
     CheckBoxTemp = new QCheckBox(QStringLiteral("Temperature effect active "), PanelTemp);
     CheckBoxTemp->setObjectName(QStringLiteral("CheckBoxTemp"));
+    CheckBoxTemp->setToolTip(QStringLiteral("Activate the temperature effect in the feed intake model"));
     v->addWidget(CheckBoxTemp);
 
-    auto* all = new QGroupBox(QStringLiteral(" Set all range"), PanelTemp);
-    auto* ag = new QHBoxLayout(all);
-    ag->addWidget(new QLabel(QStringLiteral("Temperature "), all));
-    EditTemp = edit(QStringLiteral("EditTemp"), 2,
-                    QStringLiteral("The whole age range will be filled by the given temperature"), all);
-    ag->addWidget(EditTemp);
-    ButtonSetTemp = new QPushButton(QStringLiteral("Set values"), all);
+    GroupBox2 = new QGroupBox(QStringLiteral(" Set all range"), PanelTemp);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* g2 = new QHBoxLayout(GroupBox2);
+    const QString allHint = QStringLiteral("The whole age range will be filled by the given temperature");
+    EditTemp = wholeNumberEdit(QStringLiteral("EditTemp"), 2, allHint, GroupBox2);
+    ButtonSetTemp = new QPushButton(QStringLiteral("Set values"), GroupBox2);
     ButtonSetTemp->setObjectName(QStringLiteral("ButtonSetTemp"));
-    ag->addWidget(ButtonSetTemp);
-    v->addWidget(all);
+    ButtonSetTemp->setToolTip(allHint);
+    g2->addWidget(new QLabel(QStringLiteral("Temperature "), GroupBox2));
+    g2->addWidget(EditTemp);
+    g2->addWidget(new QLabel(QStringLiteral("°C"), GroupBox2));
+    g2->addStretch(1);
+    g2->addWidget(ButtonSetTemp);
+    v->addWidget(GroupBox2);
 
-    auto* range = new QGroupBox(QStringLiteral(" Set temperature range"), PanelTemp);
-    auto* rg = new QGridLayout(range);
-    rg->addWidget(new QLabel(QStringLiteral("Age range"), range), 0, 0);
-    EditRangeL = edit(QStringLiteral("EditRangeL"), 3, QStringLiteral("The begining of the age range"), range);
-    EditRangeU = edit(QStringLiteral("EditRangeU"), 3, QStringLiteral("The end of the age range"), range);
-    rg->addWidget(EditRangeL, 0, 1);
-    rg->addWidget(EditRangeU, 0, 2);
-    rg->addWidget(new QLabel(QStringLiteral("Tempreature range"), range), 1, 0);
-    EditTempL = edit(QStringLiteral("EditTempL"), 2, QStringLiteral("The begining value of the temperature range"), range);
-    EditTempU = edit(QStringLiteral("EditTempU"), 2, QStringLiteral("The last value of the temperature range"), range);
-    rg->addWidget(EditTempL, 1, 1);
-    rg->addWidget(EditTempU, 1, 2);
-    ButtonSetTempRange = new QPushButton(QStringLiteral("Set values"), range);
+    GroupBox1 = new QGroupBox(QStringLiteral(" Set temperature range"), PanelTemp);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* g1 = new QGridLayout(GroupBox1);
+    EditRangeL = wholeNumberEdit(QStringLiteral("EditRangeL"), 3, QStringLiteral("The begining of the age range"), GroupBox1);
+    EditRangeU = wholeNumberEdit(QStringLiteral("EditRangeU"), 3, QStringLiteral("The end of the age range"), GroupBox1);
+    EditTempL = wholeNumberEdit(QStringLiteral("EditTempL"), 2,
+                                QStringLiteral("The begining value of the temperature range"), GroupBox1);
+    EditTempU = wholeNumberEdit(QStringLiteral("EditTempU"), 2, QStringLiteral("The last value of the temperature range"),
+                                GroupBox1);
+    ButtonSetTempRange = new QPushButton(QStringLiteral("Set values"), GroupBox1);
     ButtonSetTempRange->setObjectName(QStringLiteral("ButtonSetTempRange"));
-    rg->addWidget(ButtonSetTempRange, 2, 0, 1, 3);
-    v->addWidget(range);
+    ButtonSetTempRange->setToolTip(QStringLiteral("Fill the selected age range with the given temperature range "));
+    g1->addWidget(new QLabel(QStringLiteral("Age range"), GroupBox1), 0, 0);
+    g1->addWidget(EditRangeL, 0, 1);
+    g1->addWidget(new QLabel(QStringLiteral("–"), GroupBox1), 0, 2);
+    g1->addWidget(EditRangeU, 0, 3);
+    g1->addWidget(new QLabel(QStringLiteral("day"), GroupBox1), 0, 4);
+    g1->addWidget(new QLabel(QStringLiteral("Tempreature range"), GroupBox1), 1, 0);
+    g1->addWidget(EditTempL, 1, 1);
+    g1->addWidget(new QLabel(QStringLiteral("–"), GroupBox1), 1, 2);
+    g1->addWidget(EditTempU, 1, 3);
+    g1->addWidget(new QLabel(QStringLiteral("°C"), GroupBox1), 1, 4);
+    g1->addWidget(ButtonSetTempRange, 2, 0, 1, 5, Qt::AlignRight);
+    g1->setColumnStretch(5, 1);
+    v->addWidget(GroupBox1);
 
     Button1 = new QPushButton(QStringLiteral("Reset"), PanelTemp);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setToolTip(QStringLiteral("Reset to built in temperature data series"));
-    v->addWidget(Button1);
-    v->addStretch();
-    h->addWidget(PanelTemp);
+    auto* hint = new QLabel(QStringLiteral("Drag over rows of the grid to pick an age range."), PanelTemp);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #404040; font-style: italic;"));
+    v->addWidget(hint);
+    v->addWidget(Button1, 0, Qt::AlignLeft);
+    v->addStretch(1);
+    h->addWidget(PanelTemp, 1);
 
     connect(CheckBoxTemp, &QCheckBox::clicked, this, &TemperaturePanel::temperatureClicked);
+    // Typing makes the setter beside the edits the one Enter presses.
+    connect(EditTemp, &QLineEdit::textChanged, this, [this] { makeDefault(ButtonSetTemp); });
+    for (QLineEdit* e : {EditTempL, EditTempU})
+        connect(e, &QLineEdit::textChanged, this, [this] { makeDefault(ButtonSetTempRange); });
+    for (QLineEdit* e : {EditTemp, EditRangeL, EditRangeU, EditTempL, EditTempU})
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            if (default_) default_->click();
+        });
     connect(ButtonSetTemp, &QPushButton::clicked, this, [this] { emit setAllClicked(EditTemp->text()); });
     connect(ButtonSetTempRange, &QPushButton::clicked, this, &TemperaturePanel::setRangeClicked);
     connect(Button1, &QPushButton::clicked, this, [this] {
-        ButtonSetTemp->setDefault(false);
-        ButtonSetTempRange->setDefault(false);
+        makeDefault(nullptr);
         emit resetClicked();
     });
-    // Typing makes the button beside the edits the one Enter presses.
-    connect(EditTemp, &QLineEdit::textChanged, this, [this] { ButtonSetTemp->setDefault(true); });
-    for (auto* e : {EditTempL, EditTempU})
-        connect(e, &QLineEdit::textChanged, this, [this] { ButtonSetTempRange->setDefault(true); });
-    connect(StringGridTemp, &ui::StringGrid::rowClicked, this, [this](int) { pickRange(); });
+}
+
+ui::FilteredEdit* TemperaturePanel::wholeNumberEdit(const QString& name, int maxLength, const QString& hint,
+                                                    QWidget* parent) {
+    auto* e = new ui::FilteredEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    e->setFixedWidth(14 + 9 * maxLength);
+    e->setAlignment(Qt::AlignRight);
+    e->setToolTip(hint);
+    // Digits only, typed or pasted: the setters read whole numbers.
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxLength)), e));
+    e->setKeyFilter(&TemperaturePanel::keyAccepted);
+    return e;
+}
+
+void TemperaturePanel::makeDefault(QPushButton* b) {
+    default_ = b;
+    ButtonSetTemp->setDefault(b == ButtonSetTemp);
+    ButtonSetTempRange->setDefault(b == ButtonSetTempRange);
 }
 
 void TemperaturePanel::showDays(const kv::nutrient::ClimateTable& climate, int duration, int first_age,
                                 const char* format, char sep) {
     first_age_ = first_age;
-    StringGridTemp->setRowCount(0);
-    StringGridTemp->setRowCount(duration + 1);
-    StringGridTemp->setCells(1, 0, QStringLiteral("Age"));
-    StringGridTemp->setCells(2, 0, QString::fromUtf8("\xC2\xB0"
-                                                     "C"));
+    ui::StringGrid* g = StringGridTemp;
+    g->setUpdatesEnabled(false);
+    g->setRowCount(0);
+    g->setRowCount(duration + 1);
+    g->setColumnWidth(0, 28);
+    g->setCells(1, 0, QStringLiteral("Age"));
+    g->setCells(2, 0, QStringLiteral("°C"));
     for (int r = 1; r <= duration; ++r) {
-        StringGridTemp->setCells(0, r, QString::number(r));
-        StringGridTemp->setCells(1, r, QString::number(first_age + r - 1));
-        StringGridTemp->setCells(2, r, QString::fromStdString(format_float(format, climate.T_ambient_194[r], sep)));
+        g->setCells(0, r, QString::number(r));
+        g->setCells(1, r, QString::number(first_age + r - 1));
+        g->setCells(2, r, QString::fromStdString(format_float(format, climate.T_ambient_194[r], sep)));
     }
+    g->setUpdatesEnabled(true);
 }
 
 kv::nutrient::RangeTexts TemperaturePanel::rangeTexts() const {
@@ -123,14 +152,7 @@ void TemperaturePanel::setRangeTexts(const kv::nutrient::RangeTexts& t) {
     EditTempU->setText(QString::fromStdString(t.t_up));
 }
 
-void TemperaturePanel::pickRange() {
-    int top = -1, bottom = -1;
-    for (const QTableWidgetSelectionRange& r : StringGridTemp->selectedRanges()) {
-        const int t = StringGridTemp->gridRow(r.topRow()), b = StringGridTemp->gridRow(r.bottomRow());
-        if (top < 0 || t < top) top = t;
-        if (b > bottom) bottom = b;
-    }
-    if (top < 0) top = bottom = StringGridTemp->Row();
+void TemperaturePanel::pickRows(int top, int bottom) {
     const kv::nutrient::AgePick p = kv::nutrient::pick_age_range(top, bottom, first_age_);
     EditRangeL->setText(QString::fromStdString(p.lo));
     EditRangeU->setText(QString::fromStdString(p.up));

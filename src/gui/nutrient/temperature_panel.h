@@ -6,13 +6,17 @@
 // broiler windows.
 //
 // The widget shows the climate of a run (showDays) and reports the user's
-// requests; a drag over grid rows writes the ages of the first and last row
-// into the range edits.
+// requests; the window hands them to its model session and shows the days
+// again. Dragging over grid rows writes the ages of the first and last row
+// into the age-range edits (row r is day r; row 0 holds the headers and,
+// picked alone, empties both). Enter in an edit presses the setter the user
+// last typed for. The temperature and age edits take whole numbers only,
+// typed or pasted.
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-#include <functional>
 
 #include "nutrient/climate_table.h"
 #include "ui/filtered_edit.h"
@@ -28,22 +32,26 @@ public:
     ui::StringGrid* StringGridTemp = nullptr;
     QWidget* PanelTemp = nullptr;
     QCheckBox* CheckBoxTemp = nullptr;
+    QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr;  // the range, all days
     ui::FilteredEdit* EditTemp = nullptr;
     QPushButton* ButtonSetTemp = nullptr;
     ui::FilteredEdit *EditRangeL = nullptr, *EditRangeU = nullptr, *EditTempL = nullptr, *EditTempU = nullptr;
     QPushButton* ButtonSetTempRange = nullptr;
     QPushButton* Button1 = nullptr;  // "Reset"
 
-    // TempGridDisp: rows 1..duration with the day, its age and its
-    // temperature in `format` ("%2.1f" for the broiler).
+    // Rows 1..duration with the day, its age from first_age on and its
+    // temperature in `format` ("%2.0f" for the pig, "%2.1f" for the broiler).
     void showDays(const kv::nutrient::ClimateTable& climate, int duration, int first_age, const char* format,
                   char decimal_separator = '.');
+    int firstAge() const { return first_age_; }
     // The range texts as typed.
     kv::nutrient::RangeTexts rangeTexts() const;
     void setRangeTexts(const kv::nutrient::RangeTexts& t);
-    // The first simulated age, for the day-range pick.
-    void setFirstAge(int age) { first_age_ = age; }
-    // Digits and backspace only, and a whole number.
+    // What a pick of grid rows top..bottom writes into the age edits.
+    void pickRows(int top, int bottom);
+    // The setter Enter presses (nullptr: none).
+    QPushButton* defaultButton() const { return default_; }
+    // Digits only.
     static bool keyAccepted(QChar key, const QString& proposed);
 
 signals:
@@ -53,7 +61,10 @@ signals:
     void resetClicked();
 
 private:
-    void pickRange();
+    ui::FilteredEdit* wholeNumberEdit(const QString& name, int maxLength, const QString& hint, QWidget* parent);
+    void makeDefault(QPushButton* b);
+
+    QPushButton* default_ = nullptr;
     int first_age_ = 1;
 };
 

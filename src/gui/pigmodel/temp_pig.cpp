@@ -87,87 +87,75 @@ void TTempPig::wireHandlers() {
     for (int k = 1; k <= 5; ++k)
         connect(TrackBar[static_cast<std::size_t>(k)], &QSlider::valueChanged, this, [this, k] { TrackBarChange(k); });
     connect(ButtonReset5, &QPushButton::clicked, this, &TTempPig::ButtonReset5Click);
-    connect(CheckBoxP, &QCheckBox::clicked, this, &TTempPig::CheckBoxPClick);
-    connect(CheckBoxForcedReq, &QCheckBox::clicked, this, &TTempPig::CheckBoxForcedReqClick);
-    connect(ButtonMinN, &QPushButton::clicked, this, &TTempPig::ButtonMinNClick);
-    connect(Button2, &QPushButton::clicked, this, &TTempPig::ButtonMinNClick);
     connect(Savethesimulatedvalues1, &QAction::triggered, this, &TTempPig::Savethesimulatedvalues1Click);
 
     // The diet panel.
-    ui::DietPanelView* f = PanelFeed;
-    connect(f, &ui::DietPanelView::picked, this, [this](int tag) {
-        if (!session_) return;
-        request([&] {
-            if (auto s = session_->pick(tag)) PanelFeed->showSlider(s);
-        });
+    nutrient::DietPanelWidget* f = PanelFeed;
+    connect(f, &nutrient::DietPanelWidget::pClicked, this, &TTempPig::CheckBoxPClick);
+    connect(f, &nutrient::DietPanelWidget::forcingClicked, this, &TTempPig::CheckBoxForcedReqClick);
+    connect(f, &nutrient::DietPanelWidget::minimizeClicked, this, &TTempPig::ButtonMinNClick);
+    connect(f, &nutrient::DietPanelWidget::picked, this, [this](int tag) {
+        if (session_) request([&] { session_->pick(tag); });
     });
-    connect(f, &ui::DietPanelView::sliderMoved, this, [this](double v) {
-        if (!inTrInit_ && session_) request([&] { session_->move_slider(v); });
+    connect(f, &nutrient::DietPanelWidget::sliderMoved, this, [this](int position) {
+        if (inTrInit_ || !session_ || !session_->picked()) return;
+        const kv::nutrient::SliderSetup& p = *session_->picked();
+        const double v = trackValue(position, p.L, p.U, nutrient::kCompositionWidth);
+        request([&] { session_->move_slider(v); });
     });
-    connect(f, &ui::DietPanelView::dietClicked, this, [this](int d, bool on) {
-        if (session_) request([&] { d == 2 ? session_->set_diet2(on) : session_->set_diet3(on); });
+    connect(f, &nutrient::DietPanelWidget::diet2Clicked, this, [this](bool on) {
+        if (session_) request([&] { session_->set_diet2(on); });
     });
-    connect(f, &ui::DietPanelView::conditionKindChosen, this, [this](int d, int kind) {
+    connect(f, &nutrient::DietPanelWidget::diet3Clicked, this, [this](bool on) {
+        if (session_) request([&] { session_->set_diet3(on); });
+    });
+    connect(f, &nutrient::DietPanelWidget::conditionChosen, this, [this](int d, int kind) {
         if (session_) request([&] { session_->set_condition_kind_of(d, kind); });
     });
-    connect(f, &ui::DietPanelView::conditionEdited, this, [this](int d, const QString& t) {
+    connect(f, &nutrient::DietPanelWidget::conditionEdited, this, [this](int d, const QString& t) {
         if (session_) request([&] { session_->set_condition_text(d, t.toStdString()); });
     });
-    connect(f, &ui::DietPanelView::conditionKey, this, [this](int d) {
+    connect(f, &nutrient::DietPanelWidget::conditionKey, this, [this](int d) {
         if (session_) request([&] { session_->key_in_condition(d); });
     });
-    connect(f, &ui::DietPanelView::energySystemChosen, this, [this](int i) {
+    connect(f, &nutrient::DietPanelWidget::energySystemChosen, this, [this](int i) {
         if (session_) request([&] { session_->set_energy_system(i); });
     });
-    connect(f, &ui::DietPanelView::resetClicked, this, [this] {
+    connect(f, &nutrient::DietPanelWidget::resetClicked, this, [this] {
         if (session_) request([&] { session_->reset_feeds(); });
     });
 
     // The temperature panel.
-    ui::TemperaturePanel* t = PanelTemperature;
-    connect(t, &ui::TemperaturePanel::temperatureEffectClicked, this, &TTempPig::CheckBoxTempClick);
-    connect(t, &ui::TemperaturePanel::setAllClicked, this, [this](const QString& v) {
+    nutrient::TemperaturePanel* t = PanelTemperature;
+    connect(t, &nutrient::TemperaturePanel::temperatureClicked, this, &TTempPig::CheckBoxTempClick);
+    connect(t, &nutrient::TemperaturePanel::setAllClicked, this, [this](const QString& v) {
         if (!session_) return;
         request([&] {
             if (session_->set_all_temperatures(v.toStdString())) showTemperatureGrid();
         });
     });
-    connect(t, &ui::TemperaturePanel::setRangeClicked, this, [this] {
+    connect(t, &nutrient::TemperaturePanel::setRangeClicked, this, [this] {
         if (!session_) return;
         request([&] {
-            nutrient::RangeTexts texts = PanelTemperature->rangeTexts();
+            kv::nutrient::RangeTexts texts = PanelTemperature->rangeTexts();
             session_->set_temperature_range(texts);
             PanelTemperature->setRangeTexts(texts);
         });
         showTemperatureGrid();
     });
-    connect(t, &ui::TemperaturePanel::resetClicked, this, [this] {
+    connect(t, &nutrient::TemperaturePanel::resetClicked, this, [this] {
         if (!session_) return;
         request([&] { session_->reset_temperatures(); });
         showTemperatureGrid();
     });
 
     // Chart pages.
-    connect(RadioGroupGrOutput, &ui::RadioGroup::userSelected, this, [this](int i) {
+    connect(Output, &nutrient::OutputSelector::familyChosen, this, [this](int i) {
         if (volt_activate_) GrOutput(i);
     });
-    for (ui::RadioGroup* g : {RadioGroupNP, RadioGroupES})
-        connect(g, &ui::RadioGroup::userSelected, this, [this] { optionClicked(1); });
-    for (ui::RadioGroup* g : {RadioGroupAAUnit, RadioGroupAADigest, RadioGroupAA_AA})
-        connect(g, &ui::RadioGroup::userSelected, this, [this] { optionClicked(2); });
-    for (ui::RadioGroup* g : {RadioGroupPUnit, RadioGroupPDigest})
-        connect(g, &ui::RadioGroup::userSelected, this, [this] { optionClicked(3); });
-    for (ui::RadioGroup* g : {RadioGroupNUnit, RadioGroupNDigest})
-        connect(g, &ui::RadioGroup::userSelected, this, [this] { optionClicked(4); });
-    connect(RadioGroupNR_AA, &ui::RadioGroup::userSelected, this, [this] { optionClicked(5); });
-    for (QCheckBox* c : {CheckBoxES, CheckBoxNRStacked})
-        connect(c, &QCheckBox::clicked, this, [this] { optionClicked(1); });
-    connect(CheckBoxAAStacked, &QCheckBox::clicked, this, [this] { optionClicked(2); });
-    connect(CheckBoxPStacked, &QCheckBox::clicked, this, [this] { optionClicked(3); });
-    connect(CheckBoxNStacked, &QCheckBox::clicked, this, [this] { optionClicked(4); });
-    const std::pair<QPushButton*, int> buttons[] = {{ButtonF4, 4}, {ButtonF5, 5}, {ButtonF6, 6}, {ButtondFI, 9},
-                                                    {ButtonBWFI, 10}};
-    for (const auto& [b, code] : buttons) connect(b, &QPushButton::clicked, this, [this, code] { showPage(code); });
+    connect(Output, &nutrient::OutputSelector::optionChanged, this, &TTempPig::optionClicked);
+    connect(Output, &nutrient::OutputSelector::pageButton, this, &TTempPig::showPage);
+    connect(Output->ButtonMinP, &QPushButton::clicked, this, &TTempPig::ButtonMinNClick);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -209,7 +197,6 @@ void TTempPig::setUp() {
     session_->hooks.redraw = [this] { KivalasztottAbra(); };
     session_->hooks.message = [this](const SessionMessage& m) { report(m); };
 
-    PanelFeed->showSlider(std::nullopt);
     PanelFeed->setRedFrames({});
     pages_->clear();
     Chart1->setTitle(QString());
@@ -348,22 +335,22 @@ void TTempPig::CheckBoxForcedReqClick(bool on) {
 
 void TTempPig::syncPanel() {
     if (!session_) return;
-    PanelFeed->showPanel(session_->panel);
-    PanelFeed->showSlider(session_->picked());
-    const QSignalBlocker b1(CheckBoxP), b2(PanelTemperature->CheckBoxTemp), b3(CheckBoxForcedReq);
-    CheckBoxP->setChecked(session_->options.P);
+    const auto& p = session_->picked();
+    const int position = p ? trackPosition(p->cur, p->L, p->U, nutrient::kCompositionWidth) : 0;
+    PanelFeed->showState(session_->panel, p, position, session_->CheckBoxForcedReq);
+    const QSignalBlocker b1(PanelFeed->CheckBoxP), b2(PanelTemperature->CheckBoxTemp);
+    PanelFeed->CheckBoxP->setChecked(session_->options.P);
     PanelTemperature->CheckBoxTemp->setChecked(session_->options.Temp);
-    CheckBoxForcedReq->setChecked(session_->CheckBoxForcedReq);
 }
 
 void TTempPig::afterRun() {
     const kv::pigmodel::RunReport& rep = session_->report();
     LabelLimit->setText(qs(rep.LabelLimit));
-    LabelNSurplus->setText(qs(rep.LabelNSurplus).trimmed());
-    QList<int> tags;
+    Output->LabelNSurplus->setText(qs(rep.LabelNSurplus).trimmed());
+    std::vector<int> tags;
     if (rep.red_diet >= 1)
         for (int code : kv::pigmodel::red_rows(rep.red_code))
-            if (code > 0) tags.append(nutrient::content_tag(rep.red_diet, code));
+            if (code > 0) tags.push_back(kv::nutrient::content_tag(rep.red_diet, code));
     PanelFeed->setRedFrames(tags);
 }
 
@@ -373,7 +360,7 @@ void TTempPig::showTemperatureGrid() {
     const bool run = r && r->duration > 0;
     const int first = run ? r->Agemm[1] : session_->animal().first_age;
     const int days = run ? r->duration : session_->animal().length;
-    PanelTemperature->showTemperatures(session_->climate, std::clamp(days, 0, max_days - 1), first);
+    PanelTemperature->showDays(session_->climate, std::clamp(days, 0, max_days - 1), first, "%2.0f");
 }
 
 void TTempPig::report(const SessionMessage& m) {
@@ -388,57 +375,22 @@ void TTempPig::showView(View v) {
     ID_Grid->setVisible(v == View::Animals);
     ButtonRefresh->setVisible(v == View::Animals);
     PanelTemperature->setVisible(v == View::Temperature);
-    PanelFeed->parentWidget()->setVisible(v == View::Feed);
+    PanelFeed->setVisible(v == View::Feed);
 }
 
 // ---------------------------------------------------------------- chart pages
 
-// The option controls and the page selection they stand for.
-void TTempPig::readOptions() {
-    sel_.family = RadioGroupGrOutput->ItemIndex();
-    sel_.NP = RadioGroupNP->ItemIndex();
-    sel_.ES = RadioGroupES->ItemIndex();
-    sel_.ShowSystem = CheckBoxES->isChecked();
-    sel_.NRStacked = CheckBoxNRStacked->isChecked();
-    sel_.AAUnit = RadioGroupAAUnit->ItemIndex();
-    sel_.AADigest = RadioGroupAADigest->ItemIndex();
-    sel_.AA_AA = RadioGroupAA_AA->ItemIndex();
-    sel_.AAStacked = CheckBoxAAStacked->isChecked();
-    sel_.PUnit = RadioGroupPUnit->ItemIndex();
-    sel_.PDigest = RadioGroupPDigest->ItemIndex();
-    sel_.PStacked = CheckBoxPStacked->isChecked();
-    sel_.NUnit = RadioGroupNUnit->ItemIndex();
-    sel_.NDigest = RadioGroupNDigest->ItemIndex();
-    sel_.NStacked = CheckBoxNStacked->isChecked();
-    sel_.NR_AA = RadioGroupNR_AA->ItemIndex();
-}
-
-void TTempPig::showOptions() {
-    RadioGroupGrOutput->setItemIndex(sel_.family);
-    RadioGroupNP->setItemIndex(sel_.NP);
-    RadioGroupES->setItemIndex(sel_.ES);
-    RadioGroupAAUnit->setItemIndex(sel_.AAUnit);
-    RadioGroupAADigest->setItemIndex(sel_.AADigest);
-    RadioGroupAA_AA->setItemIndex(sel_.AA_AA);
-    RadioGroupPUnit->setItemIndex(sel_.PUnit);
-    RadioGroupPDigest->setItemIndex(sel_.PDigest);
-    RadioGroupNUnit->setItemIndex(sel_.NUnit);
-    RadioGroupNDigest->setItemIndex(sel_.NDigest);
-    RadioGroupNR_AA->setItemIndex(sel_.NR_AA);
-    for (std::size_t k = 0; k < PanelO.size(); ++k) PanelO[k]->setVisible(static_cast<int>(k) == sel_.family);
-}
-
 void TTempPig::GrOutput(int group) {
-    readOptions();
+    Output->readOptions(sel_);
     sel_.GrOutput(group);
-    showOptions();
+    Output->showSelection(sel_);
     KivalasztottAbra();
 }
 
-void TTempPig::optionClicked(int group) {
+void TTempPig::optionClicked(kv::nutrient::Family group) {
+    Output->readOptions(sel_);
     if (ID_Grid->Row() < 1) return;
-    readOptions();
-    const int code = sel_.option_page(static_cast<nutrient::Family>(group));
+    const int code = sel_.option_page(group);
     if (code > 0) showPage(code);
 }
 
@@ -455,22 +407,22 @@ void TTempPig::KivalasztottAbra() {
         return;
     }
     drawPending_ = false;
-    readOptions();
+    Output->readOptions(sel_);
     // With no amino acid chosen the pages keep the last one drawn.
-    nutrient::PageSelection c = sel_;
+    kv::nutrient::PageSelection c = sel_;
     if (c.AA_AA < 0) c.AA_AA = lastAA_;
     if (c.NR_AA < 0) c.NR_AA = lastNR_AA_;
     lastAA_ = c.AA_AA;
     lastNR_AA_ = c.NR_AA;
     page_ = kv::pigmodel::pig_chart_page(
         sel_.abra, {*session_->result(), records(), &session_->climate, session_->model().sheets()}, c);
-    pages_->draw(page_);
+    pages_->render(page_);
     const int code = sel_.abra;
     if (code == 21 || code == 22)
-        for (std::size_t k = 0; k < LabelAASurpl.size() && k < page_.labels.size(); ++k)
-            LabelAASurpl[k]->setText(qs(page_.labels[k]).trimmed());
-    if ((code == 31 || code == 32) && !page_.labels.empty()) LabelPSurplus->setText(qs(page_.labels[0]).trimmed());
-    if ((code == 41 || code == 42) && !page_.labels.empty()) LabelNSurplus->setText(qs(page_.labels[0]).trimmed());
+        for (std::size_t k = 0; k < Output->LabelAASurpl.size() && k < page_.labels.size(); ++k)
+            Output->LabelAASurpl[k]->setText(qs(page_.labels[k]).trimmed());
+    if ((code == 31 || code == 32) && !page_.labels.empty()) Output->LabelPSurplus->setText(qs(page_.labels[0]).trimmed());
+    if ((code == 41 || code == 42) && !page_.labels.empty()) Output->LabelNSurplus->setText(qs(page_.labels[0]).trimmed());
     ++pagesDrawn_;
     lastDraw_.restart();
 }

@@ -10,18 +10,18 @@
 // hands the request to the session, then shows what the session holds
 // (diet panel, options, limitation label, red frames) and draws the chosen
 // chart page, built in the core (pigmodel::pig_chart_page) and drawn by the
-// shared ui::PageRenderer. Controls set from code do not signal. The switch
+// shared ui::ChartPageRenderer. The feed panel, the temperature view and the
+// page selector with its option panels are the widgets of the broiler window
+// too. Controls set from code do not signal. The switch
 // point search runs in the window's thread with a modal progress dialog:
 // nothing else takes input meanwhile, Cancel stops it, and closing the
 // window cancels the search first.
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QXYSeries>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -32,16 +32,16 @@
 
 #include "app/store.h"
 #include "growthfit/engine/animal_records.h"
+#include "nutrient/diet_panel_widget.h"
+#include "nutrient/output_selector.h"
+#include "nutrient/temperature_panel.h"
 #include "pigmodel/chart_pages.h"
 #include "pigmodel/pig_model_session.h"
 #include "pigmodel/window_inputs.h"
 #include "ui/chart.h"
-#include "ui/diet_panel_view.h"
+#include "ui/chart_page_renderer.h"
 #include "ui/filtered_edit.h"
-#include "ui/page_renderer.h"
-#include "ui/radio_group.h"
 #include "ui/string_grid.h"
-#include "ui/temperature_panel.h"
 #include "ui/tool_window.h"
 #include "ui/track_bar.h"
 
@@ -68,25 +68,14 @@ public:
     QLabel* LabelFileName = nullptr;
     QPushButton *ButtonAnimal = nullptr, *ButtonTemp = nullptr, *ButtonPpanel = nullptr, *ButtonRefresh = nullptr;
     ui::StringGrid* ID_Grid = nullptr;
-    ui::TemperaturePanel* PanelTemperature = nullptr;  // StringGridTemp and PanelTemp
-    ui::DietPanelView* PanelFeed = nullptr;
-    QCheckBox *CheckBoxP = nullptr, *CheckBoxForcedReq = nullptr;
-    QPushButton *ButtonMinN = nullptr, *Button2 = nullptr;
+    nutrient::TemperaturePanel* PanelTemperature = nullptr;  // StringGridTemp and PanelTemp
+    // The diets, with CheckBoxP, CheckBoxForcedReq and ButtonMinN.
+    nutrient::DietPanelWidget* PanelFeed = nullptr;
     ui::Chart* Chart1 = nullptr;
-    std::array<QXYSeries*, 26> Series{};  // Series1 .. Series25
     QLabel* LabelLimit = nullptr;
-    ui::RadioGroup* RadioGroupGrOutput = nullptr;
-    std::array<QWidget*, 7> PanelO{};  // PanelO0 .. PanelO6
-    QPushButton *ButtonF4 = nullptr, *ButtonF5 = nullptr, *ButtonF6 = nullptr, *ButtonBWFI = nullptr,
-                *ButtondFI = nullptr;
-    ui::RadioGroup *RadioGroupNP = nullptr, *RadioGroupES = nullptr, *RadioGroupAAUnit = nullptr,
-                   *RadioGroupAADigest = nullptr, *RadioGroupAA_AA = nullptr, *RadioGroupPUnit = nullptr,
-                   *RadioGroupPDigest = nullptr, *RadioGroupNUnit = nullptr, *RadioGroupNDigest = nullptr,
-                   *RadioGroupNR_AA = nullptr;
-    QCheckBox *CheckBoxES = nullptr, *CheckBoxNRStacked = nullptr, *CheckBoxAAStacked = nullptr,
-              *CheckBoxPStacked = nullptr, *CheckBoxNStacked = nullptr;
-    std::array<QLabel*, 12> LabelAASurpl{};  // LabelLysSurpl .. LabelArgSurpl, in item order
-    QLabel *LabelPSurplus = nullptr, *LabelNSurplus = nullptr;
+    // RadioGroupGrOutput and PanelO0 .. PanelO6 with the option controls, the
+    // surplus labels and the hidden "Minimize P surplus".
+    nutrient::OutputSelector* Output = nullptr;
     std::array<ui::TrackBar*, 6> TrackBar{};     // 1..5: Precocity, meanPD, FI50, FI100, BW_init
     std::array<ui::FilteredEdit*, 6> EditTr{};   // 1..5, display only
     QPushButton* ButtonReset5 = nullptr;
@@ -107,11 +96,11 @@ public:
     // Chart pages: the group switch, the option controls' redraw of their
     // group's page, and the dispatcher of the page in abra().
     void GrOutput(int group);
-    void optionClicked(int group);
+    void optionClicked(kv::nutrient::Family group);
     void showPage(int code);
     void KivalasztottAbra();
     int abra() const { return sel_.abra; }
-    const nutrient::PageSelection& pageSelection() const { return sel_; }
+    const kv::nutrient::PageSelection& pageSelection() const { return sel_; }
     void Savethesimulatedvalues1Click();
     // The three views of the left panel.
     enum class View { Animals, Temperature, Feed };
@@ -122,7 +111,8 @@ public:
     const kv::pigmodel::PigModelSession* session() const { return session_.get(); }
     kv::pigmodel::PigModelSession* session() { return session_.get(); }
     int selectedRow() const { return selectedRow_; }
-    const nutrient::ChartPage& lastPage() const { return page_; }
+    const kv::nutrient::ChartPage& lastPage() const { return page_; }
+    ui::ChartPageRenderer& renderer() { return *pages_; }
     const fitting::AnimalRecords* records() const { return records_ ? &*records_ : nullptr; }
     // Called between the evaluations of a running search (tests cancel or
     // close in the middle); the progress dialog while it runs.
@@ -138,9 +128,7 @@ private:
     void buildControls();
     QWidget* buildLeft();
     QWidget* buildChart();
-    QWidget* buildOptions();
     QWidget* buildSliders();
-    void makeSeries();
     void wireHandlers();
     void listAnimals();
     void readRecords(const std::string& id);
@@ -149,8 +137,6 @@ private:
     void afterRun();
     void showTemperatureGrid();
     void report(const kv::pigmodel::SessionMessage& m);
-    void readOptions();
-    void showOptions();
     // Runs a session request with the failures it throws shown in a box;
     // the panel shows the session's state afterwards.
     template <class F>
@@ -165,13 +151,13 @@ private:
     std::optional<fitting::AnimalRecords> records_;
     kv::pigmodel::ParameterLimits limits_;
     bool limitsWarned_ = false;
-    std::unique_ptr<ui::PageRenderer> pages_;
-    nutrient::ChartPage page_;
+    std::unique_ptr<ui::ChartPageRenderer> pages_;
+    kv::nutrient::ChartPage page_;
     QMenuBar* menu_ = nullptr;
     QProgressDialog* searchDialog_ = nullptr;
     QElapsedTimer lastDraw_;
 
-    nutrient::PageSelection sel_;  // the chart page and the option controls it was drawn with
+    kv::nutrient::PageSelection sel_;  // the chart page and the option controls it was drawn with
     int selectedRow_ = 0;
     int lastAA_ = 0, lastNR_AA_ = 0;
     int pagesDrawn_ = 0;

@@ -41,12 +41,15 @@ void ChartPageRenderer::off(Shown& s) {
 }
 
 void ChartPageRenderer::clear() {
+    const Chart::Batch batch(chart_);
     for (auto& [slot, s] : series_) off(s);
     chart_->setTitle(QString());
     drawn_ = 0;
 }
 
 void ChartPageRenderer::render(const kv::nutrient::ChartPage& page) {
+    // The legend is laid out once for the whole page.
+    const Chart::Batch batch(chart_);
     for (auto& [slot, s] : series_)
         if (!page.find(slot)) off(s);
     const QString title = QString::fromStdString(page.title);
@@ -55,7 +58,12 @@ void ChartPageRenderer::render(const kv::nutrient::ChartPage& page) {
     if (chart_->bottomAxisTitle() != bottom) chart_->setBottomAxisTitle(bottom);
     if (page.left_title && chart_->leftAxisTitle() != QString::fromStdString(*page.left_title))
         chart_->setLeftAxisTitle(QString::fromStdString(*page.left_title));
-    if (page.right_title) chart_->setRightAxisTitle(QString::fromStdString(*page.right_title));
+    // The right axis carries only the temperature overlay: a page without
+    // it leaves no stale title there.
+    if (chart_->rightAxis()) {
+        const QString right = QString::fromStdString(page.right_title.value_or(std::string()));
+        if (chart_->rightAxis()->titleText() != right) chart_->setRightAxisTitle(right);
+    }
     QList<QPointF> pts;
     for (const kv::nutrient::PageSeries& ps : page.series) {
         const auto it = series_.find(ps.slot);

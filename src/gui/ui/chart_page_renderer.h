@@ -4,7 +4,9 @@
 // a roster of numbered slots with their kind, colour, pen and axis, in the
 // order of the chart and its legend. Every page starts from every series off
 // and empty; the page switches on and fills the series it names, sets its
-// titles (a left title it does not give stays) and its legend entries.
+// titles (a left title it does not give stays; the right axis shows the
+// page's right title or none) and its legend entries. A page is drawn as one
+// batch of chart changes, and only what changed is set.
 //
 //   ui::ChartPageRenderer r(chart, roster);    // creates the series
 //   r.render(page);                            // one page

@@ -247,8 +247,10 @@ TEST(ChickWindow, DietPanelPicksMovesAndDefaults) {
     QTest::mouseClick(p->EditCond2, Qt::RightButton);
     EXPECT_EQ(p->LabelSl->text(), "Diet 2 condition value");
     int runs = s.runs();
-    p->TrackBarSl->setValue(p->TrackBarSl->value() + 20);
+    const int to = p->TrackBarSl->value() + 20;
+    p->TrackBarSl->setValue(to);
     EXPECT_EQ(s.runs(), runs + 1);
+    EXPECT_EQ(p->TrackBarSl->value(), to);  // the slider stays where it was moved
     EXPECT_EQ(p->EditCond2->text().toStdString(), s.panel.EditCond2);
     p->CheckBoxForcedReq->click();
     ASSERT_TRUE(s.CheckBoxForcedReq);

@@ -22,8 +22,8 @@
 namespace kv::gui::pigmodel {
 namespace {
 
-using nutrient::content_tag;
-using nutrient::digest_tag;
+using kv::nutrient::content_tag;
+using kv::nutrient::digest_tag;
 
 struct PigWindow : ::testing::Test {
     pigfixture::Folder f;
@@ -36,7 +36,7 @@ struct PigWindow : ::testing::Test {
         QApplication::processEvents();
     }
     kv::pigmodel::PigModelSession& s() { return *w->session(); }
-    ui::DietPanelView* panel() { return w->PanelFeed; }
+    nutrient::DietPanelWidget* panel() { return w->PanelFeed; }
     QString text(int tag) { return panel()->edit(tag)->text(); }
 };
 
@@ -52,8 +52,8 @@ TEST_F(PigWindow, OpensOnTheFirstPigUnderThePlanOfTheLastFit) {
     ASSERT_NE(s().result(), nullptr);
     EXPECT_EQ(s().animal().id, f.store.ParIDT[1]);
     EXPECT_EQ(w->abra(), 10);
-    EXPECT_TRUE(w->PanelO[6]->isVisible() || !w->isVisible());
-    EXPECT_EQ(w->RadioGroupGrOutput->ItemIndex(), 6);
+    EXPECT_TRUE(w->Output->PanelO[6]->isVisible() || !w->isVisible());
+    EXPECT_EQ(w->Output->RadioGroupGrOutput->ItemIndex(), 6);
     EXPECT_EQ(w->Chart1->title(), "Cumulative Feed Intake and Body Weight (kg)");
     EXPECT_EQ(panel()->ComboBoxNE->currentText(), "NE");
     EXPECT_TRUE(panel()->LabelNE[1]->text().endsWith(" MJ/kg"));
@@ -98,17 +98,17 @@ TEST_F(PigWindow, NoPlanWarnsAndKeepsTheChart) {
 TEST_F(PigWindow, OneRunPerOptionClick) {
     QCheckBox* temp = w->PanelTemperature->CheckBoxTemp;
     const int runs = s().runs();
-    w->CheckBoxP->click();
+    w->PanelFeed->CheckBoxP->click();
     EXPECT_EQ(s().runs(), runs + 1);
     EXPECT_TRUE(s().options.P);
     temp->click();
     EXPECT_EQ(s().runs(), runs + 2);
     EXPECT_TRUE(temp->isChecked());
-    EXPECT_FALSE(w->CheckBoxP->isChecked());
+    EXPECT_FALSE(w->PanelFeed->CheckBoxP->isChecked());
     EXPECT_TRUE(s().options.Temp && !s().options.P);
     EXPECT_NE(w->lastPage().find(kv::pigmodel::slot::temperature), nullptr);
     EXPECT_EQ(w->Chart1->rightAxis()->titleText(), "Temperature (°C)");
-    w->CheckBoxP->click();
+    w->PanelFeed->CheckBoxP->click();
     EXPECT_EQ(s().runs(), runs + 3);
     EXPECT_FALSE(temp->isChecked());
     EXPECT_EQ(w->Chart1->rightAxis()->titleText(), "");
@@ -167,7 +167,7 @@ TEST_F(PigWindow, LysinePickAndMove) {
     w->ButtonPpanel->click();
     EXPECT_EQ(w->view(), TTempPig::View::Feed);
     panel()->ButtonAminoAcid->click();
-    const int lys = content_tag(1, nutrient::rLys);
+    const int lys = content_tag(1, kv::nutrient::rLys);
     ui::FilteredEdit* e = panel()->edit(lys);
     QTest::mouseClick(e, Qt::LeftButton);
     EXPECT_EQ(panel()->pickedTag(), 0);
@@ -175,37 +175,39 @@ TEST_F(PigWindow, LysinePickAndMove) {
     ASSERT_EQ(panel()->pickedTag(), lys);
     EXPECT_TRUE(panel()->TrackBarSl->isVisible());
     EXPECT_EQ(panel()->LabelSl->text(), "Lysine");
-    EXPECT_EQ(e->palette().color(QPalette::Base), ui::DietPanelView::kPickedColour);
-    const double cp0 = text(content_tag(1, nutrient::rCP)).toDouble();
-    const double re0 = panel()->editRE(1)->text().toDouble();
-    const QString om0 = panel()->editOM(1)->text();
+    EXPECT_EQ(e->palette().color(QPalette::Base), nutrient::kPickedColour);
+    const double cp0 = text(content_tag(1, kv::nutrient::rCP)).toDouble();
+    const double re0 = panel()->EditRE(1)->text().toDouble();
+    const QString om0 = panel()->EditOM(1)->text();
     const double lys0 = s().panel.diet[1].AA[2];
     const int runs = s().runs();
-    panel()->TrackBarSl->setPosition(panel()->TrackBarSl->Position() + 40);
+    const int to = panel()->TrackBarSl->Position() + 40;
+    panel()->TrackBarSl->setPosition(to);
     EXPECT_EQ(s().runs(), runs + 1);
+    EXPECT_EQ(panel()->TrackBarSl->Position(), to);  // the slider stays where it was moved
     const double d = s().panel.diet[1].AA[2] - lys0;
     EXPECT_GT(d, 0.5);
-    EXPECT_NEAR(text(content_tag(1, nutrient::rCP)).toDouble(), cp0 + d, 0.051);
-    EXPECT_EQ(text(content_tag(1, nutrient::rCPdup)), text(content_tag(1, nutrient::rCP)));
-    EXPECT_NEAR(panel()->editRE(1)->text().toDouble(), re0 - d, 0.051);
-    EXPECT_EQ(panel()->editOM(1)->text(), om0);
+    EXPECT_NEAR(text(content_tag(1, kv::nutrient::rCP)).toDouble(), cp0 + d, 0.051);
+    EXPECT_EQ(text(content_tag(1, kv::nutrient::rCPdup)), text(content_tag(1, kv::nutrient::rCP)));
+    EXPECT_NEAR(panel()->EditRE(1)->text().toDouble(), re0 - d, 0.051);
+    EXPECT_EQ(panel()->EditOM(1)->text(), om0);
     EXPECT_EQ(text(lys), QString::fromStdString(format_float("%5.2f", s().panel.diet[1].AA[2])));
     // Another pick gives the first edit its colour back.
-    QTest::mousePress(panel()->edit(content_tag(1, nutrient::rMet)), Qt::RightButton);
-    EXPECT_NE(e->palette().color(QPalette::Base), ui::DietPanelView::kPickedColour);
+    QTest::mousePress(panel()->edit(content_tag(1, kv::nutrient::rMet)), Qt::RightButton);
+    EXPECT_NE(e->palette().color(QPalette::Base), nutrient::kPickedColour);
 }
 
 // Keys in a switch value take its phase out of use, even a refused key.
 TEST_F(PigWindow, KeysInASwitchValue) {
     w->ButtonPpanel->click();
-    ui::FilteredEdit* cond = panel()->EditCond[2];
-    ASSERT_TRUE(panel()->CheckBoxDiet[2]->isChecked());
+    nutrient::ConditionEdit* cond = panel()->EditCond2;
+    ASSERT_TRUE(panel()->CheckBoxDiet2->isChecked());
     const QString before = cond->text();
     QTest::keyClick(cond, Qt::Key_A);
-    EXPECT_FALSE(panel()->CheckBoxDiet[2]->isChecked());
+    EXPECT_FALSE(panel()->CheckBoxDiet2->isChecked());
     EXPECT_FALSE(s().panel.CheckBoxDiet2);
     EXPECT_EQ(cond->text(), before);
-    panel()->CheckBoxDiet[2]->click();
+    panel()->CheckBoxDiet2->click();
     EXPECT_TRUE(s().panel.CheckBoxDiet2);
     cond->setFocus();
     cond->end(false);
@@ -225,15 +227,15 @@ TEST_F(PigWindow, ForcingRefusal) {
     w->TrackBar[2]->setPosition(kv::track_width);
     w->TrackBar[3]->setPosition(0);
     w->TrackBar[4]->setPosition(0);
-    const std::string cp = s().panel.text(content_tag(1, nutrient::rCP));
+    const std::string cp = s().panel.text(content_tag(1, kv::nutrient::rCP));
     MessageDlgScript boxes;
-    w->CheckBoxForcedReq->click();
+    w->PanelFeed->CheckBoxForcedReq->click();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.texts()[0],
               "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No "
               "change happened.");
-    EXPECT_FALSE(w->CheckBoxForcedReq->isChecked());
-    EXPECT_EQ(s().panel.text(content_tag(1, nutrient::rCP)), cp);
+    EXPECT_FALSE(w->PanelFeed->CheckBoxForcedReq->isChecked());
+    EXPECT_EQ(s().panel.text(content_tag(1, kv::nutrient::rCP)), cp);
 }
 
 // The search shows its progress in a modal dialog, takes no second start,
@@ -249,14 +251,14 @@ TEST_F(PigWindow, SearchRunsToTheEnd) {
         if (calls == 3) w->ButtonMinNClick();  // refused while running
     };
     MessageDlgScript boxes;
-    w->ButtonMinN->click();
+    w->PanelFeed->ButtonMinN->click();
     EXPECT_GT(calls, 20);
     EXPECT_TRUE(modal);
     EXPECT_GE(maximum, last);
     EXPECT_EQ(w->searchDialog(), nullptr);
-    EXPECT_TRUE(w->CheckBoxForcedReq->isChecked());
-    EXPECT_TRUE(panel()->CheckBoxDiet[2]->isChecked());
-    EXPECT_EQ(panel()->EditCond[2]->text().toStdString(), s().panel.EditCond2);
+    EXPECT_TRUE(w->PanelFeed->CheckBoxForcedReq->isChecked());
+    EXPECT_TRUE(panel()->CheckBoxDiet2->isChecked());
+    EXPECT_EQ(panel()->EditCond2->text().toStdString(), s().panel.EditCond2);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
 }
 
@@ -276,8 +278,8 @@ TEST_F(PigWindow, SearchCancelledOrClosed) {
         };
         w->ButtonMinNClick();
         EXPECT_EQ(s().panel.EditCond2, cond);
-        EXPECT_FALSE(w->CheckBoxForcedReq->isChecked());
-        EXPECT_EQ(panel()->EditCond[2]->text().toStdString(), cond);
+        EXPECT_FALSE(w->PanelFeed->CheckBoxForcedReq->isChecked());
+        EXPECT_EQ(panel()->EditCond2->text().toStdString(), cond);
         QApplication::processEvents();
         EXPECT_EQ(w->isVisible(), !close);
     }
@@ -287,7 +289,7 @@ TEST_F(PigWindow, SearchCancelledOrClosed) {
 // the grid follows the values and the animal's ages.
 TEST_F(PigWindow, TemperatureSetters) {
     w->ButtonTemp->click();
-    ui::TemperaturePanel* t = w->PanelTemperature;
+    nutrient::TemperaturePanel* t = w->PanelTemperature;
     const int first = s().result()->Agemm[1];
     EXPECT_EQ(t->StringGridTemp->Cells(1, 1), QString::number(first));
     EXPECT_EQ(t->StringGridTemp->Cells(2, 1), "17");
@@ -328,8 +330,8 @@ TEST_F(PigWindow, TemperatureSetters) {
 // header row alone writes nothing. No run.
 TEST_F(PigWindow, TemperatureGridPick) {
     w->ButtonTemp->click();
-    ui::TemperaturePanel* t = w->PanelTemperature;
-    t->showTemperatures(s().climate, 20, 88);
+    nutrient::TemperaturePanel* t = w->PanelTemperature;
+    t->showDays(s().climate, 20, 88, "%2.0f");
     const int runs = s().runs();
     struct Case {
         int top, bottom;
@@ -349,45 +351,45 @@ TEST_F(PigWindow, TemperatureGridPick) {
 // Output groups: each shows its panel, puts its option groups back on their
 // first item and draws its first page.
 TEST_F(PigWindow, PageSelection) {
-    w->RadioGroupGrOutput->button(1)->click();
+    w->Output->RadioGroupGrOutput->button(1)->click();
     EXPECT_EQ(w->abra(), 11);
-    EXPECT_TRUE(w->PanelO[1]->isVisible());
-    EXPECT_FALSE(w->PanelO[6]->isVisible());
-    w->RadioGroupNP->button(1)->click();
-    w->RadioGroupES->button(3)->click();
+    EXPECT_TRUE(w->Output->PanelO[1]->isVisible());
+    EXPECT_FALSE(w->Output->PanelO[6]->isVisible());
+    w->Output->RadioGroupNP->button(1)->click();
+    w->Output->RadioGroupES->button(3)->click();
     EXPECT_EQ(w->abra(), 12);
     EXPECT_EQ(w->Chart1->title(), "Energy partitioning (%)");
-    w->RadioGroupGrOutput->button(2)->click();
+    w->Output->RadioGroupGrOutput->button(2)->click();
     EXPECT_EQ(w->abra(), 21);
-    w->RadioGroupGrOutput->button(1)->click();
-    EXPECT_EQ(w->RadioGroupNP->ItemIndex(), 0);
-    EXPECT_EQ(w->RadioGroupES->ItemIndex(), 0);
+    w->Output->RadioGroupGrOutput->button(1)->click();
+    EXPECT_EQ(w->Output->RadioGroupNP->ItemIndex(), 0);
+    EXPECT_EQ(w->Output->RadioGroupES->ItemIndex(), 0);
     EXPECT_EQ(w->abra(), 11);
     EXPECT_EQ(w->Chart1->title(), "Energy partitioning (MJ/d)");
     const int drawn = w->pagesDrawn();
-    w->RadioGroupGrOutput->button(1)->click();
+    w->Output->RadioGroupGrOutput->button(1)->click();
     EXPECT_EQ(w->pagesDrawn(), drawn);
-    w->RadioGroupGrOutput->button(0)->click();
+    w->Output->RadioGroupGrOutput->button(0)->click();
     EXPECT_EQ(w->abra(), 5);
     EXPECT_EQ(w->Chart1->title(), "Body composition");
-    w->ButtonF6->click();
+    w->Output->ButtonF6->click();
     EXPECT_EQ(w->abra(), 6);
     EXPECT_EQ(w->Chart1->leftAxisTitle(), "");
-    w->RadioGroupGrOutput->button(5)->click();
+    w->Output->RadioGroupGrOutput->button(5)->click();
     EXPECT_EQ(w->abra(), 51);
     EXPECT_EQ(w->Chart1->leftAxisTitle(), "");  // the requirement page keeps the previous title
-    w->RadioGroupGrOutput->button(6)->click();
-    w->ButtondFI->click();
+    w->Output->RadioGroupGrOutput->button(6)->click();
+    w->Output->ButtondFI->click();
     EXPECT_EQ(w->abra(), 9);
-    w->ButtonBWFI->click();
+    w->Output->ButtonBWFI->click();
     EXPECT_EQ(w->abra(), 10);
     // Without a selected pig a group still sets its page but draws nothing.
     w->ID_Grid->setRow(0);
     const int before = w->pagesDrawn();
-    w->RadioGroupGrOutput->button(3)->click();
+    w->Output->RadioGroupGrOutput->button(3)->click();
     EXPECT_EQ(w->abra(), 31);
     EXPECT_EQ(w->pagesDrawn(), before);
-    w->ButtonF4->click();
+    w->Output->ButtonF4->click();
     EXPECT_EQ(w->abra(), 31);
 }
 
@@ -454,28 +456,28 @@ TEST_F(PigWindow, Screenshots) {
     w->show();
     QApplication::processEvents();
     pigfixture::screenshot(w.get(), "pig_window_page10");
-    w->RadioGroupGrOutput->button(1)->click();
-    w->CheckBoxNRStacked->click();
-    w->CheckBoxES->click();
+    w->Output->RadioGroupGrOutput->button(1)->click();
+    w->Output->CheckBoxNRStacked->click();
+    w->Output->CheckBoxES->click();
     QApplication::processEvents();
     EXPECT_EQ(w->abra(), 11);
     pigfixture::screenshot(w.get(), "pig_window_page11_stacked");
-    w->RadioGroupGrOutput->button(2)->click();
+    w->Output->RadioGroupGrOutput->button(2)->click();
     QApplication::processEvents();
     EXPECT_EQ(w->abra(), 21);
     pigfixture::screenshot(w.get(), "pig_window_page21");
-    w->RadioGroupGrOutput->button(4)->click();
+    w->Output->RadioGroupGrOutput->button(4)->click();
     QApplication::processEvents();
     EXPECT_EQ(w->abra(), 41);
     pigfixture::screenshot(w.get(), "pig_window_page41");
     w->ButtonPpanel->click();
     panel()->ButtonAminoAcid->click();
-    QTest::mousePress(panel()->edit(content_tag(1, nutrient::rLys)), Qt::RightButton);
+    QTest::mousePress(panel()->edit(content_tag(1, kv::nutrient::rLys)), Qt::RightButton);
     pigfixture::screenshot(w.get(), "pig_window_diet_panel");
     w->ButtonTemp->click();
     w->PanelTemperature->CheckBoxTemp->click();
-    w->RadioGroupGrOutput->button(0)->click();
-    w->ButtonF6->click();
+    w->Output->RadioGroupGrOutput->button(0)->click();
+    w->Output->ButtonF6->click();
     pigfixture::screenshot(w.get(), "pig_window_temperature");
 }
 
