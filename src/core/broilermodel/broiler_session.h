@@ -60,10 +60,6 @@ struct FittedBird {
 
 // The texts of the messages the window shows.
 inline constexpr const char* kNoPlanMessage = "Please select a feed sequence plan";
-inline constexpr const char* kNothingToSave = "There is nothing to be saved. Execute the parameter estimation first.";
-inline constexpr const char* kNothingToSaveTitle = "Empty parameter list";
-inline constexpr const char* kSaveFailed = "The file is being used by another application. Close that application first.";
-inline constexpr const char* kSaveFailedTitle = "Error saving a file";
 inline constexpr const char* kNegativeResidue =
     "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No change happened.";
 inline constexpr const char* kSearchFailed =

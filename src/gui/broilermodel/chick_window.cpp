@@ -1,12 +1,10 @@
 #include "broilermodel/chick_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -391,7 +389,7 @@ void TChick::showMessage(const SessionMessage& m) {
 // The session asks for the page again after a run. While the search runs
 // the chart follows at most a few times a second.
 void TChick::drawSoon() {
-    if (searching_) {
+    if (search_.running()) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         if (now - last_search_draw_ < 250) return;
         last_search_draw_ = now;
@@ -489,44 +487,15 @@ void TChick::KivalasztottAbra() {
 }
 
 void TChick::ButtonMinNClick() {
-    if (searching_ || !session_->run()) return;
-    searching_ = true;
-    cancel_search_ = false;
-    QProgressDialog dialog(QStringLiteral("Searching the switch points of the least N surplus ..."),
-                           QStringLiteral("Cancel"), 0, 1, this);
-    dialog.setObjectName(QStringLiteral("SearchProgress"));
-    dialog.setWindowTitle(QStringLiteral("Minimize N surplus"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(0);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    progress_ = &dialog;
-    dialog.show();
-    struct Done {
-        TChick* w;
-        ~Done() {
-            w->progress_ = nullptr;
-            w->searching_ = false;
-        }
-    } done{this};
-    session_->minimize_N([this, &dialog](int evaluations, int estimate) {
-        dialog.setMaximum(std::max(estimate, evaluations + 1));
-        dialog.setValue(evaluations);
-        dialog.setLabelText(QStringLiteral("Searching the switch points of the least N surplus ...\n%1 evaluations")
-                                .arg(evaluations));
-        QCoreApplication::processEvents();
-        return !cancel_search_ && !dialog.wasCanceled();
-    });
+    if (search_.running() || !session_->run()) return;
+    search_.run([this](const nutrient::SearchProgress::Step& step) { session_->minimize_N(step); });
     mirror();
     KivalasztottAbra();
-    if (close_after_search_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TChick::closeEvent(QCloseEvent* e) {
-    if (searching_) {
-        // The search stops first; the window closes when it has.
-        cancel_search_ = true;
-        close_after_search_ = true;
+    // A running search stops first; the window closes when it has.
+    if (search_.holdClose()) {
         e->ignore();
         return;
     }
@@ -534,20 +503,9 @@ void TChick::closeEvent(QCloseEvent* e) {
 }
 
 void TChick::Savethesimulatedvalues1Click() {
-    if (session_->fitted_rows() == 0) {
-        MyMessageDlg(QString::fromLatin1(kv::broiler::kNothingToSave), mtWarning, {mbOK}, {QStringLiteral("OK")},
-                     QString::fromLatin1(kv::broiler::kNothingToSaveTitle), this);
-        return;
-    }
-    const QString path = ui::chooseSaveFile(this, QStringLiteral("Save output variables "), QStringLiteral("*.csv"), true);
-    if (path.isEmpty()) return;
-    raise();
-    try {
-        session_->save(path.toStdString(), store_.separator_dot ? '.' : ',');
-    } catch (...) {
-        MyMessageDlg(QString::fromLatin1(kv::broiler::kSaveFailed), mtWarning, {mbOK}, {QStringLiteral("OK")},
-                     QString::fromLatin1(kv::broiler::kSaveFailedTitle), this);
-    }
+    ui::guardedSave(this, session_->fitted_rows() > 0, [this](const std::filesystem::path& file) {
+        session_->save(file, store_.separator_dot ? '.' : ',');
+    });
 }
 
 }  // namespace kv::gui::broilermodel

@@ -22,6 +22,7 @@
 #include "nutrient/diet_panel_widget.h"
 #include "nutrient/output_selector.h"
 #include "nutrient/page_selection.h"
+#include "nutrient/search_progress.h"
 #include "nutrient/temperature_panel.h"
 #include "ui/chart.h"
 #include "ui/chart_page_renderer.h"
@@ -32,7 +33,6 @@
 
 class QAction;
 class QMenuBar;
-class QProgressDialog;
 
 namespace kv::gui::broilermodel {
 
@@ -82,8 +82,8 @@ public:
     const kv::nutrient::PageSelection& selection() const { return sel_; }
     ui::ChartPageRenderer& renderer() { return *renderer_; }
     long redraws() const { return redraws_; }
-    bool searching() const { return searching_; }
-    QProgressDialog* progress() const { return progress_; }
+    bool searching() const { return search_.running(); }
+    QProgressDialog* progress() const { return search_.dialog(); }
 
 protected:
     void FormActivate() override;
@@ -108,11 +108,8 @@ private:
     std::unique_ptr<ui::ChartPageRenderer> renderer_;
     kv::nutrient::PageSelection sel_;
     QMenuBar* menu_ = nullptr;
-    QProgressDialog* progress_ = nullptr;
+    nutrient::SearchProgress search_{this};
     long redraws_ = 0;
-    bool searching_ = false;
-    bool cancel_search_ = false;
-    bool close_after_search_ = false;
     qint64 last_search_draw_ = 0;
 };
 

@@ -1,8 +1,6 @@
 #include "pigmodel/temp_pig.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QProgressDialog>
 #include <QTimer>
 
 #include "app/data_sets.h"
@@ -402,7 +400,7 @@ void TTempPig::showPage(int code) {
 
 void TTempPig::KivalasztottAbra() {
     if (ID_Grid->Row() < 1 || !session_ || !session_->result() || !kv::pigmodel::is_pig_page(sel_.abra)) return;
-    if (searching_ && lastDraw_.isValid() && lastDraw_.elapsed() < kSearchDrawMs) {
+    if (search_.running() && lastDraw_.isValid() && lastDraw_.elapsed() < kSearchDrawMs) {
         drawPending_ = true;
         return;
     }
@@ -430,50 +428,27 @@ void TTempPig::KivalasztottAbra() {
 // ---------------------------------------------------------------- search
 
 void TTempPig::ButtonMinNClick() {
-    if (searching_ || !session_) return;
+    if (search_.running() || !session_) return;
     if (!session_->result()) {
         MyMessageDlg("Please select a feed sequence plan", mtWarning, {mbOK}, {"OK"}, QString(), this);
         return;
     }
-    QProgressDialog dlg("Searching the switch points of the least N surplus ...", "Cancel", 0, 1, this);
-    dlg.setObjectName("SearchProgress");
-    dlg.setWindowTitle("Minimize N surplus");
-    // Nothing else takes input while the search runs in this thread.
-    dlg.setWindowModality(Qt::ApplicationModal);
-    dlg.setMinimumDuration(0);
-    dlg.setAutoReset(false);
-    dlg.setAutoClose(false);
-    dlg.setValue(0);
-    dlg.show();
-    searchDialog_ = &dlg;
-    searching_ = true;
-    searchCancel_ = false;
     lastDraw_.invalidate();
-    auto progress = [&](int done, int estimate) {
-        dlg.setMaximum(std::max(estimate, done + 1));
-        dlg.setValue(done);
-        if (onSearchProgress) onSearchProgress(done, estimate);
-        QCoreApplication::processEvents();
-        if (drawPending_ && lastDraw_.elapsed() >= kSearchDrawMs) {
-            KivalasztottAbra();
-            syncPanel();
-        }
-        return !dlg.wasCanceled() && !searchCancel_;
-    };
-    request([&] { session_->minimize_N(progress); });
-    searching_ = false;
-    searchDialog_ = nullptr;
-    dlg.close();
+    search_.run([&](const nutrient::SearchProgress::Step& step) { request([&] { session_->minimize_N(step); }); },
+                [&](int done, int estimate) {
+                    if (onSearchProgress) onSearchProgress(done, estimate);
+                    if (drawPending_ && lastDraw_.elapsed() >= kSearchDrawMs) {
+                        KivalasztottAbra();
+                        syncPanel();
+                    }
+                });
     KivalasztottAbra();
     syncPanel();
-    if (closePending_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TTempPig::closeEvent(QCloseEvent* e) {
-    if (searching_) {
-        // The search stops first; the window closes when it has.
-        searchCancel_ = true;
-        closePending_ = true;
+    // A running search stops first; the window closes when it has.
+    if (search_.holdClose()) {
         e->ignore();
         return;
     }
@@ -483,7 +458,7 @@ void TTempPig::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- save
 
 void TTempPig::Savethesimulatedvalues1Click() {
-    if (searching_ || !session_) return;
+    if (search_.running() || !session_) return;
     int fitted = 0;
     for (int r = 1; r < ID_Grid->RowCount(); ++r)
         if (!ID_Grid->Cells(2, r).isEmpty()) ++fitted;

@@ -34,6 +34,7 @@
 #include "growthfit/engine/animal_records.h"
 #include "nutrient/diet_panel_widget.h"
 #include "nutrient/output_selector.h"
+#include "nutrient/search_progress.h"
 #include "nutrient/temperature_panel.h"
 #include "pigmodel/chart_pages.h"
 #include "pigmodel/pig_model_session.h"
@@ -46,7 +47,6 @@
 #include "ui/track_bar.h"
 
 class QMenuBar;
-class QProgressDialog;
 
 namespace kv::stochastic {
 class FittedPigs;
@@ -117,7 +117,7 @@ public:
     // Called between the evaluations of a running search (tests cancel or
     // close in the middle); the progress dialog while it runs.
     std::function<void(int done, int estimate)> onSearchProgress;
-    QProgressDialog* searchDialog() const { return searchDialog_; }
+    QProgressDialog* searchDialog() const { return search_.dialog(); }
     int pagesDrawn() const { return pagesDrawn_; }
 
 protected:
@@ -154,7 +154,7 @@ private:
     std::unique_ptr<ui::ChartPageRenderer> pages_;
     kv::nutrient::ChartPage page_;
     QMenuBar* menu_ = nullptr;
-    QProgressDialog* searchDialog_ = nullptr;
+    nutrient::SearchProgress search_{this};
     QElapsedTimer lastDraw_;
 
     kv::nutrient::PageSelection sel_;  // the chart page and the option controls it was drawn with
@@ -164,10 +164,7 @@ private:
     View view_ = View::Animals;
     bool volt_activate_ = false;
     bool inTrInit_ = false;
-    bool searching_ = false;
-    bool searchCancel_ = false;
     bool drawPending_ = false;
-    bool closePending_ = false;
 };
 
 }  // namespace kv::gui::pigmodel
