@@ -504,14 +504,16 @@ TEST(MainWindowHelp, WritesTheGuideOnEveryClickThenOpensIt) {
 }
 
 // The guide lists as available exactly the tools whose buttons open a window;
-// the others it announces for a later version.
+// the others it announces for a later version (a section the guide drops once
+// every tool opens).
 TEST(MainWindowHelp, GuideDescribesAsAvailableOnlyTheToolsThatOpen) {
     const fs::path source = fs::path(KV_SOURCE_DIR) / "docs/userguide.md";
     const QString guide = QString::fromStdString(read_file(source));
     const qsizetype available = guide.indexOf("Available in this version:");
-    const qsizetype later = guide.indexOf("Coming in a later version");
     const qsizetype menus = guide.indexOf("## Menus");
-    ASSERT_TRUE(available >= 0 && later > available && menus > later);
+    qsizetype later = guide.indexOf("Coming in a later version");
+    if (later < 0) later = menus;
+    ASSERT_TRUE(available >= 0 && later > available && menus >= later);
     const QString availablePart = guide.mid(available, later - available);
     const QString laterPart = guide.mid(later, menus - later);
 
