@@ -27,6 +27,7 @@ bool parse_whole_number(std::string_view s, int& value) {
     int v = 0;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
     if (ec != std::errc() || ptr != s.data() + s.size()) return false;
+    if (v > max_age_days || v < -max_age_days) return false;
     value = v;
     return true;
 }
@@ -60,23 +61,31 @@ std::string list_line(const Animal& a) {
 
 }  // namespace
 
+std::string more_diagnostics_line(std::size_t more) {
+    return "... " + std::to_string(more) + " more lines like these are not shown";
+}
+
 AnimalScan scan_animal_data(std::string_view text) {
     AnimalScan out;
-    const auto rows = split_lines(text);
+    std::size_t more = 0;
+    const auto diagnose = [&](std::string_view line) {
+        if (out.diagnostics.size() < max_scan_diagnostics)
+            out.diagnostics.emplace_back(line);
+        else
+            ++more;
+    };
+    TextLines rows(text);
+    std::string_view row;
+    rows.next(row);  // the header
     Animal cur;
     bool open = false;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const std::string_view row = rows[r];
+    while (rows.next(row)) {
         int age = 0;
         const bool age_ok = parse_whole_number(field(row, 1), age);
-        bool intake_ok = true;
-        try {
-            (void)strtofloatSajat(field(row, 2));
-        } catch (const ConversionError&) {
-            intake_ok = false;
-        }
-        if (!age_ok) out.diagnostics.emplace_back(diag_bad_age);
-        if (!intake_ok) out.diagnostics.emplace_back(diag_bad_intake);
+        double intake = 0;
+        const bool intake_ok = parse_decimal(field(row, 2), intake);
+        if (!age_ok) diagnose(diag_bad_age);
+        if (!intake_ok) diagnose(diag_bad_intake);
         if (!age_ok || !intake_ok) continue;
 
         const std::string_view id = field(row, 0);
@@ -93,21 +102,38 @@ AnimalScan scan_animal_data(std::string_view text) {
         if (age > cur.last) cur.last = age;
     }
     if (open) out.lines.push_back(list_line(cur));
+    if (more > 0) out.diagnostics.push_back(more_diagnostics_line(more));
     return out;
+}
+
+std::string read_data_file(const std::filesystem::path& path) {
+    std::size_t line_length = 0;  // bytes since the last line end
+    return read_file(path, [&](std::string_view chunk) {
+        const auto refuse = [&](const std::string& why) {
+            throw FileError(path.string() + " is not a data file: " + why);
+        };
+        for (const char c : chunk) {
+            if (c == '\0') refuse("it holds binary content");
+            if (c == '\n' || c == '\r')
+                line_length = 0;
+            else if (++line_length > max_data_line_length)
+                refuse("it has no line end within " + std::to_string(max_data_line_length) + " bytes");
+        }
+    });
 }
 
 std::string read_data_set(std::string_view name, const std::filesystem::path& base_folder) {
     if (is_builtin_data_set(name)) return std::string(resources::get(name));
     std::filesystem::path p{std::string(name)};
     if (p.is_relative() && !base_folder.empty()) p = base_folder / p;
-    return read_file(p);
+    return read_data_file(p);
 }
 
 namespace {
 
-void fill_list(StringList& list, const std::vector<std::string>& lines) {
+void fill_list(StringList& list, std::vector<std::string>& lines) {
     list.clear();
-    for (const auto& l : lines) list.add(l);
+    for (auto& l : lines) list.add(std::move(l));
 }
 
 }  // namespace
@@ -139,7 +165,7 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
     store.separator_dot = locale_decimal_separator_is_dot();
     const bool pig = species == Species::pig;
     try {
-        AnimalScan scan = scan_animal_data(read_file(path));
+        AnimalScan scan = scan_animal_data(read_data_file(path));
         if (pig) {
             store.Animal_fname = path.string();
             fill_list(store.ID_List, scan.lines);

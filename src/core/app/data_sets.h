@@ -38,11 +38,17 @@ bool is_builtin_data_set(std::string_view name);
 inline constexpr std::string_view diag_bad_age = "jo_tetel:=false; sli";
 inline constexpr std::string_view diag_bad_intake = "jo_tetel:=false; slf";
 
+// The scan keeps this many diagnostic lines and then one line that counts
+// the rest, so a file of another format cannot flood the notice memo.
+inline constexpr std::size_t max_scan_diagnostics = 300;
+std::string more_diagnostics_line(std::size_t more);
+
 struct AnimalScan {
     // One line per animal: identifier, first age, last age and number of
     // missing days joined by ";", in data-set order.
     std::vector<std::string> lines;
-    // Lines for the main window's notice memo.
+    // Lines for the main window's notice memo: at most max_scan_diagnostics
+    // lines, then more_diagnostics_line for the rest.
     std::vector<std::string> diagnostics;
 };
 
@@ -51,16 +57,34 @@ struct AnimalScan {
 // a missing ";" leaves its field empty. A row is valid when its AGE is a
 // whole number and its FEED_INTAKE a number; invalid rows are logged and
 // ignored. An animal is a run of consecutive valid rows with the
-// same identifier.
+// same identifier. Lines end at CR, LF or CRLF; a leading byte-order mark is
+// skipped. The lines are not copied.
 AnimalScan scan_animal_data(std::string_view text);
 
+// A data file must be text with line ends: a file holding a NUL byte, or a
+// line longer than this, is no data file (the scan never reads it whole).
+inline constexpr std::size_t max_data_line_length = 1 << 20;
+
+// The bytes of a user data file. Throws kv::FileError naming the file when
+// it cannot be read or is no data file (binary content, no line end within
+// max_data_line_length bytes); such a file is refused as soon as that is
+// seen, without reading the rest.
+std::string read_data_file(const std::filesystem::path& path);
+
+// Ages beyond this many days either way are refused like a text that is no
+// number: far beyond any animal's life, and far enough from the integer
+// limits that differences of ages and an age plus the days of a run never
+// overflow.
+inline constexpr int max_age_days = 1000000;
+
 // AGE of a data row: optional spaces, optional sign, digits, optional spaces;
-// a 32-bit whole number. Returns false for anything else.
+// a whole number from -max_age_days to max_age_days. Returns false for
+// anything else.
 bool parse_whole_number(std::string_view s, int& value);
 
 // The text of a data set: the built-in resource when name is a built-in
-// name, else the file at that path (relative paths against base_folder).
-// Throws kv::FileError when it cannot be read.
+// name, else the file at that path (relative paths against base_folder,
+// read with read_data_file). Throws kv::FileError when it cannot be read.
 std::string read_data_set(std::string_view name, const std::filesystem::path& base_folder = {});
 
 // Choosing a data set. Every choice first sets store.separator_dot from the

@@ -19,64 +19,88 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-double strtofloatSajat(std::string_view s) {
+bool parse_decimal(std::string_view s, double& out) {
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n && s[i] == ' ') ++i;
     bool negative = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
 
-    // Normalised text for from_chars: digits, one ".", exponent.
-    // A leading zero keeps ".5" valid for from_chars and changes no value.
-    std::string text = "0";
-    text.reserve(n + 2);
+    // Normalised text for from_chars: digits, one ".", exponent. A leading
+    // zero keeps ".5" valid for from_chars and changes no value. Short texts
+    // (every number of a data file) are built on the stack.
+    char small[64];
+    std::string large;
+    const bool fits = n + 3 <= sizeof small;
+    if (!fits) large.reserve(n + 3);
+    std::size_t len = 0;
+    const auto put = [&](char c) {
+        if (fits)
+            small[len] = c;
+        else
+            large += c;
+        ++len;
+    };
+    put('0');
     std::size_t int_digits = 0, frac_digits = 0;
-    while (i < n && is_digit(s[i])) text += s[i++], ++int_digits;
+    while (i < n && is_digit(s[i])) put(s[i++]), ++int_digits;
     if (i < n && (s[i] == '.' || s[i] == ',')) {
         ++i;
-        std::string frac;
-        while (i < n && is_digit(s[i])) frac += s[i++], ++frac_digits;
-        if (frac_digits > 0) text += '.' + frac;
+        if (i < n && is_digit(s[i])) put('.');
+        while (i < n && is_digit(s[i])) put(s[i++]), ++frac_digits;
     }
-    if (int_digits + frac_digits == 0) fail(s);
+    if (int_digits + frac_digits == 0) return false;
+    std::size_t exp_at = std::string_view::npos;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
-        text += 'e';
-        if (i < n && (s[i] == '+' || s[i] == '-')) text += s[i++];
+        exp_at = len;
+        put('e');
+        if (i < n && (s[i] == '+' || s[i] == '-')) put(s[i++]);
         std::size_t exp_digits = 0;
-        while (i < n && is_digit(s[i])) text += s[i++], ++exp_digits;
-        if (exp_digits == 0) fail(s);
+        while (i < n && is_digit(s[i])) put(s[i++]), ++exp_digits;
+        if (exp_digits == 0) return false;
     }
     while (i < n && s[i] == ' ') ++i;
-    if (i != n) fail(s);
+    if (i != n) return false;
 
+    const std::string_view text = fits ? std::string_view(small, len) : std::string_view(large);
     double value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too small to represent is zero; too large is an error. Decide by the
         // sign of the decimal exponent of the leading significant digit.
         long long exponent = 0;
-        const auto e = text.find('e');
-        if (e != std::string::npos) {
-            const std::string_view es(text.data() + e + 1, text.size() - e - 1);
+        if (exp_at != std::string_view::npos) {
+            const std::string_view es = text.substr(exp_at + 1);
             const bool eneg = !es.empty() && es[0] == '-';
             for (char c : es)
                 if (is_digit(c) && exponent < 100000) exponent = exponent * 10 + (c - '0');
             if (eneg) exponent = -exponent;
         }
-        const std::string mant = text.substr(0, e);
+        const std::string_view mant = text.substr(0, exp_at);
         const auto dot = mant.find('.');
         const std::size_t lead = mant.find_first_not_of("0.");
-        if (lead == std::string::npos) return negative ? -0.0 : 0.0;
-        const long long int_end = dot == std::string::npos ? static_cast<long long>(mant.size())
-                                                           : static_cast<long long>(dot);
-        if (int_end - static_cast<long long>(lead) + exponent < 0) return negative ? -0.0 : 0.0;
-        fail(s);
+        if (lead == std::string_view::npos) {
+            out = negative ? -0.0 : 0.0;
+            return true;
+        }
+        const long long int_end = dot == std::string_view::npos ? static_cast<long long>(mant.size())
+                                                                : static_cast<long long>(dot);
+        if (int_end - static_cast<long long>(lead) + exponent < 0) {
+            out = negative ? -0.0 : 0.0;
+            return true;
+        }
+        return false;
     }
-    if (ec != std::errc() || ptr != last || !std::isfinite(value)) fail(s);
-    return negative ? -value : value;
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return false;
+    out = negative ? -value : value;
+    return true;
+}
+
+double strtofloatSajat(std::string_view s) {
+    double value = 0;
+    if (!parse_decimal(s, value)) fail(s);
+    return value;
 }
 
 double strtofloatSajatDigest(std::string_view s) {

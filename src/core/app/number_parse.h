@@ -13,6 +13,10 @@ namespace kv {
 // kv::ConversionError.
 double strtofloatSajat(std::string_view s);
 
+// strtofloatSajat without the exception, for readers that test many fields:
+// false when the text does not convert (value is then left as it was).
+bool parse_decimal(std::string_view s, double& value);
+
 // As strtofloatSajat, except that a text that is empty after trimming spaces
 // and control characters gives -1.0 (the missing-value marker of parameter
 // tables). A non-empty text is parsed as it stands.

@@ -4,7 +4,9 @@
 // tables of both species and a few flags. One instance, owned by the main
 // window; windows read and write its fields directly.
 #include <array>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/feed_type.h"
@@ -16,17 +18,25 @@ inline constexpr int max_animal_no = 1000;
 inline constexpr int max_feed_size = 100;
 inline constexpr bool measured_const = false;
 
-// An unsorted list of lines that ignores a line it already holds.
+// An unsorted list of lines that ignores a line it already holds. The
+// duplicate test looks the line up by its hash, so filling a list costs
+// constant time per line however long the list grows.
 class StringList {
 public:
     // Adds the line unless it is already present; returns whether it was added.
-    bool add(const std::string& line) {
-        for (const auto& s : lines_)
-            if (s == line) return false;
-        lines_.push_back(line);
+    bool add(std::string line) {
+        const std::size_t h = std::hash<std::string>{}(line);
+        const auto [first, last] = index_.equal_range(h);
+        for (auto it = first; it != last; ++it)
+            if (lines_[it->second] == line) return false;
+        index_.emplace(h, lines_.size());
+        lines_.push_back(std::move(line));
         return true;
     }
-    void clear() { lines_.clear(); }
+    void clear() {
+        lines_.clear();
+        index_.clear();
+    }
     int count() const { return static_cast<int>(lines_.size()); }
     // 0-based, as string lists count.
     const std::string& operator[](int i) const {
@@ -34,10 +44,11 @@ public:
         return lines_[static_cast<std::size_t>(i)];
     }
     const std::vector<std::string>& lines() const { return lines_; }
-    bool operator==(const StringList&) const = default;
+    bool operator==(const StringList& other) const { return lines_ == other.lines_; }
 
 private:
     std::vector<std::string> lines_;
+    std::unordered_multimap<std::size_t, std::size_t> index_;  // hash of a line -> its position
 };
 
 // One fitted row: Precocity, meanPD, FI50, FI100, BW_init, residual sum of

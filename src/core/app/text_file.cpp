@@ -3,24 +3,36 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "app/errors.h"
 
 namespace kv {
 
+std::string_view without_bom(std::string_view text) {
+    while (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
+bool TextLines::next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    const std::size_t end = text_.find_first_of("\r\n", pos_);
+    if (end == std::string_view::npos) {
+        line = text_.substr(pos_);
+        pos_ = text_.size();
+        return true;
+    }
+    line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    return true;
+}
+
 std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        start = next;
-    }
+    TextLines walk(text);
+    for (std::string_view line; walk.next(line);) lines.emplace_back(line);
     return lines;
 }
 
@@ -36,19 +48,22 @@ std::string join_lines_crlf(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::string read_file(const std::filesystem::path& path) {
+std::string read_file(const std::filesystem::path& path, const std::function<void(std::string_view)>& inspect) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw FileError("Cannot read " + path.string() + ": it is a folder");
-    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.string().c_str(), "rb"), &std::fclose);
     if (!f) throw FileError("Cannot open " + path.string() + " for reading");
     std::string content;
-    char buf[65536];
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size < (std::uintmax_t{1} << 40)) content.reserve(static_cast<std::size_t>(size));
+    std::vector<char> buf(1 << 16);
     std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw FileError("Cannot read " + path.string());
+    while ((got = std::fread(buf.data(), 1, buf.size(), f.get())) > 0) {
+        if (inspect) inspect(std::string_view(buf.data(), got));
+        content.append(buf.data(), got);
+    }
+    if (std::ferror(f.get()) != 0) throw FileError("Cannot read " + path.string());
     return content;
 }
 

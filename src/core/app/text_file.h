@@ -1,25 +1,50 @@
 #pragma once
 // Whole-file text input and output. Files are read as bytes and split into
-// lines that accept LF and CRLF ends; files the user keeps are written to a
-// temporary file in the same folder and renamed over the old one, so a failed
-// save leaves the previous file whole.
+// lines that end at CR, LF or CRLF, after a leading UTF-8 byte-order mark;
+// files the user keeps are written to a temporary file in the same folder and
+// renamed over the old one, so a failed save leaves the previous file whole.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kv {
 
-// Lines of a text, without their ends ("\n" or "\r\n"). A text that ends with
-// a line end has no empty line after it; the empty text has no lines.
+// The text without its leading UTF-8 byte-order marks (EF BB BF; a mark
+// repeated by a careless converter goes too, so that reading what was
+// written back reads the same lines).
+std::string_view without_bom(std::string_view text);
+
+// Walks the lines of a text without copying them: "\r\n", "\n" and a lone
+// "\r" each end a line; a leading byte-order mark is skipped. A text that
+// ends with a line end has no empty line after it; the empty text has no
+// lines.
+//   TextLines lines(text);
+//   for (std::string_view line; lines.next(line);) ...
+class TextLines {
+public:
+    explicit TextLines(std::string_view text) : text_(without_bom(text)) {}
+    // The next line into `line`; false after the last.
+    bool next(std::string_view& line);
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// All lines of a text (TextLines), copied.
 std::vector<std::string> split_lines(std::string_view text);
 
 // Every line followed by "\r\n", as the program writes its text files.
 std::string join_lines_crlf(const std::vector<std::string>& lines);
 
 // The bytes of the file. Throws kv::FileError when it cannot be read.
-std::string read_file(const std::filesystem::path& path);
+// `inspect`, when given, sees each chunk as it is read and may throw to stop
+// the reading (the file is closed).
+std::string read_file(const std::filesystem::path& path,
+                      const std::function<void(std::string_view)>& inspect = {});
 
 // Replaces the file's content with content, atomically: on any failure
 // (throws kv::FileError) the old file, if any, is left as it was.

@@ -179,7 +179,7 @@ std::string FattyAcidSession::simulated_values_text() const {
     const bool measured = store_.measured;
     const char sep = decimal_separator();
     std::vector<std::string> lines{fatty_acid_file_header(measured)};
-    std::vector<fitting::DataRecord> data;
+    fitting::DataRows data;
     if (measured) data = fitting::parse_data_records(read_data_set(Animal_fname_, folder_));
     const feed_type& feed = second_feed();
     auto r = std::make_unique<FattyAcidResult>();

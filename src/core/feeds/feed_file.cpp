@@ -1,6 +1,7 @@
 #include "feeds/feed_file.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "app/text_file.h"
+#include "feeds/energy.h"
 
 namespace kv {
 
@@ -85,6 +87,30 @@ std::string clean_name(const std::string& name) {
     return s;
 }
 
+bool all_finite(const SlotArray& a) {
+    for (double v : a)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// What the program derives from a feed (the organic matter it writes, the
+// nutrient fractions and the energy values of both systems) must be finite,
+// or the feed would show, save and feed models with infinities.
+void check_derived_values(const feed_type& feed) {
+    static const EnergyCoefficients coef = feuil2_rs();
+    const auto fail = [&](const char* what) {
+        throw ConversionError("Feed \"" + feed.FoodNameT + "\": " + what + " is not finite");
+    };
+    if (!std::isfinite(feed.DMT - feed.AshT)) fail("the organic matter (dry matter - ash)");
+    const NutrientFractions f = nutrient_fractions(feed);
+    if (!all_finite(f.content) || !all_finite(f.digestibility) || !all_finite(f.digestible))
+        fail("a nutrient fraction");
+    const PigEnergy pig = pig_energy(feed, coef);
+    const PoultryEnergy poultry = poultry_energy(feed, coef);
+    if (!all_finite({pig.GE, pig.DE, pig.ME, pig.NE, poultry.GE, poultry.AME, poultry.AMEn, poultry.NE}))
+        fail("an energy value");
+}
+
 }  // namespace
 
 feed_type parse_feed_line(std::string_view line, FeedColumns which) {
@@ -99,6 +125,7 @@ feed_type parse_feed_line(std::string_view line, FeedColumns which) {
         if (c.fatty_acid && which == FeedColumns::without_fatty_acids) continue;
         feed.*(c.field) = strtofloatSajat(text);
     }
+    check_derived_values(feed);
     return feed;
 }
 

@@ -15,8 +15,9 @@
 // the last column is the whole remainder after the 97th ";". A missing
 // column reads as empty. The name is kept unchanged; every number goes
 // through strtofloatSajat ("." or ",", leading blanks allowed). A short
-// line, an extra column, an empty line or a bad number throws
-// ConversionError; more than 100 feed lines throw RangeError.
+// line, an extra column, an empty line, a bad number or a feed whose derived
+// values (organic matter, nutrient fractions, energy values) are not finite
+// throws ConversionError; more than 100 feed lines throw RangeError.
 //
 // Writing: unread columns get constants ("12", "11", "0"); contents and
 // digestibilities "%5.1f"; Ca, P, fatty acids, amino acids and amino-acid

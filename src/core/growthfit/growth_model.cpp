@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/data_sets.h"
 #include "app/errors.h"
 #include "growthfit/model_detail.h"
 #include "numlib/math_functions.h"
@@ -30,6 +31,12 @@ int checked_simlength(int simlength, bool state_after_last_day) {
         fail("A run of " + std::to_string(simlength) + " days is longer than the " + std::to_string(limit) +
              " days the day series hold");
     return simlength < 0 ? 0 : simlength;
+}
+
+void checked_first_age(int Age_init) {
+    if (Age_init > max_age_days || Age_init < -max_age_days)
+        fail("The first age " + std::to_string(Age_init) + " lies beyond " + std::to_string(max_age_days) +
+             " days");
 }
 
 ProteinEnergyResponse protein_energy_response(double x_AL, double x_actual, double mPD, double PotPD_EN,

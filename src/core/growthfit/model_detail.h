@@ -31,6 +31,9 @@ inline bool all_finite(std::initializer_list<double> values) {
 
 // Checks the bounds of a run before anything is written.
 int checked_simlength(int simlength, bool state_after_last_day);
+// The age of day 1 must lie within the ages a data set can hold (the days
+// of a run are numbered from it).
+void checked_first_age(int Age_init);
 
 // Index (i - 1) of day i in the day series; ModelError when the day or, if the
 // run wants it, the body state of the next day would fall outside them.
@@ -56,6 +59,7 @@ inline RunStart run_start(const GrowthParameters& X, const RunSpan& span, Intake
                           double a_eBW, double b_eBW, double protein_fraction) {
     RunStart st;
     st.n = checked_simlength(span.simlength, span.state_after_last_day);
+    checked_first_age(span.Age_init);
     st.curve = intake_curve(X.FI50, X.FI100);
     st.eBWin = a_eBW * numlib::Power(X.BW_init, b_eBW);
     st.Prot_init = protein_fraction * st.eBWin;

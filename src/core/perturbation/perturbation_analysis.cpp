@@ -16,7 +16,7 @@ std::string read_pig_data_set(const std::string& name, const std::filesystem::pa
         if (s.species == Species::pig && s.name == name) return read_data_set(name, folder);
     std::filesystem::path p{name};
     if (p.is_relative() && !folder.empty()) p = folder / p;
-    return read_file(p);
+    return read_data_file(p);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
         if (row.id != sID) continue;
         int age = 0;
         if (!parse_whole_number(row.age, age)) {
-            out.refusal = "Pig " + id + ": the age \"" + row.age + "\" is not a whole number; the record was not read.";
+            out.refusal =
+                "Pig " + id + ": the age \"" + std::string(row.age) + "\" is not a whole number; the record was not read.";
             return out;
         }
         double intake = 0;

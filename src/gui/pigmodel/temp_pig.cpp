@@ -177,7 +177,7 @@ void TTempPig::setUp() {
     kv::pigmodel::PigModelInputs in = kv::pigmodel::read_pig_model_inputs(folder_, sequence_size);
     auto pigs = std::make_unique<kv::stochastic::FittedPigs>();
     pigs->build(store_);
-    std::vector<fitting::DataRecord> data;
+    fitting::DataRows data;
     std::string dataError;
     try {
         data = fitting::parse_data_records(read_data_set(store_.Animal_fname, folder_));

@@ -147,7 +147,7 @@ private:
     char sep_ = '.';
     std::unique_ptr<kv::pigmodel::PigModelSession> session_;
     std::unique_ptr<kv::stochastic::FittedPigs> pigs_;
-    std::vector<fitting::DataRecord> data_;
+    fitting::DataRows data_;
     std::optional<fitting::AnimalRecords> records_;
     kv::pigmodel::ParameterLimits limits_;
     bool limitsWarned_ = false;

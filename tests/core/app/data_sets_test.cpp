@@ -96,7 +96,9 @@ TEST(WholeNumber, Grammar) {
     const Case cases[] = {{"69", true, 69},   {" 69 ", true, 69}, {"-3", true, -3}, {"+7", true, 7},
                           {"007", true, 7},   {"", false, 0},     {"  ", false, 0}, {"12.0", false, 0},
                           {"1e3", false, 0},  {"+-1", false, 0},  {"- 1", false, 0}, {"1 2", false, 0},
-                          {"2147483647", true, 2147483647},       {"2147483648", false, 0}};
+                          {"1000000", true, 1000000},   {"-1000000", true, -1000000},
+                          {"1000001", false, 0},        {"-1000001", false, 0},
+                          {"2147483647", false, 0},     {"2147483648", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int v = 0;
@@ -149,6 +151,19 @@ TEST(UserDataFile, FailureLeavesNoListBehindTheClearedName) {
         EXPECT_EQ(store.BroilerSex, 1);
     }
     EXPECT_EQ(opening_unsuccessful_message("C:\\x.csv"), "Opening C:\\x.csv is unsuccesful.");
+}
+
+TEST(StringList, KeepsOrderAndIgnoresLinesItHolds) {
+    StringList list;
+    for (const char* line : {"b;1;2;0", "a;1;2;0", "b;1;2;0", "", "c", "", "a;1;2;0"}) list.add(line);
+    EXPECT_EQ(list.lines(), (Lines{"b;1;2;0", "a;1;2;0", "", "c"}));
+    StringList copy = list;
+    EXPECT_FALSE(copy.add("c"));
+    EXPECT_TRUE(copy.add("d"));
+    EXPECT_EQ(list.count(), 4);
+    list.clear();
+    EXPECT_TRUE(list.add("b;1;2;0"));
+    EXPECT_EQ(list.lines(), Lines{"b;1;2;0"});
 }
 
 TEST(BuiltInDataSets, NamesAreMatchedWithTheirCase) {

@@ -13,7 +13,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(SplitLines, LfAndCrlfWithoutPhantomLastLine) {
+TEST(SplitLines, CrLfAndCrlfEndLinesWithoutPhantomLastLine) {
     struct Case {
         std::string text;
         Lines lines;
@@ -29,8 +29,15 @@ TEST(SplitLines, LfAndCrlfWithoutPhantomLastLine) {
         {"\r\n\r\n", {"", ""}},
         {"a\n\nb\n", {"a", "", "b"}},
         {"x;y\r", {"x;y"}},
-        {"a\rb\n", {"a\rb"}},  // a lone CR inside a line is data
+        {"a\rb\n", {"a", "b"}},  // a lone CR ends a line
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
         {std::string("n\0l\n", 4), {std::string("n\0l", 3)}},
+        {"\xEF\xBB\xBFh;1\r\n", {"h;1"}},  // a leading byte-order mark is no data
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFh", {"h"}},
+        {"a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},  // only at the start
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -223,6 +223,11 @@ TEST(FeedFile, BadLinesFailAndKeepTheFeedsBefore) {
         with(12, ""),
         with(50, "1.2.3"),
         with(98, "9O"),
+        // Readable numbers whose derived values overflow: the organic
+        // matter, a digestible content, an energy value.
+        [&] { auto c = cols; c[3] = "1.7e308"; c[4] = "-1.7e308"; return join(c); }(),
+        with(12, "1e307"),
+        with(7, "1.7e308"),
     };
     for (const auto& bad : bad_lines) {
         SCOPED_TRACE(bad.substr(0, 40));

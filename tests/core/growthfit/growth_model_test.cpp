@@ -429,6 +429,11 @@ TEST(PigGrowthModel, RunLengthLimits) {
     span.simlength = 0;
     model.FuncBase(X, span, *r);
     EXPECT_EQ(r->BW[1], 25);
+    // A first age beyond any data set's ages is refused before its days are numbered.
+    for (int age : {1000000, -1000000}) EXPECT_NO_THROW(model.FuncBase(X, RunSpan::of(age, 10), *r)) << age;
+    EXPECT_EQ(r->Agemm[10], -1000000 + 9);
+    for (int age : {1000001, 2147483647, -2147483647 - 1})
+        EXPECT_THROW(model.FuncBase(X, RunSpan::of(age, 10), *r), ModelError) << age;
 }
 
 TEST(PigGrowthModel, DifferentRunLengthKeepsTheAnchoredProteinCurve) {

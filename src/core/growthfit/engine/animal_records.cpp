@@ -1,5 +1,6 @@
 #include "growthfit/engine/animal_records.h"
 
+#include "app/data_sets.h"
 #include "app/errors.h"
 #include "app/number_parse.h"
 #include "app/text_file.h"
@@ -14,72 +15,77 @@ std::string_view trim_blanks(std::string_view s) {
 }
 
 // Cuts the next field off the front of rest (everything when no ";" is left).
-std::string cut(std::string_view& rest) {
+std::string_view cut(std::string_view& rest) {
     const auto p = rest.find(';');
-    std::string field(rest.substr(0, p));
+    const std::string_view field = rest.substr(0, p);
     rest = p == std::string_view::npos ? std::string_view{} : rest.substr(p + 1);
     return field;
 }
 
-bool to_number(std::string_view s, double& value) {
-    try {
-        value = strtofloatSajat(s);
-        return true;
-    } catch (const ConversionError&) {
-        return false;
-    }
-}
+bool to_number(std::string_view s, double& value) { return parse_decimal(s, value); }
 
 }  // namespace
 
-std::vector<DataRecord> parse_data_records(std::string_view text) {
-    const std::vector<std::string> lines = split_lines(text);
-    std::vector<DataRecord> data;
-    data.reserve(lines.size());
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string_view rest = lines[i];
-        DataRecord r;
-        r.id = cut(rest);
-        r.age = cut(rest);
-        r.intake = cut(rest);
-        cut(rest);
-        r.weight = std::string(rest);
-        data.push_back(std::move(r));
+DataRows::DataRows(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {
+    // Counted first, so that the line table is allocated once at its size.
+    std::size_t n = 0;
+    std::string_view line;
+    for (TextLines count(*text_); count.next(line);) ++n;
+    rows_.reserve(n > 0 ? n - 1 : 0);
+    TextLines lines(*text_);
+    lines.next(line);  // the header
+    while (lines.next(line)) {
+        const std::string_view id = line.substr(0, line.find(';'));
+        if (runs_.empty() || id != runs_.back().id) runs_.push_back({id, rows_.size(), 0});
+        rows_.push_back(line);
+        ++runs_.back().count;
     }
-    return data;
 }
 
-AnimalListing list_animals(const std::vector<DataRecord>& data) {
+DataRecord DataRows::operator[](std::size_t i) const {
+    if (i >= rows_.size()) throw RangeError("Data line " + std::to_string(i + 2) + " does not exist");
+    std::string_view rest = rows_[i];
+    DataRecord r;
+    r.id = cut(rest);
+    r.age = cut(rest);
+    r.intake = cut(rest);
+    cut(rest);
+    r.weight = rest;
+    return r;
+}
+
+DataRows parse_data_records(std::string_view text) { return DataRows(std::string(text)); }
+
+AnimalListing list_animals(const DataRows& data) {
     AnimalListing out;
-    std::size_t i = 0;
-    while (i < data.size()) {
-        const std::string& id = data[i].id;
+    for (const DataRows::Run& run : data.runs()) {
+        const std::string_view id = data.id_of(run);
         bool complete = true;
         int previous_age = 0;
-        std::size_t count = 0;
-        for (; i < data.size() && data[i].id == id; ++i, ++count) {
+        for (std::size_t k = 0; k < run.count; ++k) {
+            const DataRecord rec = data[run.first + k];
             int age = 0;
             double intake = 0;
-            if (!parse_whole_number(data[i].age, age)) {
+            if (!parse_whole_number(rec.age, age)) {
                 complete = false;
                 continue;
             }
-            if (!to_number(data[i].intake, intake) || intake == 0) complete = false;
-            if (count > 0 && age != previous_age + 1) complete = false;
+            if (!to_number(rec.intake, intake) || intake == 0) complete = false;
+            if (k > 0 && age != previous_age + 1) complete = false;
             previous_age = age;
         }
         if (id.empty()) continue;
         if (!complete) {
-            out.log.push_back(id + " discarded - missing data");
+            out.log.push_back(std::string(id) + " discarded - missing data");
             ++out.missing_data;
-        } else if (count > static_cast<std::size_t>(max_record_days)) {
-            out.log.push_back(id + " discarded - more than 499 days");
+        } else if (run.count > static_cast<std::size_t>(max_record_days)) {
+            out.log.push_back(std::string(id) + " discarded - more than 499 days");
             ++out.too_many_days;
         } else if (out.ids.size() >= static_cast<std::size_t>(max_listed_animals)) {
-            out.log.push_back(id + " discarded - more than 999 animals");
+            out.log.push_back(std::string(id) + " discarded - more than 999 animals");
             ++out.too_many_animals;
         } else
-            out.ids.push_back(id);
+            out.ids.emplace_back(id);
     }
     return out;
 }
@@ -118,19 +124,19 @@ std::string listing_cut_message(const AnimalListing& listing, std::string_view d
     return text;
 }
 
-AnimalRecords read_animal_records(const std::vector<DataRecord>& data, std::string_view sID, Species species) {
+AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Species species) {
     const double scale = species == Species::broiler ? 1000.0 : 1.0;
     AnimalRecords r;
     int d = 1;
     double cumulative = 0;
-    for (const DataRecord& rec : data) {
-        if (rec.id != sID) continue;
+    // Record d from one data line.
+    const auto read = [&](const DataRecord& rec) {
         if (d > max_record_days)
             throw RangeError("Animal " + std::string(sID) + " has more than " + std::to_string(max_record_days) +
                              " records");
         int age = 0;
         if (!parse_whole_number(rec.age, age))
-            throw ConversionError("'" + rec.age + "' is not a valid age of animal " + std::string(sID));
+            throw ConversionError("'" + std::string(rec.age) + "' is not a valid age of animal " + std::string(sID));
         r.Agem[d] = age;
         r.Agemm[d] = age;
 
@@ -155,7 +161,10 @@ AnimalRecords read_animal_records(const std::vector<DataRecord>& data, std::stri
             r.FIm[d] = 0;
         }
         ++d;
-    }
+    };
+    for (const DataRows::Run& run : data.runs())
+        if (data.id_of(run) == sID)
+            for (std::size_t k = 0; k < run.count; ++k) read(data[run.first + k]);
     r.data_length = d - 1;
     if (r.data_length > 0) {
         r.BW_init = r.BWmm[1];

@@ -3,8 +3,7 @@
 // (which animals have complete records) and record reading (the records of
 // one animal, as the objective and the model use them).
 //
-//   std::string text = kv::read_data_set(Animal_fname, folder);
-//   std::vector<DataRecord> data = parse_data_records(text);     // once
+//   DataRows data(kv::read_data_set(Animal_fname, folder));    // once per listing
 //   AnimalListing listing = list_animals(data);                  // grid rows
 //   AnimalRecords rec = read_animal_records(data, "1022", Species::pig);
 //
@@ -14,6 +13,8 @@
 // identifier; an identifier that comes back later starts another animal.
 // Broiler files hold grams: record reading converts weights and intakes to
 // kilograms.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +31,69 @@ inline constexpr int max_record_days = 499;
 // after the title row: at most 999 animals can be listed.
 inline constexpr int max_listed_animals = 999;
 
+// One record cut into its fields (views into the data set's text).
 struct DataRecord {
-    std::string id, age, intake, weight;
+    std::string_view id, age, intake, weight;
 };
 
-// Cuts every line after the first (the header) into its fields.
-std::vector<DataRecord> parse_data_records(std::string_view text);
+// A data set parsed once: it keeps the text and where each line after the
+// first (the header) lies, and cuts a line into its fields when asked. The
+// runs of consecutive lines with the same identifier are known, so the
+// records of one animal are found without going through the whole data
+// set. Memory: the text, 16 bytes per line and 32 per run. Copies share the
+// text.
+class DataRows {
+public:
+    DataRows() = default;
+    explicit DataRows(std::string text);
+
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    DataRecord operator[](std::size_t i) const;
+
+    // The records in file order: for (DataRecord r : data) ...
+    class const_iterator {
+    public:
+        using value_type = DataRecord;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const DataRows* rows, std::size_t i) : rows_(rows), i_(i) {}
+        DataRecord operator*() const { return (*rows_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++i_;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const DataRows* rows_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, rows_.size()}; }
+
+    // A run: `count` consecutive lines from line `first` (0-based, after the
+    // header) with the identifier `id`.
+    struct Run {
+        std::string_view id;
+        std::size_t first = 0, count = 0;
+    };
+    const std::vector<Run>& runs() const { return runs_; }
+    std::string_view id_of(const Run& run) const { return run.id; }
+
+private:
+    std::shared_ptr<const std::string> text_;
+    std::vector<std::string_view> rows_;
+    std::vector<Run> runs_;
+};
+
+// The data set of a text (copied).
+DataRows parse_data_records(std::string_view text);
 
 struct AnimalListing {
     std::vector<std::string> ids;  // the kept animals in data-set order
@@ -64,7 +122,7 @@ std::string listing_cut_message(const AnimalListing& listing, std::string_view d
 // as "<id> discarded - more than 999 animals"; animals with more than 499
 // records as "<id> discarded - more than 499 days". Records with an empty
 // identifier belong to no animal.
-AnimalListing list_animals(const std::vector<DataRecord>& data);
+AnimalListing list_animals(const DataRows& data);
 
 // The record arrays of one animal, record d (1-based) in file order.
 struct AnimalRecords {
@@ -88,6 +146,6 @@ struct AnimalRecords {
 // of later records goes on from the intakes read. An age that does not
 // convert throws kv::ConversionError; more than 499 records throw
 // kv::RangeError.
-AnimalRecords read_animal_records(const std::vector<DataRecord>& data, std::string_view sID, Species species);
+AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Species species);
 
 }  // namespace kv::fitting

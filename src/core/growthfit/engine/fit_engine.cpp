@@ -52,9 +52,10 @@ void FitEngine::Animal_list() {
     Memo1.push_back("");
     Memo1.push_back("Opening datafile - " + Animal_fname_);
     Memo1.push_back("---");
-    const std::vector<DataRecord> data = read_data();
+    data_.reset();  // a listing reads the data set afresh
+    const std::shared_ptr<const DataRows> data = data_rows();
     if (species_ == Species::broiler) sex = store_.BroilerSex;
-    listing = list_animals(data);
+    listing = list_animals(*data);
     Memo1.insert(Memo1.end(), listing.log.begin(), listing.log.end());
     build_grid_from_listing(ID_Grid, store_, species_, listing.ids);
     ID_List = listing.ids;
@@ -63,6 +64,7 @@ void FitEngine::Animal_list() {
 
 void FitEngine::Param_list() {
     listing = AnimalListing{};
+    data_.reset();
     if (species_ == Species::broiler) sex = store_.BroilerSex;
     ID_List = rebuild_grid_from_store(ID_Grid, store_, species_, decimal_separator());
     current_row = 0;
@@ -99,8 +101,9 @@ ParamVector FitEngine::grid_values(int row) const {
 
 // ---- Animals and simulation ------------------------------------------------------
 
-std::vector<DataRecord> FitEngine::read_data() const {
-    return parse_data_records(read_data_set(Animal_fname_, folder_));
+std::shared_ptr<const DataRows> FitEngine::data_rows() const {
+    if (!data_) data_ = std::make_shared<const DataRows>(read_data_set(Animal_fname_, folder_));
+    return data_;
 }
 
 GrowthRunner FitEngine::make_runner() const {
@@ -108,7 +111,7 @@ GrowthRunner FitEngine::make_runner() const {
 }
 
 void FitEngine::rfi_jrp_by_id(const std::string& sID) {
-    records = read_animal_records(read_data(), sID, species_);
+    records = read_animal_records(*data_rows(), sID, species_);
 }
 
 void FitEngine::select_row(int r) {
@@ -274,13 +277,13 @@ void FitEngine::write_parameter_archive(const std::filesystem::path& file) const
 void FitEngine::Simulwrite(const std::filesystem::path& file) const {
     const bool measured = store_.measured;
     std::vector<std::string> lines{simulated_values_header(species_, measured)};
-    const std::vector<DataRecord> data = read_data();
+    const std::shared_ptr<const DataRows> data = data_rows();
     const GrowthRunner runner = make_runner();
     RunBuffer buffer(species_);
     for (int r = 1; r < ID_Grid.RowCount(); ++r) {
         if (!ID_Grid.fitted(r)) continue;
         const std::string& id = ID_Grid.cell(1, r);
-        const AnimalRecords rec = read_animal_records(data, id, species_);
+        const AnimalRecords rec = read_animal_records(*data, id, species_);
         if (rec.data_length < 1) throw ModelError("Animal " + id + " has no records in " + Animal_fname_);
         runner.run(grid_values(r), rec, buffer);
         auto animal = simulated_values_lines(species_, id, rec, buffer.common(), measured, decimal_separator());

@@ -37,6 +37,7 @@
 // that needed it. The broiler's BW_init is typed, shown and stored in grams
 // and fitted in kilograms.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -184,8 +185,10 @@ public:
     void Simulwrite(const std::filesystem::path& file) const;
     void write_parameter_archive(const std::filesystem::path& file) const;
 
-    // The parsed data set (for sessions that read many animals).
-    std::vector<DataRecord> read_data() const;
+    // The data set, parsed once per listing: Animal_list reads it afresh and
+    // keeps it; after a rebuild from the store it is read at the first need
+    // and kept. Throws FileError when it cannot be read.
+    std::shared_ptr<const DataRows> data_rows() const;
     // The model under the current plan (throws when the plan cannot be used).
     GrowthRunner make_runner() const;
     // Converts the internal kilograms of BW_init to the shown unit.
@@ -200,6 +203,7 @@ private:
     std::string Animal_fname_;
     std::filesystem::path folder_;
     RunBuffer display_;
+    mutable std::shared_ptr<const DataRows> data_;
 };
 
 }  // namespace kv::fitting

@@ -23,7 +23,7 @@ struct AnimalOutcome {
 
 struct Shared {
     const GrowthRunner& runner;
-    const std::vector<DataRecord>& data;
+    const DataRows& data;
     const ParamVector& start;
     const Limits& limits;
     Species species;
@@ -94,7 +94,7 @@ SessionSummary FitSession::run(const Progress& progress) {
     const ParamVector start = e.initial_values();
     const Limits limits = e.limits();
     const GrowthRunner runner = e.make_runner();
-    const std::vector<DataRecord> data = e.read_data();
+    const std::shared_ptr<const DataRows> data = e.data_rows();
 
     if (answer_ == EstimateAllAnswer::Overwrite) {
         StoreFields s = store_fields(e.store(), e.species());
@@ -115,7 +115,7 @@ SessionSummary FitSession::run(const Progress& progress) {
         ids.push_back(e.ID_Grid.cell(1, r));
         labels.push_back(e.row_label(r));
     }
-    const Shared shared{runner, data, start, limits, e.species(), e.decimal_separator(), &cancel_};
+    const Shared shared{runner, *data, start, limits, e.species(), e.decimal_separator(), &cancel_};
     const std::size_t n = rows.size();
 
     std::vector<std::optional<AnimalOutcome>> slots(n);

@@ -34,6 +34,58 @@ std::optional<std::string_view> header_name(std::string_view line) {
     return trim(line.substr(1, close - 1));
 }
 
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Keys and values are written so that they read back exactly: "=" (which
+// ends a key), CR and LF (which end a line) and the escape character "%"
+// itself become %3D, %0D, %0A and %25. A text without any of the four is
+// written as it stands.
+std::string escape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '%': out += "%25"; break;
+            case '=': out += "%3D"; break;
+            case '\r': out += "%0D"; break;
+            case '\n': out += "%0A"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// The inverse of escape; any other "%" stays as it is.
+std::string unescape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char decoded = 0;
+        if (s[i] == '%' && i + 2 < s.size()) {
+            const std::string_view code = s.substr(i + 1, 2);
+            if (code == "25")
+                decoded = '%';
+            else if (code == "3D" || code == "3d")
+                decoded = '=';
+            else if (code == "0D" || code == "0d")
+                decoded = '\r';
+            else if (code == "0A" || code == "0a")
+                decoded = '\n';
+        }
+        if (decoded != 0) {
+            out += decoded;
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 bool is_comment(std::string_view line) {
     line = trim(line);
     return !line.empty() && line.front() == ';';
@@ -71,7 +123,7 @@ int IniFile::find_key(int header, std::string_view key, int* end) const {
         last_entry = static_cast<int>(i);
         if (found >= 0 || is_comment(line)) continue;
         const auto eq = line.find('=');
-        if (eq != std::string_view::npos && same_name(trim(line.substr(0, eq)), trim(key)))
+        if (eq != std::string_view::npos && same_name(unescape(trim(line.substr(0, eq))), trim_blanks(key)))
             found = static_cast<int>(i);
     }
     if (end) *end = last_entry + 1;
@@ -87,7 +139,7 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     std::string_view v = trim(line.substr(line.find('=') + 1));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
-    return std::string(v);
+    return unescape(v);
 }
 
 std::string IniFile::read_string(std::string_view section, std::string_view key,
@@ -120,10 +172,10 @@ void IniFile::write_string(std::string_view section, std::string_view key, std::
     const int at = find_key(header, key, &end);
     if (at >= 0) {
         std::string& line = lines_[static_cast<std::size_t>(at)];
-        line = std::string(trim(std::string_view(line).substr(0, line.find('=')))) + "=" + std::string(value);
+        line = std::string(trim(std::string_view(line).substr(0, line.find('=')))) + "=" + escape(value);
         return;
     }
-    lines_.insert(lines_.begin() + end, std::string(trim(key)) + "=" + std::string(value));
+    lines_.insert(lines_.begin() + end, escape(trim_blanks(key)) + "=" + escape(value));
 }
 
 void IniFile::write_integer(std::string_view section, std::string_view key, int value) {

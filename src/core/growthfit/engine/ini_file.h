@@ -6,8 +6,11 @@
 // names and values are ignored; a value between matching double or single
 // quotes loses the quotes when read. Lines that the reader does not
 // understand (comments, unknown sections and keys, blank lines) are kept
-// untouched and written back in place. Files are read with LF or CRLF line
-// ends and always written with CRLF.
+// untouched and written back in place. Files are read with CR, LF or CRLF
+// line ends (and a leading byte-order mark skipped) and always written with
+// CRLF. Keys and values that hold "=", CR, LF or "%" are written with those
+// characters as %3D, %0D, %0A and %25 and read back exactly; every other key
+// and value is written as it stands.
 //
 //   IniFile ini = IniFile::load(folder / "vdemo.ini");   // missing file: empty
 //   std::string v = ini.read_string("InitValues", "EditIFI50.Text", "20");

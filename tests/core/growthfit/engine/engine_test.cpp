@@ -305,6 +305,21 @@ TEST_F(EngineTest, EstimateAllRefusesTheAnimalsThatTheSingleFitRefuses) {
     EXPECT_EQ(e->Memo1[8], ">>>>>> Number of datarecords: 7");
 }
 
+// The data file is parsed once per listing: selections read the animal from
+// that parse, and the next listing reads the file again.
+TEST_F(EngineTest, DataFileIsReadOncePerListing) {
+    auto e = open_engine();
+    const std::string before = test::read_bytes(data_file);
+    test::write_bytes(data_file, "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\nnew;1;1.0;NA;20\r\n");
+    e->select_row(2);
+    EXPECT_EQ(e->records.data_length, 50);  // p2 as listed
+    e->Animal_list();
+    EXPECT_EQ(e->ID_List, std::vector<std::string>{"new"});
+    e->select_row(1);
+    EXPECT_EQ(e->records.data_length, 1);
+    test::write_bytes(data_file, before);
+}
+
 TEST_F(EngineTest, RebuildAfterReopeningShowsTheSameFits) {
     auto e = open_engine();
     e->select_row(3);

@@ -35,6 +35,29 @@ TEST(IniFile, WritesInPlaceAndKeepsEverythingElse) {
     EXPECT_EQ(empty.text(), "[InitValues]\r\nK=v\r\n");
 }
 
+// Keys made from data-set paths may hold "=" or line ends: they read back
+// exactly and a second save replaces the line instead of adding one; other
+// keys and values are written as they stand.
+TEST(IniFile, KeysAndValuesWithSeparatorsReadBackExactly) {
+    const std::string keys[] = {"AnimalFile/data/a=b.csv", "AnimalFile/x\r\nEditIFI50.Text=99", "k%3D", "k\n",
+                                "100%", "plain/path with spaces.csv"};
+    IniFile ini;
+    for (int round = 1; round <= 2; ++round)
+        for (const std::string& key : keys) ini.write_string("InitValues", key, key + "\nv=" + std::to_string(round));
+    const IniFile back = IniFile::parse(ini.text());
+    EXPECT_EQ(back.lines().size(), 1 + std::size(keys));
+    for (const std::string& key : keys) EXPECT_EQ(back.value("InitValues", key), key + "\nv=2") << key;
+    EXPECT_EQ(back.value("InitValues", "EditIFI50.Text"), std::nullopt);  // nothing injected
+    EXPECT_EQ(back.lines()[1], "AnimalFile/data/a%3Db.csv=AnimalFile/data/a%3Db.csv%0Av%3D2");
+    EXPECT_EQ(back.lines()[6], "plain/path with spaces.csv=plain/path with spaces.csv%0Av%3D2");
+    ini.write_string("InitValues", "AnimalFileC:\\pigs.csv", "3");
+    EXPECT_EQ(ini.lines().back(), "AnimalFileC:\\pigs.csv=3");
+
+    // A byte-order mark does not hide the first section.
+    const IniFile bom = IniFile::parse("\xEF\xBB\xBF[InitValues]\r\nA=1\r\n");
+    EXPECT_EQ(bom.value("InitValues", "A"), "1");
+}
+
 TEST(FitIni, DefaultsWithoutFile) {
     test::Folder dir;
     const ParameterTexts pig = LoadFromIni(dir.path(), Species::pig);
