@@ -138,6 +138,9 @@ QWidget* TTempPig::buildChart() {
     Chart1->setObjectName("Chart1");
     Chart1->setBottomAxisTitle("Age (day)");
     Chart1->setMinimumSize(560, 420);
+    // A legend that finds no free corner of the plot goes below it, so the
+    // plot keeps the chart's width.
+    Chart1->setLegendDock(ui::Chart::LegendDock::Below);
     pages_ = std::make_unique<ui::ChartPageRenderer>(Chart1, roster());
     v->addWidget(Chart1, 1);
     LabelLimit = new QLabel;

@@ -393,6 +393,20 @@ TEST_F(PigWindow, PageSelection) {
     EXPECT_EQ(w->abra(), 31);
 }
 
+// A legend that finds no free corner goes under the plot, so no page gives
+// up a third of the plot's width for it (the requirement and stacked energy
+// pages used to).
+TEST_F(PigWindow, EveryPageKeepsThePlotWide) {
+    w->Output->RadioGroupGrOutput->button(1)->click();
+    w->Output->CheckBoxNRStacked->click();
+    for (int family = 0; family <= 6; ++family) {
+        w->Output->RadioGroupGrOutput->button(family)->click();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_FALSE(w->Chart1->legendBesidePlot()) << "page " << w->abra();
+        EXPECT_GT(w->Chart1->chart()->plotArea().width(), 0.75 * w->Chart1->width()) << "page " << w->abra();
+    }
+}
+
 // The save menu: the dialog's texts, the file of the pig on the chart, and
 // a failure reported as such.
 TEST_F(PigWindow, SaveTheSimulatedValues) {
