@@ -168,6 +168,8 @@ void TChick::buildControls() {
                                            QStringLiteral("NE intake")},
                                           this);
     Output->setFixedWidth(240);
+    // The measured-data pages are in grams here: no captions in kg beside their buttons.
+    for (QLabel* l : Output->LabelMeasured) l->hide();
     middle->addWidget(Output);
     root->addLayout(middle, 1);
     root->addWidget(buildSliders());

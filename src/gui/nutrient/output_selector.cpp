@@ -174,10 +174,13 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
         ButtonBWFI->setToolTip(QStringLiteral("Measured and simulated body weight an feed intake"));
         ButtondFI = button(QStringLiteral("ButtondFI"), QStringLiteral("daily FI"), p);
         ButtondFI->setToolTip(QStringLiteral("Measured and simulated daily feed intake with spring and damper model"));
-        l->addWidget(new QLabel(QStringLiteral("Cumulative feed intake  and "), p));
-        l->addWidget(new QLabel(QStringLiteral("  body weight (kg)"), p));
+        LabelMeasured = {new QLabel(QStringLiteral("Cumulative feed intake  and "), p),
+                         new QLabel(QStringLiteral("  body weight (kg)"), p),
+                         new QLabel(QStringLiteral("Daily feed intake (kg/d)"), p)};
+        l->addWidget(LabelMeasured[0]);
+        l->addWidget(LabelMeasured[1]);
         l->addWidget(ButtonBWFI);
-        l->addWidget(new QLabel(QStringLiteral("Daily feed intake (kg/d)"), p));
+        l->addWidget(LabelMeasured[2]);
         l->addWidget(ButtondFI);
         l->addStretch();
         stack->addWidget(p);

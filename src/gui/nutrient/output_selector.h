@@ -33,6 +33,9 @@ public:
     // PanelO0 and PanelO6.
     QPushButton *ButtonF5 = nullptr, *ButtonF4 = nullptr, *ButtonF6 = nullptr;  // body composition, deposition, FCR
     QPushButton *ButtonBWFI = nullptr, *ButtondFI = nullptr;
+    // The captions beside them, which give the pig window's pages in kg (a
+    // window whose pages are in other units hides them).
+    std::array<QLabel*, 3> LabelMeasured{};
     // PanelO1.
     ui::RadioGroup *RadioGroupNP = nullptr, *RadioGroupES = nullptr;
     QCheckBox *CheckBoxNRStacked = nullptr, *CheckBoxES = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRadioButton>
@@ -70,6 +71,9 @@ TEST(ChickWindow, StartUpShowsTheMeasuredDataOfTheFirstBird) {
     EXPECT_EQ(w->renderer().drawn(), 10);
     EXPECT_EQ(w->Chart1->title(), "Cumulative Feed Intake and Body Weight (g)");
     EXPECT_FALSE(w->Output->PanelO[6]->isHidden());
+    // The pages are in grams: nothing beside their buttons says kg.
+    for (const QLabel* l : w->Output->PanelO[6]->findChildren<QLabel*>())
+        EXPECT_TRUE(l->isHidden() || !l->text().contains("kg")) << l->text().toStdString();
     EXPECT_TRUE(w->Output->PanelO[1]->isHidden());
     EXPECT_EQ(w->Output->RadioGroupGrOutput->ItemIndex(), 6);
     EXPECT_EQ(w->PanelFeed->ComboBoxNE->currentIndex(), 1);
