@@ -505,6 +505,12 @@ void TChick::closeEvent(QCloseEvent* e) {
 }
 
 void TChick::Savethesimulatedvalues1Click() {
+    if (session_->fitted_rows() > 0 && !session_->run()) {
+        // Without a run there is no file to write: say why instead of the writer's failure.
+        MyMessageDlg(QStringLiteral("Nothing has been simulated yet. Please select a feed sequence plan."), mtWarning,
+                     {mbOK}, {QStringLiteral("OK")}, QString(), this);
+        return;
+    }
     ui::guardedSave(this, session_->fitted_rows() > 0, [this](const std::filesystem::path& file) {
         session_->save(file, store_.separator_dot ? '.' : ',');
     });

@@ -29,6 +29,7 @@ struct FlagGuard {
 
 // The identifier cell of the simulated animal.
 const QColor kSkyBlue(166, 202, 240);
+const char* const kNothingSimulated = "Nothing has been simulated yet. Please select a feed sequence plan.";
 // The chart is drawn at most this often while the search runs.
 constexpr int kSearchDrawMs = 250;
 
@@ -462,6 +463,11 @@ void TTempPig::Savethesimulatedvalues1Click() {
     int fitted = 0;
     for (int r = 1; r < ID_Grid->RowCount(); ++r)
         if (!ID_Grid->Cells(2, r).isEmpty()) ++fitted;
+    if (fitted > 0 && !session_->result()) {
+        // Without a run there is no file to write: say why instead of the writer's failure.
+        MyMessageDlg(kNothingSimulated, mtWarning, {mbOK}, {"OK"}, QString(), this);
+        return;
+    }
     ui::guardedSave(this, fitted > 0, [&](const std::filesystem::path& file) { session_->save(file, sep_); });
 }
 

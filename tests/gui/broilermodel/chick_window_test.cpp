@@ -350,6 +350,25 @@ TEST(ChickWindow, SaveThroughTheMenu) {
     EXPECT_EQ(more.shown()[0].text, "There is nothing to be saved. Execute the parameter estimation first.");
     EXPECT_EQ(more.shown()[0].title, "Empty parameter list");
     closeWindow(v);
+
+    // Birds fitted under a plan the plans file no longer holds: nothing has
+    // been simulated, which is said so rather than reported as a file in use.
+    Fixture h;
+    h.store.FeedSequence_itemindex_Broiler = 99;
+    MessageDlgScript last;
+    QPointer<TChick> u = h.open();
+    ASSERT_EQ(u->session().run(), nullptr);
+    bool asked_file = false;
+    ui::setSaveFileChooser([&](const QString&, const QString&, bool) {
+        asked_file = true;
+        return chosen;
+    });
+    u->Savethesimulatedvalues1->trigger();
+    ui::setSaveFileChooser({});
+    EXPECT_FALSE(asked_file);
+    ASSERT_FALSE(last.shown().empty());
+    EXPECT_EQ(last.shown().back().text, "Nothing has been simulated yet. Please select a feed sequence plan.");
+    closeWindow(u);
 }
 
 TEST(ChickWindow, SearchShowsProgressBlocksInputAndCancels) {

@@ -430,6 +430,24 @@ TEST_F(PigWindow, SaveTheSimulatedValues) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "The file is being used by another application. Close that application first.");
     EXPECT_EQ(boxes.shown()[0].title, "Error saving a file");
+
+    // Pigs fitted under a plan the plans file no longer holds: nothing has
+    // been simulated, which is said so rather than reported as a file in use.
+    pigfixture::Folder g;
+    g.store.FeedSequence_itemindex = 99;
+    MessageDlgScript more;
+    const auto v = g.open();
+    ASSERT_EQ(v->session()->result(), nullptr);
+    bool asked = false;
+    ui::setSaveFileChooser([&](const QString&, const QString&, bool) {
+        asked = true;
+        return target;
+    });
+    v->Savethesimulatedvalues1->trigger();
+    ui::setSaveFileChooser({});
+    EXPECT_FALSE(asked);
+    ASSERT_FALSE(more.shown().empty());
+    EXPECT_EQ(more.shown().back().text, "Nothing has been simulated yet. Please select a feed sequence plan.");
 }
 
 // "Refresh" reads the fitted pigs again, restores the built-in climate and
