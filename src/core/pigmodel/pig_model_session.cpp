@@ -235,7 +235,8 @@ void PigModelSession::reset_feeds() {
 
 void PigModelSession::set_energy_system(int sys) {
     panel.ComboBoxNE = sys;
-    panel.NEFuncLabel(systems_);
+    // Before a plan fills the diets there is no energy value to show.
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
 }
 
 std::optional<SliderSetup> PigModelSession::pick(int tag) {

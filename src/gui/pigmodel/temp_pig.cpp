@@ -318,6 +318,8 @@ void TTempPig::ButtonReset5Click() {
 void TTempPig::ComboBoxFeedSequenceClick(int item) {
     if (!volt_activate_ || inTrInit_ || item == 0) return;
     request([&] { session_->choose_plan(item); });
+    // A pig highlighted while no plan was chosen is simulated now.
+    if (selectedRow_ < 1 && ID_Grid->Row() >= 1) AnimalSelect();
 }
 
 void TTempPig::CheckBoxPClick(bool on) {

@@ -94,6 +94,29 @@ TEST_F(PigWindow, NoPlanWarnsAndKeepsTheChart) {
     EXPECT_EQ(s().runs(), runs + 1);
 }
 
+// Pigs fitted under a plan the plans file no longer holds: the window opens
+// on the prompt item with one warning (the empty diets give no energy value
+// to complain about), and the plan chosen then simulates the highlighted pig.
+TEST(PigWindowOpening, WithoutAPlanTheChosenPlanSimulatesTheHighlightedPig) {
+    pigfixture::Folder f;
+    f.store.FeedSequence_itemindex = 99;
+    MessageDlgScript boxes;
+    const auto w = f.open();
+    EXPECT_EQ(boxes.texts(), QStringList{"Please select a feed sequence plan"});
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 0);
+    ASSERT_EQ(w->ID_Grid->Row(), 1);
+    ASSERT_EQ(w->session()->result(), nullptr);
+    w->ComboBoxFeedSequence->setCurrentIndex(2);
+    w->ComboBoxFeedSequenceClick(2);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    ASSERT_NE(w->session()->result(), nullptr);
+    EXPECT_EQ(w->session()->runs(), 1);
+    EXPECT_EQ(w->session()->animal().id, f.store.ParIDT[1]);
+    EXPECT_EQ(w->selectedRow(), 1);
+    EXPECT_EQ(w->EditTr[3]->text(), "19.0000");
+    EXPECT_EQ(w->pagesDrawn() > 0, true);
+}
+
 // The P and temperature switches exclude each other; each click runs once.
 TEST_F(PigWindow, OneRunPerOptionClick) {
     QCheckBox* temp = w->PanelTemperature->CheckBoxTemp;
