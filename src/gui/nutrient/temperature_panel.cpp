@@ -90,6 +90,9 @@ TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
     connect(EditTemp, &QLineEdit::textChanged, this, [this] { makeDefault(ButtonSetTemp); });
     for (QLineEdit* e : {EditTempL, EditTempU})
         connect(e, &QLineEdit::textChanged, this, [this] { makeDefault(ButtonSetTempRange); });
+    // Ages typed are for the range too; ages picked on the grid are not typed.
+    for (QLineEdit* e : {EditRangeL, EditRangeU})
+        connect(e, &QLineEdit::textEdited, this, [this] { makeDefault(ButtonSetTempRange); });
     for (QLineEdit* e : {EditTemp, EditRangeL, EditRangeU, EditTempL, EditTempU})
         connect(e, &QLineEdit::returnPressed, this, [this] {
             if (default_) default_->click();

@@ -349,6 +349,31 @@ TEST_F(PigWindow, TemperatureSetters) {
     EXPECT_EQ(t->StringGridTemp->RowCount(), s().result()->duration + 1);
 }
 
+// Enter presses the setter the user last typed for; typing ages is typing
+// for the range, also when its temperatures were typed before.
+TEST_F(PigWindow, EnterAfterTypingAgesSetsTheRange) {
+    w->ButtonTemp->click();
+    nutrient::TemperaturePanel* t = w->PanelTemperature;
+    const int first = s().result()->Agemm[1];
+    QTest::keyClicks(t->EditTempL, "20");
+    QTest::keyClicks(t->EditTempU, "25");
+    QTest::keyClicks(t->EditTemp, "18");
+    QTest::keyClick(t->EditTemp, Qt::Key_Return);
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 11), "18");
+    QTest::keyClicks(t->EditRangeL, QString::number(first + 10));
+    QTest::keyClicks(t->EditRangeU, QString::number(first + 14));
+    QTest::keyClick(t->EditRangeU, Qt::Key_Return);
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 11), "20");
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 15), "25");
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 16), "18");
+    // Ages picked on the grid are not typed: Enter keeps the setter it had.
+    t->EditTemp->selectAll();
+    QTest::keyClicks(t->EditTemp, "19");
+    t->pickRows(3, 4);
+    QTest::keyClick(t->EditRangeU, Qt::Key_Return);
+    EXPECT_EQ(t->StringGridTemp->Cells(2, 1), "19");
+}
+
 // Dragging over grid rows writes their ages into the range edits; the
 // header row alone writes nothing. No run.
 TEST_F(PigWindow, TemperatureGridPick) {
