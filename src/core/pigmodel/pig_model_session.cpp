@@ -410,6 +410,8 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         panel = before;
         CheckBoxForcedReq = forced_before;
         simulation5();
+        // The forcing of the search moved a picked value: the slider takes the restored one.
+        if (picked_) pick(picked_->tag);
     } else if (r.outcome == SearchOutcome::Failed) {
         message(kSearchFailed, "Warning");
     }

@@ -308,6 +308,27 @@ TEST_F(PigWindow, SearchCancelledOrClosed) {
     }
 }
 
+// A search cancelled while a value is picked leaves the slider on the value
+// the diets are restored to, not on the forced value of the search.
+TEST_F(PigWindow, SearchCancelledWithAPickKeepsTheSliderTrue) {
+    w->ButtonPpanel->click();
+    panel()->ButtonAminoAcid->click();
+    const int lys = content_tag(1, kv::nutrient::rLys);
+    QTest::mousePress(panel()->edit(lys), Qt::RightButton);
+    ASSERT_EQ(panel()->pickedTag(), lys);
+    const QString value = text(lys);
+    const int position = panel()->TrackBarSl->Position();
+    w->onSearchProgress = [&](int done, int) {
+        if (done == 5) w->searchDialog()->cancel();
+    };
+    w->ButtonMinNClick();
+    EXPECT_EQ(text(lys), value);
+    if (panel()->pickedTag() == lys) {
+        EXPECT_EQ(panel()->TrackBarSl->Position(), position);
+        EXPECT_EQ(panel()->EditSl->text().trimmed().toDouble(), value.toDouble());
+    }
+}
+
 // The temperature setters: all days, an age ramp (and its refusal), reset;
 // the grid follows the values and the animal's ages.
 TEST_F(PigWindow, TemperatureSetters) {
