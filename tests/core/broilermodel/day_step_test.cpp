@@ -220,6 +220,53 @@ TEST(BroilerDayStep, ThermalEnvironmentAndTheValueReturned) {
     EXPECT_GT(s.FI_temp_216[8], 1000 * s.FI_actual[8]);
 }
 
+// With still air the least heat loss can exceed the most: a heat production
+// between the two is heat stress, not cold.
+TEST(BroilerDayStep, CrossedHeatLossLimitsCountAsHeatStress) {
+    auto r = run(bird(15));
+    BroilerDayState& s = r->s;
+    const BroilerGrowthModel model(sheets(), 1);
+    const BroilerDayStep step(model);
+    const BroilerDayDiet diet = day_diet(15);
+    const double XX = s.NEint_al[8];
+    s.Air_speed_192[8] = 0.0215;
+    step.SuvendaModDay(s, 8, diet, XX, {});
+    // The temperature that puts the heat production half-way between the limits.
+    const double B = std::pow(s.BW[8], 0.67) * s.HL_slope_A[8];
+    s.T_ambient_194[8] = (81 - (2 * s.THP_210[8] - s.EHL_min_189[8]) / B) / 2;
+    step.SuvendaModDay(s, 8, diet, XX, {});
+    ASSERT_GT(s.THL_min_208[8], s.THP_210[8]);
+    ASSERT_GT(s.THP_210[8], s.THL_max_209[8]);
+    EXPECT_DOUBLE_EQ(s.FI_temp_216[8], 1000 * s.FI_actual[8] - (s.THP_210[8] - s.THL_max_209[8]) / diet.AMEN);
+    EXPECT_LT(s.FI_temp_216[8], 1000 * s.FI_actual[8]);
+}
+
+// The P option lowers the intake only when the digestible P intake falls
+// below 85 % of the requirement; just below, to about 0.948 of it.
+TEST(BroilerDayStep, PhosphorusFactorStartsBelowEightyFivePercentOfTheRequirement) {
+    auto r = run(bird(15));
+    BroilerDayState& s = r->s;
+    const BroilerGrowthModel model(sheets(), 1);
+    const BroilerDayStep step(model);
+    BroilerDayDiet diet = day_diet(15);
+    const double XX = s.NEint_al[10];
+    step.SuvendaModDay(s, 10, diet, XX, {true, false});
+    // The requirement does not depend on the diet's P: find the P content
+    // whose digestible intake is exactly 85 % of it.
+    const double target = 0.85 * s.dig_Preq_day[10];
+    diet.dietary_P = target / (s.FI_actual[10] * pconst::P_dig);
+    for (int k = 0; k < 64; ++k) {
+        step.SuvendaModDay(s, 10, diet, XX, {true, false});
+        if (s.AD_P_int_day[10] == target) break;
+        diet.dietary_P = std::nextafter(diet.dietary_P, s.AD_P_int_day[10] < target ? 1e9 : 0.0);
+    }
+    ASSERT_EQ(s.AD_P_int_day[10], 0.85 * s.dig_Preq_day[10]);
+    EXPECT_EQ(s.FI_actual_P[10], s.FI_actual[10]);
+    diet.dietary_P *= 1 - 1e-12;
+    step.SuvendaModDay(s, 10, diet, XX, {true, false});
+    EXPECT_NEAR(s.FI_actual_P[10] / s.FI_actual[10], 0.3888 * 0.85 + 0.6173, 1e-9);
+}
+
 TEST(BroilerDayStep, DayFourHundredNinetyNineWritesTheLastDay) {
     auto r = run(bird(499));
     const BroilerDayState& s = r->s;
