@@ -21,6 +21,7 @@ public:
         return number_ <= static_cast<int>(lines_.size()) ? lines_[static_cast<std::size_t>(number_ - 1)] : empty;
     }
     int number() const { return number_; }
+    bool at_end() const { return number_ >= static_cast<int>(lines_.size()); }
 
     [[noreturn]] void fail(const std::string& why) const {
         throw FileError("Line " + std::to_string(number_) + " of the project file: " + why);
@@ -109,8 +110,10 @@ DigestionProject parse_project(std::string_view text) {
     }
     const int count = in.next_int("description line count");
     if (count < 0) in.fail("negative description line count");
-    // The description as written, leading empty lines included.
-    for (int i = 0; i < count; ++i) {
+    // The description as written, leading empty lines included. It ends with
+    // the file: a count larger than the lines left (a damaged or hand-edited
+    // file) must not pad the text with millions of empty lines.
+    for (int i = 0; i < count && !in.at_end(); ++i) {
         if (i > 0) p.description += "\r\n";
         p.description += in.next();
     }

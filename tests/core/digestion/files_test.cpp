@@ -147,6 +147,20 @@ TEST(ProjectFile, ReadByPositionWithLeadingEmptyDescriptionLinesKept) {
     EXPECT_EQ(parse_project(other).species, 1);
 }
 
+// A line count larger than the lines the file holds: the description ends
+// with the file instead of growing by an empty line per count (a count near
+// the integer limit would take gigabytes).
+TEST(ProjectFile, DescriptionEndsWithTheFile) {
+    DigestionProject p = new_project();
+    p.description = "First\r\nSecond";
+    p.descrLines = 2;
+    std::string text = project_text(p);
+    text.replace(text.rfind("\r\n2\r\nFirst"), 3, "\r\n2000000000");
+    const DigestionProject q = parse_project(text);
+    EXPECT_EQ(q.description, "First\r\nSecond");
+    EXPECT_EQ(q.descrLines, 2);
+}
+
 TEST(ProjectFile, DamagedFilesNameTheirLine) {
     const std::string good = project_text(new_project());
     auto damaged = [&](int line, const std::string& value) {
