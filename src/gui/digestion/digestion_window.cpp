@@ -501,6 +501,20 @@ void TDigest::endContinuousMode() {
     CheckBoxHydrCont->setChecked(false);
     TrackBarHydr->setEnabled(false);
     for (auto* c : charts_) c->hideAll();
+    holdValueAxes(false);
+}
+
+void TDigest::holdValueAxes(bool hold) {
+    for (auto* c : charts_) {
+        if (!hold) {
+            c->setAxisAuto(ui::Chart::Axis::Left);
+            continue;
+        }
+        c->rescale();  // the range of the lines drawn last, not a pending one
+        const QValueAxis* y = c->leftAxis();
+        if (c->axisScaleShown(ui::Chart::Axis::Left) && y->min() < y->max())
+            c->setAxisRange(ui::Chart::Axis::Left, y->min(), y->max());
+    }
 }
 
 void TDigest::CheckBoxHydrContClick() {
@@ -513,6 +527,7 @@ void TDigest::CheckBoxHydrContClick() {
             return;
         }
         TrackBarHydr->setEnabled(true);
+        holdValueAxes(true);
         for (std::size_t k = 0; k < 4; ++k) {
             for (std::size_t s = 0; s < 4; ++s) charts_[k]->setActive(series_[k][s], false);
             charts_[k]->setActive(series_[k][4], true);
@@ -522,6 +537,7 @@ void TDigest::CheckBoxHydrContClick() {
     } else {
         TrackBarHydr->setEnabled(false);
         for (auto* c : charts_) c->hideAll();
+        holdValueAxes(false);
         DigTablaLetre();
         inTrInit_ = false;
         SzamolRajzol_uj();

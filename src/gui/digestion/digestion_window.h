@@ -174,6 +174,9 @@ private:
     void drawBars(int table, QTreeWidgetItem* row);
     void showBarCharts(bool on);
     void endContinuousMode();
+    // Continuous mode keeps the value axes where the analysis before it left
+    // them, so a slider move shows as a moving line, not as new tick labels.
+    void holdValueAxes(bool hold);
     void sliderInitHydr();
     void continuousRun();
 

@@ -232,6 +232,33 @@ TEST(DigestionWindow, ContinuousMode) {
     EXPECT_FALSE(w->slider()->isEnabled());
 }
 
+// In continuous mode the value axes keep the range of the four-run analysis
+// before it, so moving the slider moves the line instead of relabelling the
+// axis; leaving the mode lets them follow the data again.
+TEST(DigestionWindow, ContinuousModeHoldsTheValueAxes) {
+    Window w;
+    rightClick(w->edit(75));  // four runs, 0.75..1.50 times the retention time
+    auto range = [&](int k) {
+        w->chart(k)->rescale();
+        return std::pair{w->chart(k)->leftAxis()->min(), w->chart(k)->leftAxis()->max()};
+    };
+    std::array<std::pair<double, double>, 4> analysis;
+    for (int k = 1; k <= 4; ++k) analysis[k - 1] = range(k);
+    w->continuousBox()->setChecked(true);
+    for (int position : {0, w->slider()->Max()}) {
+        w->slider()->setPosition(position);
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_TRUE(w->chart(k)->axisFixed(ui::Chart::Axis::Left)) << k;
+            EXPECT_EQ(range(k), analysis[k - 1]) << k << " at " << position;
+        }
+    }
+    w->continuousBox()->setChecked(false);
+    for (int k = 1; k <= 4; ++k) EXPECT_FALSE(w->chart(k)->axisFixed(ui::Chart::Axis::Left)) << k;
+    w->continuousBox()->setChecked(true);
+    rightClick(w->edit(92));  // a mark toggle ends the mode too
+    for (int k = 1; k <= 4; ++k) EXPECT_FALSE(w->chart(k)->axisFixed(ui::Chart::Axis::Left)) << k;
+}
+
 TEST(DigestionWindow, CaptionsLegendsAndBars) {
     Window w;
     w->Digestibilityvalues1Click();
