@@ -362,6 +362,7 @@ if __name__ == "__main__":
     mild = lambda i: (16 + i % 5, 1.0)
     show("plain, age 11 and weight 1 kg", run(X, fitted, duration, sex, (True, True, 1, 2, 11, 1), False, False,
                                               mild), (1, 2, 11, 12, 28, 29, 30, 41, 42))
+    show("99 days", run(X, fitted, 99, sex, (True, True, 1, 2, 11, 1), False, False, mild), (57, 58, 59, 70, 99))
     show("P option, female", run(X, fitted, duration, 0, (True, True, 1, 2, 11, 1), True, False, mild),
          (1, 2, 12, 29, 30, 41, 42))
     show("temperature, mild", run(X, fitted, duration, sex, (True, True, 1, 1, 11, 23), False, True, mild),

@@ -2,10 +2,11 @@
 // equations (broiler_run_reference.py, beside this file): three diets
 // switched by age and by body weight, the day step's intake, amino acids,
 // energy, deposition, feathers, carcass, P and Ca balance and thermal
-// environment; plain, with the P option (a female, each day again at the
-// intake digestible P allows), and with the temperature effect on a cool
-// climate (no intake search) and on a warm one whose later days the intake
-// search settles (the transcription bisects for the crossing point).
+// environment; plain (also over 99 days, past 2.8 kg), with the P option (a
+// female, each day again at the intake digestible P allows), and with the
+// temperature effect on a cool climate (no intake search) and on a warm one
+// whose later days the intake search settles (the transcription bisects for
+// the crossing point).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +49,8 @@ struct BroilerReferenceRun : ::testing::Test {
     nutrient::SolverLog log;
     std::unique_ptr<BroilerRun> r = std::make_unique<BroilerRun>();
 
-    void run(int sex, PhaseSwitches sw, BroilerDayOptions o, double (*temperature)(int), double air_speed) {
+    void run(int sex, PhaseSwitches sw, BroilerDayOptions o, double (*temperature)(int), double air_speed,
+             int duration = 42) {
         for (int k = 1; k <= max_days; ++k) T[k] = temperature(k), air[k] = air_speed;
         BroilerRunInputs in;
         in.X = {0.045, 14, 1.1, 1.8, 45};
@@ -56,7 +58,7 @@ struct BroilerReferenceRun : ::testing::Test {
         in.Simulength = 31;
         in.first_age = 1;
         in.fitted_length = 31;
-        in.duration = 42;
+        in.duration = duration;
         in.sex = sex;
         in.Diet1 = 1;
         in.Diet2 = 2;
@@ -83,7 +85,7 @@ struct BroilerReferenceRun : ::testing::Test {
             EXPECT_NEAR(actual, expected, tol * std::max(1.0, std::abs(expected))) << what << " of day " << i;
         };
         const BroilerDayState& s = r->s;
-        close(r->CalcNSurplus, N_surplus, "N surplus", 42);
+        close(r->CalcNSurplus, N_surplus, "N surplus", r->duration);
         for (const Day& d : days) {
             const int i = d.i;
             close(s.BW[i], d.BW, "BW", i);
@@ -124,6 +126,18 @@ TEST_F(BroilerReferenceRun, ThreeDietsByAgeAndBodyWeight) {
         {42, 1.59603399243, 2.92536822094, 0.15816275251, 1.55611713842, 8.8075349554, 14.5011971013, 0.224122516439, 0.196889344823, 41.0779065898, 0.261902632768, 0.0431879875592, 0.617458933006, 0.0046610526179, 1189.63133532, 0.15816275251}}, 29.8283914922, tol);
     EXPECT_EQ(r->day_step_calls, 42);
     EXPECT_EQ(r->napk[2], 12);
+}
+
+// Past 2.8 kg the marginal response of protein deposition to energy turns
+// negative and the response curve takes its third form.
+TEST_F(BroilerReferenceRun, NinetyNineDaysPastTheWeightOfNoMarginalResponse) {
+    run(1, {true, true, 1, 2, 11, 1}, {false, false}, cool, 1.0, 99);
+    expect_days({
+        {57, 2.78569299973, 5.80837098979, 0.219479541427, 2.15939512008, 12.1551691076, 18.5741192445, 0.380863430919, 0.448298185476, 71.096109756, 0.338529176641, 0.0857505627765, 0.837824677923, 0.00857718471045, 1712.82946042, 0.219479541427},
+        {58, 2.87618671264, 6.0313042664, 0.222933276608, 2.19337541203, 12.3407004514, 18.6884293777, 0.393018600027, 0.46687230472, 73.3702427191, 0.340656532488, 0.0904436162494, 0.85227191255, 0.00890736875397, 1746.86019351, 0.222933276608},
+        {59, 2.96778143856, 6.25760963027, 0.226305363872, 2.22655239397, 12.5214339001, 18.7846631736, 0.405359300478, 0.485560734098, 75.6709441434, 0.342282052528, 0.0955010031705, 0.86674301598, 0.00910501042187, 1780.69581181, 0.226305363872},
+        {70, 4.03567929653, 8.94984041271, 0.259095652523, 2.54916646925, 14.2574318273, 18.936254445, 0.552133820692, 0.694206612539, 102.42304893, 0.319597964395, 0.185295851891, 1.03606464432, 0.0124199411953, 2140.80862506, 0.262332879579},
+        {99, 7.24909047202, 17.632866384, 0.339064471563, 3.33595632888, 18.4408406329, 18.1518031986, 1.02249641027, 1.22622129549, 182.357048556, -0.488747261727, 1.20186807744, 2.04948683914, 0.0135452766301, 3065.26014457, 0.339064471563}}, 205.317733541, tol);
 }
 
 TEST_F(BroilerReferenceRun, PhosphorusOptionForAFemale) {
