@@ -151,11 +151,12 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     const double FecalP_ex = (1 - diet.dietary_PD) * Total_P_int;
     const double UrineP_ex = P_abs - P_ret;
     const double Obl_Urin_P_ex = (1 / e - 1) * P_ret + U_endoP_ex;
-    // The surplus is the apparently digested P left after maintenance and the
-    // retention at its efficiency, as the N surplus is reckoned from the
-    // digested N. (Starting from the total intake would count the faecal P
-    // as the surplus and make it negative on most days.)
-    const double surplus_P = AD_P_int - Maint_P - P_ret / e;
+    // The surplus is the absorbed P left after maintenance and the retention
+    // at its efficiency: what the tissues could not use. It is never
+    // negative while the absorbed P covers maintenance, since the retention
+    // is drawn from that same balance. (Starting from the total intake would
+    // count the faecal P as the surplus and make it negative on most days.)
+    const double surplus_P = P_abs - Maint_P - P_ret / e;
     const double dig_Preq = (R + pot_Pret_bone) / e + Maint_P;
     const double P_availability = ratio(P_ret, Total_P_int);
     const double digP_utilization = ratio(P_ret, Total_P_int - FecalP_ex);

@@ -43,9 +43,11 @@ TEST_F(Fixture, IdentitiesOfEveryDay) {
         // Phosphorus: faecal and apparently digested P make the intake; urine takes what is absorbed and not retained.
         EXPECT_NEAR(x.FecalP_ex_day[i] + x.AD_P_int_day[i], x.Total_P_int_day[i], 1e-12);
         EXPECT_NEAR(x.UrineP_ex_day[i] + x.P_ret_day[i], x.P_abs_day[i], 1e-12);
-        // The P surplus is what the digested P leaves after maintenance and retention at its efficiency.
+        // The P surplus is what the absorbed P leaves after maintenance and retention at its efficiency;
+        // the retention comes out of that balance, so the surplus is never negative while it covers maintenance.
         EXPECT_NEAR(x.surplus_P_day[i] + x.Maint_P_day[i] + x.P_ret_day[i] / model.phosphorus().e_P_growth,
-                    x.AD_P_int_day[i], 1e-12);
+                    x.P_abs_day[i], 1e-12);
+        if (x.P_abs_day[i] >= x.Maint_P_day[i]) EXPECT_GE(x.surplus_P_day[i], -1e-12) << "day " << i;
         // The allometry of the next morning.
         const double eBW = (s.P_allom * numlib::Power(1000 * x.Prot[i + 1], s.B_allom) +
                             s.L_allom * numlib::Power(1000 * x.Lip[i + 1], s.B_allom)) / 1000;

@@ -223,7 +223,7 @@ class Run:
             BoneP_ret = min((P_abs - Maint_P) * e_P_growth, maxBoneP_ret)
             SoftP_ret = min((P_abs - Maint_P - BoneP_ret / e_P_growth) * e_P_growth, R)
         P_ret = BoneP_ret + SoftP_ret
-        surplus_P = AD_P_int - Maint_P - P_ret / e_P_growth
+        surplus_P = P_abs - Maint_P - P_ret / e_P_growth
         dig_Preq = (R + pot_Pret_bone) / e_P_growth + Maint_P
         muscle_gain_avP = (SoftP_ret - BF_dep * P_cont_fat / 1000) / (P_cont_muscle / 1000)
         corr_PD_muscle_avP = (muscle_dep - muscle_gain_avP) * 0.16
