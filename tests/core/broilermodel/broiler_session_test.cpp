@@ -330,7 +330,9 @@ TEST(BroilerSession, SwitchPointSearchOnAShortRun) {
     EXPECT_TRUE(s.panel.CheckBoxDiet2);
     EXPECT_TRUE(s.CheckBoxForcedReq);
     EXPECT_EQ(s.panel.CheckBoxDiet3, r.diet3);
-    if (!r.diet3) EXPECT_EQ(s.panel.EditCond3, "0");
+    if (!r.diet3) {
+        EXPECT_EQ(s.panel.EditCond3, "0");
+    }
     EXPECT_DOUBLE_EQ(s.CalcNSurplus(), r.surplus);
 }
 
