@@ -13,10 +13,7 @@
 #include <cmath>
 #include <memory>
 
-#include "broilermodel/day_diet.h"
-#include "broilermodel/driver.h"
-#include "feeds/energy.h"
-#include "growthfit/parameter_sheets.h"
+#include "core/broilermodel/broiler_fixture.h"
 
 namespace kv::broiler {
 namespace {
@@ -44,7 +41,6 @@ struct Day {
 };
 
 struct BroilerReferenceRun : ::testing::Test {
-    BroilerSheets sheets = BroilerSheets::builtin();
     DaySeries T, air;
     nutrient::SolverLog log;
     std::unique_ptr<BroilerRun> r = std::make_unique<BroilerRun>();
@@ -52,16 +48,9 @@ struct BroilerReferenceRun : ::testing::Test {
     void run(int sex, PhaseSwitches sw, BroilerDayOptions o, double (*temperature)(int), double air_speed,
              int duration = 42) {
         for (int k = 1; k <= max_days; ++k) T[k] = temperature(k), air[k] = air_speed;
-        BroilerRunInputs in;
-        in.X = {0.045, 14, 1.1, 1.8, 45};
-        in.Agemm1 = 1;
-        in.Simulength = 31;
-        in.first_age = 1;
-        in.fitted_length = 31;
-        in.duration = duration;
+        // The fixture's bird (fitted over 31 days), on the diets below.
+        BroilerRunInputs in = test::bird(duration);
         in.sex = sex;
-        in.Diet1 = 1;
-        in.Diet2 = 2;
         const EnergyCoefficients coef = feuil2_rs();
         for (int d = 1; d <= 3; ++d) {
             const DietFixture& f = diets[d - 1];
@@ -77,7 +66,7 @@ struct BroilerReferenceRun : ::testing::Test {
         in.switches = sw;
         in.options = o;
         in.climate = {&T, &air};
-        FuncBase(sheets, in, *r, log);
+        FuncBase(test::sheets(), in, *r, log);
     }
 
     void expect_days(const std::vector<Day>& days, double N_surplus, double tol) {
