@@ -445,9 +445,8 @@ void BroilerSession::set_diet3(bool on) {
 
 void BroilerSession::set_condition_kind_of(int diet, int kind) {
     Operation op(*this);
-    (diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3) = kind;
     // The blank item unchecks the diet, whose own handler runs first.
-    const bool unchecked = panel.set_unit_label(diet);
+    const bool unchecked = panel.set_condition_kind(diet, kind);
     if (unchecked) diet == 2 ? set_diet2(false) : set_diet3(false);
     picked_.reset();
     if (started_ && panel.FeedSequence >= 1 && !in_MinN_) resimulate(true);
@@ -661,12 +660,9 @@ void BroilerSession::CheckBoxForcedReqClick() {
 // ---------------------------------------------------------------------------
 // The switch-point search
 
-int BroilerSession::condition_kind(int diet) const { return diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3; }
-void BroilerSession::set_condition_kind(int diet, int kind) {
-    (diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3) = kind;
-    panel.set_unit_label(diet);
-}
-bool BroilerSession::condition_blank(int diet) const { return blank(diet == 2 ? panel.EditCond2 : panel.EditCond3); }
+int BroilerSession::condition_kind(int diet) const { return panel.condition_kind(diet); }
+void BroilerSession::set_condition_kind(int diet, int kind) { panel.set_condition_kind(diet, kind); }
+bool BroilerSession::condition_blank(int diet) const { return panel.condition_blank(diet); }
 int BroilerSession::condition_value(int diet) const { return panel.condition_value(diet); }
 void BroilerSession::set_condition_value(int diet, int value) { set_condition_text(diet, std::to_string(value)); }
 void BroilerSession::set_diet(int diet, bool on) {

@@ -8,6 +8,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "nutrient/climate_table.h"
 
 namespace kv::nutrient {
 
@@ -140,6 +141,13 @@ std::string& DietPanel::text(int tag) {
 const std::string& DietPanel::text(int tag) const { return const_cast<DietPanel*>(this)->text(tag); }
 
 double DietPanel::number(int tag) const { return strtofloatSajat(text(tag)); }
+
+bool DietPanel::set_condition_kind(int d, int kind) {
+    (d == 2 ? ComboBoxCondition2 : ComboBoxCondition3) = kind;
+    return set_unit_label(d);
+}
+
+bool DietPanel::condition_blank(int d) const { return blank(d == 2 ? EditCond2 : EditCond3); }
 
 int DietPanel::condition_value(int d) const {
     const std::string& t = d == 2 ? EditCond2 : EditCond3;

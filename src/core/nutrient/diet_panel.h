@@ -180,6 +180,13 @@ public:
 
     // The whole switch value of a diet (2, 3) (kv::ConversionError otherwise).
     int condition_value(int d) const;
+    // The condition box of diet d (2, 3): 0 none, 1 age, 2 body weight.
+    int condition_kind(int d) const { return d == 2 ? ComboBoxCondition2 : ComboBoxCondition3; }
+    // Sets the condition box of diet d and its unit label; item 0 also
+    // switches the diet off (returns true then, as set_unit_label does).
+    bool set_condition_kind(int d, int kind);
+    // True when the switch edit of diet d holds nothing but blanks.
+    bool condition_blank(int d) const;
 
     // The values of diet column d that a run reads (kv::ConversionError when an
     // edit shows no number).

@@ -198,8 +198,7 @@ void PigModelSession::set_diet3(bool on) {
 }
 
 void PigModelSession::set_condition_kind_of(int diet, int kind) {
-    (diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3) = kind;
-    const bool unchecked = panel.set_unit_label(diet);
+    const bool unchecked = panel.set_condition_kind(diet, kind);
     // Unchecking the box from code runs its handler.
     if (unchecked) diet == 2 ? set_diet2(false) : set_diet3(false);
     picked_.reset();
@@ -372,12 +371,9 @@ void PigModelSession::CheckBoxForcedReqClick() {
 }
 
 // The host of the search.
-int PigModelSession::condition_kind(int diet) const { return diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3; }
-void PigModelSession::set_condition_kind(int diet, int kind) {
-    (diet == 2 ? panel.ComboBoxCondition2 : panel.ComboBoxCondition3) = kind;
-    panel.set_unit_label(diet);
-}
-bool PigModelSession::condition_blank(int diet) const { return blank(diet == 2 ? panel.EditCond2 : panel.EditCond3); }
+int PigModelSession::condition_kind(int diet) const { return panel.condition_kind(diet); }
+void PigModelSession::set_condition_kind(int diet, int kind) { panel.set_condition_kind(diet, kind); }
+bool PigModelSession::condition_blank(int diet) const { return panel.condition_blank(diet); }
 int PigModelSession::condition_value(int diet) const { return panel.condition_value(diet); }
 void PigModelSession::set_condition_value(int diet, int value) { set_condition_text(diet, std::to_string(value)); }
 void PigModelSession::set_diet(int diet, bool on) {
