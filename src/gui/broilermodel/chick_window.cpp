@@ -27,13 +27,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// Runs an event handler; what it throws is shown as an error box and the
-// handler ends there, with the window still usable.
-template <class F>
-void safely(F&& f) {
-    guarded(std::forward<F>(f))();
-}
-
 // The chart's 25 series, in the order of the chart and its legend.
 std::vector<ui::SeriesSpec> roster() {
     using S = ui::SeriesSpec;

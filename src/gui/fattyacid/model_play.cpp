@@ -19,17 +19,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// Runs an event handler; what it throws is shown as an error box and the
-// handler ends there, with the window still usable.
-template <class F>
-void safely(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        reportUnhandledException(std::current_exception());
-    }
-}
-
 std::size_t K(int k) { return static_cast<std::size_t>(k); }
 
 // Fixes the left axis of a chart to the limits (a range it already has is

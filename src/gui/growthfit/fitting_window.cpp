@@ -25,17 +25,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
-// Runs an event handler; what it throws is shown as an error box and the
-// handler ends there, with the window still usable.
-template <class F>
-void safely(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        reportUnhandledException(std::current_exception());
-    }
-}
-
 // Sets a flag for the life of the guard, also when the guarded work throws.
 struct FlagGuard {
     explicit FlagGuard(bool& f) : flag(f) { flag = true; }

@@ -23,6 +23,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -116,6 +117,13 @@ auto guarded(F f) {
             reportUnhandledException(std::current_exception());
         }
     };
+}
+
+// Runs an event handler now; what it throws is shown as an error box and the
+// handler ends there, with the window still usable.
+template <class F>
+void safely(F&& f) {
+    guarded(std::forward<F>(f))();
 }
 
 // What a box would show, as handed to the test hook.
