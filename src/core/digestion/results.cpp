@@ -81,7 +81,7 @@ std::string_view result_tab_caption(int table) {
 
 std::string_view result_column_title(int table) {
     static constexpr std::string_view c[] = {"Apparent ileal digestibility", "Apparent fecal digestibility",
-                                             "True  ileal digestibility", "True  fecal digestibility",
+                                             "True ileal digestibility", "True fecal digestibility",
                                              "Transit time"};
     return c[check_table(table) - 1];
 }

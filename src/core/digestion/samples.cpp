@@ -26,29 +26,29 @@ struct Sample {
 };
 
 constexpr std::string_view text_A =
-    "This project demonstrates the effect of the hydrolysis rate of protein on protein digestion in chicken.\r\n"
+    "This project demonstrates the effect of the hydrolysis rate of protein on protein digestion in chickens.\r\n"
     "\r\n"
-    "The sensitivity analysis can be done separately or simultaniously in the small (1, 2) or the large intestines\r\n"
+    "The sensitivity analysis can be done separately or simultaneously in the small (1, 2) or the large intestines.\r\n"
     "The hypothesis is that increasing the hydrolysis rate of protein could improve the protein digestibility.";
 constexpr std::string_view text_B =
     "This project demonstrates the effect of the hydrolysis rate of protein on protein digestion in pigs.\r\n"
     "\r\n"
-    "The sensitivity analysis can be done separately or simultaniously in the small (1, 2) or the large intestines\r\n"
+    "The sensitivity analysis can be done separately or simultaneously in the small (1, 2) or the large intestines.\r\n"
     "The hypothesis is that increasing the hydrolysis rate of protein could improve the protein digestibility.";
 constexpr std::string_view text_C =
-    "This project demonstrates the effect of the mean retention timeon protein digestion in broiler.\r\n"
+    "This project demonstrates the effect of the mean retention time on protein digestion in broilers.\r\n"
     "\r\n"
-    "Simulations have been done with 4 values of MRT : 3h, 4h, 6h and 8h \r\n"
+    "Simulations have been done with 4 values of MRT: 3 h, 4 h, 6 h and 8 h\r\n"
     "while keeping the same distribution of the MRT between the digestive compartments.\r\n"
-    "22%, 53% et 25% in Stomach, small intestine and large intestine respectively.\r\n"
-    "(with 9% et 91% for SI1 et SI2)";
+    "22 %, 53 % and 25 % in the stomach, small intestine and large intestine respectively.\r\n"
+    "(with 9 % and 91 % for SI1 and SI2).";
 constexpr std::string_view text_D =
-    "This project demonstrates the effect of the mean retention timeon amino acids digestion in broiler.\r\n"
+    "This project demonstrates the effect of the mean retention time on amino acids digestion in broilers.\r\n"
     "\r\n"
-    "Simulations have been done with 4 values of MRT : 3h, 4h, 6h and 8h \r\n"
+    "Simulations have been done with 4 values of MRT: 3 h, 4 h, 6 h and 8 h\r\n"
     "while keeping the same distribution of the MRT between the digestive compartments.\r\n"
-    "22%, 53% et 25% in Stomach, small intestine and large intestine respectively.\r\n"
-    "(with 9% et 91% for SI1 et SI2)";
+    "22 %, 53 % and 25 % in the stomach, small intestine and large intestine respectively.\r\n"
+    "(with 9 % and 91 % for SI1 and SI2).";
 
 const std::array<Sample, sample_count>& samples() {
     static const std::array<Sample, sample_count> s = {{
@@ -56,7 +56,7 @@ const std::array<Sample, sample_count>& samples() {
          1, 1,
          {{2, 0.0272, "%1.4f", true}, {3, 0.0219, "%1.4f", true}, {4, 0.0012, "%1.4f", true}},
          {0.75, 1.00, 1.25, 1.50}, {138, 185, 235, 254}, text_A},
-        {{"Hydrolysis rate (pig) example ", " - Hydrolysis rate (pig) example"},
+        {{"Hydrolysis rate (pig) example", " - Hydrolysis rate (pig) example"},
          2, 1,
          {{2, 0.03, "%1.2f", true}, {3, 0.02, "%1.2f", true}, {4, 0.01, "%1.2f", true}},
          {0.75, 1.00, 1.25, 1.50}, {138, 185, 235, 254}, text_B},

@@ -80,16 +80,26 @@ std::string multiplier_label(std::string_view text) {
     return label;
 }
 
+namespace {
+
+// "default" followed by the multiplier's label ("default -25%"), or alone
+// when the label is empty.
+std::string run_caption(const std::string& label) { return label.empty() ? "default" : "default " + label; }
+
+}  // namespace
+
 std::array<std::string, 4> column_captions(const AnalysisSettings& a) {
     if (!a.marks.any() || a.continuous) return {"default", "", "", ""};
-    return {"default " + multiplier_label(a.multipliers[0]), "default       ",
-            "default " + multiplier_label(a.multipliers[2]), "default " + multiplier_label(a.multipliers[3])};
+    return {run_caption(multiplier_label(a.multipliers[0])), "default", run_caption(multiplier_label(a.multipliers[2])),
+            run_caption(multiplier_label(a.multipliers[3]))};
 }
 
 std::array<std::string, 4> legend_texts(const AnalysisSettings& a) {
     const bool marked = a.marks.any();
-    auto label = [&](int k) { return marked ? multiplier_label(a.multipliers[static_cast<std::size_t>(k)]) : ""; };
-    return {"default " + label(0), "default", "default " + label(2), "default " + label(3)};
+    auto caption = [&](int k) {
+        return run_caption(marked ? multiplier_label(a.multipliers[static_cast<std::size_t>(k)]) : "");
+    };
+    return {caption(0), "default", caption(2), caption(3)};
 }
 
 std::array<std::string, 4> bar_labels(const AnalysisSettings& a) {

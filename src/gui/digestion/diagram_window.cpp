@@ -85,7 +85,7 @@ QPixmap diagramPicture() {
         lic(x, 488, w, 96), faeces(x + 60, 606, w - 120, 34);
     const QColor boxFill(235, 242, 250);
     compartment(p, feed, "Feed intake (meals)",
-                {"dry matter split into AA, PRO, ST, SS, LIP, fibres, Ca, P and residue"},
+                {"dry matter split into AA, PRO, ST, SS, LIP, fibers, Ca, P and residue"},
                 QColor(250, 245, 225));
     compartment(p, upper, "Crop and gizzard (chicken) / Stomach (pig)",
                 {"hydrolysis: PRO \u2192 AA, ST \u2192 SS, LIP \u2192 FA",
@@ -108,7 +108,7 @@ QPixmap diagramPicture() {
                  "microbes take up SS, AA, NPN, FA: growth and VFA",
                  "absorption of NPN and VFA; excretion rises with fill"},
                 QColor(240, 235, 245));
-    compartment(p, faeces, "Faeces", {}, QColor(245, 240, 230));
+    compartment(p, faeces, "Feces", {}, QColor(245, 240, 230));
 
     // Passage down the tract.
     const double cx = x + w / 2;
@@ -164,7 +164,7 @@ QPixmap diagramPicture() {
     label(p, {10, 468}, "Ileal digestibility:", ink);
     label(p, {10, 482}, "flow out of small intestine 2", ink);
     label(p, {10, 606}, "Fecal digestibility and", ink);
-    label(p, {10, 620}, "transit times: the faeces", ink);
+    label(p, {10, 620}, "transit times: the feces", ink);
     p.end();
     return pm;
 }

@@ -700,7 +700,7 @@ void TDigest::Newproject1Click() {
 }
 
 void TDigest::Openproject1Click() {
-    const QString file = chooseFile("Open project", "Kornelvane Digestivity project (*.prj)", QString(), false);
+    const QString file = chooseFile("Open project", "Kornelvane digestion project (*.prj)", QString(), false);
     if (file.isEmpty()) return;
     loadProject(file);
     raise();
@@ -709,7 +709,7 @@ void TDigest::Openproject1Click() {
 
 void TDigest::Saveprojectas1Click() {
     if (description_.isEmpty()) Digestibilityprojectdescription1Click();
-    const QString file = chooseFile("Save project as", "Kornelvane Digestivity project (*.prj)", "prj", true);
+    const QString file = chooseFile("Save project as", "Kornelvane digestion project (*.prj)", "prj", true);
     if (file.isEmpty()) return;
     if (!saveProject(file)) return;
     setCaption(" - Project: " + file);
@@ -720,12 +720,12 @@ void TDigest::Saveprojectas1Click() {
 }
 
 void TDigest::Saveoutputvariables1Click() {
-    const QString file = chooseFile("Save output variables ", "*.csv (*.csv)", "csv", true);
+    const QString file = chooseFile("Save output variables", "*.csv (*.csv)", "csv", true);
     if (file.isEmpty()) return;
     raise();
     activateWindow();
     if (!engine_->last_run_ok()) {
-        MyMessageDlg(no_output_message, mtWarning, {mbOK}, {"OK"}, "Save output variables ", this);
+        MyMessageDlg(no_output_message, mtWarning, {mbOK}, {"OK"}, "Save output variables", this);
         return;
     }
     try {

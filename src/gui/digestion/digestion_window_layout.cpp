@@ -236,7 +236,7 @@ QWidget* TDigest::buildStrip() {
     EditHydr->setEnabled(false);
     EditHydr->setFixedWidth(70);
     EditHydr->setAlignment(Qt::AlignCenter);
-    Button1 = new QPushButton("Digestibility values and Transit times <-> Plots");
+    Button1 = new QPushButton("Digestibility values and transit times <-> Plots");
     Button1->setObjectName("Button1");
     Button1->setToolTip("Switching between the digestibility values and the time dependent plots");
     h->addWidget(CheckBoxHydrCont);
@@ -275,9 +275,9 @@ void TDigest::buildMenus() {
         add(samples, QString::fromUtf8(menu.data(), static_cast<int>(menu.size())), sample_names[k - 1],
             [this, k] { sampleProject(k); });
     }
-    add(file, "Save output variables ", "Saveoutputvariables1", [this] { Saveoutputvariables1Click(); });
+    add(file, "Save output variables", "Saveoutputvariables1", [this] { Saveoutputvariables1Click(); });
     file->addSeparator();
-    add(file, "Exit ", "Exit1", [this] { close(); });
+    add(file, "Exit", "Exit1", [this] { close(); });
 
     QMenu* view = menuBar_->addMenu("View");
     static const char* places[4] = {"Top Left plot output variable", "Top Right plot output variable",
@@ -286,7 +286,7 @@ void TDigest::buildMenus() {
                                          "BottomLeftplotoutputvariable1", "BottomRightplotoutputvariable1"};
     for (int k = 1; k <= 4; ++k) add(view, places[k - 1], place_names[k - 1], [this, k] { chooseOutputVariable(k); });
     view->addSeparator();
-    add(view, "Digestibility values and Transit times", "Digestibilityvalues1", [this] { Digestibilityvalues1Click(); });
+    add(view, "Digestibility values and transit times", "Digestibilityvalues1", [this] { Digestibilityvalues1Click(); });
     add(view, "Plots", "Plots1", [this] { Plots1Click(); });
     view->addSeparator();
     add(view, "Diagram of the digestive model", "Diagramofthedigestivemodel1",
@@ -402,8 +402,8 @@ void TDigest::buildControls() {
     muRow->addStretch();
     left->addLayout(muRow);
     auto* hint =
-        new QLabel("Hint: Using the RIGHT button of the mouse select one or more control parameter for sensitivity "
-                   "analysis");
+        new QLabel("Hint: select one or more control parameters for the sensitivity analysis with the RIGHT "
+                   "mouse button.");
     hint->setWordWrap(true);
     left->addWidget(hint);
 

@@ -267,7 +267,7 @@ void TFeedComposition::buildControls() {
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(buildCompositionPage(), QStringLiteral("Elementary composition"));
-    PageControl1->addTab(buildAminoAcidPage(), QStringLiteral("Animo acids"));
+    PageControl1->addTab(buildAminoAcidPage(), QStringLiteral("Amino acids"));
     PageControl1->addTab(buildFattyAcidPage(), QStringLiteral("Fatty acids"));
 
     auto* nameRow = new QHBoxLayout;

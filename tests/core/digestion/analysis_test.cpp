@@ -32,7 +32,7 @@ TEST(Analysis, NothingMarkedMakesOneRunDrawnFourTimes) {
         EXPECT_EQ(std::memcmp(r.runs[k].charts->data(), r.runs[0].charts->data(), sizeof(*r.runs[0].charts)), 0);
     }
     EXPECT_EQ(column_captions(a), (std::array<std::string, 4>{"default", "", "", ""}));
-    EXPECT_EQ(legend_texts(a), (std::array<std::string, 4>{"default ", "default", "default ", "default "}));
+    EXPECT_EQ(legend_texts(a), (std::array<std::string, 4>{"default", "default", "default", "default"}));
 }
 
 TEST(Analysis, MarkedParametersMakeFourRunsAndTheDefaultColumnIsASingleRun) {
@@ -49,7 +49,7 @@ TEST(Analysis, MarkedParametersMakeFourRunsAndTheDefaultColumnIsASingleRun) {
     EXPECT_LT(cp(1), cp(2));
     EXPECT_LT(cp(2), cp(3));
     EXPECT_EQ(column_captions(a),
-              (std::array<std::string, 4>{"default -25%", "default       ", "default +25%", "default +50%"}));
+              (std::array<std::string, 4>{"default -25%", "default", "default +25%", "default +50%"}));
     EXPECT_EQ(legend_texts(a),
               (std::array<std::string, 4>{"default -25%", "default", "default +25%", "default +50%"}));
     EXPECT_EQ(bar_labels(a), (std::array<std::string, 4>{"-25%", "def", "+25%", "+50%"}));
@@ -70,7 +70,7 @@ TEST(Analysis, FailingMultiplierLeavesTheOtherRuns) {
     EXPECT_TRUE(r.runs[1].tables && r.runs[2].tables);
     EXPECT_EQ(r.runs[3].warning, multiplier_warning(4));
     EXPECT_TRUE(e.PMA[1].same_bits(before));
-    EXPECT_EQ(column_captions(a)[3], "default ");  // labels never throw
+    EXPECT_EQ(column_captions(a)[3], "default");  // labels never throw
 }
 
 TEST(Analysis, FailedSingleRunClearsEveryLine) {
@@ -117,7 +117,7 @@ TEST(OutputVariables, TableCaptionsAndGroups) {
     EXPECT_EQ(output_caption(1), "Quantity of dry matter intake (g/min)");
     EXPECT_EQ(output_caption(16), "pH in the crop");
     EXPECT_EQ(output_caption(17), "pH in the stomach");
-    EXPECT_EQ(output_caption(238), "Degaradation flow of lipids in the large intestine (g)");
+    EXPECT_EQ(output_caption(238), "Degradation flow of lipids in the large intestine (g)");
     for (int k : {254, 260, 265, 268}) EXPECT_TRUE(output_caption(k).ends_with(" (g/j)")) << k;
     EXPECT_TRUE(output_caption(253).ends_with(" (g)"));
     EXPECT_THROW(output_variable(0), RangeError);
@@ -131,7 +131,7 @@ TEST(Results, RowsFormatsAndChartSlice) {
     EXPECT_EQ(result_rows(1).size(), 10u);
     EXPECT_EQ(result_rows(2)[5].label, "Fiber");
     EXPECT_EQ(result_rows(5)[3].label, "In the total digestive tract");
-    EXPECT_EQ(result_column_title(3), "True  ileal digestibility");
+    EXPECT_EQ(result_column_title(3), "True ileal digestibility");
     EXPECT_EQ(format_result(1, 0.8123456, '.'), "0.812346");
     EXPECT_EQ(format_result(1, -0.25, ','), "-0,250000");
     EXPECT_EQ(format_result(5, 578.798501, '.'), "578.80");

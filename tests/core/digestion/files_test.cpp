@@ -198,7 +198,7 @@ TEST(SampleProjects, ChickenHydrolysisExample) {
     EXPECT_EQ(p.outVars, (std::array<int, 4>{138, 185, 235, 254}));
     EXPECT_EQ(p.descrLines, 4);
     EXPECT_EQ(p.selector, 1);
-    EXPECT_EQ(sample_info(2).menu, "Hydrolysis rate (pig) example ");
+    EXPECT_EQ(sample_info(2).menu, "Hydrolysis rate (pig) example");
 
     const DigestionProject mrt = sample_project(3, PMA[1], '.');
     EXPECT_EQ(mrt.texts[75], "4.00");
@@ -207,7 +207,7 @@ TEST(SampleProjects, ChickenHydrolysisExample) {
     EXPECT_EQ(mrt.colour(92), colour_window);
     EXPECT_EQ(mrt.multipliers[3], "2.00");
     EXPECT_EQ(mrt.descrLines, 6);
-    EXPECT_TRUE(mrt.description.find("3h, 4h, 6h and 8h \r\n") != std::string::npos);
+    EXPECT_TRUE(mrt.description.find("3 h, 4 h, 6 h and 8 h\r\n") != std::string::npos);
     // A sample written and read back keeps its description with all its lines.
     const DigestionProject back = parse_project(project_text(mrt));
     EXPECT_EQ(back.description, mrt.description);

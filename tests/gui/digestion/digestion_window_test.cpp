@@ -79,7 +79,7 @@ TEST(DigestionWindow, SetUpShowsTheChickenAndOneRun) {
         EXPECT_EQ(w->series(k, 2)->count(), 1442) << k;
     }
     EXPECT_EQ(w->chart(1)->title(), "Hydrolysis flow of proteins in the small intestine 1 (g)");
-    EXPECT_EQ(w->chart(1)->legendText(w->series(1, 1)), "default ");
+    EXPECT_EQ(w->chart(1)->legendText(w->series(1, 1)), "default");
     EXPECT_EQ(w->chart(1)->legendText(w->series(1, 2)), "default");
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(w->multiplierEdit(k)->text(), QString("%1").arg(0.5 + 0.25 * k, 0, 'f', 2));
     // A second activation does nothing.
@@ -269,7 +269,7 @@ TEST(DigestionWindow, CaptionsLegendsAndBars) {
     EXPECT_TRUE(w->barChart(1)->isHidden());
     rightClick(w->edit(75));
     EXPECT_EQ(headers(w.w.get(), 3),
-              (QStringList{"True  ileal digestibility", "default -25%", "default       ", "default +25%", "default +50%"}));
+              (QStringList{"True ileal digestibility", "default -25%", "default", "default +25%", "default +50%"}));
     EXPECT_EQ(w->chart(2)->legendText(w->series(2, 4)), "default +50%");
     EXPECT_FALSE(w->barChart(1)->isHidden());
     const auto bars = w->barChart(1)->bars(w->barSeries(1));
@@ -343,7 +343,7 @@ TEST(DigestionWindow, PickerAndDescriptionDialogs) {
     {
         TDigOutputVarF picker(nullptr, 3, 238);
         EXPECT_EQ(picker.windowTitle(), "Output variable of the bottom left plot");
-        EXPECT_EQ(picker.currentVariable()->text(), "Degaradation flow of lipids in the large intestine");
+        EXPECT_EQ(picker.currentVariable()->text(), "Degradation flow of lipids in the large intestine");
         EXPECT_EQ(picker.tree()->topLevelItemCount(), 7);
         picker.select(16);
         picker.Action1Execute();
@@ -418,7 +418,7 @@ TEST(DigestionWindow, TimeSeriesSave) {
     Window w;
     const QString file = QString::fromStdString(w.path("out.csv").string());
     w->setFileChooser([&](const QString& title, const QString&, bool save) {
-        EXPECT_EQ(title, "Save output variables ");
+        EXPECT_EQ(title, "Save output variables");
         EXPECT_TRUE(save);
         return file;
     });
