@@ -1,6 +1,5 @@
 #include "stochastic/pig_statistics.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "app/format.h"
@@ -89,6 +88,47 @@ CorrelTable korrelacio(const FittedPigs& pigs, char sep) {
     return t;
 }
 
+namespace {
+
+// x >= 0 rounded to the nearest multiple of 10^d (d > 0), a value exactly
+// halfway to the even multiple. The remainder of a division by a whole power
+// of ten is exact, so the halfway test sees the value as it is, not a
+// product that has already been rounded.
+double round_to_power(double x, int d) {
+    const double step = std::pow(10.0, d);
+    const double rem = std::fmod(x, step);
+    const double down = x - rem;
+    if (2 * rem < step) return down;
+    if (2 * rem > step) return down + step;
+    return std::fmod(down / step, 2.0) == 0 ? down : down + step;
+}
+
+// x written with `decimals` decimals; fewer than 0 rounds to tens, hundreds ...
+std::string with_decimals(double x, int decimals, char sep) {
+    if (decimals >= 0) return format_float("%." + std::to_string(decimals) + "f", x, sep);
+    const double r = round_to_power(std::fabs(x), -decimals);
+    return (x < 0 && r != 0 ? "-" : "") + format_float("%.0f", r, sep);
+}
+
+bool adjacent_labels_differ(const std::vector<HistogramBin>& bins) {
+    for (std::size_t i = 1; i < bins.size(); ++i)
+        if (bins[i].label == bins[i - 1].label) return false;
+    return true;
+}
+
+// Labels of bins `width` apart that tell each bin from its neighbours: all
+// with the fewest decimals that keep a step of at most the bin width, one
+// more while two neighbours still read the same.
+void label_bins_apart(std::vector<HistogramBin>& bins, double width, char sep) {
+    const int first = static_cast<int>(std::ceil(-std::log10(width)));
+    for (int decimals = first; decimals <= first + 3 && decimals <= 40; ++decimals) {
+        for (auto& b : bins) b.label = with_decimals(b.mid, decimals, sep);
+        if (adjacent_labels_differ(bins)) return;
+    }
+}
+
+}  // namespace
+
 int histogram_bin_count(int n) {
     if (n < 1) return 0;
     return static_cast<int>(std::trunc(5.3 * numlib::Log10(static_cast<double>(n)) + 1));
@@ -98,6 +138,7 @@ Histogram histBelso(const FittedPigs& pigs, int p, char sep) {
     if (p < 1 || p > 5) throw RangeError("Parameter column " + std::to_string(p) + " outside 1..5");
     Histogram h;
     h.title = std::string("Histogram of ") + parameter_names[p - 1];
+    h.axis_title = parameter_names[p - 1];
     const int n = pigs.ParT_size();
     const int B = histogram_bin_count(n);
     if (B < 1) return h;
@@ -114,6 +155,9 @@ Histogram histBelso(const FittedPigs& pigs, int p, char sep) {
         b.mid = lo + w / 2 + (i - 1) * w;
         b.label = hist_roundS(b.mid, sep);
     }
+    // Each label is rounded to a scale of its own size, which may be coarser
+    // than the bins: then every label gets the decimals that tell the bins apart.
+    if (w > 0 && !adjacent_labels_differ(h.bins)) label_bins_apart(h.bins, w, sep);
     h.bins.back().upper = hi + 1;  // the largest value falls into the last bin
     for (int r = 1; r <= n; ++r) {
         const double x = pigs.value(r, p);
@@ -148,18 +192,11 @@ std::string hist_roundS(double x, char sep) {
             format = s.format;
             break;
         }
-    // Round to a multiple of 10^d, a half to the even multiple. Scaling by an
-    // exact power of ten (multiplying for d < 0, dividing for d > 0) keeps
-    // halves that are exact in binary exact.
-    const double scale = std::pow(10.0, std::abs(d));
-    const int old_mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    double rounded;
-    if (d < 0)
-        rounded = std::nearbyint(x * scale) / scale;
-    else
-        rounded = std::nearbyint(x / scale) * scale;
-    std::fesetround(old_mode);
+    // Rounding to 10^d with d <= 0 is what the format does with its -d
+    // decimals: the formatter rounds the exact value of x (half to even), so
+    // 0.015, which is a little below 0.015 in binary, reads 0.01. Tens and
+    // thousands are rounded first.
+    const double rounded = d > 0 ? round_to_power(x, d) : x;
     return sign + trim(format_float(format, rounded, sep));
 }
 

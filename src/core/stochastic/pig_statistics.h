@@ -53,7 +53,8 @@ struct HistogramBin {
 };
 
 struct Histogram {
-    std::string title;  // "Histogram of <parameter>"
+    std::string title;       // "Histogram of <parameter>"
+    std::string axis_title;  // the parameter's name, under the bins
     std::vector<HistogramBin> bins;
 };
 
@@ -63,10 +64,15 @@ CorrelTable korrelacio(const FittedPigs& pigs, char decimal_separator = '.');
 // Number of bins for n pigs: trunc(5.3 * log10(n) + 1).
 int histogram_bin_count(int n);
 // Bins of parameter column p (1..5) over every pig of the table, included or
-// not. An empty table gives no bins. RangeError for p outside 1..5.
+// not. An empty table gives no bins. RangeError for p outside 1..5. Each bin
+// is labelled hist_roundS(midpoint), unless two neighbours would then read
+// the same: then every label has as many decimals as it takes to tell the
+// bins apart (bins of equal midpoints keep equal labels).
 Histogram histBelso(const FittedPigs& pigs, int p, char decimal_separator = '.');
 // The label of a bin midpoint: x rounded to a power of ten that depends on
-// its size (half to even) and written with as many decimals as that keeps.
+// its size and written with as many decimals as that keeps. Only a value
+// exactly halfway (in binary) goes to the even multiple: 0.015, stored a
+// little below it, reads 0.01.
 std::string hist_roundS(double x, char decimal_separator = '.');
 
 }  // namespace kv::stochastic

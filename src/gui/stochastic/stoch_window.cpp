@@ -237,6 +237,7 @@ void TStoch::RadioGroup1Click() {
     if (p < 0) return;
     const ks::Histogram h = session_->histogram(p + 1);
     Chart1->setTitle(qs(h.title));
+    Chart1->setBottomAxisTitle(qs(h.axis_title));
     QList<ui::Chart::Bar> bars;
     for (const auto& b : h.bins) bars.append({qs(b.label), static_cast<double>(b.count)});
     Chart1->setBars(BarSeries1, bars);

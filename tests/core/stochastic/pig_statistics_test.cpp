@@ -124,9 +124,42 @@ TEST(Histogram, LabelsRoundToTheirScaleHalfToEven) {
         {0.000012345, "0.00001"}, {0.0734, "0.07"}, {7.26, "7.3"},   {56.3, "56"},   {456.7, "460"},
         {2345, "2000"},           {-0.0734, "-0.07"}, {245, "240"},  {255, "260"},   {2500, "2000"},
         {99.5, "100"},            {0.25, "0.2"},     {0.0, "0.000000"}, {0.00123, "0.001"},
+        // Near-halves: the stored value lies below the half, which scaling
+        // by the power of ten would round up to an exact half.
+        {0.015, "0.01"},          {9.95, "9.9"},     {0.0449999, "0.04"}, {1.45, "1.4"},
+        {-0.015, "-0.01"},        {1.25, "1.2"},     {0.75, "0.8"},
+        // Tens and thousands: exact halves go to the even multiple.
+        {125, "120"},             {135, "140"},      {124.99999999999999, "120"}, {3500, "4000"},
     };
     for (const auto& c : cases) EXPECT_EQ(hist_roundS(c.x), c.label) << c.x;
     EXPECT_EQ(hist_roundS(7.26, ','), "7,3");
+}
+
+TEST(Histogram, NeighbouringBinsReadApart) {
+    const struct {
+        std::vector<double> values;
+        std::vector<std::string> labels;
+    } cases[] = {
+        // Precocity of 24 pigs 0.0104 .. 0.0196 in steps of 0.0004: each label
+        // alone would read 0.01 or 0.02.
+        {{0.0104, 0.0196, 0.0108, 0.0112, 0.0116, 0.012,  0.0124, 0.0128, 0.0132, 0.0136, 0.014,  0.0144,
+          0.0148, 0.0152, 0.0156, 0.016,  0.0164, 0.0168, 0.0172, 0.0176, 0.018,  0.0184, 0.0188, 0.0192},
+         {"0.011", "0.012", "0.013", "0.014", "0.016", "0.017", "0.018", "0.019"}},
+        // Thousands 150 apart get hundreds.
+        {{2100, 2300, 2500, 2700}, {"2200", "2300", "2500", "2600"}},
+        // Labels that differ already keep their own rounding.
+        {{0, 1, 2, 3}, {"0.4", "1.1", "1.9", "2.6"}},
+        // Negative values.
+        {{-0.0196, -0.0104, -0.015, -0.012}, {"-0.018", "-0.016", "-0.014", "-0.012"}},
+    };
+    for (const auto& c : cases) {
+        const Histogram h = histBelso(test::table_of(c.values), 1);
+        std::vector<std::string> labels;
+        for (const auto& b : h.bins) labels.push_back(b.label);
+        EXPECT_EQ(labels, c.labels);
+    }
+    EXPECT_EQ(histBelso(test::table_of({0.0104, 0.0196, 0.0108, 0.0112}), 1).axis_title, "Precocity");
+    EXPECT_EQ(histBelso(test::table_of({1, 2, 3, 4}), 3).axis_title, "FI50");
 }
 
 }  // namespace

@@ -329,13 +329,19 @@ TEST(StochWindow, AFailedPigIsNamedAndTheOtherPigsAreDrawn) {
     closeWindow(w);
 }
 
-TEST(StochWindow, HistogramCountsAreWholeNumbersOnItsAxis) {
-    Fixture f;
+// Counts tick on whole numbers; the bins are named by the parameter and
+// each bar's label differs from its neighbours'.
+TEST(StochWindow, HistogramAxesReadAtAGlance) {
+    Fixture f(24);
     MessageDlgScript boxes;
     QPointer<TStoch> w = f.open();
     ASSERT_TRUE(w);
     for (int p = 0; p < 5; ++p) {
         w->RadioGroup1->button(p)->click();
+        EXPECT_EQ(w->Chart1->bottomAxisTitle(), w->RadioGroup1->button(p)->text());
+        const QList<ui::Chart::Bar> bars = w->Chart1->bars(w->BarSeries1);
+        ASSERT_GT(bars.size(), 1) << p;
+        for (qsizetype i = 1; i < bars.size(); ++i) EXPECT_NE(bars[i].label, bars[i - 1].label) << p << " bin " << i;
         w->Chart1->rescale();
         QValueAxis* a = w->Chart1->leftAxis();
         const double step = a->tickType() == QValueAxis::TicksFixed ? (a->max() - a->min()) / (a->tickCount() - 1)
