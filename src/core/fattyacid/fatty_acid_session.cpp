@@ -89,10 +89,11 @@ void FattyAcidSession::choose_plan(int index) {
     plan_ = {};
     plan_ok_ = false;
     used_Lys_ = 0;
-    if (FeedSequence_ == 0) {
-        charts_ = {};
-        too_much_ = false;
-    } else {
+    // The charts show a run of the plan chosen or nothing: the run of the
+    // plan before is gone, also when this one is refused.
+    charts_ = {};
+    too_much_ = false;
+    if (FeedSequence_ != 0) {
         plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
         plan_ok_ = true;
         const int f = plan_.Diet1;
@@ -102,6 +103,13 @@ void FattyAcidSession::choose_plan(int index) {
 }
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
+
+std::string FattyAcidSession::no_run_note() const {
+    if (!initialised_ || biphase()) return {};
+    if (FeedSequence_ == 0) return "Nothing is simulated: choose a feed sequence plan with a second diet.";
+    return "Nothing is simulated: the plan \"" + PlanT_[FeedSequence_][2] +
+           "\" has no second diet. Choose a plan with a diet switch.";
+}
 
 void FattyAcidSession::require_biphase() const {
     if (!initialised_) throw ModelError("The fatty-acid window has not read its tables");

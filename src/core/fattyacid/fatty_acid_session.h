@@ -22,8 +22,8 @@
 //
 // The plan: the combo item index is the plan index; 0 (the prompt) is no
 // plan: nothing runs and the charts are empty. A plan without a switch
-// condition is refused (biphase() false): nothing runs and the charts keep
-// what they showed. The lysine of every diet is that of the chosen plan's
+// condition is refused (biphase() false): nothing runs, the charts are
+// emptied and no_run_note() says why; saving is refused too. The lysine of every diet is that of the chosen plan's
 // first feed, set at every plan choice. The choice is remembered per data
 // set in vdemo.ini ("BiPhase" + data-set name, default 2); a remembered
 // index that is not a plan gives the prompt.
@@ -92,14 +92,20 @@ public:
     // Diet1, Diet2, diet3 and the switch conditions of the chosen plan.
     const PreparedPlan& plan() const { return plan_; }
     double used_Lys() const { return used_Lys_; }
-    // A plan chosen in the combo box: the plan, its lysine and the INI key;
-    // the prompt (or any index that is not a plan) empties the charts.
+    // A plan chosen in the combo box: the plan, its lysine and the INI key.
+    // The charts are emptied: they show a run of this plan once a pig is
+    // selected under it, and nothing under the prompt (or any index that is
+    // not a plan) or a plan without a switch.
     // ConversionError when the plan's feed or condition fields are not
     // integers (the plan is then refused), FileError when vdemo.ini cannot
     // be written.
     void choose_plan(int index);
     // The chosen plan has a switch condition (the selection may run).
     bool biphase() const;
+    // Why nothing is simulated under the chosen plan (the prompt or a plan
+    // without a switch), for the window to show beside the empty charts;
+    // empty when the plan can run.
+    std::string no_run_note() const;
 
     // ---- pigs ---------------------------------------------------------------
     const std::vector<FittedPig>& pigs() const { return pigs_; }

@@ -125,12 +125,10 @@ void TModelPlay::ComboBoxFeedSequenceClick() {
         session_->choose_plan(ComboBoxFeedSequence->currentIndex());
         chosen = true;
     });
-    if (!chosen) return;
-    if (session_->FeedSequence() == 0) {
-        Button1Click();  // no plan: empty charts
-        LabelFATooMuch->setVisible(session_->too_much());  // and no warning of a run no longer shown
-        return;
-    }
+    // The run of the plan before is gone from the charts, and so is its warning.
+    Button1Click();
+    LabelFATooMuch->setVisible(session_->too_much());
+    if (!chosen || session_->FeedSequence() == 0) return;
     const int r = ID_Grid->Row();
     if (r > 0 && !BiphaseMessage()) selection(r);
 }
@@ -179,6 +177,9 @@ void TModelPlay::TrackBarChange(int k) {
 
 void TModelPlay::Button1Click() {
     ++redraws_;
+    const QString note = qs(session_->no_run_note());
+    LabelNote->setText(note);
+    LabelNote->setVisible(!note.isEmpty());
     const fa::FattyAcidCharts& ch = session_->charts();
     for (int c = 0; c < fa::chart_class_count; ++c) {
         Chart1->setPoints(Chart1Series[K(c)], points(ch.lines[K(c)]));

@@ -45,6 +45,8 @@ public:
     // ---- controls (named as in the window's design) ----
     QLabel* LabelFileName = nullptr;
     QComboBox* ComboBoxFeedSequence = nullptr;
+    // Over the charts, shown when they show no run: why not.
+    QLabel* LabelNote = nullptr;
     ui::StringGrid* ID_Grid = nullptr;
     QPushButton* ButtonRefresh = nullptr;
     QWidget* PanelDiet = nullptr;

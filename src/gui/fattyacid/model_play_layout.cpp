@@ -153,7 +153,15 @@ void TModelPlay::buildControls() {
     left->addWidget(PanelDiet);
     centre->addLayout(left, 0);
 
-    // Right: the two large charts over the four small ones.
+    // Right: the two large charts over the four small ones, and over them
+    // the note of why they show nothing.
+    auto* right = new QVBoxLayout;
+    LabelNote = new QLabel(body);
+    LabelNote->setObjectName("LabelNote");
+    LabelNote->setWordWrap(true);
+    LabelNote->setStyleSheet("color: #a00000; font-weight: bold;");
+    LabelNote->setVisible(false);
+    right->addWidget(LabelNote);
     auto* charts = new QGridLayout;
     charts->setSpacing(4);
     const QString title = "Fatty acid content of the growing-finishing pig(%)";
@@ -184,7 +192,8 @@ void TModelPlay::buildControls() {
     }
     charts->setRowStretch(0, 3);
     charts->setRowStretch(1, 2);
-    centre->addLayout(charts, 1);
+    right->addLayout(charts, 1);
+    centre->addLayout(right, 1);
 }
 
 }  // namespace kv::gui::fattyacid

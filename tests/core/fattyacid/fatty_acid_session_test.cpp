@@ -109,28 +109,38 @@ TEST_F(SessionTest, EveryPlanChoiceTakesTheLysineOfItsFirstFeed) {
     EXPECT_NEAR(lysine_of_diet_two(), f[4].LysT, 1e-12);
 }
 
-TEST_F(SessionTest, ARefusedPlanLeavesTheChartsAndThePromptEmptiesThem) {
+TEST_F(SessionTest, ARefusedPlanOrThePromptEmptiesTheChartsAndSaysWhy) {
     auto s = open();
+    EXPECT_EQ(s->no_run_note(), "");
     s->select(2);
     ASSERT_FALSE(s->charts().empty());
-    const FattyAcidCharts before = s->charts();
     const long runs = s->runs();
 
     s->choose_plan(3);  // "Single standard (pig)": no switch
     EXPECT_FALSE(s->biphase());
-    EXPECT_EQ(s->charts().lines, before.lines);
+    // Not the run of the plan before under this plan's name.
+    EXPECT_TRUE(s->charts().empty());
+    EXPECT_EQ(s->no_run_note(),
+              "Nothing is simulated: the plan \"Single standard (pig)\" has no second diet. Choose a plan with a "
+              "diet switch.");
     EXPECT_THROW(s->select(2), ModelError);
     EXPECT_THROW(s->reset(), ModelError);
     EXPECT_THROW(s->simulated_values_text(), ModelError);
     EXPECT_FALSE(s->move_slider(FatSlider, 10));
     EXPECT_EQ(s->runs(), runs);
-    EXPECT_EQ(s->charts().lines, before.lines);
+    EXPECT_TRUE(s->charts().empty());
 
     s->choose_plan(0);
     EXPECT_EQ(s->FeedSequence(), 0);
     EXPECT_TRUE(s->charts().empty());
+    EXPECT_EQ(s->no_run_note(), "Nothing is simulated: choose a feed sequence plan with a second diet.");
     EXPECT_THROW(s->reset(), ModelError);
     EXPECT_EQ(s->runs(), runs);
+
+    s->choose_plan(2);
+    EXPECT_EQ(s->no_run_note(), "");
+    s->select(2);
+    EXPECT_FALSE(s->charts().empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -164,18 +164,25 @@ TEST(ModelPlay, ResetPutsTheSlidersBackAndRuns) {
     expectSlidersShown(*w);
 }
 
+// A refused plan stays in the box, so the charts do not keep the run of the
+// plan before: they are emptied and a note over them says why.
 TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
     Folder f;
     MessageDlgScript boxes;
     auto w = open(f);
-    const QList<QPointF> shown = points(w->Chart1Series[fa::C181]);
+    ASSERT_GT(chartPoints(*w), 0);
+    EXPECT_FALSE(w->LabelNote->isVisibleTo(w.get()));
     const long runs = w->session().runs();
 
     choosePlan(*w, 3);  // "Single standard (pig)"
     EXPECT_EQ(boxes.texts(), QStringList{"Please select a Biphase feed sequence plan"});
     EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
     EXPECT_EQ(boxes.shown()[0].title, "");
-    EXPECT_EQ(points(w->Chart1Series[fa::C181]), shown);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+    EXPECT_EQ(chartPoints(*w), 0);
+    for (QLineSeries* s : w->ChartFASeries) EXPECT_EQ(s->count(), 0);
+    EXPECT_TRUE(w->LabelNote->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->LabelNote->text().contains("Single standard (pig)")) << w->LabelNote->text().toStdString();
     w->ButtonReset->click();
     w->ID_GridMouseUp();
     EXPECT_EQ(boxes.texts().size(), 3);
@@ -190,9 +197,12 @@ TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
     EXPECT_EQ(boxes.texts().size(), 4);
     EXPECT_EQ(w->session().runs(), runs);
 
+    EXPECT_TRUE(w->LabelNote->text().contains("choose a feed sequence plan")) << w->LabelNote->text().toStdString();
+
     choosePlan(*w, 5);  // back to a plan with a switch: the current pig runs
     EXPECT_EQ(w->session().runs(), runs + 1);
     EXPECT_GT(chartPoints(*w), 0);
+    EXPECT_FALSE(w->LabelNote->isVisibleTo(w.get()));
 }
 
 TEST(ModelPlay, TheWarningFollowsTheRunsAndGoesWithThePrompt) {
