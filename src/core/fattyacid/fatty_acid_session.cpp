@@ -10,6 +10,7 @@
 #include "feeds/plan_file.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
 
 namespace kv::fattyacid {
@@ -76,6 +77,14 @@ void FattyAcidSession::initialise() {
         used_Lys_ = f >= 1 && f <= feed_count_ ? feedT_[f].LysT : 0;
     }
     initialised_ = true;
+}
+
+std::string FattyAcidSession::refresh() {
+    if (initialised_ && !fitting::fits_of_current_data_set(store_, Species::pig))
+        return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+    Animal_fname_ = store_.Animal_fname;
+    initialise();
+    return {};
 }
 
 std::vector<std::string> FattyAcidSession::loadCombobox() const {

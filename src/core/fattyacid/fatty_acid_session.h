@@ -3,7 +3,7 @@
 // window owns one session, binds its controls to it and calls it from its
 // event handlers. Tests and benchmarks drive it the same way.
 //
-// First activation (and Refresh, which does it all again):
+// First activation (Refresh does it all again, through refresh()):
 //   FattyAcidSession s(store, store.Animal_fname, folder);
 //   s.initialise();                     // plans, sheets, feeds, fitted pigs, remembered plan
 //   combo.addItems(s.loadCombobox());   // item 0 "Select a feed sequence plan", item k plan k
@@ -79,6 +79,11 @@ public:
     // session is then not usable until an initialise() succeeds.
     void initialise();
     bool initialised() const { return initialised_; }
+    // "Refresh": initialise() again, on the store's current data set, once
+    // its pigs have been fitted. Before that (another data set chosen, none
+    // of its pigs fitted yet) nothing changes and the returned text says that
+    // the window still shows the pigs of its own data set; empty otherwise.
+    std::string refresh();
 
     const std::string& Animal_fname() const { return Animal_fname_; }
     std::vector<std::string> loadCombobox() const;

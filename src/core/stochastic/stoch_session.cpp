@@ -4,6 +4,7 @@
 
 #include "app/format.h"
 #include "feeds/plan_file.h"
+#include "growthfit/engine/fitted_data_set.h"
 
 namespace kv::stochastic {
 
@@ -35,9 +36,16 @@ std::vector<std::string> StochSession::loadCombobox() const {
     return items;
 }
 
+std::string StochSession::refresh_refusal() const {
+    if (!built_ || fitting::fits_of_current_data_set(store_, Species::pig)) return {};
+    return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+}
+
 BuildOutcome StochSession::DataInit() {
     BuildOutcome out;
     FeedSequence = store_.FeedSequence_itemindex;
+    Animal_fname_ = store_.Animal_fname;
+    built_ = true;
     pigs.build(store_);
     bands.reset();
     population = Population{};

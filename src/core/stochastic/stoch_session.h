@@ -4,7 +4,8 @@
 // methods from its event handlers. Tests and benchmarks drive it the same way.
 //
 // First activation and Refresh, in this order (each step may throw; the
-// window then shows the error and closes):
+// window then shows the error and closes; Refresh first asks
+// refresh_refusal() and changes nothing when it gives a text):
 //   s.read_inputs();                  // plans (store.sequence_size), sheets, feed table
 //   combo.addItems(s.loadCombobox()); // "Select a feed sequence plan", plan names
 //   BuildOutcome b = s.DataInit();    // table of fitted pigs; population run
@@ -83,9 +84,17 @@ public:
     // plan cannot be used (nothing is simulated then).
     BuildOutcome DataInit();
 
+    // "Refresh" rebuilds the table from the store only once the pigs of its
+    // current data set have been fitted. Before that (another data set
+    // chosen, none of its pigs fitted yet) the window keeps its table and
+    // shows this text; empty when Refresh may go on (also before the first
+    // build).
+    std::string refresh_refusal() const;
+
     // The plan of the fitting (the combo index: plan k is item k).
     int FeedSequence = 0;
-    const std::string& Animal_fname() const { return store_.Animal_fname; }
+    // The data set of the table's pigs (the store's at the last build).
+    const std::string& Animal_fname() const { return Animal_fname_; }
     char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
 
     // Grid row r (1..ParT_size): number, ID, Precocity "%8.6f", meanPD, FI50,
@@ -128,6 +137,8 @@ public:
 private:
     Store& store_;
     std::filesystem::path folder_;
+    std::string Animal_fname_;
+    bool built_ = false;
     std::unique_ptr<PigGrowthModel> model_;
 };
 

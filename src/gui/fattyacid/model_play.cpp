@@ -57,14 +57,20 @@ void TModelPlay::FormActivate() {
         close();
         return;
     }
-    initialise();
+    initialise(false);
 }
 
 // The loaders, the plan list, the grid and the first pig. A loader error
-// leaves nothing to work with: it is shown and the window closes.
-void TModelPlay::initialise() {
+// leaves nothing to work with: it is shown and the window closes. A refresh
+// while the current data set has no fitted pig changes nothing and says so.
+void TModelPlay::initialise(bool refresh) {
     try {
-        session_->initialise();
+        if (!refresh) {
+            session_->initialise();
+        } else if (const std::string why = session_->refresh(); !why.empty()) {
+            MyMessageDlg(qs(why), mtWarning, {mbOK}, {"OK"}, "Refresh", this);
+            return;
+        }
     } catch (...) {
         reportUnhandledException(std::current_exception());
         close();
@@ -76,7 +82,7 @@ void TModelPlay::initialise() {
         for (const auto& item : session_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
         ComboBoxFeedSequence->setCurrentIndex(session_->FeedSequence());
     }
-    LabelFileName->setText(qs(store_.Animal_fname));
+    LabelFileName->setText(qs(session_->Animal_fname()));
     fillGrid();
     Button1Click();  // empty charts until a pig runs
     showSliders();
@@ -138,7 +144,7 @@ void TModelPlay::ID_GridMouseUp() {
     if (r > 0 && !BiphaseMessage()) selection(r);
 }
 
-void TModelPlay::ButtonRefreshClick() { initialise(); }
+void TModelPlay::ButtonRefreshClick() { initialise(true); }
 
 void TModelPlay::ButtonResetClick() {
     if (BiphaseMessage()) return;

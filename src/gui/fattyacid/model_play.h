@@ -84,7 +84,7 @@ protected:
 private:
     void buildControls();
     QWidget* buildDietPanel();
-    void initialise();
+    void initialise(bool refresh);
     void fillGrid();
     void selection(int r);
     bool BiphaseMessage();

@@ -84,7 +84,13 @@ TStoch::~TStoch() = default;
 
 void TStoch::FormActivate() { activate(); }
 
-void TStoch::ButtonRefreshClick() { activate(); }
+void TStoch::ButtonRefreshClick() {
+    if (const std::string why = session_->refresh_refusal(); !why.empty()) {
+        warn(this, qs(why), QStringLiteral("Refresh"));
+        return;
+    }
+    activate();
+}
 
 bool TStoch::activate() {
     setWindowTitle(Form1_Version() + QString::fromUtf8(ks::window_title_suffix));
@@ -122,8 +128,8 @@ bool TStoch::activate() {
 }
 
 bool TStoch::DataInit() {
-    LabelFileName->setText(qs(session_->Animal_fname()));
     const ks::BuildOutcome b = session_->DataInit();
+    LabelFileName->setText(qs(session_->Animal_fname()));
     const int plan = session_->FeedSequence;
     ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan < ComboBoxFeedSequence->count() ? plan : -1);
     fillGrid();

@@ -167,6 +167,31 @@ TEST_F(SessionTest, FittedPigsAreNumberedFromOneWithoutGapsAndRefreshShowsNewFit
     EXPECT_NE(s->result().BW[50], bw);
 }
 
+TEST_F(SessionTest, RefreshFollowsAnotherDataSetOnlyOnceItsPigsAreFitted) {
+    auto s = open();
+    s->choose_plan(5);
+    s->select(1);
+    store.Animal_fname = "sample_data_set_1";  // chosen in the main window: no fit of it yet
+    store.estimation_NO = 0;
+    EXPECT_EQ(s->refresh(),
+              "No animal of sample_data_set_1 has been fitted yet, so this window still shows the fitted animals of "
+              "sample_data_set_2. Fit the animals of sample_data_set_1 in the parameter estimation, then press "
+              "Refresh.");
+    EXPECT_EQ(s->Animal_fname(), "sample_data_set_2");
+    EXPECT_EQ(s->pig_count(), 3);
+    EXPECT_EQ(s->current_row(), 1);
+    EXPECT_EQ(s->FeedSequence(), 5);
+
+    store.estimation_NO = 1;
+    store.ParT_size = 2;
+    fit(1, {"S1", {0.012, 140, 24, 36, 25}, 70, 120});
+    EXPECT_EQ(s->refresh(), "");
+    EXPECT_EQ(s->Animal_fname(), "sample_data_set_1");
+    ASSERT_EQ(s->pig_count(), 1);
+    EXPECT_EQ(s->pigs()[0].id, "S1");
+    EXPECT_EQ(s->FeedSequence(), default_biphase_plan);  // the new set's own remembered plan
+}
+
 TEST_F(SessionTest, OnlySelectionResetAndUserMovesRun) {
     auto s = open();
     EXPECT_EQ(s->runs(), 0);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "app/data_sets.h"
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/resources.h"
@@ -302,6 +303,39 @@ TEST(ModelPlay, RefreshShowsNewFits) {
     ASSERT_EQ(w->ID_Grid->RowCount(), 3);
     EXPECT_EQ(w->ID_Grid->Cells(3, 2), "160.0000");
     EXPECT_EQ(w->selectedRow(), 1);
+}
+
+// Another data set chosen in the main window: Refresh keeps the pigs and
+// the name of the window's own data set and says why, until pigs of the new
+// set have been fitted; then it follows the new set (its name, its pigs,
+// its remembered plan).
+TEST(ModelPlay, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    kv::choose_builtin_data_set(f.store, "sample_data_set_1");
+    w->ButtonRefresh->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("No animal of sample_data_set_1 has been fitted yet"))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains("fitted animals of sample_data_set_2"));
+    EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
+    EXPECT_EQ(w->session().Animal_fname(), "sample_data_set_2");
+    ASSERT_EQ(w->ID_Grid->RowCount(), 4);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 1), "P1");
+    EXPECT_GT(chartPoints(*w), 0);
+
+    // A fit of the new set: Refresh follows it.
+    f.store.estimation_NO = 1;
+    f.store.ParT_size = 2;
+    f.fit(1, "S1", {0.012, 140, 24, 36, 25}, 70, 120);
+    f.store.ParIDT[2].clear();
+    w->ButtonRefresh->click();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_1");
+    ASSERT_EQ(w->ID_Grid->RowCount(), 2);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 1), "S1");
+    EXPECT_EQ(w->session().current_row(), 1);
 }
 
 TEST(ModelPlay, ALoaderErrorIsShownAndTheWindowCloses) {

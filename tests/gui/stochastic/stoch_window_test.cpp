@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/data_sets.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
@@ -279,6 +280,37 @@ TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
     EXPECT_EQ(w->ListViewConf->columnCount(), 6);
     EXPECT_EQ(w->ComboBoxFeedSequence->count(), f.store.sequence_size + 1);
     EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheetData);
+    closeWindow(w);
+}
+
+// Another data set chosen in the main window: Refresh keeps the table and
+// the name of the window's own data set and says why, until pigs of the new
+// set have been fitted; then it follows the new set.
+TEST(StochWindow, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    w->ID_GridMouseUp(2);
+    choose_builtin_data_set(f.store, "sample_data_set_1");
+    w->ButtonRefreshClick();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("No animal of sample_data_set_1 has been fitted yet"))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
+    EXPECT_EQ(w->ID_Grid->RowCount(), 9);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 1), "Pig101");
+    EXPECT_FALSE(w->session().pigs.included(2));  // nothing was rebuilt
+
+    f.store.estimation_NO = 1;
+    f.setPigs(5);
+    f.store.ParIDT[1] = "New1";
+    w->ButtonRefreshClick();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_1");
+    EXPECT_EQ(w->ID_Grid->RowCount(), 6);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 1), "New1");
+    EXPECT_TRUE(w->session().pigs.included(2));
     closeWindow(w);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// Whose fits the store holds. The fitted rows of a species (ParT, ParIDT)
+// belong to its current data set only once a fit of that data set has been
+// accepted (estimation_NO not 0): choosing another data set clears
+// estimation_NO but leaves the rows of the set before in place until a
+// fitting window lists the new set. A tool window that lists fitted animals
+// takes them from the store only then, so it never shows the name of one
+// data set over the animals of another.
+#include <string>
+
+#include "app/store.h"
+#include "growthfit/engine/species.h"
+
+namespace kv::fitting {
+
+// The store's fitted rows of the species are fits of its current data set.
+bool fits_of_current_data_set(const Store& store, Species species);
+
+// What a tool window says when it keeps the animals of data set `shown`
+// because the current data set `now` has no fit yet.
+std::string unfitted_data_set_message(const std::string& shown, const std::string& now);
+
+}  // namespace kv::fitting
