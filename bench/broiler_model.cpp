@@ -2,7 +2,8 @@
 // built-in three-phase plan, plain, with the P option and under a hot climate
 // (34 degC) that limits intake through the intake solver; one forcing of the
 // three diets; and the switch-point search on a 42-day three-diet age plan.
-// Counters give the day steps per day of a run and, for the search, the runs.
+// Counters give the time of one simulated day, the day steps per day of a run
+// and, for the search, the runs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -36,6 +37,9 @@ void run(benchmark::State& state, bool P, bool hot) {
     Fixture f("99", P, hot);
     for (auto _ : state) f.session->simulation5();
     const BroilerRun& r = *f.session->run();
+    // The time of one simulated day (seconds): the run's time over its days.
+    state.counters["time_per_day"] =
+        benchmark::Counter(r.duration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["day_steps_per_day"] = static_cast<double>(r.day_step_calls) / r.duration;
     state.counters["limited_days"] = r.solved_days;
     state.counters["final_BW_g"] = 1000 * r.s.BW[100];

@@ -3,8 +3,9 @@
 // warm climate that limits intake; one step of the composition slider (the
 // lysine of diet 1, and the diet-2 switch weight with forcing on); forcing the
 // two diets; and the switch-point search over body weights of a run from
-// about 25 to 115 kg, plain and with the climate. Counters give the day steps
-// per run and, for the slider, the forcing and the search, the runs.
+// about 25 to 115 kg, plain and with the climate. Counters give the time of
+// one simulated day and the day steps per run and, for the slider, the
+// forcing and the search, the runs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -43,6 +44,9 @@ std::unique_ptr<PigModelSession> session(int length, bool P, bool warm) {
 void run(benchmark::State& state, bool P, bool warm) {
     auto s = session(150, P, warm);
     for (auto _ : state) s->simulation5();
+    // The time of one simulated day (seconds): the run's time over its days.
+    state.counters["time_per_day"] = benchmark::Counter(
+        s->result()->duration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["day_steps"] = s->result()->day_steps;
     state.counters["final_BW"] = s->result()->BW[151];
 }

@@ -28,6 +28,25 @@ double divide(double a, double b, int i, const char* what) {
 // A ratio only reported: 0 when its divisor is 0.
 double ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 
+// Powers of one base that share its logarithm: each equals numlib::Power bit
+// for bit (exp(y * log(x)) for x > 0 within the exponent range; Power itself,
+// with its error codes, elsewhere). The exponents used here are neither 0, 1
+// nor whole numbers, which Power treats apart.
+class PowersOf {
+public:
+    explicit PowersOf(double x) : x_(x), ln_(x > 0 ? std::log(x) : 0) {}
+    double operator()(double y) const {
+        if (x_ > 0) {
+            const double yln = y * ln_;
+            if (yln >= numlib::MinLog && yln <= numlib::MaxLog) return std::exp(yln);
+        }
+        return Power(x_, y);
+    }
+
+private:
+    double x_, ln_;
+};
+
 }  // namespace
 
 NutrientDiet decode_diet(const DietSource& s, const EnergyCoefficients& coef) {
@@ -83,7 +102,10 @@ PigNutrientModel::PigNutrientModel(const PigSheets& sheets, const PhosphorusShee
 
 double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, const NutrientDiet& diet, int Etel,
                                        const PigOptions& o, const nutrient::ClimateTable& climate) const {
+    // Day i and the next morning i + 1 are inside the series: the day's
+    // entries are then addressed directly.
     if (i < 1 || i >= max_days) fail_day(i, "outside the day series");
+    const auto k = static_cast<std::size_t>(i - 1);
     ++r.day_steps;
     // Intake, amino acids, energy, protein and lipid deposition.
     growth_.day(r, i, diet.rec, {XX, 1e-5, true});
@@ -93,8 +115,8 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     if (Etel >= 1 && Etel <= 3) {
         const auto p = static_cast<std::size_t>(Etel);
         if (!r.PD_limited[p]) {
-            r.PD_AA_limited[p] = r.PD_AA_row[i];
-            if (r.PD_AA_limited_row[i] != 0) {
+            r.PD_AA_limited[p] = r.PD_AA_row.begin()[k];
+            if (r.PD_AA_limited_row.begin()[k] != 0) {
                 r.PD_limited[p] = true;
                 r.nap_l[p] = i;
             }
@@ -103,7 +125,8 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
 
     const PhosphorusSheet& P = p_;
     const AnimalSheet& s = sheets().feuil3;
-    const double FI_actual = r.FI_actual[i], BW = r.BW[i], eBW = r.eBW[i], PD = r.PD[i], LD = r.LD[i];
+    const double FI_actual = r.FI_actual.begin()[k], BW = r.BW.begin()[k], eBW = r.eBW.begin()[k];
+    const double PD = r.PD.begin()[k], LD = r.LD.begin()[k];
 
     // Phosphorus intake and maintenance (g/d).
     const double Total_P_int = FI_actual * diet.dietary_P;
@@ -113,9 +136,10 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     const double U_endoP_ex = P.U_endoP * BW;
     const double Maint_P = F_endoP_ex + U_endoP_ex;
     // Tissues.
+    const PowersOf BW_to(BW), eBW_to(eBW);
     const double pot_muscle_PD = 0.279 * Power(PD, 1.1121);
-    const double LM_mass = 0.2307 * Power(eBW, 1.128);
-    const double BF_mass = 0.0521 * Power(eBW, 1.1599);
+    const double LM_mass = 0.2307 * eBW_to(1.128);
+    const double BF_mass = 0.0521 * eBW_to(1.1599);
     const double muscle_dep = divide(pot_muscle_PD, P.Prot_muscle, i, "the muscle gain");
     const double BF_dep = 0.8449 * Power(LD / 1000, 1.1144) * 1000 / 0.93;
     // Calcium and the bone's potential.
@@ -123,8 +147,10 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     const double U_endoCa_ex = P.U_endoCa * BW;
     const double Soft_Ca_ret = (muscle_dep * P.Ca_cont_muscle + BF_dep * P.Ca_cont_fat) / 1000;
     const double BoneP_ret_avCa = divide(Ca_abs - U_endoCa_ex - Soft_Ca_ret, P.CaP_ratioBone, i, "the bone P");
-    const double pot_Pret_bone = 0.99 * r.PotPD[i] * P.CaProt_ratio / P.CaP_ratioBone;
-    const double relBoneP_def = divide(r.potBoneP_mass[i] - r.BoneP_mass[i], r.potBoneP_mass[i], i, "the bone P deficit");
+    const double pot_Pret_bone = 0.99 * r.PotPD.begin()[k] * P.CaProt_ratio / P.CaP_ratioBone;
+    const double potBoneP_mass = r.potBoneP_mass.begin()[k];
+    const double relBoneP_def =
+        divide(potBoneP_mass - r.BoneP_mass.begin()[k], potBoneP_mass, i, "the bone P deficit");
     const double maxBoneP_ret = relBoneP_def < 0 ? pot_Pret_bone : (relBoneP_def / 2 + 1) * pot_Pret_bone;
     // Absorbed P between soft tissue and bone.
     const double e = P.e_P_growth;
@@ -172,56 +198,57 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     const double actual_PD = PD - corr_PD_muscle_avP;
     const double corr_LD = (23.8 * corr_PD_muscle_avP - corr_PD_muscle_avP / 6.25 * 31.1) / 39.3;
 
-#define KV_STORE(n) r.n##_day[i] = n;
+#define KV_STORE(n) r.n##_day.begin()[k] = n;
     KV_PIG_P_SERIES(KV_STORE)
 #undef KV_STORE
-    r.CrudeProt_day[i] = diet.CrudeProt;
-    r.DigCrudeProt_day[i] = diet.DigCrudeProt;
-    r.DM_day[i] = diet.rec.DM;
-    r.P_dig_day[i] = diet.dietary_PD;
-    r.FI_actual_not_limited_by_P_intake[i] = FI_actual;
+    r.CrudeProt_day.begin()[k] = diet.CrudeProt;
+    r.DigCrudeProt_day.begin()[k] = diet.DigCrudeProt;
+    r.DM_day.begin()[k] = diet.rec.DM;
+    r.P_dig_day.begin()[k] = diet.dietary_PD;
+    r.FI_actual_not_limited_by_P_intake.begin()[k] = FI_actual;
     const double NE = diet.rec.NE;
     double result_P = 0;
     if (o.P) {
-        r.PD[i] = actual_PD;
+        r.PD.begin()[k] = actual_PD;
         double FI_actual_P = FI_actual;
         if (AD_P_int < 0.85 * dig_Preq) FI_actual_P = (0.53 * AD_P_int / dig_Preq + 0.526) * FI_actual;
-        r.FI_actual_P[i] = FI_actual_P;
+        r.FI_actual_P.begin()[k] = FI_actual_P;
         result_P = FI_actual_P * NE;
     }
     // Running totals (element 1 is the start of the run).
     const double bone1 = 0.99 * r.Prot[1] * P.CaProt_ratio / P.CaP_ratioBone;
-    r.total_BoneP_ret[i + 1] = r.total_BoneP_ret[i] + act_BoneP_ret;
-    r.total_P_ret[i + 1] = r.total_P_ret[i] + P_ret;
-    r.total_surlpus_P[i + 1] = r.total_surlpus_P[i] + surplus_P;
-    r.BoneP_mass[i + 1] = r.BoneP_mass[i] + 0.001 * act_BoneP_ret;
-    r.potBoneP_mass[i + 1] = r.potBoneP_mass[i] + 0.001 * pot_Pret_bone;
+    r.total_BoneP_ret.begin()[k + 1] = r.total_BoneP_ret.begin()[k] + act_BoneP_ret;
+    r.total_P_ret.begin()[k + 1] = r.total_P_ret.begin()[k] + P_ret;
+    r.total_surlpus_P.begin()[k + 1] = r.total_surlpus_P.begin()[k] + surplus_P;
+    r.BoneP_mass.begin()[k + 1] = r.BoneP_mass.begin()[k] + 0.001 * act_BoneP_ret;
+    r.potBoneP_mass.begin()[k + 1] = r.potBoneP_mass.begin()[k] + 0.001 * pot_Pret_bone;
     r.BoneP_mass[1] = r.potBoneP_mass[1] = bone1;
     r.total_BoneP_ret[1] = r.total_P_ret[1] = r.total_surlpus_P[1] = 0;
     // The body of the next morning, with the P-corrected deposition under the P option.
     growth_.next_day(r, i);
 
     // Energy partition.
-    const double PDn = r.PD[i];
-    const double FIDE = r.FI_al[i] * diet.DE * 1000;
+    const double PDn = r.PD.begin()[k];
+    const double FIDE = r.FI_al.begin()[k] * diet.DE * 1000;
     const double E_loss_gas_103 = 0;
-    const double MEI_sim_104 = FIDE - r.UrinE[i] - E_loss_gas_103;
-    const double lossE_loss_via_urine_and_gas_105 = divide(r.UrinE[i] + E_loss_gas_103, FIDE, i, "the urine energy loss");
+    const double MEI_sim_104 = FIDE - r.UrinE.begin()[k] - E_loss_gas_103;
+    const double lossE_loss_via_urine_and_gas_105 =
+        divide(r.UrinE.begin()[k] + E_loss_gas_103, FIDE, i, "the urine energy loss");
     const double MEsim_diet_106 = divide(MEI_sim_104 / 1000, FI_actual, i, "the ME of the diet");
-    const double NE_181 = PDn * s.GEprotDralm + r.NEm_actual[i] + r.EnergyLD[i];
+    const double NE_181 = PDn * s.GEprotDralm + r.NEm_actual.begin()[k] + r.EnergyLD.begin()[k];
     const double ME_182 = MEI_sim_104;
     double HI_183 = ME_182 - NE_181;
-    const double THP_184 = ME_182 - (PDn * s.GEprotDralm + r.EnergyLD[i]);
+    const double THP_184 = ME_182 - (PDn * s.GEprotDralm + r.EnergyLD.begin()[k]);
     // Heat loss.
-    const double T = climate.T_ambient_194[i];
-    const double BW067 = Power(BW, 0.67);
+    const double T = climate.T_ambient_194.begin()[k];
+    const double BW067 = BW_to(0.67);
     const double EHL_min_188 = 0.09 * BW067 * (8 + 0.07 * BW);
     const double EHL_min_189 = EHL_min_188 / 11.568;
-    const double Water_air_191 = climate.RH_193[i] * T;
+    const double Water_air_191 = climate.RH_193.begin()[k] * T;
     const double humidityFactor_190 = 1.36 - Water_air_191 / 35.9;
     const double Abs_195 = 0.0269 * T * T + 0.0603 * T + 5.3;
-    const double EHL_hot_197 = BW067 * (100 * Power(BW, -0.33) + 12) * humidityFactor_190 * 0.09;
-    const double EHL_wet_198 = BW067 * Power(BW, -0.13) * 45.4 * Power(climate.Air_speed_192[i], 0.6) *
+    const double EHL_hot_197 = BW067 * (100 * BW_to(-0.33) + 12) * humidityFactor_190 * 0.09;
+    const double EHL_wet_198 = BW067 * BW_to(-0.13) * 45.4 * Power(climate.Air_speed_192.begin()[k], 0.6) *
                                (Abs_195 - Water_air_191) * 0.35 * 0.09;
     const double EHL_max_199 = EHL_hot_197 + EHL_wet_198;
     const double EHL_max_200 = EHL_max_199 / 11.568;
@@ -231,7 +258,7 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     const double THL_max_209 = SHL_max_206 / 1000 + EHL_max_200;
     const double THP_210 = THP_184 / 1000;
     // Intake allowed by the heat balance.
-    const double NEint_al = r.NEint_al[i];
+    const double NEint_al = r.NEint_al.begin()[k];
     const bool hot = THP_210 > THL_max_209;
     const bool cold_le = THP_210 <= THL_min_208;
     const double FI_heatstress_212 = hot ? (NEint_al - (THP_210 - THL_max_209)) / NE : FI_actual;
@@ -243,20 +270,21 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     // Capacity limits.
     const double LCT_219 = 17.9 - 0.0375 * BW;
     const double T_220 = T;
-    const double BW0803 = Power(BW, 0.803);
+    const double BW0803 = BW_to(0.803);
     const double MaxFi_221 =
         LCT_219 < T_220 ? 0.111 * BW0803 : 0.111 * BW0803 * (1 + 0.025 * (LCT_219 - T_220));
-    const double Space_req_223 = 0.0336 * Power(BW, 0.667);
-    const double corrMEI_space_225 = (100 - climate.Space_allowance_224[i]) * 0.252;
+    const double Space_req_223 = 0.0336 * BW_to(0.667);
+    const double corrMEI_space_225 = (100 - climate.Space_allowance_224.begin()[k]) * 0.252;
     const double corrMEI_space_226 = FI_temp_216 * MEsim_diet_106 * (100 - corrMEI_space_225) / 100;
     const double corrFI_space_227 = divide(corrMEI_space_226, MEsim_diet_106, i, "the space correction");
-    const double FI_bulk_230 = divide(0.192 * BW - 0.000299 * BW * BW, climate.WHC_229[i], i, "the gut-fill limit");
+    const double FI_bulk_230 =
+        divide(0.192 * BW - 0.000299 * BW * BW, climate.WHC_229.begin()[k], i, "the gut-fill limit");
     double actualFI_232 = FI_temp_216;
     for (double limit : {MaxFi_221, corrFI_space_227, FI_bulk_230})
         if (limit < actualFI_232) actualFI_232 = limit;
     // Cold.
     const double dT_below_LCT_234 = T - LCT_219 < 0 ? T - LCT_219 : 0;
-    const double dT_below_LCT_NE_235 = Power(BW, 0.75) * (-dT_below_LCT_234) * dt_below_LCT_NE_const / 1000;
+    const double dT_below_LCT_NE_235 = BW_to(0.75) * (-dT_below_LCT_234) * dt_below_LCT_NE_const / 1000;
     const double dT_below_LCT_FI = dT_below_LCT_NE_235 / NE;
     const double FI_temp_238 = FI_temp_216 + dT_below_LCT_FI;
     double actualFI_239 = FI_temp_238;
@@ -273,9 +301,9 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     const double NE_int_useful_253 = Limit_Fi_minus_extra_heat_251 * NE;
     if (o.Temp) {
         if (cold_le) HI_183 += Diff_247 * NE * 1000;
-        r.NEm_actual_coldStr[i] = r.NEm_actual[i] + (cold_le ? 1000 * dT_below_LCT_NE_235 : 0);
+        r.NEm_actual_coldStr.begin()[k] = r.NEm_actual.begin()[k] + (cold_le ? 1000 * dT_below_LCT_NE_235 : 0);
     }
-#define KV_STORE(n) r.n[i] = n;
+#define KV_STORE(n) r.n.begin()[k] = n;
     KV_PIG_T_SERIES(KV_STORE)
 #undef KV_STORE
     const double result = o.P ? result_P : en_actual_LCT_241;
@@ -323,30 +351,33 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
         r.total_BoneP_ret[1] = r.total_P_ret[1] = r.total_surlpus_P[1] = 0;
     }
     const IntakeCurve& c = r.curve;
+    // The run is no longer than the series (checked above): the days are
+    // addressed directly.
     for (int i = 1; i <= duration; ++i) {
-        const int Etel = in.switches.phase(r.Agemm[i], r.BW[i]);
+        const auto d = static_cast<std::size_t>(i - 1);
+        const int Etel = in.switches.phase(r.Agemm.begin()[d], r.BW.begin()[d]);
         if (Etel == 2 && r.napk2 == 0) r.napk2 = i;
         if (Etel == 3 && r.napk3 == 0) r.napk3 = i;
-        r.phase[i] = Etel;
+        r.phase.begin()[d] = Etel;
         const NutrientDiet& diet = in.diets[static_cast<std::size_t>(Etel)];
-        r.GE_day[i] = diet.GE;
-        r.DE_day[i] = diet.DE;
+        r.GE_day.begin()[d] = diet.GE;
+        r.DE_day.begin()[d] = diet.DE;
         for (int k = 2; k <= 13; ++k) {
-            r.AA_Content_day[k][i] = diet.rec.AA_Content[static_cast<std::size_t>(k)];
-            r.SID_day[k][i] = diet.rec.SID[static_cast<std::size_t>(k)];
+            r.AA_Content_day[k].begin()[d] = diet.rec.AA_Content[static_cast<std::size_t>(k)];
+            r.SID_day[k].begin()[d] = diet.rec.SID[static_cast<std::size_t>(k)];
         }
-        const double BW = r.BW[i];
+        const double BW = r.BW.begin()[d];
         const double curve = 0.75 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)) * Power(BW, 0.6);
-        r.NEint_al[i] = curve;
+        r.NEint_al.begin()[d] = curve;
         if (in.options.Temp) {
             auto day = [&](double XX) {
                 const double allowed = SuvendaModDay(r, i, XX, diet, Etel, in.options, climate);
-                return nutrient::DayOutcome{allowed, r.NE_int_useful_253[i]};
+                return nutrient::DayOutcome{allowed, r.NE_int_useful_253.begin()[d]};
             };
-            nutrient::settle_climate_day(curve, day, {i, r.Agemm[i]}, nutrient::pig_solver, log);
+            nutrient::settle_climate_day(curve, day, {i, r.Agemm.begin()[d]}, nutrient::pig_solver, log);
         } else if (in.options.P) {
-            r.NEint_al_P1[i] = SuvendaModDay(r, i, curve, diet, Etel, in.options, climate);
-            SuvendaModDay(r, i, r.NEint_al_P1[i], diet, Etel, in.options, climate);
+            r.NEint_al_P1.begin()[d] = SuvendaModDay(r, i, curve, diet, Etel, in.options, climate);
+            SuvendaModDay(r, i, r.NEint_al_P1.begin()[d], diet, Etel, in.options, climate);
         } else {
             SuvendaModDay(r, i, curve, diet, Etel, in.options, climate);
         }
