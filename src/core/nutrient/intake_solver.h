@@ -11,6 +11,16 @@
 // with BFGS and, after a BFGS non-convergence, with Marquardt. Candidates
 // outside [0, 1e12] cost 1e20 and are never passed to the day step.
 //
+// settle_climate_day first brackets that minimum directly: where
+// g(X) = X - margin - r(X) falls to 0 from above, found by secant steps down
+// from the curve's intake and Brent's method, about seven calls of the day
+// step instead of some seventy. It lands where the minimisers land, to within
+// their gradient step (1e-4 of the intake) and on the lower side, since they
+// stop above the minimum; where their first gradient is 0 it stays at the
+// curve's intake as they do. Whenever it cannot vouch for an answer (a day
+// step that fails, an excess that does not fall, no bracket) the minimisers
+// run as described, with their restart and log lines.
+//
 // How to call it:
 //   nutrient::SolverLog log;
 //   auto day = [&](double XX) { return nutrient::DayOutcome{model.SuvendaModDay(r, i, XX), r.NE_int_useful_253[i]}; };

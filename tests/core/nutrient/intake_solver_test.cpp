@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "app/errors.h"
@@ -52,6 +53,60 @@ TEST(IntakeSolver, LimitedDayEndsAtTheAnswerWithTheMargin) {
     }
 }
 
+// Limited days of several shapes of the allowed intake r(X), each settled
+// both ways: by the search that settle_climate_day runs and by the minimisers
+// alone (NE_optim from the curve's intake). The settled intake lies where
+// the minimisers land, to within their resolution (their gradient step,
+// 1e-4 of the intake) and never above them: the minimisers stop on the
+// upper side of the minimum.
+struct ShapedDay {
+    const char* shape;
+    double curve;
+    std::function<double(double)> r;
+    double minimum;  // where X - margin - r(X) falls to 0 from above (pig margin)
+    int most_calls;  // of the day step, the settling call included
+};
+
+TEST(IntakeSolver, SettlesWhereTheMinimisersLand) {
+    const double m = pig_solver.margin;
+    const std::vector<ShapedDay> days = {
+        {"straight", 4.0, [](double x) { return 3 - 0.5 * x; }, (3 + m) / 1.5, 8},
+        {"curved", 12.0, [](double x) { return 3 * std::sqrt(x); },
+         std::pow((3 + std::sqrt(9 + 4 * m)) / 2, 2), 10},
+        // The climate stops limiting below X = 6: r jumps from 0.5 X to X,
+        // and X - margin - r(X) from 3 - margin down to -margin.
+        {"jump", 9.0, [](double x) { return x < 6 ? x : 0.5 * x; }, 6, 60},
+        // Far above the minimum the climate allows a fixed amount less than
+        // offered: the objective is flat around the curve's intake, and the
+        // minimisers stop there at once.
+        {"plateau", 20.0, [](double x) { return x < 10 ? 0.5 * x : x - 3; }, 20, 4},
+    };
+    for (const ShapedDay& c : days) {
+        SCOPED_TRACE(c.shape);
+        std::vector<double> calls;
+        auto day = [&](double XX) {
+            calls.push_back(XX);
+            return DayOutcome{c.r(XX), 0};
+        };
+        SolverLog log;
+        BestCandidate best;
+        const IntakeSearch minimisers = NE_optim(c.curve, day, {4, 90}, pig_solver, log, best);
+        ASSERT_FALSE(minimisers.Marquardt_error);
+        calls.clear();
+        const ClimateDay d = settle_climate_day(c.curve, day, {4, 90}, pig_solver, log);
+        EXPECT_EQ(d.mode, ClimateMode::Limited);
+        EXPECT_FALSE(d.restarted);
+        EXPECT_LE(d.NE, minimisers.x * (1 + 1e-9));
+        EXPECT_GE(d.NE, minimisers.x * (1 - 1e-4));
+        EXPECT_NEAR(d.NE, c.minimum, 1e-9 * c.minimum);
+        EXPECT_GT(d.NE - m, c.r(d.NE));  // on the side of the objective's minimum
+        EXPECT_EQ(calls.back(), d.NE);   // the day is left at the answer
+        EXPECT_LE(d.evaluations, c.most_calls);
+        EXPECT_EQ(d.evaluations, static_cast<int>(calls.size()));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
 // A day whose first call reports a limit and whose later calls all fail.
 struct FailingDay {
     std::vector<double> calls;
@@ -77,10 +132,12 @@ TEST(IntakeSolver, RestartFactorsAndLogLines) {
                 }
             },
             ModelError);
-        // BFGS fails at its first evaluation; the restart begins at 0.95x on day 1, 1.3x later.
-        ASSERT_GE(f.calls.size(), 3u);
-        EXPECT_EQ(f.calls[1], 4.0);
-        EXPECT_DOUBLE_EQ(f.calls[2], (day == 1 ? 0.95 : 1.3) * 4.0);
+        // The bracketing search fails at its first probe; BFGS then fails at
+        // its first evaluation, at the curve's intake; the restart begins at
+        // 0.95x on day 1, 1.3x later.
+        ASSERT_GE(f.calls.size(), 4u);
+        EXPECT_EQ(f.calls[f.calls.size() - 2], 4.0);
+        EXPECT_DOUBLE_EQ(f.calls.back(), (day == 1 ? 0.95 : 1.3) * 4.0);
         const std::string d = std::to_string(day);
         const std::vector<std::string> expected = {"", d + ">>>>>> BFGS Floating point error in Suvenda",
                                                    d + "...restart", "",
