@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <QApplication>
+#include <QCloseEvent>
 
 #include "app/errors.h"
 #include "app/format.h"
@@ -95,7 +96,7 @@ void TDigest::firstActivation() {
     // 3, 4: the parameter table is the core's registry; no marks.
     clearMarks();
     TrackBarHydr->setEnabled(false);                               // 5
-    sTitle_ = Form1_Version() + "       Digestibility Module ";  // 6
+    sTitle_ = Form1_Version() + "       Digestibility Module";  // 6
     setWindowTitle(sTitle_);
     for (auto* c : charts_) c->hideAll();  // 7
     readFeedSequenceFile();                // 8
@@ -130,6 +131,7 @@ void TDigest::firstActivation() {
     projectFname_.clear();
     projectSaved_ = false;
     setCaption(" - New project");  // 20
+    markSaved(QString());
 }
 
 void TDigest::readFeedSequenceFile() {
@@ -144,7 +146,58 @@ void TDigest::readFeedSequenceFile() {
     }
 }
 
-void TDigest::setCaption(const QString& suffix) { setWindowTitle(sTitle_ + suffix); }
+void TDigest::setCaption(const QString& suffix) {
+    captionSuffix_ = suffix;
+    refreshTitle();
+}
+
+// Two windows differ in their titles by species and project; "[*]" shows
+// the unsaved mark while the project is modified.
+void TDigest::refreshTitle() {
+    const QString species = species_ == dg::pig_config ? "Pig" : "Chicken";
+    setWindowTitle(sTitle_ + " - " + species + captionSuffix_ + "[*]");
+}
+
+bool TDigest::projectModified() const {
+    dg::DigestionProject p = currentProject();
+    p.selector = 0;  // showing another panel changes nothing worth saving
+    return dg::project_text(p) != savedText_;
+}
+
+void TDigest::markSaved(const QString& file) {
+    dg::DigestionProject p = currentProject();
+    p.selector = 0;
+    savedText_ = dg::project_text(p);
+    savedFile_ = file;
+    updateModified();
+}
+
+void TDigest::updateModified() {
+    refreshTitle();
+    setWindowModified(projectModified());
+}
+
+bool TDigest::mayDiscardProject(const QString& before) {
+    if (!projectModified()) return true;
+    const QString name = savedFile_.isEmpty() ? QString("The project") : "The project " + savedFile_;
+    const int r = MyMessageDlg(name + " has changes that are not saved.\r\nSave them before " + before + "?",
+                               mtConfirmation, {mbYes, mbNo, mbCancel}, {"Save", "Discard", "Cancel"},
+                               "Unsaved project", this);
+    if (r == mrNo) return true;
+    if (r != mrYes) return false;
+    if (savedFile_.isEmpty()) return saveAs();
+    if (!saveProject(savedFile_)) return false;
+    markSaved(savedFile_);
+    return true;
+}
+
+void TDigest::closeEvent(QCloseEvent* e) {
+    if (!mayDiscardProject("closing the window")) {
+        e->ignore();
+        return;
+    }
+    ToolWindow::closeEvent(e);
+}
 
 // ---------------------------------------------------------------- panels
 
@@ -216,6 +269,7 @@ void TDigest::panelEdited(Panel p, int tag) {
         }
         case dg::ChangeRule::none: break;
     }
+    updateModified();
 }
 
 void TDigest::ApplyClick(Panel p) {
@@ -247,6 +301,7 @@ void TDigest::ComboBoxcONTROLpARAMETERChange() {
     if (item < 0 || item > 7) return;
     fillPanel(by_item[item], false);
     panel(by_item[item])->show();
+    updateModified();
 }
 
 void TDigest::RadioButtonChickenClick() {
@@ -394,6 +449,7 @@ void TDigest::SzamolRajzol_uj() {
                 t->setCurrentItem(t->topLevelItem(0));
                 t->scrollToItem(t->topLevelItem(0));
             }
+    updateModified();
 }
 
 void TDigest::DigTablaLetre() {
@@ -681,6 +737,7 @@ bool TDigest::loadProject(const QString& file) {
     applyProject(p);
     setCaption(" - Project: " + file);
     projectFname_ = file;
+    markSaved(file);
     return true;
 }
 
@@ -695,11 +752,13 @@ bool TDigest::saveProject(const QString& file) {
 }
 
 void TDigest::Newproject1Click() {
+    if (!mayDiscardProject("starting a new project")) return;
     firstActivation();
     clearMarks();
 }
 
 void TDigest::Openproject1Click() {
+    if (!mayDiscardProject("opening another project")) return;
     const QString file = chooseFile("Open project", "Kornelvane digestion project (*.prj)", QString(), false);
     if (file.isEmpty()) return;
     loadProject(file);
@@ -707,16 +766,20 @@ void TDigest::Openproject1Click() {
     activateWindow();
 }
 
-void TDigest::Saveprojectas1Click() {
+void TDigest::Saveprojectas1Click() { saveAs(); }
+
+bool TDigest::saveAs() {
     if (description_.isEmpty()) Digestibilityprojectdescription1Click();
     const QString file = chooseFile("Save project as", "Kornelvane digestion project (*.prj)", "prj", true);
-    if (file.isEmpty()) return;
-    if (!saveProject(file)) return;
+    if (file.isEmpty()) return false;
+    if (!saveProject(file)) return false;
     setCaption(" - Project: " + file);
     projectFname_ = file;
     projectSaved_ = true;
+    markSaved(file);
     raise();
     activateWindow();
+    return true;
 }
 
 void TDigest::Saveoutputvariables1Click() {
@@ -736,6 +799,7 @@ void TDigest::Saveoutputvariables1Click() {
 }
 
 void TDigest::sampleProject(int k) {
+    if (!mayDiscardProject("opening the sample project")) return;
     endContinuousMode();
     TrackBarHydr->setEnabled(false);
     for (auto* c : charts_) c->hideAll();
@@ -743,6 +807,7 @@ void TDigest::sampleProject(int k) {
         dg::sample_project(k, engine_->PMA[k == 2 ? dg::pig_config : dg::chicken_config], sep_);
     applyProject(p);
     setCaption(qs(dg::sample_info(k).suffix));
+    markSaved(QString());  // an untouched sample loses nothing when closed
 }
 
 void TDigest::Digestibilityprojectdescription1Click() {
@@ -750,6 +815,7 @@ void TDigest::Digestibilityprojectdescription1Click() {
     if (runDialog(dlg) != QDialog::Accepted) return;
     description_ = dlg.Udescription();
     descrLines_ = dlg.nLines();
+    updateModified();
 }
 
 void TDigest::Diagramofthedigestivemodel1Click() {

@@ -82,6 +82,10 @@ public:
     // does not check out changes nothing and is reported. Returns success.
     bool loadProject(const QString& file);
     bool saveProject(const QString& file);
+    // Whether the panels, marks, multipliers, chart variables or description
+    // differ from the project last saved, loaded or started (a new project or
+    // a sample). The title then carries the unsaved mark.
+    bool projectModified() const;
 
     // ---- hooks for tests: file dialogs and modal dialogs
     // Returns the chosen file name, or "" when cancelled.
@@ -132,6 +136,8 @@ public:
 
 protected:
     void FormActivate() override;
+    // Closing a window with an unsaved project asks first.
+    void closeEvent(QCloseEvent* e) override;
     // Right clicks on the markable edits.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -185,7 +191,18 @@ private:
     void applyProject(const kv::digestion::DigestionProject& p);
     QString chooseFile(const QString& title, const QString& filter, const QString& suffix, bool save);
     int runDialog(QDialog& d);
+    // The title: the module, the species, then `suffix` (the project).
     void setCaption(const QString& suffix);
+    void refreshTitle();
+    // The current state becomes the saved one; `file` holds it ("" for a
+    // new project or a sample, which have no file yet).
+    void markSaved(const QString& file);
+    void updateModified();
+    // Before a command that replaces the project: true when nothing unsaved
+    // would be lost, or the user saved it or chose to discard it; false when
+    // the user cancelled (or the save failed), and the command must not go on.
+    bool mayDiscardProject(const QString& before);
+    bool saveAs();
 
     kv::Store& store_;
     std::filesystem::path folder_;
@@ -205,6 +222,9 @@ private:
     int descrLines_ = 0;
     QString projectFname_;
     bool projectSaved_ = false;
+    QString captionSuffix_;
+    std::string savedText_;  // the project as last saved, loaded or started
+    QString savedFile_;      // the file that holds it, "" when none
     kv::digestion::Marks ZoldJel_;
     double hydr_min_ = 0.75, hydr_max_ = 1.5, hydr_rate_mult_ = 1;
 

@@ -388,6 +388,7 @@ void TDigest::buildControls() {
         });
         connect(e, &QLineEdit::textChanged, this, [this] {
             ButtonMuApply->setEnabled(dg::multipliers_complete(settings().multipliers));
+            updateModified();
         });
         mu_[static_cast<std::size_t>(k)] = e;
         muRow->addWidget(e);

@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "app/resources.h"
@@ -25,6 +27,7 @@
 #include "digestion/diagram_window.h"
 #include "digestion/digestion_window.h"
 #include "digestion/output_picker.h"
+#include "digestion/project_file.h"
 #include "ui/chart.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
@@ -65,7 +68,8 @@ void rightClick(QWidget* e) { QTest::mouseClick(e, Qt::RightButton); }
 
 TEST(DigestionWindow, SetUpShowsTheChickenAndOneRun) {
     Window w;
-    EXPECT_TRUE(w->windowTitle().endsWith("       Digestibility Module  - New project"));
+    EXPECT_TRUE(w->windowTitle().endsWith("       Digestibility Module - Chicken - New project[*]"));
+    EXPECT_FALSE(w->isWindowModified());
     EXPECT_TRUE(w->chickenButton()->isChecked());
     EXPECT_FALSE(w->panel(Panel::MRT)->isHidden());
     EXPECT_EQ(w->edit(75)->text(), "4.48");
@@ -302,7 +306,7 @@ TEST(DigestionWindow, ChickenHydrolysisSample) {
     }
     EXPECT_FALSE(green(w->edit(1)));
     for (int c = 1; c <= 4; ++c) EXPECT_FALSE(cell(w.w.get(), 1, 2, c).isEmpty()) << c;
-    EXPECT_TRUE(w->windowTitle().endsWith(" - Hydrolysis rate (chicken) example"));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Hydrolysis rate (chicken) example[*]"));
     EXPECT_EQ(w->descrLines(), 4);
     EXPECT_EQ(w->outVar(3), 235);
 }
@@ -381,7 +385,7 @@ TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {
     const QString file = QString::fromStdString(w.path("pig.prj").string());
     w->setFileChooser([&](const QString&, const QString&, bool) { return file; });
     w->Saveprojectas1Click();
-    EXPECT_TRUE(w->windowTitle().endsWith(" - Project: " + file));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Pig - Project: " + file + "[*]"));
     QStringList before;
     for (int r = 0; r < 10; ++r)
         for (int c = 1; c <= 4; ++c) before << cell(w.w.get(), 1, r, c);
@@ -412,6 +416,115 @@ TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {
     EXPECT_EQ(w.runs(), runs);
     EXPECT_EQ(w->windowTitle(), title);
     EXPECT_TRUE(w->engine().PMA[2].same_bits(PMA));
+}
+
+// Two windows tell their species and project apart in the title.
+TEST(DigestionWindow, TitleNamesSpeciesAndProject) {
+    Window a, b;
+    b->pigButton()->click();
+    EXPECT_TRUE(a->windowTitle().endsWith("Digestibility Module - Chicken - New project[*]"));
+    EXPECT_TRUE(b->windowTitle().endsWith("Digestibility Module - Pig - New project[*]"));
+    {
+        MessageDlgScript boxes{QString("Cancel")};
+        b->sampleProject(4);  // a sample over an unsaved project asks first
+        EXPECT_EQ(boxes.shown().size(), 1u);
+    }
+    EXPECT_TRUE(b->windowTitle().endsWith("Digestibility Module - Pig - New project[*]"));
+    {
+        MessageDlgScript boxes{QString("Discard")};
+        b->sampleProject(4);
+    }
+    EXPECT_TRUE(b->windowTitle().endsWith(" - Chicken - Mean retention time (chicken) example #2[*]"));
+}
+
+// A project changed since it was last saved, loaded or started is marked in
+// the title, and each command that would replace it asks first: Cancel keeps
+// it, Discard drops it, Save writes it (to its own file, or to one chosen)
+// before the command goes on; a save that fails or is cancelled stops it.
+TEST(DigestionWindow, UnsavedProjectIsAskedAboutBeforeItIsReplaced) {
+    Window w;
+    QStringList chosen;
+    QString answer;
+    w->setFileChooser([&](const QString& title, const QString&, bool) {
+        chosen << title;
+        return answer;
+    });
+    w->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    auto change = [&](int tag, const char* text) {
+        w->edit(tag)->selectAll();
+        QTest::keyClicks(w->edit(tag), text);
+        w->applyButton(kv::digestion::control_param(tag).panel)->click();
+    };
+    change(75, "5");
+    EXPECT_TRUE(w->isWindowModified());
+
+    const std::pair<QString, std::function<void()>> commands[] = {
+        {"starting a new project", [&] { w->Newproject1Click(); }},
+        {"opening another project", [&] { w->Openproject1Click(); }},
+        {"opening the sample project", [&] { w->sampleProject(1); }},
+        {"closing the window", [&] { EXPECT_FALSE(w->close()); }},
+    };
+    for (const auto& [before, command] : commands) {
+        MessageDlgScript boxes{QString("Cancel")};
+        const long runs = w.runs();
+        command();
+        ASSERT_EQ(boxes.shown().size(), 1u) << before.toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains("Save them before " + before + "?")) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(boxes.shown()[0].captions, (QStringList{"Save", "Discard", "Cancel"}));
+        EXPECT_EQ(w->edit(75)->text(), "5");
+        EXPECT_TRUE(w->isWindowModified());
+        EXPECT_EQ(w.runs(), runs);
+    }
+    EXPECT_TRUE(chosen.isEmpty());
+
+    {  // Discard
+        MessageDlgScript boxes{QString("Discard")};
+        w->Newproject1Click();
+        EXPECT_EQ(w->edit(75)->text(), "4.48");
+        EXPECT_FALSE(w->isWindowModified());
+    }
+    {  // Nothing changed: no question.
+        MessageDlgScript boxes;
+        w->Newproject1Click();
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+
+    // Save a project that has no file yet: the file is chosen first; a save
+    // that cannot be written stops the command.
+    change(75, "5");
+    answer = QString::fromStdString(w.path("missing/a.prj").string());
+    {
+        MessageDlgScript boxes{QString("Save")};
+        w->sampleProject(1);
+        EXPECT_EQ(boxes.shown().size(), 2u);  // the question, then the failed save
+        EXPECT_EQ(w->edit(75)->text(), "5");
+        EXPECT_TRUE(w->isWindowModified());
+    }
+    answer = QString::fromStdString(w.path("a.prj").string());
+    {
+        MessageDlgScript boxes{QString("Save")};
+        w->sampleProject(1);
+    }
+    EXPECT_EQ(kv::digestion::loadProject(w.path("a.prj")).texts[75], "5");
+    EXPECT_FALSE(w->isWindowModified());  // an untouched sample
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Hydrolysis rate (chicken) example[*]"));
+
+    // A loaded project is saved to its own file, without asking for one.
+    ASSERT_TRUE(w->loadProject(answer));
+    EXPECT_FALSE(w->isWindowModified());
+    change(92, "40");
+    EXPECT_TRUE(w->isWindowModified());
+    chosen.clear();
+    TDigest* window = w.w.release();  // closing deletes it
+    QPointer<TDigest> alive(window);
+    {
+        MessageDlgScript boxes{QString("Save")};
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(kv::digestion::loadProject(w.path("a.prj")).texts[92], "40");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST(DigestionWindow, TimeSeriesSave) {
