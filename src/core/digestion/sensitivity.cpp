@@ -110,7 +110,13 @@ std::array<std::string, 4> bar_labels(const AnalysisSettings& a) {
 BarAxis bar_axis(const std::array<double, 4>& values) {
     const double largest = *std::max_element(values.begin(), values.end());
     const double smallest = *std::min_element(values.begin(), values.end());
-    return {std::trunc(10 * smallest) / 10, std::min(1.0, std::trunc(10 * largest) / 10 + 0.1)};
+    // Tenths, with a little slack for values such as 0.3 that are a tenth
+    // only up to rounding.
+    constexpr double slack = 1e-9;
+    const double lo = (std::ceil(10 * smallest - slack) - 1) / 10;  // strictly below the smallest bar
+    double hi = (std::floor(10 * largest + slack) + 1) / 10;        // strictly above the largest
+    if (largest <= 1) hi = std::min(hi, 1.0);  // a digestibility scale ends at 1
+    return {lo, hi};
 }
 
 }  // namespace kv::digestion

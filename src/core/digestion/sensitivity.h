@@ -68,8 +68,10 @@ std::array<std::string, 4> legend_texts(const AnalysisSettings& a);
 // Labels of the four bars of a selected row.
 std::array<std::string, 4> bar_labels(const AnalysisSettings& a);
 
-// The value axis of a digestibility bar chart: maximum the smaller of 1 and
-// trunc(10 x largest) / 10 + 0.1, minimum trunc(10 x smallest) / 10.
+// The value axis of a digestibility bar chart, on tenths: the minimum the
+// tenth just below the smallest value (0.8 for 0.812, 0.7 for 0.8, -0.3 for
+// -0.25), the maximum the tenth just above the largest, but at most 1 while
+// no value exceeds 1; so every bar shows, the smallest too.
 struct BarAxis {
     double min, max;
 };

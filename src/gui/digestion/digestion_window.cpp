@@ -3,6 +3,7 @@
 #include <QBarSeries>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -17,11 +18,13 @@
 #include <QTreeWidget>
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "digestion/apply_refusal.h"
 #include "digestion/description_dialog.h"
 #include "digestion/diagram_window.h"
 #include "digestion/output_picker.h"
@@ -33,6 +36,7 @@
 #include "ui/chart.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/title_fit.h"
 #include "ui/track_bar.h"
 
 namespace kv::gui {
@@ -269,7 +273,31 @@ void TDigest::panelEdited(Panel p, int tag) {
         }
         case dg::ChangeRule::none: break;
     }
+    showRefusal(p);  // the reason may change while the button stays disabled
     updateModified();
+}
+
+void TDigest::showRefusal(Panel p) {
+    const bool refused = !applyButton(p)->isEnabled();
+    const dg::ApplyRefusal r = refused ? dg::apply_refusal(p, texts(), sep_) : dg::ApplyRefusal{};
+    for (int n : dg::panel_file_edits(p)) {
+        const bool blocks = std::find(r.edits.begin(), r.edits.end(), n) != r.edits.end();
+        edits_[static_cast<std::size_t>(n)]->setRedFrame(blocks);
+    }
+    QLabel* line = refusalLine(p);
+    line->setText(!refused ? QString()
+                  : r.reason.empty() ? QString("Complete the values of this panel to apply them.")
+                                     : QString::fromStdString(r.reason));
+    line->setVisible(refused);
+}
+
+void TDigest::showMultiplierRefusal() {
+    const dg::ApplyRefusal r =
+        ButtonMuApply->isEnabled() ? dg::ApplyRefusal{} : dg::multiplier_refusal(settings().multipliers);
+    for (int k = 1; k <= 4; ++k)
+        mu_[static_cast<std::size_t>(k - 1)]->setRedFrame(std::find(r.edits.begin(), r.edits.end(), k) != r.edits.end());
+    muRefusal_->setText(QString::fromStdString(r.reason));
+    muRefusal_->setVisible(!r.reason.empty());
 }
 
 void TDigest::ApplyClick(Panel p) {
@@ -366,6 +394,16 @@ void TDigest::clearMarks() {
 }
 
 bool TDigest::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::EnabledChange) {
+        // However an Apply button came to be disabled or enabled, the line
+        // beside it follows.
+        for (int i = 0; i < dg::panel_count; ++i)
+            if (watched == apply_[static_cast<std::size_t>(i)]) showRefusal(static_cast<Panel>(i));
+        if (watched == ButtonMuApply) showMultiplierRefusal();
+    }
+    if (e->type() == QEvent::Resize)
+        for (int k = 1; k <= 4; ++k)
+            if (watched == charts_[static_cast<std::size_t>(k - 1)]) fitChartTitle(k);
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::RightButton) {
@@ -428,6 +466,11 @@ dg::AnalysisSettings TDigest::settings() const {
 }
 
 void TDigest::SzamolRajzol_uj() {
+    if (continuousMode()) {
+        drawContinuousMode();
+        updateModified();
+        return;
+    }
     const dg::AnalysisSettings a = settings();
     const dg::AnalysisResult r = dg::SzamolRajzol_uj(*engine_, a);
     showBarCharts(r.four_runs);
@@ -442,6 +485,7 @@ void TDigest::SzamolRajzol_uj() {
             clearRunLine(n);
         if (!run.warning.empty()) warn(QString::fromStdString(run.warning), this);
     }
+    showLegendEntries(r.four_runs);
     if (r.four_runs && tables)
         for (auto* t : tables_)
             if (t->topLevelItemCount() > 0) {
@@ -525,7 +569,7 @@ void TDigest::abra_hydr(int pSer, const std::array<dg::ChartSlice, 4>& slices) {
         for (int s = 0; s < 4; ++s)
             c->setLegendText(series_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)],
                              QString::fromStdString(legends[static_cast<std::size_t>(s)]));
-        c->setTitle(QString::fromStdString(dg::output_caption(outVar_[static_cast<std::size_t>(k)])));
+        setChartTitle(k + 1, QString::fromStdString(dg::output_caption(outVar_[static_cast<std::size_t>(k)])));
         QList<QPointF> pts;
         pts.reserve(dg::chart_point_count);
         const auto& slice = slices[static_cast<std::size_t>(k)];
@@ -534,11 +578,43 @@ void TDigest::abra_hydr(int pSer, const std::array<dg::ChartSlice, 4>& slices) {
             if (!std::isnan(y)) pts.append(QPointF(i, y));  // a point without value is not drawn
         }
         QLineSeries* line = series_[static_cast<std::size_t>(k)][static_cast<std::size_t>(pSer + 1)];
-        c->setLegendEntryVisible(line, pSer != 3);
+        if (pSer == 3) c->setLegendText(line, continuousLegend());
         c->setPoints(line, pts);
         c->setActive(line, true);
         if (pSer != 3) c->setActive(series_[static_cast<std::size_t>(k)][4], false);
     }
+}
+
+void TDigest::showLegendEntries(bool fourRuns) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        ui::Chart* c = charts_[k];
+        QStringList listed;
+        // The default run (series 2) first: a later run with the same label
+        // draws the same line.
+        for (std::size_t s : {1, 0, 2, 3}) {
+            QLineSeries* line = series_[k][s];
+            const QString text = c->legendText(line);
+            const bool shown = (fourRuns || s == 1) && !listed.contains(text);
+            c->setLegendEntryVisible(line, shown);
+            if (shown && c->isActive(line)) listed << text;
+        }
+        c->setLegendEntryVisible(series_[k][4], true);
+    }
+}
+
+void TDigest::setChartTitle(int k, const QString& caption) {
+    chartCaptions_.at(static_cast<std::size_t>(k - 1)) = caption;
+    fitChartTitle(k);
+}
+
+void TDigest::fitChartTitle(int k) {
+    ui::Chart* c = charts_.at(static_cast<std::size_t>(k - 1));
+    const QString& caption = chartCaptions_.at(static_cast<std::size_t>(k - 1));
+    // The title spans the chart less its margins, which grow by a legend
+    // docked beside the plot.
+    const QMargins m = c->chart()->margins();
+    const QString fitted = ui::fitTitleHtml(caption, c->chart()->titleFont(), c->width() - m.left() - m.right() - 8);
+    if (c->title() != fitted) c->setTitle(fitted);
 }
 
 void TDigest::clearRunLine(int s) {
@@ -583,13 +659,8 @@ void TDigest::CheckBoxHydrContClick() {
             return;
         }
         TrackBarHydr->setEnabled(true);
-        holdValueAxes(true);
-        for (std::size_t k = 0; k < 4; ++k) {
-            for (std::size_t s = 0; s < 4; ++s) charts_[k]->setActive(series_[k][s], false);
-            charts_[k]->setActive(series_[k][4], true);
-        }
         sliderInitHydr();
-        continuousRun();
+        drawContinuousMode();
     } else {
         TrackBarHydr->setEnabled(false);
         for (auto* c : charts_) c->hideAll();
@@ -619,6 +690,34 @@ void TDigest::TrackBarHydrChange() {
     if (CheckBoxHydrCont->isChecked()) continuousRun();
 }
 
+void TDigest::drawContinuousMode() {
+    showBarCharts(false);
+    holdValueAxes(false);
+    dg::AnalysisSettings a = settings();
+    a.continuous = false;
+    const dg::AnalysisResult r = dg::SzamolRajzol_uj(*engine_, a);
+    for (int n = 1; n <= 4; ++n) {
+        const dg::RunResult& run = r.runs[static_cast<std::size_t>(n - 1)];
+        if (run.charts)
+            abra_hydr(n - 2, *run.charts);
+        else
+            clearRunLine(n);
+    }
+    holdValueAxes(true);
+    for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t s = 0; s < 4; ++s) charts_[k]->setActive(series_[k][s], false);
+        charts_[k]->setActive(series_[k][4], true);
+    }
+    showLegendEntries(false);
+    continuousRun();
+}
+
+QString TDigest::continuousLegend() const {
+    const double percent = (hydr_rate_mult_ - 1) * 100;
+    return QString("default ") + (percent >= 0 ? "+" : "") +
+           QString::fromStdString(format_float("%.1f", percent, sep_)) + "%";
+}
+
 void TDigest::continuousRun() {
     try {
         const dg::RunResult run = dg::continuous_run(*engine_, settings());
@@ -642,7 +741,7 @@ void TDigest::chooseOutputVariable(int chart) {
     TDigOutputVarF picker(this, chart, outVar_.at(static_cast<std::size_t>(chart - 1)));
     if (runDialog(picker) != QDialog::Accepted || picker.outVar() == 0) return;
     outVar_[static_cast<std::size_t>(chart - 1)] = picker.outVar();
-    charts_[static_cast<std::size_t>(chart - 1)]->setTitle(picker.ChartTitleCaption());
+    setChartTitle(chart, picker.ChartTitleCaption());
     DigTablaLetre();
     inTrInit_ = false;
     SzamolRajzol_uj();

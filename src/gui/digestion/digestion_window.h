@@ -113,6 +113,10 @@ public:
     QWidget* panel(Panel p) const;
     QPushButton* applyButton(Panel p) const;
     QPushButton* resetButton(Panel p) const;
+    // The line beside a panel's Apply button that says why it is disabled
+    // (hidden while it is enabled); the same under the multipliers.
+    QLabel* refusalLine(Panel p) const { return refusal_.at(static_cast<std::size_t>(p)); }
+    QLabel* multiplierRefusalLine() const { return muRefusal_; }
     QComboBox* selector() const { return ComboBoxcONTROLpARAMETER; }
     QRadioButton* chickenButton() const { return RadioButtonChicken; }
     QRadioButton* pigButton() const { return RadioButtonPig; }
@@ -127,6 +131,9 @@ public:
     ui::Chart* barChart(int k) const { return barCharts_.at(static_cast<std::size_t>(k - 1)); }
     QBarSeries* barSeries(int k) const { return bars_.at(static_cast<std::size_t>(k - 1)); }
     ui::Chart* chart(int k) const { return charts_.at(static_cast<std::size_t>(k - 1)); }
+    // The whole title of chart k; the chart shows it broken into lines that
+    // fit its width.
+    const QString& chartCaption(int k) const { return chartCaptions_.at(static_cast<std::size_t>(k - 1)); }
     // Series s (1..5) of chart k.
     QLineSeries* series(int k, int s) const;
     QMenuBar* menuBar() const { return menuBar_; }
@@ -162,6 +169,10 @@ private:
     void applyPanel(Panel p);
     void panelEdited(Panel p, int tag);
     void colourEdit(int tag);
+    // Shows why a disabled Apply refuses: the blocking edits framed red and
+    // the reason beside the button; nothing while it is enabled.
+    void showRefusal(Panel p);
+    void showMultiplierRefusal();
     void setMark(int tag, bool on);
     void clearMarks();
     bool VanZold() const { return ZoldJel_.any(); }
@@ -177,6 +188,11 @@ private:
     void digestibility_output(int col, const kv::digestion::TableValues& v);
     void abra_hydr(int pSer, const std::array<kv::digestion::ChartSlice, 4>& slices);
     void clearRunLine(int s);
+    // Legend entries: one per distinct run of the analysis just drawn (the
+    // default alone after a single run), or the continuous line alone.
+    void showLegendEntries(bool fourRuns);
+    void setChartTitle(int k, const QString& caption);
+    void fitChartTitle(int k);
     void drawBars(int table, QTreeWidgetItem* row);
     void showBarCharts(bool on);
     void endContinuousMode();
@@ -185,6 +201,12 @@ private:
     void holdValueAxes(bool hold);
     void sliderInitHydr();
     void continuousRun();
+    // Draws the charts for the continuous mode: the sensitivity analysis
+    // sets the value axes (its lines then hidden), and the run at the
+    // slider's multiplier is the one line shown. Every recalculation in the
+    // mode draws this way, so a new chart variable gets its own axis.
+    void drawContinuousMode();
+    QString continuousLegend() const;
 
     // Projects.
     kv::digestion::DigestionProject currentProject() const;
@@ -239,6 +261,8 @@ private:
     std::array<QWidget*, kv::digestion::panel_count> panels_{};
     std::array<QPushButton*, kv::digestion::panel_count> apply_{};
     std::array<QPushButton*, kv::digestion::panel_count> reset_{};
+    std::array<QLabel*, kv::digestion::panel_count> refusal_{};
+    QLabel* muRefusal_ = nullptr;
     std::array<ui::FilteredEdit*, kv::digestion::control_count + 1> edits_{};
     std::array<ui::FilteredEdit*, 4> mu_{};
     QPushButton* ButtonMuApply = nullptr;
@@ -255,6 +279,7 @@ private:
     std::array<ui::Chart*, 5> barCharts_{};
     std::array<QBarSeries*, 5> bars_{};
     std::array<ui::Chart*, 4> charts_{};
+    std::array<QString, 4> chartCaptions_;
     // Series 1..5 of each chart (index 0..4).
     std::array<std::array<QLineSeries*, 5>, 4> series_{};
 };

@@ -59,7 +59,7 @@ std::vector<QString> headings(dg::Panel p) {
         case dg::Panel::Fermentation: return {"Fractional rate of uptake of"};
         case dg::Panel::Absorption: return {"Fractional rate of degradation of"};
         case dg::Panel::Absorption2: return {"Maximum velocity for absorption flow of", "(g / min)"};
-        case dg::Panel::Feed: return {"Proportion of *** in the feed (%)"};
+        case dg::Panel::Feed: return {"Proportion in the feed (%)"};
         default: return {};
     }
 }
@@ -143,6 +143,14 @@ QWidget* TDigest::buildPanel(Panel p) {
     apply_[i] = new QPushButton("Apply");
     apply_[i]->setObjectName(apply_names[i]);
     apply_[i]->setToolTip("Recalculation using the current parameter values");
+    // Says why Apply is disabled, beside it, as soon as it is.
+    refusal_[i] = new QLabel;
+    refusal_[i]->setObjectName(QString(apply_names[i]) + "Why");
+    refusal_[i]->setWordWrap(true);
+    refusal_[i]->setStyleSheet("color: #a00000");
+    refusal_[i]->hide();
+    apply_[i]->installEventFilter(this);
+    buttons->addWidget(refusal_[i], 1);
     buttons->addStretch();
     buttons->addWidget(reset_[i]);
     buttons->addWidget(apply_[i]);
@@ -173,8 +181,12 @@ QWidget* TDigest::buildCharts() {
         for (int s : {0, 2, 3, 4, 1})
             series_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)] =
                 c->addLineSeries(QString(), colours[s], widths[s]);
-        c->setLegendPos(QPointF(60, 37));
         c->hideAll();
+        c->setLegendDock(ui::Chart::LegendDock::Below);  // a legend that finds no free corner keeps the plot wide
+        // The title is fitted to the chart's width, and again when a legend
+        // docked beside the plot takes some of it.
+        c->installEventFilter(this);
+        connect(c->chart(), &QChart::plotAreaChanged, this, [this, k] { fitChartTitle(k + 1); });
         c->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto* select = new QAction("Select another output variable", c);
         select->setObjectName(select_names[k]);
@@ -388,6 +400,7 @@ void TDigest::buildControls() {
         });
         connect(e, &QLineEdit::textChanged, this, [this] {
             ButtonMuApply->setEnabled(dg::multipliers_complete(settings().multipliers));
+            showMultiplierRefusal();
             updateModified();
         });
         mu_[static_cast<std::size_t>(k)] = e;
@@ -402,6 +415,12 @@ void TDigest::buildControls() {
     muRow->addWidget(ButtonMuApply);
     muRow->addStretch();
     left->addLayout(muRow);
+    muRefusal_ = new QLabel;
+    muRefusal_->setObjectName("ButtonMuApplyWhy");
+    muRefusal_->setStyleSheet("color: #a00000");
+    muRefusal_->hide();
+    ButtonMuApply->installEventFilter(this);
+    left->addWidget(muRefusal_);
     auto* hint =
         new QLabel("Hint: select one or more control parameters for the sensitivity analysis with the RIGHT "
                    "mouse button.");

@@ -106,6 +106,30 @@ TEST(Analysis, MultiplierLabelsAndBarAxis) {
     EXPECT_EQ(bar_axis({0.5, 0.7, 0.9, 0.95}).max, 1);
 }
 
+// Every bar stands inside the value axis, with some of its height showing:
+// values of 1 and more, negative values, and values on a tenth.
+TEST(Analysis, BarAxisShowsEveryBar) {
+    struct Case {
+        std::array<double, 4> values;
+        double min, max;
+    };
+    const Case cases[] = {
+        {{1.02, 1.05, 1.1, 1.3}, 1.0, 1.4},     // all at least 1 (an empty range before)
+        {{-0.25, 0.1, 0.3, 0.6}, -0.3, 0.7},    // a negative minimum (cut at -0.2 before)
+        {{-0.42, -0.3, -0.25, -0.21}, -0.5, -0.2},
+        {{0.8, 0.82, 0.84, 0.86}, 0.7, 0.9},    // the smallest on a tenth (no height before)
+        {{0.3, 0.3, 0.3, 0.3}, 0.2, 0.4},       // 10 x 0.3 is a hair above 3
+        {{0.5, 0.7, 0.9, 1.0}, 0.4, 1.0},
+        {{0.0, 0.0, 0.0, 0.0}, -0.1, 0.1},
+    };
+    for (const auto& c : cases) {
+        const BarAxis a = bar_axis(c.values);
+        EXPECT_NEAR(a.min, c.min, 1e-12) << c.values[0];
+        EXPECT_NEAR(a.max, c.max, 1e-12) << c.values[0];
+        for (double v : c.values) EXPECT_TRUE(a.min < v && v <= a.max) << v;
+    }
+}
+
 TEST(OutputVariables, TableCaptionsAndGroups) {
     EXPECT_EQ(output_variable(1).series, S::QDMINT);
     EXPECT_EQ(output_variable(17).series, S::pHSTO);

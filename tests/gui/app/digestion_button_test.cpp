@@ -27,7 +27,7 @@ TEST(DigestionWindowsFromMainWindow, EachClickOpensOneAndTheyComputeApart) {
     ASSERT_NE(first, nullptr);
     first->activateOnce();
     EXPECT_TRUE(form.BitBtnDigest->isEnabled());
-    EXPECT_TRUE(first->windowTitle().endsWith("       Digestibility Module  - New project"));
+    EXPECT_TRUE(first->windowTitle().endsWith("       Digestibility Module - Chicken - New project[*]"));
     EXPECT_TRUE(first->chickenButton()->isChecked());
     EXPECT_EQ(first->edit(75)->text(), "4.48");
     EXPECT_EQ(first->engine().runs_started(), 1);
@@ -43,7 +43,9 @@ TEST(DigestionWindowsFromMainWindow, EachClickOpensOneAndTheyComputeApart) {
     EXPECT_EQ(first->edit(75)->text(), "4.48");
     EXPECT_EQ(second->edit(75)->text(), "43.60");
     first->close();
+    boxes.answer(QString("Discard"));  // the pig switch changed the second window's project
     second->close();
+    EXPECT_EQ(boxes.shown().size(), 1u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.BitBtnDigest->isEnabled());
 }

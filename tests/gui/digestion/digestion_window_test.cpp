@@ -17,7 +17,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <functional>
 #include <fstream>
 
@@ -37,6 +39,11 @@ namespace kv::gui {
 namespace {
 
 using Panel = kv::digestion::Panel;
+
+std::vector<int> dg_panel_edits(Panel p) {
+    const auto e = kv::digestion::panel_file_edits(p);
+    return {e.begin(), e.end()};
+}
 namespace fs = std::filesystem;
 
 struct Window {
@@ -66,6 +73,22 @@ bool green(ui::FilteredEdit* e) { return e->palette().color(QPalette::Base) == T
 
 void rightClick(QWidget* e) { QTest::mouseClick(e, Qt::RightButton); }
 
+// The legend entries a chart shows, in the order of its series 1..5.
+QStringList legend(TDigest* w, int k) {
+    QStringList l;
+    for (int s = 1; s <= 5; ++s)
+        if (w->chart(k)->legendEntryShown(w->series(k, s))) l << w->chart(k)->legendText(w->series(k, s));
+    return l;
+}
+
+void retype(QLineEdit* e, const char* text) {
+    e->selectAll();
+    if (*text)
+        QTest::keyClicks(e, text);
+    else
+        QTest::keyClick(e, Qt::Key_Backspace);
+}
+
 TEST(DigestionWindow, SetUpShowsTheChickenAndOneRun) {
     Window w;
     EXPECT_TRUE(w->windowTitle().endsWith("       Digestibility Module - Chicken - New project[*]"));
@@ -82,7 +105,7 @@ TEST(DigestionWindow, SetUpShowsTheChickenAndOneRun) {
         EXPECT_FALSE(w->chart(k)->isActive(w->series(k, 5)));
         EXPECT_EQ(w->series(k, 2)->count(), 1442) << k;
     }
-    EXPECT_EQ(w->chart(1)->title(), "Hydrolysis flow of proteins in the small intestine 1 (g)");
+    EXPECT_EQ(w->chartCaption(1), "Hydrolysis flow of proteins in the small intestine 1 (g)");
     EXPECT_EQ(w->chart(1)->legendText(w->series(1, 1)), "default");
     EXPECT_EQ(w->chart(1)->legendText(w->series(1, 2)), "default");
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(w->multiplierEdit(k)->text(), QString("%1").arg(0.5 + 0.25 * k, 0, 'f', 2));
@@ -294,6 +317,104 @@ TEST(DigestionWindow, CaptionsLegendsAndBars) {
     EXPECT_DOUBLE_EQ(w->barChart(1)->leftAxis()->max(), 1);
 }
 
+// A legend lists each run that draws its own line once: the default alone
+// after a single run, the distinct multipliers of a sensitivity analysis,
+// the slider's line alone in continuous mode.
+TEST(DigestionWindow, LegendListsEachDistinctRunOnce) {
+    Window w;
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(legend(w.w.get(), k), QStringList{"default"}) << k;
+    rightClick(w->edit(75));
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(legend(w.w.get(), k), (QStringList{"default -25%", "default", "default +25%", "default +50%"})) << k;
+    w->multiplierEdit(1)->setText("1.50");  // the same run as the fourth
+    w->multiplierApply()->click();
+    EXPECT_EQ(legend(w.w.get(), 2), (QStringList{"default +50%", "default", "default +25%"}));
+    w->continuousBox()->setChecked(true);
+    EXPECT_EQ(legend(w.w.get(), 3), QStringList{"default +0.0%"});
+    w->slider()->setPosition(0);
+    EXPECT_EQ(legend(w.w.get(), 3), QStringList{"default -25.0%"});
+}
+
+// A new chart variable in continuous mode draws the slider's line of that
+// variable alone, on a value axis of its own that holds the whole line.
+TEST(DigestionWindow, VariableChangeInContinuousModeRedrawsForTheMode) {
+    Window w;
+    w->setDialogRunner([](QDialog& d) {
+        auto& p = dynamic_cast<TDigOutputVarF&>(d);
+        p.select(1);  // quantity of dry matter intake, in g/min: a scale of its own
+        p.Action1Execute();
+        return p.result();
+    });
+    rightClick(w->edit(75));
+    w->continuousBox()->setChecked(true);
+    w->slider()->setPosition(w->slider()->Max());
+    w->chooseOutputVariable(4);
+    EXPECT_EQ(w->chartCaption(4), "Quantity of dry matter intake (g/min)");
+    for (int k = 1; k <= 4; ++k) {
+        ui::Chart* c = w->chart(k);
+        for (int s = 1; s <= 4; ++s) EXPECT_FALSE(c->isActive(w->series(k, s))) << k << s;
+        ASSERT_TRUE(c->isActive(w->series(k, 5))) << k;
+        EXPECT_EQ(w->series(k, 5)->count(), 1442) << k;
+        EXPECT_EQ(legend(w.w.get(), k), QStringList{"default +50.0%"}) << k;
+        c->rescale();
+        double top = 0;
+        for (const QPointF& p : w->series(k, 5)->points()) top = std::max(top, p.y());
+        EXPECT_LE(top, c->leftAxis()->max()) << k;
+        EXPECT_GT(top, c->leftAxis()->max() / 3) << k;  // not lost in an old, far wider range
+    }
+    EXPECT_TRUE(w->continuousBox()->isChecked());
+}
+
+// A disabled Apply says why beside it as soon as it is refused, and frames
+// the edits that block it; both go when it is enabled again.
+TEST(DigestionWindow, RefusalLinesSayWhyApplyIsDisabled) {
+    Window w;
+    struct Case {
+        int selector;
+        Panel panel;
+        std::vector<std::pair<int, const char*>> typed;
+        const char* reason;
+        std::vector<int> framed;
+    };
+    const Case cases[] = {
+        {5, Panel::Feed, {{57, "90"}},
+         "The fractions add up to 164.09 %, more than 100 % (residuals -64.09 %): lower one of them.", {69}},
+        {1, Panel::Hydrolysis, {{7, ""}}, "Starch, small intestine 1 is empty.", {7}},
+        {7, Panel::Pattern, {{90, "60"}, {91, "50"}},
+         "The morning and evening meals take 110.00 % of the daily intake, more than 100 %.", {90, 91}},
+        {0, Panel::MRT, {{76, "50"}, {77, "60"}},
+         "The stomach and small intestine take 110.00 % of the retention time, more than 100 % (large intestine "
+         "-10.00 %).",
+         {76, 77}},
+    };
+    for (const auto& c : cases) {
+        w->selector()->setCurrentIndex(c.selector);
+        std::vector<QString> before;
+        for (auto [tag, text] : c.typed) {
+            before.push_back(w->edit(tag)->text());
+            retype(w->edit(tag), text);
+        }
+        EXPECT_FALSE(w->applyButton(c.panel)->isEnabled()) << c.reason;
+        EXPECT_FALSE(w->refusalLine(c.panel)->isHidden()) << c.reason;
+        EXPECT_EQ(w->refusalLine(c.panel)->text().toStdString(), c.reason);
+        for (int n : dg_panel_edits(c.panel))
+            EXPECT_EQ(w->edit(n)->redFrame(), std::count(c.framed.begin(), c.framed.end(), n) > 0) << n;
+        for (std::size_t i = 0; i < c.typed.size(); ++i)
+            retype(w->edit(c.typed[i].first), before[i].trimmed().toLatin1().constData());
+        EXPECT_TRUE(w->applyButton(c.panel)->isEnabled()) << c.reason;
+        EXPECT_TRUE(w->refusalLine(c.panel)->isHidden()) << c.reason;
+        for (int n : dg_panel_edits(c.panel)) EXPECT_FALSE(w->edit(n)->redFrame()) << n;
+    }
+    // The multipliers.
+    w->multiplierEdit(3)->clear();
+    EXPECT_EQ(w->multiplierRefusalLine()->text(), "Multiplier 3 is empty.");
+    EXPECT_FALSE(w->multiplierRefusalLine()->isHidden());
+    EXPECT_TRUE(w->multiplierEdit(3)->redFrame());
+    w->multiplierEdit(3)->setText("1.25");
+    EXPECT_TRUE(w->multiplierRefusalLine()->isHidden());
+    EXPECT_FALSE(w->multiplierEdit(3)->redFrame());
+}
+
 TEST(DigestionWindow, ChickenHydrolysisSample) {
     Window w;
     w->Digestibilityvalues1Click();
@@ -366,7 +487,7 @@ TEST(DigestionWindow, PickerAndDescriptionDialogs) {
     select = 1;
     w->chooseOutputVariable(4);
     EXPECT_EQ(w->outVar(4), 1);
-    EXPECT_EQ(w->chart(4)->title(), "Quantity of dry matter intake (g/min)");
+    EXPECT_EQ(w->chartCaption(4), "Quantity of dry matter intake (g/min)");
     EXPECT_EQ(w.runs(), before + 1);
 
     answer = QDialog::Rejected;
@@ -562,6 +683,25 @@ TEST(DigestionWindow, Screenshots) {
     w->Plots1Click();
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save("/tmp/kv_digestion_charts.png"));
+    // A laptop screen: 1366 x 768 less a task bar.
+    w->resize(1366, 728);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save("/tmp/kv_digestion_charts_laptop.png"));
+    // No legend covers a curve.
+    for (int k = 1; k <= 4; ++k) {
+        ui::Chart* c = w->chart(k);
+        c->rescale();
+        QApplication::processEvents();
+        const QRectF box = c->legendRect();
+        for (int s = 1; s <= 4; ++s)
+            for (const QPointF& p : w->series(k, s)->points())
+                EXPECT_FALSE(box.contains(c->chart()->mapToPosition(p, w->series(k, s)))) << k << " " << s;
+    }
+    w->selector()->setCurrentIndex(5);
+    retype(w->edit(57), "90");
+    w->Digestibilityvalues1Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save("/tmp/kv_digestion_tables_laptop.png"));
     TDigDiagF diagram(nullptr);
     EXPECT_EQ(diagram.image()->pixmap().size(), QSize(781, 648));
     EXPECT_TRUE(diagram.grab().save("/tmp/kv_digestion_diagram.png"));

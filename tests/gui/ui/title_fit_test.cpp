@@ -1,0 +1,46 @@
+// Chart titles broken into lines that fit, shortened without losing their unit.
+#include <QFontMetricsF>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "ui/title_fit.h"
+
+namespace kv::gui::ui {
+namespace {
+
+TEST(TitleFit, LinesFitAndTheUnitIsKept) {
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetricsF fm(font);
+    const QString title = "Cumulative absorption flow of amino acids in total digestive tract (g/j)";
+    auto width = [&](const QString& s) { return int(std::ceil(fm.horizontalAdvance(s))) + 1; };
+    struct Case {
+        int width;
+        int maxLines;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {width(title), 2, {title}},  // fits: unchanged
+        {width("Cumulative absorption flow of amino acids in"), 2,
+         {"Cumulative absorption flow of amino acids in", "total digestive tract (g/j)"}},
+        // Three lines' worth in two: the words that fit, "…" and the unit.
+        {width("Cumulative absorption flow of"), 2,
+         {"Cumulative absorption flow of", "amino acids in total \u2026 (g/j)"}},
+        {width("Cumulative absorption"), 1, {"Cumulative \u2026 (g/j)"}},
+        {width("(g/j)"), 1, {"\u2026 (g/j)"}},  // narrower than anything but the unit
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = fitTitleLines(title, font, c.width, c.maxLines);
+        EXPECT_EQ(lines, c.lines) << c.width;
+        for (const QString& l : lines)
+            if (l != "\u2026 (g/j)") EXPECT_LE(fm.horizontalAdvance(l), c.width) << l.toStdString();
+    }
+    // Without a unit the last word is kept; a word wider than the line stands alone.
+    EXPECT_EQ(fitTitleLines("pH in the crop", font, width("pH in \u2026 crop"), 1), QStringList{"pH in \u2026 crop"});
+    EXPECT_EQ(fitTitleLines("Insolubilisation flow", font, width("flow"), 3), (QStringList{"Insolubilisation", "flow"}));
+    EXPECT_TRUE(fitTitleLines("  ", font, 100).isEmpty());
+    EXPECT_EQ(fitTitleHtml("a < b (g)", font, width("a < b (g)")), "a &lt; b (g)");
+}
+
+}  // namespace
+}  // namespace kv::gui::ui
