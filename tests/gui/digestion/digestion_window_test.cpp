@@ -702,6 +702,20 @@ TEST(DigestionWindow, Screenshots) {
     w->Digestibilityvalues1Click();
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save("/tmp/kv_digestion_tables_laptop.png"));
+    // Continuous mode, with a variable whose title needs shortening.
+    w->setDialogRunner([](QDialog& d) {
+        auto& p = dynamic_cast<TDigOutputVarF&>(d);
+        p.select(69);
+        p.Action1Execute();
+        return p.result();
+    });
+    w->Plots1Click();
+    w->continuousBox()->setChecked(true);
+    w->slider()->setPosition(w->slider()->Max() / 3);
+    w->chooseOutputVariable(4);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save("/tmp/kv_digestion_continuous_laptop.png"));
+    EXPECT_TRUE(w->chart(4)->title().endsWith("(g)"));
     TDigDiagF diagram(nullptr);
     EXPECT_EQ(diagram.image()->pixmap().size(), QSize(781, 648));
     EXPECT_TRUE(diagram.grab().save("/tmp/kv_digestion_diagram.png"));
