@@ -261,8 +261,11 @@ int BroilerSession::parameter_position(int k) const { return trackPosition(param
 void BroilerSession::move_parameter(int k, int position) {
     Operation op(*this);
     if (!bird_ || k < 1 || k > 5) return;
-    G_[static_cast<std::size_t>(k)] = trackValue(position, lower(k), upper(k));
-    simulation5();
+    double& g = G_[static_cast<std::size_t>(k)];
+    const double before = g;
+    g = trackValue(position, lower(k), upper(k));
+    // A value at which the run fails is refused: the last value that ran stays.
+    if (!simulation5() && run_failed_) g = before;
     redraw();
 }
 
@@ -337,12 +340,14 @@ bool BroilerSession::run_inputs(BroilerRunInputs& in) {
 }
 
 bool BroilerSession::run_or_report(bool report) {
+    run_failed_ = false;
     try {
         if (!run_inputs(*inputs_)) return false;
         BroilerSheets sheets = tables_->sheets;
         panel.kaa_change(sheets.feuil1BR.kAA, tables_->kAA_eredeti);
         FuncBase(sheets, *inputs_, *scratch_, log_);
     } catch (const Error& e) {
+        run_failed_ = true;
         if (!report) throw;
         report_failure(e.what());
         return false;

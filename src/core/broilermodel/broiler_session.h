@@ -124,7 +124,9 @@ public:
     double lower(int k) const { return L_[static_cast<std::size_t>(k)]; }
     double upper(int k) const { return U_[static_cast<std::size_t>(k)]; }
     int parameter_position(int k) const;  // 0..317 (the control clamps)
-    // A slider of the parameters moved to `position` of 317.
+    // A slider of the parameters moved to `position` of 317. A value at which
+    // the run fails is refused (reported once): the parameter keeps the
+    // value of the last run.
     void move_parameter(int k, int position);
     const std::string& duration_text() const { return duration_text_; }
     // EditDuration's text changed: a non-empty text is saved to vdemo.ini and simulated.
@@ -231,6 +233,7 @@ private:
     std::optional<nutrient::SliderSetup> picked_;
     int runs_ = 0;
     bool have_run_ = false;
+    bool run_failed_ = false;  // the last run started threw
     bool started_ = false;
     bool in_MinN_ = false;
     int operation_depth_ = 0;

@@ -24,6 +24,19 @@ const char* const kSearchFailed =
     "The N surplus minimalization process failed.\r\n Please reestimate the parameters with higher CP content.";
 }  // namespace
 
+double& parameter(GrowthParameters& X, int k) {
+    switch (k) {
+        case 1: return X.Precocity;
+        case 2: return X.meanPD;
+        case 3: return X.FI50;
+        case 4: return X.FI100;
+        case 5: return X.BW_init;
+        default: throw RangeError("There is no growth parameter " + std::to_string(k));
+    }
+}
+
+double parameter(const GrowthParameters& X, int k) { return parameter(const_cast<GrowthParameters&>(X), k); }
+
 PigModelInputs PigModelInputs::builtin(std::vector<feed_type> feeds, const PlanTable& plans, int plan_count) {
     return {PigSheets::builtin(), import_051115P_RS(), std::move(feeds), plans, plan_count};
 }
@@ -79,6 +92,7 @@ PigRunInputs PigModelSession::run_inputs(std::vector<std::string>& messages) con
 }
 
 bool PigModelSession::run_or_report(bool report) {
+    run_failed_ = false;
     if (!have_animal_ || panel.FeedSequence < 1) return false;
     try {
         std::vector<std::string> messages;
@@ -94,6 +108,7 @@ bool PigModelSession::run_or_report(bool report) {
         if (hooks.ran) hooks.ran();
         return true;
     } catch (const kv::Error& e) {
+        run_failed_ = true;
         if (!report) throw;
         message(e.what(), "Error", SessionMessage::Error);
         return false;
@@ -118,6 +133,15 @@ bool PigModelSession::select_animal(const FittedPig& pig) {
     const bool ok = simulation5();
     redraw();
     return ok;
+}
+
+bool PigModelSession::move_parameter(int k, double v) {
+    FittedPig pig = animal_;
+    parameter(pig.X, k) = v;
+    const GrowthParameters before = animal_.X;
+    if (select_animal(pig)) return true;
+    if (run_failed_) animal_.X = before;
+    return false;
 }
 
 bool PigModelSession::choose_plan(int n) {

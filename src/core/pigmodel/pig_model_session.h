@@ -48,6 +48,11 @@ struct FittedPig {
     int first_age = 0, length = 0;
 };
 
+// Growth parameter k of X: 1 Precocity, 2 meanPD, 3 FI50, 4 FI100, 5 BW_init
+// (kv::RangeError for another k).
+double& parameter(GrowthParameters& X, int k);
+double parameter(const GrowthParameters& X, int k);
+
 struct SessionMessage {
     enum Kind { Warning, Error, Information } kind = Warning;
     std::string text, title;
@@ -84,6 +89,11 @@ public:
 
     // The animal to simulate; runs it when a plan is chosen.
     bool select_animal(const FittedPig& pig);
+    // A parameter slider: growth parameter k of the animal set to v and the
+    // animal simulated. A value at which the run fails is refused: the
+    // parameter keeps the value of the last run (the failure is reported
+    // once) and false is returned.
+    bool move_parameter(int k, double v);
     // Plan n (1..plan_count) fills the diets and runs; 0 warns and changes nothing.
     bool choose_plan(int n);
     int plan() const { return panel.FeedSequence; }
@@ -160,6 +170,7 @@ private:
     std::optional<nutrient::SliderSetup> picked_;
     int runs_ = 0;
     bool have_run_ = false;
+    bool run_failed_ = false;  // the last run started threw
     bool in_MinN_ = false;
 };
 

@@ -33,16 +33,6 @@ const char* const kNothingSimulated = "Nothing has been simulated yet. Please se
 // The chart is drawn at most this often while the search runs.
 constexpr int kSearchDrawMs = 250;
 
-double& parameter(GrowthParameters& X, int k) {
-    switch (k) {
-        case 1: return X.Precocity;
-        case 2: return X.meanPD;
-        case 3: return X.FI50;
-        case 4: return X.FI100;
-        default: return X.BW_init;
-    }
-}
-
 QString parameterText(int k, double v) { return qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v)).trimmed(); }
 
 }  // namespace
@@ -301,9 +291,14 @@ void TTempPig::TrackBarChange(int k) {
     const auto i = static_cast<std::size_t>(k);
     const double v = trackValue(TrackBar[i]->Position(), limits_.L[i], limits_.U[i]);
     EditTr[i]->setText(parameterText(k, v));
-    FittedPig pig = session_->animal();
-    parameter(pig.X, k) = v;
-    request([&] { session_->select_animal(pig); });
+    bool ran = true;
+    request([&] { ran = session_->move_parameter(k, v); });
+    if (ran) return;
+    // A refused value: the slider and its readout go back to the value of the last run.
+    const double kept = kv::pigmodel::parameter(session_->animal().X, k);
+    const QSignalBlocker b(TrackBar[i]);
+    TrackBar[i]->setPosition(trackPosition(kept, limits_.L[i], limits_.U[i]));
+    EditTr[i]->setText(parameterText(k, kept));
 }
 
 void TTempPig::ButtonReset5Click() {

@@ -167,6 +167,11 @@ TEST(BroilerSession, AFailedRunIsReportedOnceAndKeepsTheLastCompleteRun) {
     EXPECT_EQ(s.runs(), runs);
     EXPECT_EQ(s.run()->s.BW[30], bw);
     EXPECT_EQ(s.simulated_id(), "M1");
+    // The refused value is not kept: the next move of another slider runs.
+    EXPECT_EQ(s.parameter(4), s.bird()->par[4]);
+    s.move_parameter(2, 100);
+    EXPECT_EQ(s.runs(), runs + 1);
+    EXPECT_EQ(f.messages.size(), 1u);
 
     // A switch value that is not a whole number: one message, no run.
     s.reset_parameters();

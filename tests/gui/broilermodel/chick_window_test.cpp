@@ -224,6 +224,30 @@ TEST(ChickWindow, SlidersDurationAndTheirRunCounts) {
     closeWindow(w);
 }
 
+// A slider moved to a value at which the run fails (FI2 at its lowest puts
+// the intake anchors on opposite sides of the base curve) goes back, with its
+// readout, to the value of the last run, after one message; the other
+// sliders then run as before.
+TEST(ChickWindow, ARefusedSliderValueGoesBackToTheLastValueThatRan) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    kv::broiler::BroilerSession& s = w->session();
+    const int fitted = w->TrackBar[4]->value();
+    const QString readout = w->EditTr[4]->text();
+    const int runs = s.runs();
+    w->TrackBar[4]->setValue(0);
+    EXPECT_EQ(s.runs(), runs);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(w->TrackBar[4]->value(), fitted);
+    EXPECT_EQ(w->EditTr[4]->text(), readout);
+    w->TrackBar[2]->setValue(0);
+    EXPECT_EQ(s.runs(), runs + 1);
+    EXPECT_EQ(s.parameter(2), s.lower(2));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    closeWindow(w);
+}
+
 TEST(ChickWindow, DietPanelPicksMovesAndDefaults) {
     Fixture f;
     MessageDlgScript boxes;

@@ -181,7 +181,31 @@ TEST_F(PigWindow, FailedRunsAndBadLimits) {
     w->TrackBar[3]->setPosition(0);
     EXPECT_EQ(s().animal().X.FI50, 10);  // the default lower limit
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 4).center());
-    EXPECT_EQ(boxes.shown().size(), 3u);  // the bad FI100 again; no second limit warning
+    EXPECT_EQ(boxes.shown().size(), 2u);  // no second limit warning; the refused FI100 was not kept
+}
+
+// A slider moved to a value at which the run fails goes back, with its
+// readout, to the value of the last run, after one message; the other
+// sliders then run as before.
+TEST_F(PigWindow, ARefusedSliderValueGoesBackToTheLastValueThatRan) {
+    char bad[64];
+    std::snprintf(bad, sizeof bad, "%.17g", 0.75 * std::exp(0.6 * std::log(100.0)));
+    std::ofstream(f.path() / "vdemo.ini") << "[InitValues]\r\nEditLFI100.Text=" << bad << "\r\n";
+    MessageDlgScript boxes;
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 2).center());
+    ASSERT_TRUE(boxes.shown().empty());
+    const int fitted = w->TrackBar[4]->Position();
+    const int runs = s().runs();
+    w->TrackBar[4]->setPosition(0);
+    EXPECT_EQ(s().runs(), runs);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(w->TrackBar[4]->Position(), fitted);
+    EXPECT_EQ(w->EditTr[4]->text(), "28.0000");
+    EXPECT_EQ(s().animal().X.FI100, 28);
+    w->TrackBar[3]->setPosition(0);
+    EXPECT_EQ(s().runs(), runs + 1);
+    EXPECT_EQ(s().animal().X.FI50, 10);
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 // A right click picks a value for the slider; moving lysine moves crude
