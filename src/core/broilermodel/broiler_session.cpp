@@ -81,34 +81,54 @@ void BroilerSession::redraw() const {
 // ---------------------------------------------------------------------------
 // Start-up
 
-void BroilerSession::startup() {
+void BroilerSession::startup() { start(false); }
+
+void BroilerSession::refresh() { start(true); }
+
+void BroilerSession::start(bool refresh) {
     Operation op(*this);
     // Every table first: a failure leaves the session as it was.
     auto tables = std::make_unique<BroilerTables>();
     read_broiler_tables(folder_, *tables);
     ClimateTable table = readTempFile_rs(broiler_climate);
 
+    // A refresh keeps what the user set: the climate, the options, the
+    // simulation length, the energy system, the plan with the diets (unless
+    // they are still the plan's diets of the tables read before, which the
+    // new tables then fill again) and the forcing box, and the bird.
+    const bool keep = refresh && started_;
+    const DietPanel old_panel = panel;
+    const int old_plan = keep ? old_panel.FeedSequence : 0;
+    const bool keep_diets = old_plan >= 1 && old_plan <= tables->sequence_size &&
+                            !old_panel.is_fill_of(tables_->plans[old_plan], tables_->feeds, P_dig, systems_);
+    const bool forced = CheckBoxForcedReq;
+    const std::string old_bird = keep && bird_ ? bird_->id : std::string();
+
     started_ = false;
     tables_ = std::move(tables);
-    climate = table;
+    if (!keep) {
+        climate = table;
+        options = {};
+    }
     store_.sequence_size = tables_->sequence_size;
     Animal_fname_ = store_.Broiler_fname;
-    P_dig = tables_->phosphorus.P_dig;
+    sex_ = store_.BroilerSex;
     limits = SliderLimits{};
-    options = {};
     CheckBoxForcedReq = false;
     picked_.reset();
     have_run_ = false;
     simulated_id_.clear();
 
     // The simulation length of the settings file (a text that is not 0..99: 42).
-    try {
-        const auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
-        duration_text_ = ini.read_string(fitting::ini_section, kDurationKey, kDefaultDuration);
-    } catch (const FileError&) {
-        duration_text_ = kDefaultDuration;
+    if (!keep) {
+        try {
+            const auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
+            duration_text_ = ini.read_string(fitting::ini_section, kDurationKey, kDefaultDuration);
+        } catch (const FileError&) {
+            duration_text_ = kDefaultDuration;
+        }
+        if (!whole_0_to_99(duration_text_)) duration_text_ = kDefaultDuration;
     }
-    if (!whole_0_to_99(duration_text_)) duration_text_ = kDefaultDuration;
     load_limits();
 
     // Every fitted bird of the store, rows without an identifier left out.
@@ -125,22 +145,32 @@ void BroilerSession::startup() {
     selected_row_ = 0;
     bird_.reset();
 
-    // The plan of the last broiler fit; outside the plans read, none.
-    panel = DietPanel(broiler_panel);
-    panel.ComboBoxNE = 1;
+    // The diets kept, or the plan kept (or else that of the last broiler
+    // fit) filled from the tables; outside the plans read, none.
+    const int energy = keep ? old_panel.ComboBoxNE : 1;
     started_ = true;
-    const int k = store_.FeedSequence_itemindex_Broiler;
-    if (k >= 1 && k <= tables_->sequence_size) {
-        try {
-            panel.fill(tables_->plans[k], tables_->feeds, P_dig, systems_);
-            panel.FeedSequence = k;
-        } catch (const Error& e) {
-            message(e.what(), "Error", SessionMessage::Error);
+    if (keep_diets) {
+        panel = old_panel;
+        CheckBoxForcedReq = forced;
+    } else {
+        panel = DietPanel(broiler_panel);
+        panel.ComboBoxNE = energy;
+        const int k = old_plan >= 1 && old_plan <= tables_->sequence_size ? old_plan : store_.FeedSequence_itemindex_Broiler;
+        if (k >= 1 && k <= tables_->sequence_size) {
+            try {
+                panel.fill(tables_->plans[k], tables_->feeds, P_dig, systems_);
+                panel.FeedSequence = k;
+            } catch (const Error& e) {
+                message(e.what(), "Error", SessionMessage::Error);
+            }
         }
+        panel.mult_kAA = 1;
     }
-    panel.mult_kAA = 1;
-    if (!birds_.empty()) select_animal(1);
-    panel.ComboBoxNE = 1;
+    int row = 1;
+    const auto same = std::find_if(birds_.begin(), birds_.end(), [&](const FittedBird& b) { return b.id == old_bird; });
+    if (same != birds_.end()) row = static_cast<int>(same - birds_.begin()) + 1;
+    if (!birds_.empty()) select_animal(row);
+    panel.ComboBoxNE = energy;
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
 }
 
@@ -214,7 +244,6 @@ bool BroilerSession::select_animal(int row) {
         measured_.FIm[j] = 1000 * records_.FIm[j];
         measured_.BWm[j] = 1000 * records_.BWm[j];
     }
-    sex_ = store_.BroilerSex;
     selected_row_ = row;
     bird_ = b;
     take_bird_parameters();
@@ -356,8 +385,6 @@ bool BroilerSession::run_or_report(bool report) {
     have_run_ = true;
     ++runs_;
     simulated_id_ = bird_->id;
-    // From the first run on, the P digestibility of the model.
-    P_dig = pconst::P_dig;
     if (hooks.ran) hooks.ran();
     return true;
 }
@@ -736,7 +763,7 @@ RangeOutcome BroilerSession::set_temperature_range(RangeTexts& texts) {
     const int first = r && r->duration > 0 ? r->s.Agemm[1] : 1;
     const int last = r && r->duration > 0 ? r->s.Agemm[r->duration] : 0;
     const RangeOutcome o = nutrient::set_temperature_range(climate, texts, first, last, broiler_climate);
-    if (o == RangeOutcome::Incorrect) message(kAgeRangeIncorrect, "");
+    if (o == RangeOutcome::Incorrect) message(age_range_refusal(first, last), "");
     if (o == RangeOutcome::Set) {
         simulation5();
         redraw();

@@ -63,8 +63,7 @@ inline constexpr const char* kNoPlanMessage = "Please select a feed sequence pla
 inline constexpr const char* kNegativeResidue =
     "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No change happened.";
 inline constexpr const char* kSearchFailed =
-    "The N surplus minimalization process failed.\r\n Please reestimate the parameters with higher CP content.";
-inline constexpr const char* kAgeRangeIncorrect = "The age range is incorrect.";
+    "The N surplus minimization process failed.\r\nPlease re-estimate the parameters with a higher CP content.";
 
 // The designed width of the composition slider, in steps.
 inline constexpr int composition_track_width = 381;
@@ -82,7 +81,9 @@ public:
     nutrient::SliderLimits limits;  // spans of the composition slider
     BroilerDayOptions options;      // CheckBoxP, CheckBoxTemp
     bool CheckBoxForcedReq = false;
-    double P_dig = 0;  // shown as every diet's P digestibility
+    // Shown as every diet's P digestibility: the constant of the model's P
+    // balance (the phosphorus sheet's value is not what a run uses).
+    double P_dig = pconst::P_dig;
 
     // --- Start-up ------------------------------------------------------
     // The first activation (and "Refresh"): settings, tables, fitted birds,
@@ -90,6 +91,12 @@ public:
     // table that cannot be read throws kv::FileError naming file and line and
     // leaves the session as it was.
     void startup();
+    // "Refresh": the tables and the fitted birds read again like the
+    // start-up, keeping what the user set: the climate, the options, the
+    // simulation length, the energy system, the plan and the diets changed
+    // since it filled them (unchanged diets are filled again from the new
+    // tables), the forcing box, and the bird simulated while it is listed.
+    void refresh();
     bool started() const { return started_; }
     const std::string& data_set() const { return Animal_fname_; }
 
@@ -206,6 +213,7 @@ private:
     void resimulate(bool with_forcing);
     bool run_or_report(bool report);
     bool run_inputs(BroilerRunInputs& in);
+    void start(bool refresh);
     void load_limits();
     void take_bird_parameters();
     bool force_diets();

@@ -362,7 +362,7 @@ ChartPage requirements(const BroilerPageInputs& in) {
     const int row = aa_row(in.sel.NR_AA);
     const std::string& name = aa_name(in.sel.NR_AA);
     const double body = in.run.AaBody[row], eff = in.run.kAA[row];
-    Builder b(51, "Nutrient requiremenet", in);
+    Builder b(51, "Nutrient requirement", in);
     b.on(10, "SID " + name + " requirement (g/d)");
     b.on(11, "Dietary SID " + name + " recommendation (g/kg)");
     b.on(12, "digP requirement (g/d)");

@@ -1,6 +1,7 @@
 // The daily climate of a nutrient model run.
 #include "nutrient/climate_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -96,6 +97,13 @@ RangeOutcome set_temperature_range(ClimateTable& t, RangeTexts& texts, int first
         t.T_ambient_194[dlo + k] = s.round_ramp ? round_half_even(v) : v;
     }
     return RangeOutcome::Set;
+}
+
+std::string age_range_refusal(int first_age, int last_age) {
+    const int last = std::min(last_age, first_age + max_days - 1);
+    if (last < first_age) return "The age range is incorrect: no day has been simulated yet.";
+    return "The age range is incorrect: the first and the last age must lie between " + std::to_string(first_age) +
+           " and " + std::to_string(last) + " days, the first not after the last.";
 }
 
 AgePick pick_age_range(int top, int bottom, int first_age) {

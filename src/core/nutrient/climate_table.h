@@ -8,7 +8,7 @@
 //   nutrient::ClimateTable t = nutrient::readTempFile_rs(nutrient::pig_climate);
 //   nutrient::set_all_temperatures(t, 18, duration);
 //   auto r = nutrient::set_temperature_range(t, {"100", "104", "20", "25"}, first_age, last_age, nutrient::pig_climate);
-//   if (r == nutrient::RangeOutcome::Incorrect) show "The age range is incorrect."
+//   if (r == nutrient::RangeOutcome::Incorrect) show nutrient::age_range_refusal(first_age, last_age);
 //
 // Series are indexed by the simulated day from 1 (day 1 is the first age).
 // A table text that does not convert throws kv::ConversionError, one with
@@ -57,6 +57,9 @@ enum class RangeOutcome { Nothing, Incorrect, Set };
 // Ages lo..up (first_age <= lo <= up <= last_age) get a ramp from t_lo to t_up.
 RangeOutcome set_temperature_range(ClimateTable& t, RangeTexts& texts, int first_age, int last_age,
                                    const ClimateSpecies& s);
+// What the windows say when set_temperature_range refuses the ages: which
+// ages a range may span for the same first_age and last_age.
+std::string age_range_refusal(int first_age, int last_age);
 
 // The ages a selection of grid rows top..bottom stands for (row r is day r,
 // row 0 the headers): empty texts when only the headers are selected.

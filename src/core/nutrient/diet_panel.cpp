@@ -47,8 +47,8 @@ const char* aa_caption(int code) {
     switch (code) {
         case rLys: return "Lysine";
         case rMet: return "Methionine";
-        case rTrp: return "Trytophan";
-        case rThr: return "Threnoine";
+        case rTrp: return "Tryptophan";
+        case rThr: return "Threonine";
         case rIle: return "Isoleucine";
         case rVal: return "Valine";
         case rHis: return "Histidine";
@@ -309,6 +309,21 @@ void DietPanel::fill(const PlanRow& plan, const std::vector<feed_type>& feeds, d
     LabelNE[3] = label(NEFunc(3, ComboBoxNE, systems));
 }
 
+bool DietPanel::is_fill_of(const PlanRow& plan, const std::vector<feed_type>& feeds, double P_dig,
+                           const EnergySystems& systems) const {
+    DietPanel fresh(*species_);
+    fresh.ComboBoxNE = ComboBoxNE;
+    try {
+        fresh.fill(plan, feeds, P_dig, systems);
+    } catch (const Error&) {
+        return false;
+    }
+    return fresh.diet == diet && fresh.CheckBoxDiet2 == CheckBoxDiet2 && fresh.CheckBoxDiet3 == CheckBoxDiet3 &&
+           fresh.ComboBoxCondition2 == ComboBoxCondition2 && fresh.ComboBoxCondition3 == ComboBoxCondition3 &&
+           fresh.EditCond2 == EditCond2 && fresh.EditCond3 == EditCond3 && fresh.mult_kAA == mult_kAA &&
+           fresh.Diet1 == Diet1 && fresh.Diet2 == Diet2 && fresh.Diet3 == Diet3;
+}
+
 void DietPanel::copy_column(int from, int to) {
     const DietColumn& a = diet[static_cast<std::size_t>(from)];
     DietColumn& b = diet[static_cast<std::size_t>(to)];
@@ -381,8 +396,8 @@ std::optional<SliderSetup> DietPanel::slider_setup(int tag, const SliderLimits& 
             case rST: span("Starch", 0, c.ST + res); break;
             case rSU: span("Sugars", 0, s.cur + res); break;
             case rKA: span("kAA multiplier", lim.mult_kAAL, lim.mult_kAAU); break;
-            case rCa: span("CA ", lim.LCa, lim.UCa); break;
-            case rP: span("P ", lim.LP, lim.UP); break;
+            case rCa: span("Ca", lim.LCa, lim.UCa); break;
+            case rP: span("P", lim.LP, lim.UP); break;
             default:
                 if (aa == 0) throw RangeError("No diet edit has the tag " + std::to_string(tag));
                 s.cur = c.AA[static_cast<std::size_t>(aa)];

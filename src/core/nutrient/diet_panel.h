@@ -66,6 +66,7 @@ struct DietColumn {
     double CP = 0, ST = 0, REv = 0;
     std::array<double, 14> AA{};  // by amino-acid row 2..13
     double elozoCP = 0, elozoST = 0, elozoRE = 0;
+    bool operator==(const DietColumn&) const = default;
 };
 
 // What a model run takes of one diet column: the contents, digestibilities
@@ -148,6 +149,12 @@ public:
     // checked first: a bad one throws (kv::ConversionError, kv::RangeError) and
     // leaves the panel as it was. Resets the kAA multiplier to 1.
     void fill(const PlanRow& plan, const std::vector<feed_type>& feeds, double P_dig, const EnergySystems& systems);
+    // True when the diets (the columns, the phases and their conditions, the
+    // kAA multiplier) are what fill(plan, feeds, P_dig, systems) gives: the
+    // user changed nothing since the plan filled them. False also for a plan
+    // that the fill refuses.
+    bool is_fill_of(const PlanRow& plan, const std::vector<feed_type>& feeds, double P_dig,
+                    const EnergySystems& systems) const;
     // Empties the value edits of column d (2 or 3) and its energy label.
     void clear_column(int d);
     // The unit label of a condition box's item; item 0 also switches the diet

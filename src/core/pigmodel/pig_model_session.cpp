@@ -21,7 +21,7 @@ const char* const kNegativeResidue =
 const char* const kNegativeStarch =
     "Forcing the AA and P contents to meet the required values\r\nwould result in negative starch. No change happened.";
 const char* const kSearchFailed =
-    "The N surplus minimalization process failed.\r\n Please reestimate the parameters with higher CP content.";
+    "The N surplus minimization process failed.\r\nPlease re-estimate the parameters with a higher CP content.";
 }  // namespace
 
 double& parameter(GrowthParameters& X, int k) {
@@ -121,6 +121,23 @@ void PigModelSession::resimulate(bool with_forcing) {
     simulation5();
     redraw();
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
+}
+
+bool PigModelSession::take_settings(const PigModelSession& old) {
+    climate = old.climate;
+    options = old.options;
+    panel.ComboBoxNE = old.panel.ComboBoxNE;
+    const int n = old.panel.FeedSequence;
+    if (n < 1 || n > in_.plan_count) return false;
+    if (!old.panel.is_fill_of(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_)) {
+        panel = old.panel;
+        CheckBoxForcedReq = old.CheckBoxForcedReq;
+        // The energy coefficients were read again.
+        panel.NEFuncLabel(systems_);
+        return true;
+    }
+    choose_plan(n);
+    return panel.FeedSequence == n;
 }
 
 bool PigModelSession::select_animal(const FittedPig& pig) {
@@ -452,7 +469,7 @@ RangeOutcome PigModelSession::set_temperature_range(RangeTexts& texts) {
     const int first = r && r->duration > 0 ? r->Agemm[1] : animal_.first_age;
     const int last = r && r->duration > 0 ? r->Agemm[r->duration] : animal_.first_age + animal_.length - 1;
     const RangeOutcome o = nutrient::set_temperature_range(climate, texts, first, last, pig_climate);
-    if (o == RangeOutcome::Incorrect) message("The age range is incorrect.");
+    if (o == RangeOutcome::Incorrect) message(age_range_refusal(first, last));
     if (o == RangeOutcome::Set) {
         simulation5();
         redraw();

@@ -87,6 +87,14 @@ public:
     int runs() const { return runs_; }
     bool searching() const { return in_MinN_; }
 
+    // "Refresh": this session, on tables read anew, takes over what the user
+    // set in `old`: the climate, the two options, the energy system, and the
+    // plan with its diets and the forcing box. Diets the user has not changed
+    // since their plan filled them are filled again from the new tables.
+    // Nothing runs. False when `old` had no plan that the new tables list
+    // (the caller then chooses one).
+    bool take_settings(const PigModelSession& old);
+
     // The animal to simulate; runs it when a plan is chosen.
     bool select_animal(const FittedPig& pig);
     // A parameter slider: growth parameter k of the animal set to v and the

@@ -81,7 +81,7 @@ TChick::TChick(QWidget* owner, Store& store, std::filesystem::path folder, Opene
     session_->hooks.redraw = [this] { drawSoon(); };
     session_->hooks.ran = [this] {
         Output->LabelNSurplus->setText(
-            qs(format_float("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')));
+            qs(format_float("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')).trimmed());
     };
     resize(1360, 860);
     if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
@@ -97,7 +97,7 @@ void TChick::buildControls() {
     root->setContentsMargins(4, 0, 4, 4);
     menu_ = new QMenuBar(this);
     QMenu* file = menu_->addMenu(QStringLiteral("File"));
-    Savethesimulatedvalues1 = file->addAction(QStringLiteral("Save the simulated values of the selected  animal"));
+    Savethesimulatedvalues1 = file->addAction(QStringLiteral("Save the simulated values of the selected animal"));
     Savethesimulatedvalues1->setObjectName(QStringLiteral("Savethesimulatedvalues1"));
     root->setMenuBar(menu_);
 
@@ -302,7 +302,7 @@ void TChick::FormActivate() {
         return;
     }
     try {
-        startup();
+        startup(false);
     } catch (...) {
         // Nothing half-read is kept: the window shows why and closes.
         reportUnhandledException(std::current_exception());
@@ -311,14 +311,16 @@ void TChick::FormActivate() {
 }
 
 // Page family "Measured data" first, then the session's start-up (which
-// simulates the first bird), then the controls.
-void TChick::startup() {
+// simulates the first bird), then the controls. A refresh keeps the page.
+void TChick::startup(bool refresh) {
     renderer_->clear();
-    sel_ = kv::nutrient::PageSelection{};
-    sel_.abra = 10;
-    sel_.GrOutput(6);
+    if (!refresh) {
+        sel_ = kv::nutrient::PageSelection{};
+        sel_.abra = 10;
+        sel_.GrOutput(6);
+    }
     showView(0);
-    session_->startup();
+    refresh ? session_->refresh() : session_->startup();
     fillPlans();
     fillGrid();
     mirror();
@@ -416,7 +418,7 @@ void TChick::ComboBoxFeedSequenceClick(int index) {
 
 void TChick::ButtonRefreshClick() {
     try {
-        startup();
+        startup(true);
     } catch (...) {
         // The tables the window had stay in use.
         reportUnhandledException(std::current_exception());
@@ -475,9 +477,9 @@ void TChick::KivalasztottAbra() {
     const std::vector<std::string>& labels = page->labels;
     if (page->code == 21 || page->code == 22)
         for (std::size_t k = 0; k < Output->LabelAASurpl.size() && k < labels.size(); ++k)
-            Output->LabelAASurpl[k]->setText(qs(labels[k]));
-    if ((page->code == 31 || page->code == 32) && !labels.empty()) Output->LabelPSurplus->setText(qs(labels[0]));
-    if ((page->code == 41 || page->code == 42) && !labels.empty()) Output->LabelNSurplus->setText(qs(labels[0]));
+            Output->LabelAASurpl[k]->setText(qs(labels[k]).trimmed());
+    if ((page->code == 31 || page->code == 32) && !labels.empty()) Output->LabelPSurplus->setText(qs(labels[0]).trimmed());
+    if ((page->code == 41 || page->code == 42) && !labels.empty()) Output->LabelNSurplus->setText(qs(labels[0]).trimmed());
     ++redraws_;
 }
 

@@ -64,6 +64,8 @@ public:
     // ---- behaviour (event handlers; public so tests can drive them) ----
     void ID_GridMouseUp();
     void ComboBoxFeedSequenceClick(int index);
+    // The tables and the fitted birds read again; what the user set stays
+    // (see BroilerSession::refresh), and so does the chart page.
     void ButtonRefreshClick();
     void ButtonReset5Click();
     void TrackBarChange(int k);
@@ -93,7 +95,7 @@ private:
     void buildControls();
     QWidget* buildSliders();
     void connectControls();
-    void startup();
+    void startup(bool refresh);
     void fillGrid();
     void fillPlans();
     // Shows the session's state in every control.

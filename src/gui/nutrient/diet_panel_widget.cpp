@@ -180,12 +180,14 @@ DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* pare
         PanelElementary->hide();
         ButtonAminoAcid->hide();
         ButtonElementary->show();
+        showSlider();
     });
     connect(ButtonElementary, &QPushButton::clicked, this, [this] {
         PanelElementary->show();
         PanelAACP->hide();
         ButtonElementary->hide();
         ButtonAminoAcid->show();
+        showSlider();
     });
     connect(TrackBarSl, &QSlider::valueChanged, this, &DietPanelWidget::sliderMoved);
     connect(CheckBoxDiet2, &QCheckBox::clicked, this, &DietPanelWidget::diet2Clicked);
@@ -224,7 +226,7 @@ QWidget* DietPanelWidget::buildConditions() {
     for (int d = 2; d <= 3; ++d) {
         auto* box = new QCheckBox(QStringLiteral("Diet %1").arg(d), w);
         box->setObjectName(QStringLiteral("CheckBoxDiet%1").arg(d));
-        box->setToolTip(d == 2 ? QStringLiteral("Activate Biphase diet") : QStringLiteral("Activate the third phase"));
+        box->setToolTip(d == 2 ? QStringLiteral("Activate the second phase") : QStringLiteral("Activate the third phase"));
         auto* combo = new QComboBox(w);
         combo->setObjectName(QStringLiteral("ComboBoxCondition%1").arg(d));
         combo->addItems({QStringLiteral(" "), QStringLiteral("age"), QStringLiteral("body weight")});
@@ -346,9 +348,7 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
         if (tag) paint(tag, true);
         green_ = tag;
     }
-    LabelSl->setVisible(picked.has_value());
-    EditSl->setVisible(picked.has_value());
-    TrackBarSl->setVisible(picked.has_value());
+    showSlider();
     if (picked) {
         LabelSl->setText(QString::fromStdString(picked->caption));
         setTextIfChanged(EditSl, format_float("%8.4f", p.cur_val_e));
@@ -360,6 +360,16 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
         }
     }
     shown_ = picked;
+}
+
+void DietPanelWidget::showSlider() {
+    // A value of the other page (P in the amino-acid view) keeps its pick,
+    // but its slider shows only with it; switch values are on both pages.
+    const QWidget* e = edit(green_);
+    const bool on = green_ != 0 && (!e || e->isVisibleTo(this));
+    LabelSl->setVisible(on);
+    EditSl->setVisible(on);
+    TrackBarSl->setVisible(on);
 }
 
 void DietPanelWidget::setRedFrames(const std::vector<int>& tags) {

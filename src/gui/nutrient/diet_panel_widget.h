@@ -117,6 +117,9 @@ protected:
 
 private:
     ui::FilteredEdit* makeEdit(int tag, const QString& hint);
+    // The slider, its caption and readout are shown while a value is picked
+    // on the page shown.
+    void showSlider();
     QWidget* buildPage(const char* name, const Row* rows, std::size_t count);
     QWidget* buildConditions();
 

@@ -53,7 +53,7 @@ QWidget* OutputSelector::panel(int k) {
 OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    RadioGroupGrOutput = group(QStringLiteral("RadioGroupGrOutput"), QStringLiteral(" Graphical output "),
+    RadioGroupGrOutput = group(QStringLiteral("RadioGroupGrOutput"), QStringLiteral("Graphical output"),
                                {"Performance", "Energy partitioning", "AA partitioning", "P partitioning",
                                 "N partitioning", "Nutrient requirements", "Measured data"},
                                this);
@@ -78,7 +78,7 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
     {
         QWidget* p = panel(1);
         auto* l = new QVBoxLayout(p);
-        RadioGroupNP = group(QStringLiteral("RadioGroupNP"), QStringLiteral(" Unit "), {"MJ/d", "%"}, p, 2);
+        RadioGroupNP = group(QStringLiteral("RadioGroupNP"), QStringLiteral("Unit"), {"MJ/d", "%"}, p, 2);
         RadioGroupES = group(QStringLiteral("RadioGroupES"), QStringLiteral("Energy System"), energySystems, p);
         CheckBoxNRStacked = box(QStringLiteral("CheckBoxNRStacked"), QStringLiteral("Stacked plot"), p);
         CheckBoxES = box(QStringLiteral("CheckBoxES"), QStringLiteral("Show system"), p);
@@ -91,10 +91,10 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
     {
         QWidget* p = panel(2);
         auto* g = new QGridLayout(p);
-        RadioGroupAAUnit = group(QStringLiteral("RadioGroupAAUnit"), QStringLiteral(" Unit "), {"g/d", "%"}, p, 2);
-        RadioGroupAADigest = group(QStringLiteral("RadioGroupAADigest"), QStringLiteral(" Non digestible AA "),
+        RadioGroupAAUnit = group(QStringLiteral("RadioGroupAAUnit"), QStringLiteral("Unit"), {"g/d", "%"}, p, 2);
+        RadioGroupAADigest = group(QStringLiteral("RadioGroupAADigest"), QStringLiteral("Non-digestible AA"),
                                    {"included", "excluded"}, p);
-        RadioGroupAA_AA = group(QStringLiteral("RadioGroupAA_AA"), QStringLiteral(" AA "), kAminoAcids, p, 2);
+        RadioGroupAA_AA = group(QStringLiteral("RadioGroupAA_AA"), QStringLiteral("AA"), kAminoAcids, p, 2);
         CheckBoxAAStacked = box(QStringLiteral("CheckBoxAAStacked"), QStringLiteral("Stacked line plot"), p);
         auto* surplus = new QGroupBox(QStringLiteral("Cumulative surplus (g)"), p);
         auto* sg = new QGridLayout(surplus);
@@ -121,8 +121,8 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
     {
         QWidget* p = panel(3);
         auto* l = new QVBoxLayout(p);
-        RadioGroupPUnit = group(QStringLiteral("RadioGroupPUnit"), QStringLiteral(" Unit "), {"g/d", "%"}, p, 2);
-        RadioGroupPDigest = group(QStringLiteral("RadioGroupPDigest"), QStringLiteral(" Non digestible P"),
+        RadioGroupPUnit = group(QStringLiteral("RadioGroupPUnit"), QStringLiteral("Unit"), {"g/d", "%"}, p, 2);
+        RadioGroupPDigest = group(QStringLiteral("RadioGroupPDigest"), QStringLiteral("Non-digestible P"),
                                   {"included", "excluded"}, p, 2);
         CheckBoxPStacked = box(QStringLiteral("CheckBoxPStacked"), QStringLiteral("Stacked plot"), p);
         auto* row = new QHBoxLayout;
@@ -143,8 +143,8 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
     {
         QWidget* p = panel(4);
         auto* l = new QVBoxLayout(p);
-        RadioGroupNUnit = group(QStringLiteral("RadioGroupNUnit"), QStringLiteral(" Unit "), {"g/d", "%"}, p, 2);
-        RadioGroupNDigest = group(QStringLiteral("RadioGroupNDigest"), QStringLiteral(" Non digestible N"),
+        RadioGroupNUnit = group(QStringLiteral("RadioGroupNUnit"), QStringLiteral("Unit"), {"g/d", "%"}, p, 2);
+        RadioGroupNDigest = group(QStringLiteral("RadioGroupNDigest"), QStringLiteral("Non-digestible N"),
                                   {"included", "excluded"}, p, 2);
         CheckBoxNStacked = box(QStringLiteral("CheckBoxNStacked"), QStringLiteral("Stacked line plot"), p);
         auto* row = new QHBoxLayout;
@@ -162,7 +162,7 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
     {
         QWidget* p = panel(5);
         auto* l = new QVBoxLayout(p);
-        RadioGroupNR_AA = group(QStringLiteral("RadioGroupNR_AA"), QStringLiteral(" AA "), kAminoAcids, p, 2);
+        RadioGroupNR_AA = group(QStringLiteral("RadioGroupNR_AA"), QStringLiteral("AA"), kAminoAcids, p, 2);
         l->addWidget(RadioGroupNR_AA);
         l->addStretch();
         stack->addWidget(p);
@@ -171,11 +171,11 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
         QWidget* p = panel(6);
         auto* l = new QVBoxLayout(p);
         ButtonBWFI = button(QStringLiteral("ButtonBWFI"), QStringLiteral("BW FI"), p);
-        ButtonBWFI->setToolTip(QStringLiteral("Measured and simulated body weight an feed intake"));
+        ButtonBWFI->setToolTip(QStringLiteral("Measured and simulated body weight and feed intake"));
         ButtondFI = button(QStringLiteral("ButtondFI"), QStringLiteral("daily FI"), p);
-        ButtondFI->setToolTip(QStringLiteral("Measured and simulated daily feed intake with spring and damper model"));
-        LabelMeasured = {new QLabel(QStringLiteral("Cumulative feed intake  and "), p),
-                         new QLabel(QStringLiteral("  body weight (kg)"), p),
+        ButtondFI->setToolTip(QStringLiteral("Measured and simulated daily feed intake with the spring and damper model"));
+        LabelMeasured = {new QLabel(QStringLiteral("Cumulative feed intake and"), p),
+                         new QLabel(QStringLiteral("body weight (kg)"), p),
                          new QLabel(QStringLiteral("Daily feed intake (kg/d)"), p)};
         l->addWidget(LabelMeasured[0]);
         l->addWidget(LabelMeasured[1]);

@@ -7,7 +7,7 @@
 namespace kv::gui::nutrient {
 
 namespace {
-const char* const kSearching = "Searching the switch points of the least N surplus ...";
+const char* const kSearching = "Searching for the switch points of the least N surplus...";
 }
 
 bool SearchProgress::run(const std::function<void(const Step&)>& search,

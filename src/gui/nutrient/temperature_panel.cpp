@@ -28,12 +28,12 @@ TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
     PanelTemp->setObjectName(QStringLiteral("PanelTemp"));
     auto* v = new QVBoxLayout(PanelTemp);
     v->setContentsMargins(6, 0, 0, 0);
-    CheckBoxTemp = new QCheckBox(QStringLiteral("Temperature effect active "), PanelTemp);
+    CheckBoxTemp = new QCheckBox(QStringLiteral("Temperature effect active"), PanelTemp);
     CheckBoxTemp->setObjectName(QStringLiteral("CheckBoxTemp"));
     CheckBoxTemp->setToolTip(QStringLiteral("Activate the temperature effect in the feed intake model"));
     v->addWidget(CheckBoxTemp);
 
-    GroupBox2 = new QGroupBox(QStringLiteral(" Set all range"), PanelTemp);
+    GroupBox2 = new QGroupBox(QStringLiteral("Set all days"), PanelTemp);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* g2 = new QHBoxLayout(GroupBox2);
     const QString allHint = QStringLiteral("The whole age range will be filled by the given temperature");
@@ -41,31 +41,31 @@ TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
     ButtonSetTemp = new QPushButton(QStringLiteral("Set values"), GroupBox2);
     ButtonSetTemp->setObjectName(QStringLiteral("ButtonSetTemp"));
     ButtonSetTemp->setToolTip(allHint);
-    g2->addWidget(new QLabel(QStringLiteral("Temperature "), GroupBox2));
+    g2->addWidget(new QLabel(QStringLiteral("Temperature"), GroupBox2));
     g2->addWidget(EditTemp);
     g2->addWidget(new QLabel(QStringLiteral("°C"), GroupBox2));
     g2->addStretch(1);
     g2->addWidget(ButtonSetTemp);
     v->addWidget(GroupBox2);
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" Set temperature range"), PanelTemp);
+    GroupBox1 = new QGroupBox(QStringLiteral("Set temperature range"), PanelTemp);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* g1 = new QGridLayout(GroupBox1);
-    EditRangeL = wholeNumberEdit(QStringLiteral("EditRangeL"), 3, QStringLiteral("The begining of the age range"), GroupBox1);
-    EditRangeU = wholeNumberEdit(QStringLiteral("EditRangeU"), 3, QStringLiteral("The end of the age range"), GroupBox1);
+    EditRangeL = wholeNumberEdit(QStringLiteral("EditRangeL"), 3, QStringLiteral("The first age of the range"), GroupBox1);
+    EditRangeU = wholeNumberEdit(QStringLiteral("EditRangeU"), 3, QStringLiteral("The last age of the range"), GroupBox1);
     EditTempL = wholeNumberEdit(QStringLiteral("EditTempL"), 2,
-                                QStringLiteral("The begining value of the temperature range"), GroupBox1);
-    EditTempU = wholeNumberEdit(QStringLiteral("EditTempU"), 2, QStringLiteral("The last value of the temperature range"),
+                                QStringLiteral("The first temperature of the range"), GroupBox1);
+    EditTempU = wholeNumberEdit(QStringLiteral("EditTempU"), 2, QStringLiteral("The last temperature of the range"),
                                 GroupBox1);
     ButtonSetTempRange = new QPushButton(QStringLiteral("Set values"), GroupBox1);
     ButtonSetTempRange->setObjectName(QStringLiteral("ButtonSetTempRange"));
-    ButtonSetTempRange->setToolTip(QStringLiteral("Fill the selected age range with the given temperature range "));
+    ButtonSetTempRange->setToolTip(QStringLiteral("Fill the selected age range with the given temperature range"));
     g1->addWidget(new QLabel(QStringLiteral("Age range"), GroupBox1), 0, 0);
     g1->addWidget(EditRangeL, 0, 1);
     g1->addWidget(new QLabel(QStringLiteral("–"), GroupBox1), 0, 2);
     g1->addWidget(EditRangeU, 0, 3);
     g1->addWidget(new QLabel(QStringLiteral("day"), GroupBox1), 0, 4);
-    g1->addWidget(new QLabel(QStringLiteral("Tempreature range"), GroupBox1), 1, 0);
+    g1->addWidget(new QLabel(QStringLiteral("Temperature range"), GroupBox1), 1, 0);
     g1->addWidget(EditTempL, 1, 1);
     g1->addWidget(new QLabel(QStringLiteral("–"), GroupBox1), 1, 2);
     g1->addWidget(EditTempU, 1, 3);
@@ -76,7 +76,7 @@ TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
 
     Button1 = new QPushButton(QStringLiteral("Reset"), PanelTemp);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setToolTip(QStringLiteral("Reset to built in temperature data series"));
+    Button1->setToolTip(QStringLiteral("Reset to the built-in temperature series"));
     auto* hint = new QLabel(QStringLiteral("Drag over rows of the grid to pick an age range."), PanelTemp);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: #404040; font-style: italic;"));

@@ -68,7 +68,7 @@ void TTempPig::wireHandlers() {
     connect(ButtonPpanel, &QPushButton::clicked, this, [this] { showView(View::Feed); });
     connect(ButtonRefresh, &QPushButton::clicked, this, [this] {
         try {
-            setUp();
+            ButtonRefreshClick();
         } catch (...) {
             reportUnhandledException(std::current_exception());
         }
@@ -160,7 +160,11 @@ void TTempPig::FormActivate() {
     }
 }
 
-void TTempPig::setUp() {
+void TTempPig::setUp() { start(false); }
+
+void TTempPig::ButtonRefreshClick() { start(true); }
+
+void TTempPig::start(bool refresh) {
     ButtonRefresh->setVisible(true);
     // Everything is read before anything is shown: a failure leaves the
     // window as it was.
@@ -177,14 +181,22 @@ void TTempPig::setUp() {
     }
 
     store_.sequence_size = sequence_size;
-    session_ = std::make_unique<PigModelSession>(std::move(in));
+    auto next = std::make_unique<PigModelSession>(std::move(in));
+    next->hooks.ran = [this] { afterRun(); };
+    next->hooks.redraw = [this] { KivalasztottAbra(); };
+    next->hooks.message = [this](const SessionMessage& m) { report(m); };
+    // A refresh takes the new tables and fits and keeps what the user set.
+    bool keptPlan = false;
+    std::string keptPig;
+    if (refresh && session_) {
+        keptPlan = next->take_settings(*session_);
+        if (session_->result()) keptPig = session_->animal().id;
+    }
+    session_ = std::move(next);
     pigs_ = std::move(pigs);
     data_ = std::move(data);
     records_.reset();
     selectedRow_ = 0;
-    session_->hooks.ran = [this] { afterRun(); };
-    session_->hooks.redraw = [this] { KivalasztottAbra(); };
-    session_->hooks.message = [this](const SessionMessage& m) { report(m); };
 
     PanelFeed->setRedFrames({});
     pages_->clear();
@@ -199,22 +211,28 @@ void TTempPig::setUp() {
         ComboBoxFeedSequence->addItem("Select a feed sequence plan");
         for (int n = 1; n <= session_->inputs().plan_count; ++n)
             ComboBoxFeedSequence->addItem(qs(session_->inputs().plans[n][2]));
-        const int plan = store_.FeedSequence_itemindex;
+        const int plan = keptPlan ? session_->plan() : store_.FeedSequence_itemindex;
         ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan <= session_->inputs().plan_count ? plan : 0);
     }
     LabelFileName->setText(qs(store_.Animal_fname));
     listAnimals();
     if (!dataError.empty())
         MyMessageDlg(qs("The measured records cannot be shown: " + dataError), mtWarning, {mbOK}, {"OK"}, QString(), this);
-    if (ComboBoxFeedSequence->currentIndex() > 0) request([&] { session_->choose_plan(ComboBoxFeedSequence->currentIndex()); });
+    if (!keptPlan && ComboBoxFeedSequence->currentIndex() > 0)
+        request([&] { session_->choose_plan(ComboBoxFeedSequence->currentIndex()); });
 
-    sel_.abra = 10;
-    GrOutput(6);
+    if (!refresh) {
+        sel_.abra = 10;
+        GrOutput(6);
+    }
     if (ID_Grid->RowCount() > 1) {
-        ID_Grid->setRow(1);
+        int row = 1;
+        for (int r = ID_Grid->RowCount() - 1; r >= 1; --r)
+            if (!keptPig.empty() && ID_Grid->Cells(1, r).toStdString() == keptPig) row = r;
+        ID_Grid->setRow(row);
         AnimalSelect();
     }
-    request([&] { session_->set_energy_system(2); });
+    request([&] { session_->set_energy_system(refresh ? session_->panel.ComboBoxNE : 2); });
 }
 
 void TTempPig::listAnimals() {

@@ -82,9 +82,12 @@ public:
     QAction* Savethesimulatedvalues1 = nullptr;
 
     // ---- behaviour (event handlers; public so tests can drive them) ----
-    // The set-up of the first activation and of "Refresh".
+    // The set-up of the first activation.
     void setUp();
-    void ButtonRefreshClick() { setUp(); }
+    // "Refresh": the tables, the fitted pigs and the data set read again; the
+    // plan, the diets, the temperatures, the options, the chart page and the
+    // simulated pig (while it is still listed) stay as the user set them.
+    void ButtonRefreshClick();
     void AnimalSelect();
     void ComboBoxFeedSequenceClick(int item);
     void TrackBarChange(int k);
@@ -126,6 +129,7 @@ protected:
 
 private:
     void buildControls();
+    void start(bool refresh);
     QWidget* buildLeft();
     QWidget* buildChart();
     QWidget* buildSliders();

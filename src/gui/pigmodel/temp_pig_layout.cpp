@@ -57,7 +57,7 @@ void TTempPig::buildControls() {
     outer->setContentsMargins(6, 0, 6, 6);
     menu_ = new QMenuBar(this);
     QMenu* file = menu_->addMenu("File");
-    Savethesimulatedvalues1 = file->addAction("Save the simulated values of the selected  animal");
+    Savethesimulatedvalues1 = file->addAction("Save the simulated values of the selected animal");
     Savethesimulatedvalues1->setObjectName("Savethesimulatedvalues1");
     outer->setMenuBar(menu_);
 

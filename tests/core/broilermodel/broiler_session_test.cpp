@@ -41,9 +41,9 @@ TEST(BroilerSession, StartUpListsTheFittedBirdsAndSimulatesTheFirst) {
     EXPECT_EQ(s.panel.ComboBoxNE, 1);
     EXPECT_NE(s.panel.LabelNE[1].find(" MJ/kg"), std::string::npos);
     EXPECT_TRUE(s.panel.CheckBoxDiet2 && s.panel.CheckBoxDiet3);
-    // The P digestibility shown is the sheet's until the first run, the model's after it.
-    EXPECT_EQ(s.panel.text(digest_tag(1, nutrient::rP)), "54.00");
-    EXPECT_EQ(s.P_dig, 0.595031);
+    // The P digestibility shown is the one the P balance uses, on opening and after a reset.
+    EXPECT_EQ(s.panel.text(digest_tag(1, nutrient::rP)), "59.50");
+    EXPECT_EQ(s.P_dig, pconst::P_dig);
     // Limits without keys of the broiler: the defaults.
     EXPECT_EQ(s.lower(1), 0.0002);
     EXPECT_EQ(s.upper(5), 80);
@@ -359,7 +359,9 @@ TEST(BroilerSession, OptionsClimateAndTheFile) {
     f.messages.clear();
     EXPECT_EQ(s.set_temperature_range(bad), nutrient::RangeOutcome::Incorrect);
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0].text, kAgeRangeIncorrect);
+    EXPECT_EQ(f.messages[0].text,
+              "The age range is incorrect: the first and the last age must lie between 1 and 42 days, the first not "
+              "after the last.");
     nutrient::RangeTexts ramp{"10", "20", "30", "20"};
     EXPECT_EQ(s.set_temperature_range(ramp), nutrient::RangeOutcome::Set);
     EXPECT_EQ(s.climate.T_ambient_194[15], 25);
@@ -372,6 +374,54 @@ TEST(BroilerSession, OptionsClimateAndTheFile) {
     ASSERT_EQ(lines.size(), 43u);
     EXPECT_EQ(lines[1].substr(0, 5), "\"M1\";");
     EXPECT_NE(lines[0].find("\"EN_temp\";"), std::string::npos);
+}
+
+// "Refresh" takes up the fits made meanwhile and keeps what the user set.
+TEST(BroilerSession, RefreshTakesNewFitsAndKeepsWhatTheUserSet) {
+    SessionFixture f;
+    BroilerSession& s = f.s();
+    ASSERT_TRUE(s.set_all_temperatures("25"));
+    s.set_temperature_effect(true);
+    s.set_duration_text("30");
+    const int lys = content_tag(1, nutrient::rLys);
+    ASSERT_TRUE(s.pick(lys));
+    s.move_slider(s.picked_position() + 40);
+    const std::string lysine = s.panel.text(lys);
+    s.set_energy_system(0);
+    ASSERT_TRUE(s.select_animal(3));
+    f.store->ParT_Broiler[s.bird()->table_row][2] = 25;  // a new fit of the bird
+    f.store->ParIDT_Broiler[1].clear();                  // and one fit less
+
+    s.refresh();
+    EXPECT_EQ(s.birds().size(), 7u);
+    EXPECT_EQ(s.selected_row(), 2);
+    EXPECT_EQ(s.simulated_id(), "M3");
+    EXPECT_EQ(s.parameter(2), 25);
+    EXPECT_EQ(s.climate.T_ambient_194[1], 25);
+    EXPECT_TRUE(s.options.temperature);
+    ASSERT_NE(s.run(), nullptr);
+    EXPECT_TRUE(s.run()->options.temperature);
+    EXPECT_EQ(s.run()->duration, 30);
+    EXPECT_EQ(s.plan(), 6);
+    EXPECT_EQ(s.panel.text(lys), lysine);
+    EXPECT_EQ(s.panel.ComboBoxNE, 0);
+    EXPECT_TRUE(f.messages.empty());
+}
+
+// Another data set chosen in the main window leaves the open window on the
+// birds it lists, their records and their sex, until "Refresh" takes up the
+// store's data set.
+TEST(BroilerSession, BirdsOfTheDataSetListedUntilRefresh) {
+    SessionFixture f;
+    BroilerSession& s = f.s();
+    choose_builtin_data_set(*f.store, "BroilerFemale");
+    ASSERT_TRUE(s.select_animal(2));
+    EXPECT_EQ(s.sex(), 1);
+    EXPECT_EQ(s.data_set(), "BroilerMale");
+    EXPECT_GT(s.records().data_length, 0);
+    s.refresh();
+    EXPECT_EQ(s.sex(), 0);
+    EXPECT_EQ(s.data_set(), "BroilerFemale");
 }
 
 TEST(BroilerSession, NoNanOverNinetyNineDaysForEveryBuiltInPlanAndOption) {

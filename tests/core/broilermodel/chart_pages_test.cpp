@@ -175,7 +175,7 @@ TEST(BroilerChartPages, AminoAcidPagesAndRequirements) {
     t.sel.GrOutput(5);
     t.sel.NR_AA = 11;
     const ChartPage p51 = t.page(51);
-    EXPECT_EQ(p51.title, "Nutrient requiremenet");
+    EXPECT_EQ(p51.title, "Nutrient requirement");
     EXPECT_FALSE(p51.left_title);
     EXPECT_EQ(series(p51, 11).legend, "Dietary SID Arginine recommendation (g/kg)");
     for (std::size_t k = 0; k < 41; ++k) {

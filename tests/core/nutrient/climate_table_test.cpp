@@ -101,5 +101,17 @@ TEST(ClimateTable, AgePickFromGridRows) {
     }
 }
 
+// A refused range says which ages are allowed: those of the run, no more
+// days than the table holds, and none before a run.
+TEST(ClimateTable, AgeRangeRefusalNamesTheAllowedAges) {
+    const std::string rule = ", the first not after the last.";
+    EXPECT_EQ(age_range_refusal(91, 200),
+              "The age range is incorrect: the first and the last age must lie between 91 and 200 days" + rule);
+    EXPECT_EQ(age_range_refusal(1, 1000),
+              "The age range is incorrect: the first and the last age must lie between 1 and " + std::to_string(max_days) +
+                  " days" + rule);
+    EXPECT_EQ(age_range_refusal(1, 0), "The age range is incorrect: no day has been simulated yet.");
+}
+
 }  // namespace
 }  // namespace kv::nutrient

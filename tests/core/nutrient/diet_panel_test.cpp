@@ -100,6 +100,39 @@ TEST_F(PanelFixture, BadPlanRowIsRefusedBeforeAnythingChanges) {
     EXPECT_TRUE(p.CheckBoxDiet2);
 }
 
+// Whether the diets are still what their plan filled: any change by the user
+// (a slider move, a phase, a switch value, the kAA multiplier) or another
+// feed table says no; picking a value or another energy system does not.
+TEST_F(PanelFixture, IsFillOfTellsChangedDiets) {
+    const PlanRow two = plan("1", "2", "2", "60");
+    struct Case {
+        const char* change;
+        void (*apply)(DietPanel&);
+        bool fill;
+    };
+    const Case cases[] = {
+        {"nothing", [](DietPanel&) {}, true},
+        {"energy system", [](DietPanel& q) { q.ComboBoxNE = 0; }, true},
+        {"lysine", [](DietPanel& q) { q.move_slider(content_tag(1, rLys), 13); }, false},
+        {"P digestibility", [](DietPanel& q) { q.move_slider(digest_tag(2, rP), 60); }, false},
+        {"diet 2 off", [](DietPanel& q) { q.CheckBoxDiet2 = false; }, false},
+        {"switch value", [](DietPanel& q) { q.EditCond2 = "61"; }, false},
+        {"kAA multiplier", [](DietPanel& q) { q.move_slider(content_tag(1, rKA), 1.1); }, false},
+    };
+    for (const Case& c : cases) {
+        DietPanel q{pig_panel};
+        q.fill(two, feeds, 0.55, systems);
+        c.apply(q);
+        EXPECT_EQ(q.is_fill_of(two, feeds, 0.55, systems), c.fill) << c.change;
+    }
+    p.fill(two, feeds, 0.55, systems);
+    std::vector<feed_type> other = feeds;
+    other[0].LysT = 12.5;
+    EXPECT_FALSE(p.is_fill_of(two, other, 0.55, systems));
+    EXPECT_FALSE(p.is_fill_of(plan("1", "3", "2", "60"), feeds, 0.55, systems));
+    EXPECT_FALSE(p.is_fill_of(plan(" ", "2", "2", "60"), feeds, 0.55, systems));
+}
+
 TEST_F(PanelFixture, SliderSpans) {
     RunView run{3, {0, 90, 91, 92}, {0, 25.4, 26.1, 26.9}};
     SliderLimits lim;
@@ -125,7 +158,7 @@ TEST_F(PanelFixture, SliderSpans) {
     EXPECT_EQ(p.slider_setup(content_tag(1, rKA), lim, run)->U, 1.15);
     EXPECT_EQ(p.slider_setup(digest_tag(1, rP), lim, run)->L, 5);
     EXPECT_EQ(p.slider_setup(digest_tag(1, rCF), lim, run)->U, 65);
-    EXPECT_EQ(p.slider_setup(digest_tag(1, rTrp), lim, run)->caption, "Trytophan SID");
+    EXPECT_EQ(p.slider_setup(digest_tag(1, rTrp), lim, run)->caption, "Tryptophan SID");
     // A switch of kind none spans nothing; a blank edit cannot be picked.
     EXPECT_FALSE(p.slider_setup(tag_cond2, lim, run));
     p.EditCond2 = "26";

@@ -208,7 +208,11 @@ TEST_F(SessionFixture, TemperatureSettersAndDietBoxes) {
     RangeTexts bad{"60", "80", "10", "20"};
     messages.clear();
     EXPECT_EQ(s.set_temperature_range(bad), RangeOutcome::Incorrect);
-    EXPECT_EQ(messages.at(0).text, "The age range is incorrect.");
+    // The refusal names the ages that the run spans.
+    EXPECT_EQ(messages.at(0).text, "The age range is incorrect: the first and the last age must lie between " +
+                                       std::to_string(s.result()->Agemm[1]) + " and " +
+                                       std::to_string(s.result()->Agemm[s.result()->duration]) +
+                                       " days, the first not after the last.");
     // Checking diet 2 on a one-diet plan copies diet 1 and proposes 65 kg; diet 3 then 66.
     s.set_diet2(true);
     EXPECT_EQ(s.panel.EditCond2, "65");

@@ -18,6 +18,7 @@
 #include "broilermodel/chick_window.h"
 #include "core/broilermodel/session_fixture.h"
 #include "growthfit/engine/ini_file.h"
+#include "gui/nutrient/window_texts.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
 
@@ -83,6 +84,10 @@ TEST(ChickWindow, StartUpShowsTheMeasuredDataOfTheFirstBird) {
     EXPECT_EQ(w->TrackBar[2]->Position(), w->session().parameter_position(2));
     EXPECT_TRUE(w->ButtonTemp->isHidden());
     EXPECT_EQ(w->session().runs(), 1);
+    // Every diet shows the P digestibility that the P balance uses, the same after "Reset".
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(w->PanelFeed->edit(digest_tag(d, kv::nutrient::rP))->text(), "59.50");
+    w->PanelFeed->ButtonFeedReset->click();
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(w->PanelFeed->edit(digest_tag(d, kv::nutrient::rP))->text(), "59.50");
     closeWindow(w);
 }
 
@@ -306,6 +311,42 @@ TEST(ChickWindow, DietPanelPicksMovesAndDefaults) {
     closeWindow(w);
 }
 
+// "Refresh" keeps what the user set: temperatures and their option, the
+// changed diets, the chart page and the bird.
+TEST(ChickWindow, RefreshKeepsWhatTheUserSet) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    nutrient::DietPanelWidget* p = w->PanelFeed;
+    w->showView(2);
+    w->Temperature->EditTemp->setText("25");
+    w->Temperature->ButtonSetTemp->click();
+    w->Temperature->CheckBoxTemp->click();
+    w->ButtonPpanel->click();
+    p->ButtonAminoAcid->click();
+    ui::FilteredEdit* lys = p->edit(content_tag(1, kv::nutrient::rLys));
+    QTest::mouseClick(lys, Qt::RightButton);
+    p->TrackBarSl->setValue(p->TrackBarSl->value() + 40);
+    const QString lysine = lys->text();
+    w->Output->RadioGroupGrOutput->button(1)->click();
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 3).center());
+    const std::string bird = w->session().simulated_id();
+
+    w->ButtonAnimal->click();
+    w->ButtonRefresh->click();
+    EXPECT_EQ(w->session().simulated_id(), bird);
+    EXPECT_EQ(w->ID_Grid->paintedRow(), 3);
+    EXPECT_TRUE(w->Temperature->CheckBoxTemp->isChecked());
+    EXPECT_TRUE(w->session().run()->options.temperature);
+    w->showView(2);
+    EXPECT_EQ(w->Temperature->StringGridTemp->Cells(2, 1), "25.0");
+    EXPECT_EQ(lys->text(), lysine);
+    EXPECT_EQ(w->selection().abra, 11);
+    EXPECT_FALSE(w->Output->PanelO[1]->isHidden());
+    EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+}
+
 TEST(ChickWindow, TemperatureViewAndOverlay) {
     Fixture f;
     MessageDlgScript boxes;
@@ -320,7 +361,8 @@ TEST(ChickWindow, TemperatureViewAndOverlay) {
     EXPECT_EQ(t->StringGridTemp->Cells(2, 42), "25.0");
     t->setRangeTexts({"30", "60", "20", "30"});
     t->ButtonSetTempRange->click();
-    EXPECT_EQ(boxes.texts(), QStringList{"The age range is incorrect."});
+    EXPECT_EQ(boxes.texts(), QStringList{"The age range is incorrect: the first and the last age must lie between 1 and "
+                                         "42 days, the first not after the last."});
     t->setRangeTexts({"10", "20", "", "20"});
     t->ButtonSetTempRange->click();
     EXPECT_EQ(t->EditTempL->text(), "20");
@@ -438,6 +480,18 @@ TEST(ChickWindow, SearchShowsProgressBlocksInputAndCancels) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
+}
+
+// No caption, hint or menu item of the window has a doubled blank or a
+// blank at an end.
+TEST(ChickWindow, CaptionsAreEvenlySpaced) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    for (const auto& [name, text] : kv::gui::test::shownTexts(*w))
+        EXPECT_FALSE(kv::gui::test::badlySpaced(text)) << name.toStdString() << ": '" << text.toStdString() << "'";
+    EXPECT_EQ(w->Savethesimulatedvalues1->text(), "Save the simulated values of the selected animal");
+    closeWindow(w);
 }
 
 TEST(ChickWindow, Screenshots) {

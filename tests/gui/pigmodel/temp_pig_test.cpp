@@ -15,6 +15,7 @@
 
 #include "app/format.h"
 #include "app/text_file.h"
+#include "gui/nutrient/window_texts.h"
 #include "gui/pigmodel/pig_window_fixture.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
@@ -244,6 +245,27 @@ TEST_F(PigWindow, LysinePickAndMove) {
     EXPECT_NE(e->palette().color(QPalette::Base), nutrient::kPickedColour);
 }
 
+// The slider shows only with the page of its value: P, picked in the
+// elementary view, keeps its pick but not its slider in the amino-acid view,
+// which has no P row; a switch value is on both pages.
+TEST_F(PigWindow, TheSliderShowsWithThePageOfItsValue) {
+    w->ButtonPpanel->click();
+    const int p = content_tag(1, kv::nutrient::rP);
+    QTest::mousePress(panel()->edit(p), Qt::RightButton);
+    ASSERT_EQ(panel()->pickedTag(), p);
+    EXPECT_TRUE(panel()->TrackBarSl->isVisible());
+    panel()->ButtonAminoAcid->click();
+    EXPECT_FALSE(panel()->TrackBarSl->isVisible());
+    EXPECT_FALSE(panel()->LabelSl->isVisible());
+    EXPECT_FALSE(panel()->EditSl->isVisible());
+    panel()->ButtonElementary->click();
+    EXPECT_TRUE(panel()->TrackBarSl->isVisible());
+    EXPECT_EQ(panel()->LabelSl->text(), "P");
+    QTest::mousePress(panel()->EditCond2, Qt::RightButton);
+    panel()->ButtonAminoAcid->click();
+    EXPECT_TRUE(panel()->TrackBarSl->isVisible());
+}
+
 // Keys in a switch value take its phase out of use, even a refused key.
 TEST_F(PigWindow, KeysInASwitchValue) {
     w->ButtonPpanel->click();
@@ -378,7 +400,10 @@ TEST_F(PigWindow, TemperatureSetters) {
     MessageDlgScript boxes;
     t->setRangeTexts({std::to_string(first - 1), std::to_string(first + 3), "20", ""});
     t->ButtonSetTempRange->click();
-    EXPECT_EQ(boxes.texts(), QStringList{"The age range is incorrect."});
+    EXPECT_EQ(boxes.texts(), QStringList{QString("The age range is incorrect: the first and the last age must lie "
+                                                 "between %1 and %2 days, the first not after the last.")
+                                             .arg(first)
+                                             .arg(s().result()->Agemm[s().result()->duration])});
     EXPECT_EQ(t->EditTempU->text(), "20");
     EXPECT_EQ(s().runs(), runs + 2);
     t->Button1->click();
@@ -543,20 +568,57 @@ TEST_F(PigWindow, SaveTheSimulatedValues) {
     EXPECT_EQ(more.shown().back().text, "Nothing has been simulated yet. Please select a feed sequence plan.");
 }
 
-// "Refresh" reads the fitted pigs again, restores the built-in climate and
-// starts over with the first pig.
-TEST_F(PigWindow, RefreshTakesNewFits) {
+// "Refresh" takes up the fits made meanwhile and keeps what the user set:
+// the temperatures and the temperature option, the plan and the changed
+// diets, the chart page, and the pig simulated while it is still listed
+// (under its new fit).
+TEST_F(PigWindow, RefreshTakesNewFitsAndKeepsWhatTheUserSet) {
     const int rows = w->ID_Grid->RowCount();
     s().set_all_temperatures("25");
-    f.store.ParIDT[1].clear();
+    w->PanelTemperature->CheckBoxTemp->click();
+    ASSERT_TRUE(s().options.Temp);
+    w->ComboBoxFeedSequence->setCurrentIndex(3);
+    emit w->ComboBoxFeedSequence->activated(3);
+    w->ButtonPpanel->click();
+    panel()->ButtonAminoAcid->click();
+    const int lys = content_tag(1, kv::nutrient::rLys);
+    QTest::mousePress(panel()->edit(lys), Qt::RightButton);
+    panel()->TrackBarSl->setPosition(panel()->TrackBarSl->Position() + 40);
+    const QString lysine = text(lys);
+    w->Output->RadioGroupGrOutput->button(1)->click();
     w->ID_Grid->setRow(5);
     w->AnimalSelect();
+    const std::string pig = f.store.ParIDT[5];
+    f.store.ParIDT[1].clear();
+    f.store.ParT[5][2] = 130;  // a new fit of the simulated pig
+
+    w->ButtonAnimal->click();
     w->ButtonRefresh->click();
     EXPECT_EQ(w->ID_Grid->RowCount(), rows - 1);
     EXPECT_EQ(w->ID_Grid->Cells(1, 1).toStdString(), f.store.ParIDT[2]);
-    EXPECT_EQ(s().animal().id, f.store.ParIDT[2]);
-    EXPECT_EQ(s().climate.T_ambient_194[1], 17);
-    EXPECT_EQ(w->abra(), 10);
+    EXPECT_EQ(s().animal().id, pig);
+    EXPECT_EQ(s().animal().X.meanPD, 130);
+    EXPECT_EQ(w->ID_Grid->Row(), 4);
+    EXPECT_EQ(s().climate.T_ambient_194[1], 25);
+    EXPECT_TRUE(s().options.Temp);
+    EXPECT_TRUE(w->PanelTemperature->CheckBoxTemp->isChecked());
+    EXPECT_TRUE(s().result()->options.Temp);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);
+    EXPECT_EQ(text(lys), lysine);
+    EXPECT_EQ(w->abra(), 11);
+}
+
+// Diets the user has not changed follow the feed table read again at "Refresh".
+TEST_F(PigWindow, RefreshFillsUnchangedDietsFromTheFeedTableReadAgain) {
+    const int lys = content_tag(1, kv::nutrient::rLys);
+    ASSERT_EQ(text(lys), "10.20");
+    std::string feeds = kv::read_file(f.path() / "feed.csv");
+    const std::size_t at = feeds.find(";10.2;");
+    ASSERT_NE(at, std::string::npos);
+    feeds.replace(at, 6, ";11.3;");
+    kv::write_file_atomic(f.path() / "feed.csv", feeds);
+    w->ButtonRefresh->click();
+    EXPECT_EQ(text(lys), "11.30");
 }
 
 // A window that cannot read its inputs says why and closes; its button is
@@ -574,6 +636,16 @@ TEST(PigWindowOpening, AFailedActivationClosesTheWindow) {
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(opener.isEnabled());
     EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// No caption, hint or menu item of the window has a doubled blank or a
+// blank at an end, on any view of the left panel.
+TEST_F(PigWindow, CaptionsAreEvenlySpaced) {
+    w->ButtonPpanel->click();
+    panel()->ButtonAminoAcid->click();
+    for (const auto& [name, text] : kv::gui::test::shownTexts(*w))
+        EXPECT_FALSE(kv::gui::test::badlySpaced(text)) << name.toStdString() << ": '" << text.toStdString() << "'";
+    EXPECT_EQ(w->Savethesimulatedvalues1->text(), "Save the simulated values of the selected animal");
 }
 
 // The pages a user looks at most, written next to the test program.
