@@ -11,6 +11,7 @@
 #include "app/track_position.h"
 #include "broilermodel/day_diet.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
 #include "nutrient/forcing.h"
 
@@ -83,7 +84,17 @@ void BroilerSession::redraw() const {
 
 void BroilerSession::startup() { start(false); }
 
-void BroilerSession::refresh() { start(true); }
+bool BroilerSession::refresh() {
+    // After another data set was chosen the store's fits are those of the set
+    // before until one of the new set is accepted: the birds and the name
+    // listed stay, and the user is told why.
+    if (started_ && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
+        message(fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname));
+        return false;
+    }
+    start(true);
+    return true;
+}
 
 void BroilerSession::start(bool refresh) {
     Operation op(*this);

@@ -96,7 +96,9 @@ public:
     // simulation length, the energy system, the plan and the diets changed
     // since it filled them (unchanged diets are filled again from the new
     // tables), the forcing box, and the bird simulated while it is listed.
-    void refresh();
+    // While the store's data set has no fit yet, nothing changes: false,
+    // with a message that says why.
+    bool refresh();
     bool started() const { return started_; }
     const std::string& data_set() const { return Animal_fname_; }
 

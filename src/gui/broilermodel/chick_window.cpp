@@ -311,16 +311,20 @@ void TChick::FormActivate() {
 }
 
 // Page family "Measured data" first, then the session's start-up (which
-// simulates the first bird), then the controls. A refresh keeps the page.
+// simulates the first bird), then the controls. A refresh keeps the page; one
+// that the session refuses (its message says why) changes nothing.
 void TChick::startup(bool refresh) {
-    renderer_->clear();
-    if (!refresh) {
+    if (refresh) {
+        if (!session_->refresh()) return;
+        renderer_->clear();
+    } else {
+        renderer_->clear();
         sel_ = kv::nutrient::PageSelection{};
         sel_.abra = 10;
         sel_.GrOutput(6);
     }
     showView(0);
-    refresh ? session_->refresh() : session_->startup();
+    if (!refresh) session_->startup();
     fillPlans();
     fillGrid();
     mirror();

@@ -6,6 +6,7 @@
 #include "app/data_sets.h"
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "growthfit/engine/fitted_data_set.h"
 #include "stochastic/fitted_pigs.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
@@ -162,7 +163,17 @@ void TTempPig::FormActivate() {
 
 void TTempPig::setUp() { start(false); }
 
-void TTempPig::ButtonRefreshClick() { start(true); }
+void TTempPig::ButtonRefreshClick() {
+    // After another data set was chosen the store's fits are those of the set
+    // before until one of the new set is accepted: the window keeps the pigs
+    // and the name it shows, and says so.
+    if (volt_activate_ && !fitting::fits_of_current_data_set(store_, fitting::Species::pig)) {
+        MyMessageDlg(qs(fitting::unfitted_data_set_message(dataSet_, store_.Animal_fname)), mtWarning, {mbOK}, {"OK"},
+                     QString(), this);
+        return;
+    }
+    start(true);
+}
 
 void TTempPig::start(bool refresh) {
     ButtonRefresh->setVisible(true);
@@ -214,7 +225,8 @@ void TTempPig::start(bool refresh) {
         const int plan = keptPlan ? session_->plan() : store_.FeedSequence_itemindex;
         ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan <= session_->inputs().plan_count ? plan : 0);
     }
-    LabelFileName->setText(qs(store_.Animal_fname));
+    dataSet_ = store_.Animal_fname;
+    LabelFileName->setText(qs(dataSet_));
     listAnimals();
     if (!dataError.empty())
         MyMessageDlg(qs("The measured records cannot be shown: " + dataError), mtWarning, {mbOK}, {"OK"}, QString(), this);

@@ -87,6 +87,8 @@ public:
     // "Refresh": the tables, the fitted pigs and the data set read again; the
     // plan, the diets, the temperatures, the options, the chart page and the
     // simulated pig (while it is still listed) stay as the user set them.
+    // While the main window's data set has no fit yet, nothing changes and
+    // the window says why.
     void ButtonRefreshClick();
     void AnimalSelect();
     void ComboBoxFeedSequenceClick(int item);
@@ -148,6 +150,7 @@ private:
 
     Store& store_;
     std::filesystem::path folder_;
+    std::string dataSet_;  // the data set whose fitted pigs are listed
     char sep_ = '.';
     std::unique_ptr<kv::pigmodel::PigModelSession> session_;
     std::unique_ptr<kv::stochastic::FittedPigs> pigs_;

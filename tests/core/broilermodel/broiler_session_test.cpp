@@ -9,6 +9,7 @@
 #include "app/text_file.h"
 #include "app/track_position.h"
 #include "core/broilermodel/session_fixture.h"
+#include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
 
 namespace kv::broiler {
@@ -409,17 +410,24 @@ TEST(BroilerSession, RefreshTakesNewFitsAndKeepsWhatTheUserSet) {
 }
 
 // Another data set chosen in the main window leaves the open window on the
-// birds it lists, their records and their sex, until "Refresh" takes up the
-// store's data set.
-TEST(BroilerSession, BirdsOfTheDataSetListedUntilRefresh) {
+// birds it lists, their records and their sex; "Refresh" says so and changes
+// nothing until birds of the new set have been fitted, and then takes it up.
+TEST(BroilerSession, BirdsOfTheDataSetListedUntilItsFitsAreTakenUp) {
     SessionFixture f;
     BroilerSession& s = f.s();
     choose_builtin_data_set(*f.store, "BroilerFemale");
     ASSERT_TRUE(s.select_animal(2));
     EXPECT_EQ(s.sex(), 1);
-    EXPECT_EQ(s.data_set(), "BroilerMale");
     EXPECT_GT(s.records().data_length, 0);
-    s.refresh();
+    const int runs = s.runs();
+    EXPECT_FALSE(s.refresh());
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].text, fitting::unfitted_data_set_message("BroilerMale", "BroilerFemale"));
+    EXPECT_EQ(s.data_set(), "BroilerMale");
+    EXPECT_EQ(s.selected_row(), 2);
+    EXPECT_EQ(s.runs(), runs);
+    f.store->estimation_NO_Broiler = 1;  // birds of the new set fitted
+    EXPECT_TRUE(s.refresh());
     EXPECT_EQ(s.sex(), 0);
     EXPECT_EQ(s.data_set(), "BroilerFemale");
 }

@@ -17,6 +17,7 @@
 #include "app/text_file.h"
 #include "broilermodel/chick_window.h"
 #include "core/broilermodel/session_fixture.h"
+#include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
 #include "gui/nutrient/window_texts.h"
 #include "ui/message_dlg.h"
@@ -344,6 +345,25 @@ TEST(ChickWindow, RefreshKeepsWhatTheUserSet) {
     EXPECT_EQ(w->selection().abra, 11);
     EXPECT_FALSE(w->Output->PanelO[1]->isHidden());
     EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+}
+
+// Another data set chosen in the main window: until birds of it are fitted,
+// "Refresh" says so and the window keeps its birds, data file and chart.
+TEST(ChickWindow, RefreshWaitsForFitsOfAnotherDataSet) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    const int runs = w->session().runs();
+    const int points = w->renderer().series(2)->count();
+    choose_builtin_data_set(f.store, "BroilerFemale");
+    w->ButtonRefresh->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromStdString(
+                                 kv::fitting::unfitted_data_set_message("BroilerMale", "BroilerFemale"))});
+    EXPECT_EQ(w->LabelFileName->text(), "BroilerMale");
+    EXPECT_EQ(w->session().runs(), runs);
+    EXPECT_EQ(w->renderer().series(2)->count(), points);
+    EXPECT_GT(points, 0);
     closeWindow(w);
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/format.h"
 #include "app/text_file.h"
+#include "growthfit/engine/fitted_data_set.h"
 #include "gui/nutrient/window_texts.h"
 #include "gui/pigmodel/pig_window_fixture.h"
 #include "ui/message_dlg.h"
@@ -606,6 +607,24 @@ TEST_F(PigWindow, RefreshTakesNewFitsAndKeepsWhatTheUserSet) {
     EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);
     EXPECT_EQ(text(lys), lysine);
     EXPECT_EQ(w->abra(), 11);
+}
+
+// Another data set chosen in the main window: until pigs of it are fitted,
+// "Refresh" says so and the window keeps the pigs and the name it shows.
+TEST_F(PigWindow, RefreshWaitsForFitsOfAnotherDataSet) {
+    const int rows = w->ID_Grid->RowCount();
+    const int runs = s().runs();
+    kv::choose_builtin_data_set(f.store, "sample_data_set_1");
+    MessageDlgScript boxes;
+    w->ButtonRefresh->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromStdString(
+                                 kv::fitting::unfitted_data_set_message("sample_data_set_2", "sample_data_set_1"))});
+    EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
+    EXPECT_EQ(w->ID_Grid->RowCount(), rows);
+    EXPECT_EQ(s().runs(), runs);
+    f.store.estimation_NO = 1;  // pigs of the new set fitted
+    w->ButtonRefresh->click();
+    EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_1");
 }
 
 // Diets the user has not changed follow the feed table read again at "Refresh".
