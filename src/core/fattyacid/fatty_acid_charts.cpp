@@ -35,6 +35,7 @@ FattyAcidCharts fatty_acid_charts(const FattyAcidResult& r) {
         }
     }
     ch.chart1 = {smallest, largest > 0 ? 1.3 * largest : 1};
+    if (!ch.empty()) ch.ages = {ch.lines[0].front().x, ch.lines[0].back().x};
     for (std::size_t s = 0; s < small_chart_classes.size(); ++s)
         ch.small[s] = small_chart_limits(ch.lines[static_cast<std::size_t>(small_chart_classes[s])]);
     return ch;

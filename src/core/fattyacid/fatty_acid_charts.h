@@ -39,6 +39,9 @@ struct FattyAcidCharts {
     AxisLimits chart1{0, 1};
     AxisLimits chart2{0, 110};
     std::array<AxisLimits, 4> small{};  // ChartFA1..4
+    // The ages of the points (first and last FA day), which all six charts
+    // share; 0 .. 1 with no points.
+    AxisLimits ages{0, 1};
 
     bool empty() const { return lines[0].empty(); }
 };

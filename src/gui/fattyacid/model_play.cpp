@@ -8,6 +8,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "growthfit/engine/fit_engine.h"
+#include "ui/axis_scale.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
 
@@ -21,11 +22,21 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::size_t K(int k) { return static_cast<std::size_t>(k); }
 
-// Fixes the left axis of a chart to the limits (a range it already has is
-// not set again: the chart would lay out its labels anew).
-void setLeftRange(ui::Chart* c, const fa::AxisLimits& l) {
-    if (c->axisFixed(ui::Chart::Axis::Left) && c->leftAxis()->min() == l.lo && c->leftAxis()->max() == l.hi) return;
-    c->setAxisRange(ui::Chart::Axis::Left, l.lo, l.hi);
+// Fixes an axis of a chart to the limits (a range it already has is not set
+// again: the chart would lay out its labels anew).
+void setRange(ui::Chart* c, ui::Chart::Axis axis, const fa::AxisLimits& l) {
+    const QValueAxis* a = axis == ui::Chart::Axis::Left ? c->leftAxis() : c->bottomAxis();
+    if (c->axisFixed(axis) && a->min() == l.lo && a->max() == l.hi) return;
+    c->setAxisRange(axis, l.lo, l.hi);
+}
+
+void setLeftRange(ui::Chart* c, const fa::AxisLimits& l) { setRange(c, ui::Chart::Axis::Left, l); }
+
+// The age axis that the six charts share, side by side over the same days:
+// ends on ticks coarse enough for the narrowest of them.
+fa::AxisLimits sharedAges(const fa::FattyAcidCharts& ch) {
+    const ui::AxisScale sc = ui::fitAxisScale(ch.ages.lo, ch.ages.hi, 4);
+    return {sc.lo, sc.hi};
 }
 
 QList<QPointF> points(const fa::ChartLine& line) {
@@ -189,6 +200,7 @@ void TModelPlay::Button1Click() {
     const fa::FattyAcidCharts& ch = session_->charts();
     for (int c = 0; c < fa::chart_class_count; ++c) {
         Chart1->setPoints(Chart1Series[K(c)], points(ch.lines[K(c)]));
+        Chart1->setLegendEntryVisible(Chart1Series[K(c)], !ch.empty());  // no key to an empty chart
         Chart2->setPoints(Chart2Series[K(c)], points(ch.lines[K(c)]));  // the chart stacks them
     }
     setLeftRange(Chart1, ch.chart1);
@@ -197,6 +209,13 @@ void TModelPlay::Button1Click() {
         const auto cls = static_cast<std::size_t>(fa::small_chart_classes[s]);
         ChartFA[s]->setPoints(ChartFASeries[s], points(ch.lines[cls]));
         setLeftRange(ChartFA[s], ch.small[s]);
+    }
+    const fa::AxisLimits ages = sharedAges(ch);
+    for (ui::Chart* c : {Chart1, Chart2, ChartFA[0], ChartFA[1], ChartFA[2], ChartFA[3]}) {
+        if (ch.empty())
+            c->setAxisAuto(ui::Chart::Axis::Bottom);
+        else
+            setRange(c, ui::Chart::Axis::Bottom, ages);
     }
 }
 

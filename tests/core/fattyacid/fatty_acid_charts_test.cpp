@@ -48,6 +48,7 @@ TEST(FattyAcidCharts, ShowTheFattyAcidDaysOfARunInPercent) {
     }
     EXPECT_EQ(ch.chart1, (AxisLimits{0, 1.3 * largest}));
     EXPECT_EQ(ch.chart2, (AxisLimits{0, 110}));
+    EXPECT_EQ(ch.ages, (AxisLimits{100, 169}));  // the ages of days 31 and 100
     // The stacked areas end at 100 % less the share of the class other.
     for (std::size_t j = 0; j < 70; ++j)
         EXPECT_NEAR(ch.stacked[6][j].y, 100 - 100 * r->FA_BODY[Other][31 + static_cast<int>(j)], 1e-9);

@@ -338,6 +338,34 @@ TEST(ModelPlay, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) {
     EXPECT_EQ(w->session().current_row(), 1);
 }
 
+// The six charts lie side by side over the same days: at any window size
+// and for every pig they share one age axis, which holds every point.
+TEST(ModelPlay, TheSixChartsShareTheirAgeRange) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    w->resize(1366, 768);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const std::array<ui::Chart*, 6> charts{w->Chart1, w->Chart2, w->ChartFA[0], w->ChartFA[1], w->ChartFA[2],
+                                           w->ChartFA[3]};
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        w->ID_Grid->setRow(r);
+        w->ID_GridMouseUp();
+        QApplication::processEvents();
+        const fa::AxisLimits ages = w->session().charts().ages;
+        for (ui::Chart* c : charts) {
+            EXPECT_EQ(c->bottomAxis()->min(), w->Chart1->bottomAxis()->min()) << c->objectName().toStdString();
+            EXPECT_EQ(c->bottomAxis()->max(), w->Chart1->bottomAxis()->max()) << c->objectName().toStdString();
+        }
+        EXPECT_LE(w->Chart1->bottomAxis()->min(), ages.lo);
+        EXPECT_GE(w->Chart1->bottomAxis()->max(), ages.hi);
+    }
+    choosePlan(*w, 0);  // no run: the axes follow the (absent) data again
+    for (ui::Chart* c : charts) EXPECT_FALSE(c->axisFixed(ui::Chart::Axis::Bottom));
+}
+
 TEST(ModelPlay, ALoaderErrorIsShownAndTheWindowCloses) {
     Folder f;
     std::filesystem::remove(f.path() / "feed.csv");
@@ -365,4 +393,9 @@ TEST(ModelPlay, Screenshots) {
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(QDir::current().absoluteFilePath("fatty_acid_window_moved.png")));
     EXPECT_TRUE(boxes.texts().isEmpty());
+    // A laptop screen, with a refused plan.
+    w->resize(1366, 768);
+    choosePlan(*w, 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QDir::current().absoluteFilePath("fatty_acid_window_1366_refused.png")));
 }
