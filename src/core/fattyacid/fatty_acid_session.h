@@ -51,7 +51,7 @@
 namespace kv::fattyacid {
 
 inline constexpr const char* biphase_message = "Please select a Biphase feed sequence plan";
-inline constexpr const char* too_much_text = "Crude fat < SumFA ";
+inline constexpr const char* too_much_text = "Crude fat < SumFA";
 inline constexpr int default_biphase_plan = 2;
 
 // "BiPhase" + the data-set name.

@@ -34,7 +34,9 @@
 namespace kv::perturbation {
 
 // Texts of the messages the analysis sends.
-inline constexpr const char* msg_qlm_fit_failed = "hiba";
+inline constexpr const char* msg_qlm_fit_failed =
+    "The fit of the QLM target trajectory curve did not converge in a filtration step; the filtration goes on with "
+    "the curve that fit reached.";
 inline constexpr const char* msg_no_perturbation = "There is no detected perturbation";
 
 class PerturbationAnalysis {

@@ -6,7 +6,7 @@
 // points are left, or a step removes no point.
 //
 //   FuncType = ttc_form_by_grid(AgeM, DfiM, cfiM, num_dfiM, ctx);
-//   FiltrationRun run = run_filtration(form_from_code(FuncType), AgeM, DfiM, cfiM, num_dfiM, ctx, on_hiba);
+//   FiltrationRun run = run_filtration(form_from_code(FuncType), AgeM, DfiM, cfiM, num_dfiM, ctx, on_qlm_failure);
 //   // run.steps: one entry per step; run.record = last step's column;
 //   // run.ITC, run.ITD: the last curve at every age of AgeM
 #include <functional>

@@ -9,7 +9,7 @@ const char* sim_title(SimQuantity q) {
         case SimQuantity::BW: return "Body weight (kg)";
         case SimQuantity::cFI: return "Cumulative feed intake (kg)";
         case SimQuantity::dFI: return "Daily feed intake (kg)";
-        case SimQuantity::gBW: return "Daily body weigth gain (kg)";
+        case SimQuantity::gBW: return "Daily body weight gain (kg)";
         case SimQuantity::FCR: return "Feed conversion ratio";
         case SimQuantity::cumFCR: return "Cumulative feed conversion ratio";
     }

@@ -20,7 +20,7 @@ using PointList = std::vector<Point>;
 enum class SimQuantity { BW, cFI, dFI, gBW, FCR, cumFCR };
 inline constexpr const char* sim_items[6] = {"BW", "cFI", "dFI", "gBW", "FCR", "cumFCR"};
 // "Body weight (kg)", "Cumulative feed intake (kg)", "Daily feed intake (kg)",
-// "Daily body weigth gain (kg)", "Feed conversion ratio", "Cumulative feed conversion ratio".
+// "Daily body weight gain (kg)", "Feed conversion ratio", "Cumulative feed conversion ratio".
 const char* sim_title(SimQuantity q);
 
 // A pig's line over its fitted period of n days: BW, cFI, dFI days 1..n;

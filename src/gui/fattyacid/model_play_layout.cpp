@@ -164,7 +164,7 @@ void TModelPlay::buildControls() {
     right->addWidget(LabelNote);
     auto* charts = new QGridLayout;
     charts->setSpacing(4);
-    const QString title = "Fatty acid content of the growing-finishing pig(%)";
+    const QString title = "Fatty acid content of the growing-finishing pig (%)";
     Chart1 = chart("Chart1", title, body);
     Chart2 = chart("Chart2", title, body);
     for (int c = 0; c < fa::chart_class_count; ++c) {

@@ -105,7 +105,7 @@ QWidget* TPerturb::buildTabs() {
         f->addRow("Size of dataset after missing data substitution:", LabelSizeDataSet);
         f->addRow("Size of dataset after removing the last record:", LabelSizeDataSet2);
         v->addStretch(1);
-        Button4 = nextButton("Button4", "next", "Skip to finding the suitable funtion for TTC curve", TabSheetMissing);
+        Button4 = nextButton("Button4", "next", "Skip to finding the suitable function for the TTC curve", TabSheetMissing);
         placeButton(v, Button4);
     }
     // "TTC filtration" and "Final TTC": the curve's form and the step list.

@@ -252,7 +252,7 @@ QWidget* TStoch::buildResamplePage() {
     LabelWindow->setObjectName("LabelWindow");
     LabelWindow->setWordWrap(true);
     left->addWidget(LabelWindow);
-    CheckBoxRandomPrepared = new QCheckBox("Random sample prepared ", page);
+    CheckBoxRandomPrepared = new QCheckBox("Random sample prepared", page);
     CheckBoxRandomPrepared->setObjectName("CheckBoxRandomPrepared");
     CheckBoxRandomPrepared->setVisible(false);
     CheckBoxQuantiles = new QCheckBox("Quantiles calculated", page);

@@ -190,7 +190,7 @@ TEST_F(PigAnalysis, AllStepsOfAPigWithAPerturbation) {
     EXPECT_EQ(chart.dfiSim.size() + 1, chart.cfiSim.size());
     EXPECT_TRUE(messages.empty());
 
-    // Fits that stop at the iteration limit: the QLM steps say "hiba", a
+    // Fits that stop at the iteration limit: each QLM step says so, a
     // response shows its last values and says that it did not converge.
     a->fit_context().max_iterations = 1;
     ASSERT_TRUE(a->ResponseCalculation(k));
@@ -199,7 +199,7 @@ TEST_F(PigAnalysis, AllStepsOfAPigWithAPerturbation) {
     ASSERT_EQ(a->FuncType, "QLM");
     messages.clear();
     ASSERT_TRUE(a->TTCtypeProc() && a->TTCFiltration());
-    EXPECT_EQ(messages, std::vector<std::string>(a->filtration1.steps.size(), "hiba"));
+    EXPECT_EQ(messages, std::vector<std::string>(a->filtration1.steps.size(), msg_qlm_fit_failed));
     a->fit_context().max_iterations = fit_max_iterations;
 
     // Going back to a step drops what came after it.

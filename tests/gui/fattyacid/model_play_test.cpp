@@ -210,7 +210,7 @@ TEST(ModelPlay, TheWarningFollowsTheRunsAndGoesWithThePrompt) {
     Folder f;
     MessageDlgScript boxes;
     auto w = open(f);
-    EXPECT_EQ(w->LabelFATooMuch->text(), "Crude fat < SumFA ");
+    EXPECT_EQ(w->LabelFATooMuch->text(), "Crude fat < SumFA");
     EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
     // C18:2 to its top adds to the fat; the fat to its bottom then halves the
     // acids from their values at the last fat move: they exceed the fat.

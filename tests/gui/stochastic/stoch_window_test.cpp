@@ -98,7 +98,7 @@ TEST(StochWindow, TooFewPigsOrAnInputErrorCloseTheWindow) {
         MessageDlgScript boxes;
         EXPECT_FALSE(f.open());
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, "At least 4 parameter estimation case required, 15+ suggested.");
+        EXPECT_EQ(boxes.shown()[0].text, "At least 4 fitted pigs are required; 15 or more are suggested.");
         EXPECT_EQ(boxes.shown()[0].title, "");
         EXPECT_TRUE(f.opener.isEnabled());
     }
