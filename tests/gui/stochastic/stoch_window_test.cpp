@@ -436,6 +436,13 @@ TEST(StochWindow, Screenshots) {
         QApplication::processEvents();
         w->grab().save(dir + "/" + names[page] + ".png");
     }
+    // A laptop screen.
+    w->resize(1366, 768);
+    for (int page = 0; page < 4; ++page) {
+        w->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        w->grab().save(dir + "/" + names[page] + "_1366.png");
+    }
     closeWindow(w);
 }
 
