@@ -136,6 +136,20 @@ TEST(PerturbWindow, ChoosingAPigShowsItsRecord) {
 
 // A pig row that loses its selection leaves the tabs of that pig shown,
 // up to "Missing"; nothing runs.
+// Another data set chosen in the main window while the window is open: it
+// keeps listing and reading the pigs of the data set its title names.
+TEST(PerturbWindow, KeepsItsDataSetWhenTheMainWindowChoosesAnother) {
+    Window w;
+    const int pigs = w->ListViewID->topLevelItemCount();
+    kv::choose_builtin_data_set(w.store, "sample_data_set_1");
+    EXPECT_TRUE(w->windowTitle().endsWith("- data file: sample_data_set_2"));
+    EXPECT_EQ(w->ListViewID->topLevelItemCount(), pigs);
+    w.choose(kTypicalPig);
+    EXPECT_EQ(w->analysis().selectedID, kTypicalPig.toStdString());
+    EXPECT_GT(w->analysis().num_odfi, 0);
+    EXPECT_TRUE(w.boxes.texts().isEmpty()) << w.boxes.texts().join("|").toStdString();
+}
+
 TEST(PerturbWindow, APigRowLosingItsSelectionKeepsThePageControl) {
     Window w;
     w.choose(kTypicalPig);
