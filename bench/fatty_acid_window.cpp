@@ -20,8 +20,10 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "bench_fatty_acid_window";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: the window below is never destroyed either, and a
+    // QApplication torn down at exit before it crashes the program.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 TModelPlay& window() {

@@ -45,7 +45,7 @@ struct DataSet {
     const char* name;
     Species species;
     int plan;
-    int sex;  // broilers: 0 male, 1 female
+    int sex;  // broilers: as the store's BroilerSex, 1 male, 0 female
 };
 
 const DataSet data_sets[] = {
@@ -54,8 +54,8 @@ const DataSet data_sets[] = {
     {"Qel_dataHalvorn_Morvelle_RepA1", Species::pig, 3, 0},
     {"Qel_dataHalvorn_Morvelle_RepA2", Species::pig, 3, 0},
     {"Qel_dataHalvorn_Morvelle_RepA3", Species::pig, 3, 0},
-    {"BroilerMale", Species::broiler, 6, 0},
-    {"BroilerFemale", Species::broiler, 6, 1},
+    {"BroilerMale", Species::broiler, 6, 1},
+    {"BroilerFemale", Species::broiler, 6, 0},
 };
 
 Run fit_all(const DataSet& set, int threads) {
@@ -111,6 +111,7 @@ BENCHMARK(BM_FitAll)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // Args: the data set (index into data_sets) and the threads.
@@ -131,6 +132,7 @@ BENCHMARK(BM_FitAllSets)
                    {1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace

@@ -59,13 +59,21 @@ void BM_Step(benchmark::State& state) {
     PerturbationAnalysis a(data_set);
     run_up_to(a, step);
     const int k = step == response ? a.ResponsProc() : 0;
+    // The gap filling needs the series as read each time (a second run would
+    // find no gap): the pig is read once more here and the series it fills
+    // in place are put back before each run.
+    if (step == missing) a.rfi_jrp_by_id(pig);
+    const kv::perturbation::Series age = a.Age, dfi = a.Dfi;
+    const int num_dfi = a.num_dfi;
     for (auto _ : state) {
         switch (step) {
             case read: a.rfi_jrp_by_id(pig); break;
             case missing:
-                // A fresh record each time: a second run would find no gap.
                 state.PauseTiming();
-                a.rfi_jrp_by_id(pig);
+                a.Age = age;
+                a.Dfi = dfi;
+                a.num_dfi = num_dfi;
+                a.num_dfiEstimated = 0;
                 state.ResumeTiming();
                 a.MissingDataSubstituion();
                 break;
@@ -75,6 +83,7 @@ void BM_Step(benchmark::State& state) {
             case response: a.ResponseCalculation(k); break;
         }
     }
+    if (step == missing) state.counters["days_filled"] = a.num_dfiEstimated;  // by the last run
     state.SetLabel(std::vector<const char*>{"Data (read)", "Missing", "TTC filtration", "Final TTC", "Perturbations",
                                             "Response"}[static_cast<std::size_t>(step)]);
 }
