@@ -12,6 +12,7 @@ namespace kv {
 using growth_detail::all_finite;
 using growth_detail::fail;
 using growth_detail::fail_day;
+using growth_detail::power;
 using growth_detail::require_nonzero;
 using numlib::Power;
 
@@ -39,8 +40,8 @@ constexpr double CoefNE_protein = 14.23;
 constexpr int first_moult_day = 29;
 constexpr int steady_moult_day = 42;
 
-double body_ash(double protein, int sex) {
-    return sex == 1 ? a_Bash_m * Power(protein, b_Bash_m) : a_Bash_f * Power(protein, b_Bash_f);
+double body_ash(const growth_detail::PowersOf& protein, int sex) {
+    return sex == 1 ? a_Bash_m * protein.pow(b_Bash_m) : a_Bash_f * protein.pow(b_Bash_f);
 }
 
 }  // namespace
@@ -82,8 +83,9 @@ void BroilerGrowthModel::setup(const GrowthParameters& X, const RunSpan& span, B
     const double eFFBW1 = eBW1 - FW1 / 1000;
     const double eFFBP1 = start.Prot_init - FP1 / 1000;
     const double eFFBL1 = 0.1 * eFFBW1;
-    const double eFFBWater1 = a_Bwater * Power(eFFBP1, b_Bwater);
-    const double eFFBAsh1 = body_ash(eFFBP1, sex_);
+    const growth_detail::PowersOf protein1(eFFBP1);
+    const double eFFBWater1 = a_Bwater * protein1.pow(b_Bwater);
+    const double eFFBAsh1 = body_ash(protein1, sex_);
     if (!all_finite({X.BW_init, eBW1, FW1, FP1, eFFBW1, eFFBP1, eFFBL1, eFFBWater1, eFFBAsh1}))
         fail("The body of day 1 is not finite");
 
@@ -110,11 +112,18 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     const std::size_t k = growth_detail::checked_day(r, i);
     const double BW = r.BW.begin()[k];
     const IntakeCurve& c = r.curve;
-    day(r, i, diet, c.c * Power(BW, c.d) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), 0);
+    const growth_detail::PowersOf bw(BW);
+    day_at(r, i, diet, c.c * bw.pow(c.d) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), 0, bw);
 }
 
 void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al,
                              double PD_tolerance) const {
+    const std::size_t k = growth_detail::checked_day(r, i);
+    day_at(r, i, diet, NEint_al, PD_tolerance, growth_detail::PowersOf(r.BW.begin()[k]));
+}
+
+void BroilerGrowthModel::day_at(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al,
+                                double PD_tolerance, const growth_detail::PowersOf& bw) const {
     const AnimalSheet& s = sheets_.feuil3;
     const AminoAcidSheet& aa = sheets_.feuil1BR;
     const std::size_t k = growth_detail::checked_day(r, i);
@@ -130,7 +139,7 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     const double FI_actual = in.FI_actual;
 
     // Amino acids with the feathers' needs and losses.
-    const double BW075 = Power(BW, 0.75);
+    const double BW075 = bw.pow(0.75);
     const double moult = broiler_feather_loss(i, sex_, true);  // fraction of the feather amino acids lost today
     double dig[aa_rows_broiler + 1], m[aa_rows_broiler + 1], pdk[aa_rows_broiler + 1];
     double in_feather[aa_rows_broiler + 1] = {}, daily_feather[aa_rows_broiler + 1] = {},
@@ -151,7 +160,7 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     const growth_detail::LowestCandidate aa_limit = growth_detail::lowest(candidates);
 
     // Maintenance and protein deposition.
-    const double FHP_al = FHP_init * Power(BW, 0.7);
+    const double FHP_al = FHP_init * bw.pow(0.7);
     const double FHP_actual = FHP_al;
     const double HP_activity = FHP_actual * activity / 100;
     const double NEm_al = (kBR * FHP_al + HP_activity) * Maintenance;
@@ -168,10 +177,11 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
                                                     GEprotDralm, VarUrineLoss, s.kprotDralm, s.NEPD});
 
     const growth_detail::DayValues v{diet.feed, in, aa_limit, FHP_al, FHP_actual, NEm_al, NEm_actual, pd, e};
-    bool finite = all_finite(v) && all_finite({eFFBW, HP_activity});
-    for (int j = 1; j <= aa_rows_broiler && finite; ++j)
-        finite = all_finite({dig[j], m[j], pdk[j], in_feather[j], daily_feather[j], loss_feather[j]});
-    if (!finite) fail_day(i, "a value of the day is not finite");
+    constexpr std::size_t rows = aa_rows_broiler;
+    if (!(all_finite(v) && all_finite({eFFBW, HP_activity}) && all_finite(dig + 1, rows) && all_finite(m + 1, rows) &&
+          all_finite(pdk + 1, rows) && all_finite(in_feather + 1, rows) && all_finite(daily_feather + 1, rows) &&
+          all_finite(loss_feather + 1, rows)))
+        fail_day(i, "a value of the day is not finite");
 
     growth_detail::store_day(r, k, v);
     growth_detail::store_amino_acids(r, k, aa_rows_broiler, dig, m, pdk);
@@ -191,15 +201,16 @@ BroilerBody BroilerGrowthModel::body_chain(const BroilerGrowthResult& r, int i, 
     BroilerBody b;
     b.eFFBP = eFFBP_next;
     b.eFFBL = eFFBL_next;
-    b.eFFBWater = a_Bwater * Power(b.eFFBP, b_Bwater);
-    b.eFFBAsh = body_ash(b.eFFBP, sex_);
+    const growth_detail::PowersOf protein(b.eFFBP);
+    b.eFFBWater = a_Bwater * protein.pow(b_Bwater);
+    b.eFFBAsh = body_ash(protein, sex_);
     b.eFFBW = b.eFFBP + b.eFFBL + b.eFFBWater + b.eFFBAsh;
-    b.FW = a_FW_eFFBW * Power(b.eFFBW, b_FW_eFFBW) * 1000;
+    b.FW = a_FW_eFFBW * power(b.eFFBW, b_FW_eFFBW) * 1000;
     b.FWdep = b.FW - r.FW.begin()[k];
-    b.FP = a_FP * Power(b.FW, b_FP);
+    b.FP = a_FP * power(b.FW, b_FP);
     b.FPdep = b.FP - r.FP.begin()[k];
     b.eBW = b.FW / 1000 + b.eFFBW;
-    b.BW = Power(b.eBW / a_eBW, 1 / b_eBW);
+    b.BW = power(b.eBW / a_eBW, 1 / b_eBW);
     b.gBW = b.BW - r.BW.begin()[k];
     if (!all_finite({b.eFFBP, b.eFFBL, b.eFFBWater, b.eFFBAsh, b.eFFBW, b.FW, b.FWdep, b.FP, b.FPdep, b.eBW, b.BW,
                      b.gBW}))

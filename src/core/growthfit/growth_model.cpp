@@ -39,34 +39,6 @@ void checked_first_age(int Age_init) {
              " days");
 }
 
-ProteinEnergyResponse protein_energy_response(double x_AL, double x_actual, double mPD, double PotPD_EN,
-                                              int day) {
-    ProteinEnergyResponse r;
-    const double denominator = x_AL * mPD - mPD - PotPD_EN;
-    require_nonzero(denominator, day, "the vertex of the protein deposition response has a zero divisor");
-    r.F = 0.5 * (x_AL * x_AL * mPD - 2 * x_AL * PotPD_EN - mPD) / denominator;
-    const double xm1 = x_AL - 1;
-    require_nonzero(xm1, day, "the ad libitum intake equals maintenance exactly");
-    double a, b;
-    if (r.F <= 1 || PotPD_EN / xm1 <= mPD) {
-        a = PotPD_EN / xm1;
-        b = 0;
-    } else if (mPD >= 0) {
-        a = (2 * PotPD_EN - (x_AL * mPD - mPD)) / xm1;
-        const double square = Power(x_AL, 2) - 2 * x_AL + 1;
-        require_nonzero(square, day, "the protein deposition response has a zero divisor");
-        b = (x_AL * mPD - mPD - PotPD_EN) / square;
-    } else {
-        a = 2 * PotPD_EN / (r.F - 1);
-        b = -PotPD_EN / Power(r.F - 1, 2);
-    }
-    r.PDmaxE_AL = x_AL < r.F ? a * (r.F - 1) + b * Power(r.F - 1, 2) : PotPD_EN;
-    r.PDE_Actual = x_actual < r.F ? a * (x_actual - 1) + b * Power(x_actual - 1, 2) : r.PDmaxE_AL;
-    return r;
-}
-
-
-
 const PlanRow& plan_row(const PlanTable& plans, int FeedSequence) {
     if (FeedSequence < 1 || FeedSequence > max_plan_count)
         fail("Feed sequence plan " + std::to_string(FeedSequence) + " is outside the plan table (1.." +

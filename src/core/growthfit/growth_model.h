@@ -73,6 +73,10 @@
 
 namespace kv {
 
+namespace growth_detail {
+class PowersOf;
+}
+
 inline constexpr int max_days = 500;
 using DaySeries = OneBased<double, max_days>;
 using DayInts = OneBased<int, max_days>;
@@ -318,6 +322,10 @@ public:
     int sex() const { return sex_; }
 
 private:
+    // day() with the powers of the day's body weight.
+    void day_at(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al, double PD_tolerance,
+                const growth_detail::PowersOf& bw) const;
+
     BroilerSheets sheets_;
     PreparedPlan plan_;
     std::array<DietRecord, 4> diets_{};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "app/errors.h"
@@ -23,10 +24,58 @@ inline void require_nonzero(double divisor, int day, const char* what) {
     if (divisor == 0) fail_day(day, what);
 }
 
-inline bool all_finite(std::initializer_list<double> values) {
-    for (double v : values)
-        if (!std::isfinite(v)) return false;
+// True when every value is finite. A sum with a NaN or an infinity among
+// its terms is not finite, so a finite sum clears them all at once (four
+// partial sums keep the additions independent); only a sum that is not
+// finite, which finite terms give when it overflows, looks at each value.
+inline bool all_finite(const double* values, std::size_t n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    const double* v = values;
+    for (std::size_t b = n / 4; b > 0; --b, v += 4) {
+        s0 += v[0];
+        s1 += v[1];
+        s2 += v[2];
+        s3 += v[3];
+    }
+    for (std::size_t r = n % 4; r > 0; --r, ++v) s0 += v[0];
+    if (std::isfinite((s0 + s1) + (s2 + s3))) return true;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(values[i])) return false;
     return true;
+}
+inline bool all_finite(std::initializer_list<double> values) { return all_finite(values.begin(), values.size()); }
+
+// Powers of one base that share its logarithm: pow(y) is numlib::Power(x, y)
+// bit for bit, as Power takes exp(y * ln x) for a positive finite base and an
+// exponent that is not an integer; every other case (and a result out of
+// range, for Power's error code) goes to Power itself.
+class PowersOf {
+public:
+    explicit PowersOf(double x) : x_(x), usable_(x > 0 && x <= max_double), ln_(usable_ ? std::log(x) : 0) {}
+    double pow(double y) const {
+        // Power's integer test (|y| < MaxInt and y == trunc(y)) by a conversion.
+        if (!usable_ || (std::fabs(y) < numlib::MaxInt && y == static_cast<double>(static_cast<long>(y))))
+            return numlib::Power(x_, y);
+        const double y_ln = y * ln_;
+        if (y_ln < numlib::MinLog || y_ln > numlib::MaxLog) return numlib::Power(x_, y);
+        return std::exp(y_ln);
+    }
+
+private:
+    static constexpr double max_double = std::numeric_limits<double>::max();
+    double x_;
+    bool usable_;
+    double ln_;
+};
+// x to the power y as numlib::Power(x, y), for a base used once.
+inline double power(double x, double y) { return PowersOf(x).pow(y); }
+// numlib::Power(x, 2) bit for bit: the square, taken through the reciprocal
+// for |x| > 1 as Power's repeated squaring does.
+inline double square(double x) {
+    if (std::fabs(x) <= 1.0) return x * x;
+    const double t = (1 / x) * (1 / x);
+    if (!(std::fabs(t) >= numlib::InverseMaxNum)) return numlib::Power(x, 2);  // overflow, NaN
+    return 1 / t;
 }
 
 // Checks the bounds of a run before anything is written.
@@ -145,8 +194,38 @@ LowestCandidate lowest(const double (&candidates)[N]) {
 struct ProteinEnergyResponse {
     double F = 0, PDmaxE_AL = 0, PDE_Actual = 0;
 };
-ProteinEnergyResponse protein_energy_response(double x_AL, double x_actual, double mPD, double PotPD_EN,
-                                              int day);
+inline ProteinEnergyResponse protein_energy_response(double x_AL, double x_actual, double mPD, double PotPD_EN,
+                                                     int day) {
+    ProteinEnergyResponse r;
+    const double denominator = x_AL * mPD - mPD - PotPD_EN;
+    require_nonzero(denominator, day, "the vertex of the protein deposition response has a zero divisor");
+    r.F = 0.5 * (x_AL * x_AL * mPD - 2 * x_AL * PotPD_EN - mPD) / denominator;
+    const double xm1 = x_AL - 1;
+    require_nonzero(xm1, day, "the ad libitum intake equals maintenance exactly");
+    double a, b;
+    if (r.F <= 1 || PotPD_EN / xm1 <= mPD) {
+        a = PotPD_EN / xm1;
+        b = 0;
+    } else if (mPD >= 0) {
+        a = (2 * PotPD_EN - (x_AL * mPD - mPD)) / xm1;
+        const double divisor = square(x_AL) - 2 * x_AL + 1;
+        require_nonzero(divisor, day, "the protein deposition response has a zero divisor");
+        b = (x_AL * mPD - mPD - PotPD_EN) / divisor;
+    } else {
+        a = 2 * PotPD_EN / (r.F - 1);
+        b = -PotPD_EN / square(r.F - 1);
+    }
+    r.PDmaxE_AL = x_AL < r.F ? a * (r.F - 1) + b * square(r.F - 1) : PotPD_EN;
+    r.PDE_Actual = x_actual < r.F ? a * (x_actual - 1) + b * square(x_actual - 1) : r.PDmaxE_AL;
+    return r;
+}
+
+// numlib::Log(x), with its error code, inline for a positive x.
+inline double log_of(double x) {
+    if (!(x > 0)) return numlib::Log(x);
+    numlib::SetErrCode(numlib::FOk);
+    return std::log(x);
+}
 
 // Protein deposition of a day: intake as a multiple of maintenance, the
 // potential of the protein curve, the response to energy, and the amino-acid limit.
@@ -175,7 +254,7 @@ inline ProteinDeposition protein_deposition(const DepositionInputs& in, int day)
     p.x_AL = (in.NE_FIal - in.NEm_al) / in.NEm_al + 1;
     p.x_actual = (in.NE_FIactual - in.NEm_actual) / (in.x_actual_on_NEm_al ? in.NEm_al : in.NEm_actual) + 1;
     require_nonzero(in.Prot, day, "the body protein is 0");
-    p.PotPD = 1000 * in.Precocity * in.Prot * numlib::Log(in.Pmat / in.Prot);
+    p.PotPD = 1000 * in.Precocity * in.Prot * log_of(in.Pmat / in.Prot);
     p.PotPD_EN = p.PotPD * in.GEprotDralm;
     require_nonzero(in.BWPDmax - in.BW1, day, "BWPDmax equals BW1");
     p.mPD = (in.mPD1 * in.BWPDmax - in.BW * in.mPD1) / (in.BWPDmax - in.BW1) * in.NEm_al / 1000;

@@ -10,6 +10,7 @@ namespace kv {
 using growth_detail::all_finite;
 using growth_detail::fail;
 using growth_detail::fail_day;
+using growth_detail::power;
 using growth_detail::require_nonzero;
 using growth_detail::sProteinSlot;
 using numlib::Power;
@@ -55,26 +56,23 @@ void PigGrowthModel::kaa_change(double mult_kAA) {
     for (int k = 1; k <= aa_rows_pig; ++k) sheets_.feuil1.kAA[k] = kAA_eredeti_[k] * mult_kAA;
 }
 
-void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) const {
-    const std::size_t k = growth_detail::checked_day(r, i);
-    const double BW = r.BW.begin()[k];
-    const IntakeCurve& c = r.curve;
-    day(r, i, diet, {0.75 * Power(BW, 0.6) * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), 0, false});
-}
+namespace {
 
-void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o) const {
-    const AnimalSheet& s = sheets_.feuil3;
-    const AminoAcidSheet& aa = sheets_.feuil1;
+// Day i of the pig at the intake of o, with the powers of the day's body
+// weight BW taken from bw (BW06 = BW^0.6).
+void pig_day(const PigSheets& sheets, PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o,
+             const growth_detail::PowersOf& bw, double BW06) {
+    const AnimalSheet& s = sheets.feuil3;
+    const AminoAcidSheet& aa = sheets.feuil1;
     const std::size_t k = growth_detail::checked_day(r, i);
 
     // Intake.
     const double BW = r.BW.begin()[k];
-    const double BW06 = Power(BW, 0.6);
     const auto in = growth_detail::day_intake(r, i, o.NEint_al, diet);
     const double FI_actual = in.FI_actual;
 
     // Amino acids: supply, maintenance and the deposition each allows.
-    const double BW075 = Power(BW, 0.75);
+    const double BW075 = bw.pow(0.75);
     double dig[aa_rows_pig + 1], m[aa_rows_pig + 1], pdk[aa_rows_pig + 1];
     for (int j = 1; j <= aa_rows_pig; ++j) {
         dig[j] = 10 * diet.AA_DigContent[j] * FI_actual;
@@ -102,14 +100,14 @@ void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet, cons
                                                       i);
 
     // Energy partition and lipid deposition.
-    const auto e = growth_detail::energy_partition({diet.DigCP, diet.NE, sheets_.feuil2.CoefNE[sProteinSlot],
-                                                    FI_actual, pd.PD, 168 * Power(BW, 0.175), NEm_actual,
+    const auto e = growth_detail::energy_partition({diet.DigCP, diet.NE, sheets.feuil2.CoefNE[sProteinSlot],
+                                                    FI_actual, pd.PD, 168 * bw.pow(0.175), NEm_actual,
                                                     s.GEprotDralm, s.VarUrineLoss, s.kprotDralm, s.NEPD});
 
     const growth_detail::DayValues v{diet.feed, in, aa_limit, FHP_al, FHP_actual, NEm_al, NEm_actual, pd, e};
-    bool finite = all_finite(v) && all_finite({PD_MetCys, PD_PheTyr});
-    for (int j = 1; j <= aa_rows_pig && finite; ++j) finite = all_finite({dig[j], m[j], pdk[j]});
-    if (!finite) fail_day(i, "a value of the day is not finite");
+    if (!(all_finite(v) && all_finite({PD_MetCys, PD_PheTyr}) && all_finite(dig + 1, aa_rows_pig) &&
+          all_finite(m + 1, aa_rows_pig) && all_finite(pdk + 1, aa_rows_pig)))
+        fail_day(i, "a value of the day is not finite");
 
     growth_detail::store_day(r, k, v);
     growth_detail::store_amino_acids(r, k, aa_rows_pig, dig, m, pdk);
@@ -118,16 +116,33 @@ void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet, cons
     for (int n = 0; n < 12; ++n) r.PD_NAA.begin()[n] = candidates[n];
 }
 
+}  // namespace
+
+void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) const {
+    const std::size_t k = growth_detail::checked_day(r, i);
+    const double BW = r.BW.begin()[k];
+    const IntakeCurve& c = r.curve;
+    const growth_detail::PowersOf bw(BW);
+    const double BW06 = bw.pow(0.6);
+    pig_day(sheets_, r, i, diet, {0.75 * BW06 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), 0, false}, bw, BW06);
+}
+
+void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o) const {
+    const std::size_t k = growth_detail::checked_day(r, i);
+    const growth_detail::PowersOf bw(r.BW.begin()[k]);
+    pig_day(sheets_, r, i, diet, o, bw, bw.pow(0.6));
+}
+
 void PigGrowthModel::next_day(PigGrowthResult& r, int i) const {
     const AnimalSheet& s = sheets_.feuil3;
     const std::size_t k = growth_detail::checked_next_day(i);
     const double Prot = r.Prot.begin()[k] + 0.001 * r.PD.begin()[k];
     const double Lip = r.Lip.begin()[k] + 0.001 * r.LD.begin()[k];
-    // A negative lipid mass gives Power(...) = 0: the body is then protein alone.
-    const double eBW = (s.L_allom * Power(1000 * Lip, s.B_allom) + s.P_allom * Power(1000 * Prot, s.B_allom)) / 1000;
+    // A negative lipid mass gives power(...) = 0: the body is then protein alone.
+    const double eBW = (s.L_allom * power(1000 * Lip, s.B_allom) + s.P_allom * power(1000 * Prot, s.B_allom)) / 1000;
     require_nonzero(s.a_eBW, i, "a_eBW is 0");
     require_nonzero(s.b_eBW, i, "b_eBW is 0");
-    const double BW = Power(eBW / s.a_eBW, 1 / s.b_eBW);
+    const double BW = power(eBW / s.a_eBW, 1 / s.b_eBW);
     const double gBW = BW - r.BW.begin()[k];
     if (!all_finite({Prot, Lip, eBW, BW, gBW})) fail_day(i, "the body of the next day is not finite");
     r.Prot.begin()[k + 1] = Prot;
