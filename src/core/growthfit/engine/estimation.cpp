@@ -388,35 +388,59 @@ std::vector<ParamVector> restart_points(const ParamVector& initial, const Limits
     return starts;
 }
 
-FitResult refit_if_degenerate(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
-                              FitResult kept, const ParamVector& initial, const Limits& limits, RunBuffer& buffer,
-                              char sep, const std::atomic<bool>* cancel) {
-    if (!kept.success) return kept;
+RefitPlan plan_refit(const GrowthRunner& runner, const AnimalRecords& records, FitResult kept,
+                     const ParamVector& initial, const Limits& limits, RunBuffer& buffer,
+                     const std::atomic<bool>* cancel) {
+    RefitPlan plan;
+    if (!kept.success) {
+        plan.kept = std::move(kept);
+        return plan;
+    }
     long evaluations = kept.evaluations;
-    const EndPointCheck end = check_end_point(runner, records, limits, kept.IC, buffer, evaluations, cancel);
+    plan.end = check_end_point(runner, records, limits, kept.IC, buffer, evaluations, cancel);
     kept.evaluations = evaluations;
-    if (!end.degenerate()) return kept;
+    plan.kept = std::move(kept);
+    if (plan.end.degenerate()) plan.starts = restart_points(initial, limits, records);
+    return plan;
+}
+
+RestartFit fit_restart(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
+                       const ParamVector& start, const Limits& limits, RunBuffer& buffer, char sep,
+                       const std::atomic<bool>* cancel) {
+    RestartFit r;
+    r.fit = fit_animal(runner, records, sID, start, limits, buffer, sep, cancel);
+    r.evaluations = r.fit.evaluations;
+    if (r.fit.success) r.check = check_end_point(runner, records, limits, r.fit.IC, buffer, r.evaluations, cancel);
+    return r;
+}
+
+FitResult finish_refit(RefitPlan plan, std::vector<RestartFit> restarts, const GrowthRunner& runner,
+                       const AnimalRecords& records, RunBuffer& buffer, char sep) {
+    FitResult kept = std::move(plan.kept);
+    if (plan.starts.empty()) return kept;
+    const std::vector<ParamVector>& starts = plan.starts;
+    if (restarts.size() != starts.size()) throw ModelError("A restart of the fit is missing");
+    long evaluations = kept.evaluations;
 
     std::vector<std::string> log = std::move(kept.log);
     kept.log.clear();
     log.push_back("");
-    log.push_back(">>>>>> Degenerate end point: " + end.reason() + ".");
-    const std::vector<ParamVector> starts = restart_points(initial, limits, records);
+    log.push_back(">>>>>> Degenerate end point: " + plan.end.reason() + ".");
     log.push_back(">>>>>> Fitting again from " + std::to_string(starts.size()) + " other start points.");
 
     std::optional<FitResult> best;  // the best fit that is not degenerate
     std::size_t best_start = 0;
     FitResult best_degenerate = std::move(kept);
-    EndPointCheck best_degenerate_check = end;
+    EndPointCheck best_degenerate_check = plan.end;
     for (std::size_t n = 0; n < starts.size(); ++n) {
         log.push_back("");
         log.push_back(">>>>>> Start point " + std::to_string(n + 1) + " of " + std::to_string(starts.size()));
-        FitResult fit = fit_animal(runner, records, sID, starts[n], limits, buffer, sep, cancel);
+        FitResult& fit = restarts[n].fit;
         log.insert(log.end(), fit.log.begin(), fit.log.end());
         fit.log.clear();
-        evaluations += fit.evaluations;
+        evaluations += restarts[n].evaluations;
         if (!fit.success) continue;
-        const EndPointCheck c = check_end_point(runner, records, limits, fit.IC, buffer, evaluations, cancel);
+        const EndPointCheck& c = restarts[n].check;
         if (c.degenerate()) {
             log.push_back(">>>>>> Degenerate end point: " + c.reason() + ".");
             if (fit.F_min < best_degenerate.F_min) {
@@ -450,6 +474,16 @@ FitResult refit_if_degenerate(const GrowthRunner& runner, const AnimalRecords& r
     out.evaluations = evaluations;
     runner.run(out.IC, records, buffer);
     return out;
+}
+
+FitResult refit_if_degenerate(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
+                              FitResult kept, const ParamVector& initial, const Limits& limits, RunBuffer& buffer,
+                              char sep, const std::atomic<bool>* cancel) {
+    RefitPlan plan = plan_refit(runner, records, std::move(kept), initial, limits, buffer, cancel);
+    std::vector<RestartFit> restarts;
+    for (const ParamVector& start : plan.starts)
+        restarts.push_back(fit_restart(runner, records, sID, start, limits, buffer, sep, cancel));
+    return finish_refit(std::move(plan), std::move(restarts), runner, records, buffer, sep);
 }
 
 }  // namespace kv::fitting

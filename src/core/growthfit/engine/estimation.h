@@ -178,4 +178,31 @@ FitResult refit_if_degenerate(const GrowthRunner& runner, const AnimalRecords& r
                               FitResult kept, const ParamVector& initial, const Limits& limits, RunBuffer& buffer,
                               char decimal_separator, const std::atomic<bool>* cancel = nullptr);
 
+// refit_if_degenerate in three steps, for a caller that fits the restarts
+// of an animal apart (on other threads): plan_refit checks the kept fit's end
+// point; fit_restart fits from one start point of the plan and checks where
+// that fit ends; finish_refit takes the restarts in the order of the start
+// points. refit_if_degenerate is plan_refit, fit_restart for each start
+// point in turn, then finish_refit.
+struct RefitPlan {
+    FitResult kept;                   // its evaluations count the end point check
+    EndPointCheck end;                // of the kept fit (only when it succeeded)
+    std::vector<ParamVector> starts;  // the restart points; empty when no refit is needed
+};
+RefitPlan plan_refit(const GrowthRunner& runner, const AnimalRecords& records, FitResult kept,
+                     const ParamVector& initial, const Limits& limits, RunBuffer& buffer,
+                     const std::atomic<bool>* cancel = nullptr);
+struct RestartFit {
+    FitResult fit;
+    EndPointCheck check;    // of a successful fit's end point
+    long evaluations = 0;   // of the fit and the check
+};
+RestartFit fit_restart(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
+                       const ParamVector& start, const Limits& limits, RunBuffer& buffer, char decimal_separator,
+                       const std::atomic<bool>* cancel = nullptr);
+// restarts[n] is the restart from plan.starts[n]. Without restart points the
+// kept fit comes back as it is.
+FitResult finish_refit(RefitPlan plan, std::vector<RestartFit> restarts, const GrowthRunner& runner,
+                       const AnimalRecords& records, RunBuffer& buffer, char decimal_separator);
+
 }  // namespace kv::fitting

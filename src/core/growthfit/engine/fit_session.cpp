@@ -1,6 +1,7 @@
 #include "growthfit/engine/fit_session.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -31,47 +32,227 @@ struct Shared {
     const std::atomic<bool>* cancel;
 };
 
+// The refusal of an animal with too few records: it counts as failed and
+// its row stays as it was; the last attempt is the start.
+void refuse(const Shared& s, const std::string& label, AnimalOutcome& out) {
+    out.too_few_records = true;
+    out.fit.success = false;
+    out.fit.IC = s.start;
+    out.log = {"----------------", "Animal ID: " + label, ""};
+    for (const std::string& line : split_lines(too_few_records_message(out.records.data_length)))
+        if (!line.empty()) out.log.push_back(">>>>>> " + line);
+}
+
+// An animal whose fitting an error stopped: it failed, its last attempt is
+// the start and its log says what stopped it.
+void stopped(const Shared& s, const std::string& label, const std::string& what, AnimalOutcome& out) {
+    out.fit.success = false;
+    out.fit.IC = s.start;
+    out.log = {"----------------", "Animal ID: " + label, "", ">>>>>> " + what};
+}
+
+// The two fits of an animal and the check of the kept fit's end point. When
+// the plan has restart points, out waits for them (finish()).
+struct FirstFits {
+    RefitPlan plan;
+    long kept_evaluations = 0;
+};
+bool fit_twice(const Shared& s, const std::string& id, const std::string& label, RunBuffer& buffer,
+               AnimalOutcome& out, FirstFits& first_fits) {
+    out.records = read_animal_records(s.data, id, s.species);
+    if (out.records.data_length < min_records_for_estimation) {
+        refuse(s, label, out);
+        return false;
+    }
+    FitResult first = fit_animal(s.runner, out.records, label, s.start, s.limits, buffer, s.sep, s.cancel);
+    FitResult second = fit_animal(s.runner, out.records, label, first.IC, s.limits, buffer, s.sep, s.cancel);
+    out.evaluations = first.evaluations + second.evaluations;
+    out.log = first.log;
+    out.log.insert(out.log.end(), second.log.begin(), second.log.end());
+    out.second_fit_kept = keep_second_fit(first, second);
+    FitResult kept = out.second_fit_kept ? std::move(second) : first.success ? std::move(first) : std::move(second);
+    // A kept fit at a degenerate end point is fitted again from other
+    // start points; the log then goes on with what was tried.
+    kept.log.clear();
+    first_fits.kept_evaluations = kept.evaluations;
+    first_fits.plan = plan_refit(s.runner, out.records, std::move(kept), s.start, s.limits, buffer, s.cancel);
+    return true;
+}
+void finish(const Shared& s, FirstFits first_fits, std::vector<RestartFit> restarts, RunBuffer& buffer,
+            AnimalOutcome& out) {
+    out.fit = finish_refit(std::move(first_fits.plan), std::move(restarts), s.runner, out.records, buffer, s.sep);
+    out.evaluations += out.fit.evaluations - first_fits.kept_evaluations;
+    out.log.insert(out.log.end(), out.fit.log.begin(), out.fit.log.end());
+}
+
+// An animal from start to end on the calling thread.
 AnimalOutcome fit_one(const Shared& s, const std::string& id, const std::string& label, RunBuffer& buffer) {
     AnimalOutcome out;
     try {
-        out.records = read_animal_records(s.data, id, s.species);
-        if (out.records.data_length < min_records_for_estimation) {
-            // Too few records to estimate five parameters: refused as by the
-            // single fit, so the animal counts as failed and its row stays
-            // as it was; the last attempt is the start.
-            out.too_few_records = true;
-            out.fit.success = false;
-            out.fit.IC = s.start;
-            out.log = {"----------------", "Animal ID: " + label, ""};
-            for (const std::string& line : split_lines(too_few_records_message(out.records.data_length)))
-                if (!line.empty()) out.log.push_back(">>>>>> " + line);
-            return out;
-        }
-        FitResult first = fit_animal(s.runner, out.records, label, s.start, s.limits, buffer, s.sep, s.cancel);
-        FitResult second = fit_animal(s.runner, out.records, label, first.IC, s.limits, buffer, s.sep, s.cancel);
-        out.evaluations = first.evaluations + second.evaluations;
-        out.log = first.log;
-        out.log.insert(out.log.end(), second.log.begin(), second.log.end());
-        out.second_fit_kept = keep_second_fit(first, second);
-        FitResult kept = out.second_fit_kept ? std::move(second) : first.success ? std::move(first) : std::move(second);
-        // A kept fit at a degenerate end point is fitted again from other
-        // start points; the log then goes on with what was tried.
-        kept.log.clear();
-        const long kept_evaluations = kept.evaluations;
-        out.fit = refit_if_degenerate(s.runner, out.records, label, std::move(kept), s.start, s.limits, buffer, s.sep,
-                                      s.cancel);
-        out.evaluations += out.fit.evaluations - kept_evaluations;
-        out.log.insert(out.log.end(), out.fit.log.begin(), out.fit.log.end());
+        FirstFits first_fits;
+        if (!fit_twice(s, id, label, buffer, out, first_fits)) return out;
+        std::vector<RestartFit> restarts;
+        for (const ParamVector& start : first_fits.plan.starts)
+            restarts.push_back(fit_restart(s.runner, out.records, label, start, s.limits, buffer, s.sep, s.cancel));
+        finish(s, std::move(first_fits), std::move(restarts), buffer, out);
     } catch (const FitCancelled&) {
         out.cancelled = true;
     } catch (const std::exception& e) {
-        // Nothing was tried: the last attempt is the start.
-        out.fit.success = false;
-        out.fit.IC = s.start;
-        out.log = {"----------------", "Animal ID: " + label, "", ">>>>>> " + std::string(e.what())};
+        stopped(s, label, e.what(), out);
     }
     return out;
 }
+
+// The work of a session on worker threads. Each animal is a task; the
+// restarts of an animal whose kept fit ends at a degenerate point become
+// tasks of their own, taken before any animal not yet begun, so that an
+// animal fitted again from several start points spreads over the threads
+// instead of holding one thread after the others have finished. The worker
+// that finishes an animal's last restart completes the animal.
+class TaskPool {
+public:
+    TaskPool(const Shared& s, const std::vector<std::string>& ids, const std::vector<std::string>& labels,
+             std::vector<std::optional<AnimalOutcome>>& slots, std::mutex& mutex, std::condition_variable& changed,
+             const std::atomic<bool>& cancel)
+        : s_(s), ids_(ids), labels_(labels), slots_(slots), mutex_(mutex), changed_(changed), cancel_(cancel),
+          pending_(ids.size()) {}
+
+    // One worker: takes tasks until none is left or the session is cancelled.
+    void work(Species species) {
+        RunBuffer buffer(species);
+        for (;;) {
+            Task task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] {
+                    return cancel_.load() || !restarts_.empty() || next_ < ids_.size() || animals_begun_ == 0;
+                });
+                if (cancel_.load()) return;
+                if (!restarts_.empty()) {
+                    task = restarts_.front();
+                    restarts_.pop_front();
+                } else if (next_ < ids_.size()) {
+                    task = {next_++, npos};
+                    ++animals_begun_;
+                } else {
+                    return;  // every task taken; none can come any more
+                }
+            }
+            if (task.start == npos)
+                begin_animal(task.animal, buffer);
+            else
+                restart(task, buffer);
+        }
+    }
+
+private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    struct Task {
+        std::size_t animal = 0;
+        std::size_t start = npos;  // the restart point, npos for the animal's first fits
+    };
+    // An animal waiting for its restarts.
+    struct Pending {
+        AnimalOutcome out;
+        FirstFits first_fits;
+        std::vector<RestartFit> restarts;
+        std::size_t left = 0;            // restarts not yet done
+        std::size_t failed_at = npos;    // the first restart that threw
+        std::string failure;
+        bool cancelled = false;
+    };
+
+    void begin_animal(std::size_t i, RunBuffer& buffer) {
+        AnimalOutcome out;
+        FirstFits first_fits;
+        bool wait_for_restarts = false;
+        try {
+            if (fit_twice(s_, ids_[i], labels_[i], buffer, out, first_fits)) {
+                if (first_fits.plan.starts.empty())
+                    finish(s_, std::move(first_fits), {}, buffer, out);
+                else
+                    wait_for_restarts = true;
+            }
+        } catch (const FitCancelled&) {
+            out.cancelled = true;
+        } catch (const std::exception& e) {
+            stopped(s_, labels_[i], e.what(), out);
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        --animals_begun_;
+        if (wait_for_restarts) {
+            Pending& p = pending_[i];
+            const std::size_t n = first_fits.plan.starts.size();
+            p.out = std::move(out);
+            p.first_fits = std::move(first_fits);
+            p.restarts.resize(n);
+            p.left = n;
+            for (std::size_t k = n; k-- > 0;) restarts_.push_front({i, k});
+        } else {
+            slots_[i] = std::move(out);
+        }
+        changed_.notify_all();
+    }
+
+    void restart(const Task& task, RunBuffer& buffer) {
+        Pending& p = pending_[task.animal];
+        // The plan and the records are not changed while restarts run.
+        RestartFit fit;
+        bool cancelled = false;
+        std::string failure;
+        bool failed = false;
+        try {
+            fit = fit_restart(s_.runner, p.out.records, labels_[task.animal], p.first_fits.plan.starts[task.start],
+                              s_.limits, buffer, s_.sep, s_.cancel);
+        } catch (const FitCancelled&) {
+            cancelled = true;
+        } catch (const std::exception& e) {
+            failed = true;
+            failure = e.what();
+        }
+        bool last = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            p.restarts[task.start] = std::move(fit);
+            p.cancelled = p.cancelled || cancelled;
+            if (failed && task.start < p.failed_at) {
+                p.failed_at = task.start;
+                p.failure = std::move(failure);
+            }
+            last = --p.left == 0;
+        }
+        if (!last) return;
+        // Every restart is done: the animal is completed as a serial run
+        // would have completed it.
+        AnimalOutcome out = std::move(p.out);
+        if (p.cancelled) {
+            out.cancelled = true;
+        } else if (p.failed_at != npos) {
+            stopped(s_, labels_[task.animal], p.failure, out);
+        } else {
+            try {
+                finish(s_, std::move(p.first_fits), std::move(p.restarts), buffer, out);
+            } catch (const std::exception& e) {
+                stopped(s_, labels_[task.animal], e.what(), out);
+            }
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        slots_[task.animal] = std::move(out);
+        changed_.notify_all();
+    }
+
+    const Shared& s_;
+    const std::vector<std::string>& ids_;
+    const std::vector<std::string>& labels_;
+    std::vector<std::optional<AnimalOutcome>>& slots_;
+    std::mutex& mutex_;
+    std::condition_variable& changed_;
+    const std::atomic<bool>& cancel_;
+    std::vector<Pending> pending_;
+    std::deque<Task> restarts_;
+    std::size_t next_ = 0;           // the next animal not yet begun
+    std::size_t animals_begun_ = 0;  // animals in their first fits (they may add restarts)
+};
 
 }  // namespace
 
@@ -120,12 +301,14 @@ SessionSummary FitSession::run(const Progress& progress) {
 
     std::vector<std::optional<AnimalOutcome>> slots(n);
     std::mutex mutex;
-    std::condition_variable ready;
-    std::atomic<std::size_t> next{0};
+    std::condition_variable changed;
     unsigned workers = threads_ > 0 ? static_cast<unsigned>(threads_) : std::max(1u, std::thread::hardware_concurrency());
-    if (workers > n) workers = static_cast<unsigned>(n);
+    // An animal keeps at most four threads busy at once (its restarts).
+    if (workers > 4 * n) workers = static_cast<unsigned>(4 * n);
+    TaskPool tasks(shared, ids, labels, slots, mutex, changed, cancel_);
 
     auto work = [&] {
+        // Whatever ends the worker, the thread waiting for results looks again.
         struct NotifyOnExit {
             std::mutex& m;
             std::condition_variable& cv;
@@ -133,31 +316,24 @@ SessionSummary FitSession::run(const Progress& progress) {
                 { std::lock_guard<std::mutex> lock(m); }
                 cv.notify_all();
             }
-        } notify{mutex, ready};
-        RunBuffer buffer(e.species());
-        for (;;) {
-            if (cancel_.load()) return;
-            const std::size_t i = next.fetch_add(1);
-            if (i >= n) return;
-            AnimalOutcome out = fit_one(shared, ids[i], labels[i], buffer);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                slots[i] = std::move(out);
-            }
-            ready.notify_all();
-        }
+        } notify{mutex, changed};
+        tasks.work(e.species());
     };
 
     std::vector<std::thread> pool;
     struct Joiner {
         std::vector<std::thread>& pool;
         std::atomic<bool>& cancel;
+        std::mutex& m;
+        std::condition_variable& cv;
         ~Joiner() {
             if (std::uncaught_exceptions() > 0) cancel.store(true);
+            { std::lock_guard<std::mutex> lock(m); }
+            cv.notify_all();
             for (auto& t : pool)
                 if (t.joinable()) t.join();
         }
-    } joiner{pool, cancel_};
+    } joiner{pool, cancel_, mutex, changed};
     if (workers > 1)
         for (unsigned w = 0; w < workers; ++w) pool.emplace_back(work);
 
@@ -167,7 +343,7 @@ SessionSummary FitSession::run(const Progress& progress) {
         std::optional<AnimalOutcome> out;
         if (workers > 1) {
             std::unique_lock<std::mutex> lock(mutex);
-            ready.wait(lock, [&] { return slots[i].has_value() || cancel_.load(); });
+            changed.wait(lock, [&] { return slots[i].has_value() || cancel_.load(); });
             if (slots[i]) out = std::move(slots[i]);
         } else if (!cancel_.load()) {
             out = fit_one(shared, ids[i], labels[i], serial_buffer);
@@ -203,7 +379,11 @@ SessionSummary FitSession::run(const Progress& progress) {
         summary.evaluations += report.evaluations;
         if (progress) progress(report, summary.stored, summary.planned);
     }
-    if (summary.cancelled) cancel_.store(true);  // stops the workers still fitting
+    if (summary.cancelled) {
+        cancel_.store(true);  // stops the workers still fitting
+        { std::lock_guard<std::mutex> lock(mutex); }
+        changed.notify_all();
+    }
     for (auto& t : pool) t.join();
     pool.clear();
 

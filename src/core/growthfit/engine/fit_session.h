@@ -22,8 +22,10 @@
 // fits only the rows without a fit.
 //
 // The animals run on a pool of worker threads, each with its own model
-// result; every fit depends only on its animal, the edits, the plan and the
-// feeds, so the results are those of a serial run (threads = 1). Results
+// result; the restarts of an animal fitted again from other start points run
+// as tasks of their own, before the animals not yet begun. Every fit depends
+// only on its animal, its start, the edits, the plan and the feeds, so the
+// results are those of a serial run (threads = 1). Results
 // are stored in grid order on the thread that called run(), which also
 // calls the progress callback after each animal. cancel() (from any thread,
 // also from the callback) stops the session after the animal being stored:

@@ -455,8 +455,13 @@ TEST_F(EngineTest, DegenerateFitIsMendedBySingleFitAndEstimateAllAlike) {
     EXPECT_NE(std::find(e->Memo1.begin(), e->Memo1.end(), ">>>>>> Fitting again from 4 other start points."),
               e->Memo1.end());
 
+    // On worker threads the restarts are fitted apart (with 4 threads all at
+    // once, beside the other animal) and put together as a serial run does:
+    // the same fits to the last bit, log and model-run counts.
     std::vector<std::vector<std::string>> views;
-    for (int threads : {1, 2}) {
+    std::vector<std::vector<double>> fits;
+    std::vector<long> evaluations;
+    for (int threads : {1, 2, 4}) {
         SCOPED_TRACE(threads);
         Store fresh;
         std::swap(store, fresh);
@@ -471,8 +476,31 @@ TEST_F(EngineTest, DegenerateFitIsMendedBySingleFitAndEstimateAllAlike) {
         // Estimate all keeps what the single fit keeps.
         EXPECT_EQ(session_engine->ID_Grid.cell(7, 2), e->ID_Grid.cell(7, 2));
         views.push_back(snapshot(*session_engine, store));
+        std::vector<double> fit;
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 9; ++c) fit.push_back(session_engine->ID_Grid.matrix(r, c));
+        fit.push_back(s.animals[0].F_min);
+        fit.push_back(s.animals[1].F_min);
+        fits.push_back(fit);
+        evaluations.push_back(s.animals[1].evaluations);
     }
-    EXPECT_EQ(views[0], views[1]);
+    for (std::size_t k = 1; k < views.size(); ++k) {
+        EXPECT_EQ(views[k], views[0]) << k;
+        EXPECT_EQ(fits[k], fits[0]) << k;
+        EXPECT_EQ(evaluations[k], evaluations[0]) << k;
+    }
+
+    // Cancelled while the restarts of the second animal may be running: the
+    // session ends after the first animal and the second keeps no fit.
+    for (int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        auto session_engine = open_engine();
+        FitSession session(*session_engine, EstimateAllAnswer::Overwrite, threads);
+        const SessionSummary s = session.run([&](const AnimalFitReport&, int, int) { session.cancel(); });
+        EXPECT_TRUE(s.cancelled);
+        EXPECT_EQ(s.stored, 1);
+        EXPECT_FALSE(session_engine->ID_Grid.fitted(2));
+    }
 }
 
 TEST(FitSession, SecondFitReplacesTheFirstOnlyWhenItIsNotWorse) {
