@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace kv::gui {
@@ -57,6 +58,39 @@ void ToolWindow::centreOnOwner() {
     placeAtCentre();
 }
 
+namespace {
+
+// A title bar of about 32 pixels and borders of 8 pixels on either side: the
+// frame a desktop draws around a window. Window systems report the frame
+// only once they have framed the window, some never (the offscreen platform
+// reports 2 pixels), so a window is given at least this much room for it.
+constexpr QSize typical_frame(16, 40);
+
+// The frame rectangle r moved into area as far as it fits (its top left
+// corner first: the title bar stays reachable).
+QRect keptInside(QRect r, const QRect& area) {
+    r.moveRight(std::min(r.right(), area.right()));
+    r.moveBottom(std::min(r.bottom(), area.bottom()));
+    r.moveLeft(std::max(r.left(), area.left()));
+    r.moveTop(std::max(r.top(), area.top()));
+    return r;
+}
+
+}  // namespace
+
+QSize ToolWindow::frameExtent() const {
+    const QRect frame = frameGeometry();
+    const QSize known(frame.width() - width(), frame.height() - height());
+    return known.expandedTo(typical_frame);
+}
+
+QSize ToolWindow::availableClientSize() const {
+    const QScreen* scr = screen();
+    const QRect area = scr ? scr->availableGeometry() : QRect();
+    if (!area.isValid()) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return (area.size() - frameExtent()).expandedTo(QSize(1, 1));
+}
+
 void ToolWindow::placeAtCentre() {
     // The layout may still grow the window to its minimum size: settle it
     // first, so the window is centred at the size it is shown with.
@@ -64,14 +98,12 @@ void ToolWindow::placeAtCentre() {
     const QScreen* scr = screen();
     const QRect area = scr ? scr->availableGeometry() : QRect();
     const QWidget* owner = parentWidget();
-    QRect r(QPoint(0, 0), size());
+    // Centred with the frame the window system reports, kept on the screen
+    // with room for a whole frame.
+    QRect r(QPoint(0, 0), frameGeometry().size());
     r.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
-    if (area.isValid()) {
-        r.moveRight(std::min(r.right(), area.right()));
-        r.moveBottom(std::min(r.bottom(), area.bottom()));
-        r.moveLeft(std::max(r.left(), area.left()));
-        r.moveTop(std::max(r.top(), area.top()));
-    }
+    r.setSize(size() + frameExtent());
+    if (area.isValid()) r = keptInside(r, area);
     move(r.topLeft());
 }
 
@@ -81,20 +113,56 @@ void ToolWindow::fitIntoScreen() {
     const QRect area = scr->availableGeometry();
     if (!area.isValid()) return;
     if (layout()) layout()->activate();
-    // The window frame (title bar, borders) is known only once the window
-    // system has framed the window; until then it counts as nothing.
-    const QRect frame = frameGeometry();
-    const int frameW = frame.width() - width();
-    const int frameH = frame.height() - height();
-    const int maxW = std::max(area.width() - frameW, 1);
-    const int maxH = std::max(area.height() - frameH, 1);
-    if (width() > maxW || height() > maxH) resize(std::min(width(), maxW), std::min(height(), maxH));
-    QRect r = frameGeometry();
-    r.moveRight(std::min(r.right(), area.right()));
-    r.moveBottom(std::min(r.bottom(), area.bottom()));
-    r.moveLeft(std::max(r.left(), area.left()));
-    r.moveTop(std::max(r.top(), area.top()));
-    if (r.topLeft() != frameGeometry().topLeft()) move(r.topLeft());
+    const QSize room = availableClientSize();
+    if (width() > room.width() || height() > room.height())
+        resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    const QRect r(frameGeometry().topLeft(), size() + frameExtent());
+    const QRect kept = keptInside(r, area);
+    if (kept.topLeft() != r.topLeft()) move(kept.topLeft());
+}
+
+void ToolWindow::scrollContentWhenTooLarge() {
+    QLayout* lay = layout();
+    if (scroll_ || !lay) return;
+    lay->activate();
+    const QSize need = minimumSizeHint().expandedTo(minimumSize());
+    const QSize room = availableClientSize();
+    if (need.width() <= room.width() && need.height() <= room.height()) return;
+
+    // The menu bar stays at the top of the window; the rest scrolls.
+    QWidget* bar = lay->menuBar();
+    if (bar) lay->setMenuBar(nullptr);
+    auto* content = new QWidget;
+    content->setObjectName("ScrolledContent");
+    const QList<QWidget*> loose = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    content->setLayout(lay);  // takes the layout from this window, with the widgets it manages
+    // Widgets placed by hand (not in the layout) go along, where they were.
+    for (QWidget* c : loose)
+        if (c != bar && !c->isWindow() && c->parentWidget() == this) {
+            const QPoint at = c->pos();
+            c->setParent(content);
+            c->move(at);
+        }
+    setMinimumSize(0, 0);
+
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName("ContentScrollArea");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (bar) outer->setMenuBar(bar);
+    outer->addWidget(scroll_);
+    if (isVisible()) scroll_->show();
+}
+
+void ToolWindow::setVisible(bool visible) {
+    // Before the first show, while the widgets are not shown yet: the
+    // content moved into a scroll area then appears with the window.
+    if (visible && !shownOnce_) scrollContentWhenTooLarge();
+    QWidget::setVisible(visible);
 }
 
 void ToolWindow::activateOnce() {
@@ -112,6 +180,7 @@ bool ToolWindow::event(QEvent* e) {
             if (!shownOnce_) {
                 shownOnce_ = true;
                 fitIntoScreen();
+                fittedSize_ = size();
             }
             if (centreOnShow_) {
                 centreOnShow_ = false;
@@ -124,6 +193,19 @@ bool ToolWindow::event(QEvent* e) {
                 QTimer::singleShot(0, this, guarded([self] {
                                        if (self) self->activateOnce();
                                    }));
+            }
+            break;
+        case QEvent::LayoutRequest:
+            // The layout has just been redone (the window's own layout acts
+            // on the event first): content that grew after the window was
+            // shown (the first activation fills tables, a panel opens) may
+            // no longer fit the screen.
+            if (shownOnce_) {
+                scrollContentWhenTooLarge();
+                if (size() != fittedSize_) {
+                    fitIntoScreen();
+                    fittedSize_ = size();
+                }
             }
             break;
         default: break;

@@ -44,6 +44,7 @@
 #include <QAction>
 #include <QList>
 #include <QPointer>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -114,22 +115,45 @@ public:
     // screen. Placed now and again when shown, with its size then.
     void centreOnOwner();
 
-    // When first shown, a window larger than the free area of its screen
-    // (the screen without task bars) is made to fit it, and a window that
-    // would start outside that area is moved into it, so its title bar and
-    // controls can always be reached, also on a small laptop screen.
+    // When first shown, and when its layout has grown it later, a window
+    // larger than the free area of its screen (the screen without task bars)
+    // is made to fit it, and a window that would reach outside that area is
+    // moved into it, so its title bar and controls can always be reached,
+    // also on a small laptop screen.
     void fitIntoScreen();
+
+    // When first shown, and whenever its content grows later, a window whose
+    // layout needs more room than the free area of its screen leaves for it
+    // (a 1366 x 768 laptop) gets its content, below its menu bar, in a
+    // scroll area: the window then fits the screen and every control can be
+    // scrolled to. A window that fits keeps its layout as it is. Safe to
+    // call again.
+    void scrollContentWhenTooLarge();
+    // The scroll area holding the content, or nullptr when the content fits.
+    QScrollArea* contentScrollArea() const { return scroll_; }
+
+    // The room the window frame takes beside the client area: as the window
+    // system reports it, but at least a typical title bar and border, so a
+    // window placed before it is framed (or on a platform that reports no
+    // title bar) still fits with its frame.
+    QSize frameExtent() const;
+    // The largest client size that fits the free area of the window's
+    // screen together with the frame.
+    QSize availableClientSize() const;
 
 protected:
     // The one-time work of the first activation. Default: nothing.
     virtual void FormActivate() {}
 
     bool event(QEvent* e) override;
+    void setVisible(bool visible) override;
 
 private:
     void placeAtCentre();
 
     OpenerSet openers_;
+    QScrollArea* scroll_ = nullptr;
+    QSize fittedSize_;  // the size fitIntoScreen() last left
     bool activated_ = false;
     bool centreOnShow_ = false;
     bool shownOnce_ = false;

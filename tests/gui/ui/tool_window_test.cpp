@@ -1,7 +1,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -126,6 +130,54 @@ TEST(ToolWindow, AWindowLargerThanTheScreenOrOutsideItIsBroughtOntoItWhenShown) 
     w.show();
     EXPECT_EQ(w.size(), QSize(400, 300));
     EXPECT_EQ(w.pos(), area.topLeft() + QPoint(30, 40));
+}
+
+// A window whose layout needs more than the screen scrolls its content below
+// its menu bar, also when the content grows after the window is shown; a
+// window that fits keeps its layout.
+TEST(ToolWindow, ContentTallerThanTheScreenScrollsBelowTheMenuBar) {
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        int height;      // of the content's one tall control
+        bool growLater;  // set after the window is shown
+        bool scrolls;
+    };
+    for (const Case& c : {Case{area.height() / 2, false, false}, Case{area.height() + 200, false, true},
+                          Case{area.height() + 200, true, true}}) {
+        SCOPED_TRACE(c.height);
+        CountingWindow w(nullptr);
+        auto* lay = new QVBoxLayout(&w);
+        auto* bar = new QMenuBar(&w);
+        bar->addMenu("File");
+        lay->setMenuBar(bar);
+        auto* tall = new QLabel("tall");
+        tall->setMinimumHeight(c.growLater ? 100 : c.height);
+        auto* last = new QPushButton("last");
+        lay->addWidget(tall);
+        lay->addWidget(last);
+        auto* loose = new QLabel("placed by hand", &w);
+        loose->move(5, 7);
+        w.show();
+        if (c.growLater) tall->setMinimumHeight(c.height);
+        for (int k = 0; k < 3; ++k) QApplication::processEvents();
+
+        EXPECT_EQ(w.contentScrollArea() != nullptr, c.scrolls);
+        EXPECT_TRUE(area.contains(QRect(w.frameGeometry().topLeft(), w.size() + w.frameExtent())));
+        EXPECT_EQ(bar->parentWidget(), &w);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(last->isVisible());
+        EXPECT_TRUE(loose->isVisible());
+        if (!c.scrolls) continue;
+        QScrollArea* scroll = w.contentScrollArea();
+        EXPECT_TRUE(scroll->widget()->isAncestorOf(last));
+        EXPECT_EQ(loose->parentWidget(), scroll->widget());
+        EXPECT_EQ(loose->pos(), QPoint(5, 7));
+        EXPECT_GE(bar->geometry().bottom(), 0);
+        EXPECT_LE(bar->geometry().bottom(), scroll->geometry().top());
+        scroll->ensureWidgetVisible(last);
+        EXPECT_TRUE(scroll->viewport()->rect().contains(
+            QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size())));
+    }
 }
 
 TEST(ProgramVersion, FormatsMajorMinorReleaseOrNA) {
