@@ -128,6 +128,11 @@ void TChick::buildControls() {
     top->addWidget(ButtonRefresh);
     root->addLayout(top);
 
+    // The views and the chart over the sliders, the page selector beside
+    // them all: its tallest page then needs no room of its own under the
+    // chart, and the window fits a laptop screen.
+    auto* body = new QHBoxLayout;
+    auto* main = new QVBoxLayout;
     auto* middle = new QHBoxLayout;
     // Left: the animal list, the feed panel or the temperature view.
     auto* views = new QStackedWidget(this);
@@ -163,9 +168,11 @@ void TChick::buildControls() {
     Output->setFixedWidth(240);
     // The measured-data pages are in grams here: no captions in kg beside their buttons.
     for (QLabel* l : Output->LabelMeasured) l->hide();
-    middle->addWidget(Output);
-    root->addLayout(middle, 1);
-    root->addWidget(buildSliders());
+    main->addLayout(middle, 1);
+    main->addWidget(buildSliders());
+    body->addLayout(main, 1);
+    body->addWidget(Output);
+    root->addLayout(body, 1);
 }
 
 QWidget* TChick::buildSliders() {

@@ -65,16 +65,19 @@ void TTempPig::buildControls() {
     split->setChildrenCollapsible(false);
     split->addWidget(buildLeft());
     auto* right = new QWidget;
-    auto* rv = new QVBoxLayout(right);
-    rv->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout;
-    top->addWidget(buildChart(), 1);
+    // The chart over the sliders, the page selector beside both: its tallest
+    // page then needs no room of its own under the chart, and the window
+    // fits a laptop screen.
+    auto* rh = new QHBoxLayout(right);
+    rh->setContentsMargins(0, 0, 0, 0);
+    auto* rv = new QVBoxLayout;
+    rv->addWidget(buildChart(), 1);
+    rv->addWidget(buildSliders());
+    rh->addLayout(rv, 1);
     Output = new nutrient::OutputSelector(
         {QStringLiteral("GE intake"), QStringLiteral("DE intake"), QStringLiteral("ME intake"), QStringLiteral("NE intake")});
     Output->setFixedWidth(250);
-    top->addWidget(Output);
-    rv->addLayout(top, 1);
-    rv->addWidget(buildSliders());
+    rh->addWidget(Output);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     outer->addWidget(split);
