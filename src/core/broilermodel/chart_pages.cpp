@@ -228,6 +228,7 @@ ChartPage energy(const BroilerPageInputs& in, bool percent) {
         }
     }
     b.page().left_title = percent ? "%" : "MJ/d";
+    b.page().left_from_zero = stacked;
     return b.finish();
 }
 
@@ -270,6 +271,7 @@ ChartPage partition(const BroilerPageInputs& in, int code, const Partition& part
             b.point(slots[k - 1], d, y(part.stacked ? sum : t[k]));
         }
     }
+    b.page().left_from_zero = part.stacked;
     return std::move(b.page());
 }
 
@@ -376,7 +378,8 @@ ChartPage requirements(const BroilerPageInputs& in) {
             b.point(13, d, s.dig_Preq_day[d] / s.FI_actual[d]);
         }
     }
-    return b.finish();  // no left-axis title: the previous page's stays
+    b.page().left_title = nutrient::requirement_axis_title;
+    return b.finish();
 }
 
 }  // namespace

@@ -23,12 +23,17 @@ struct PageSeries {
     std::vector<PagePoint> points;
 };
 
+// The left-axis title of the requirement pages, whose daily requirements
+// (g/d) and dietary recommendations (g/kg) share the axis.
+inline constexpr const char* requirement_axis_title = "Requirement (g/d), recommendation (g/kg)";
+
 struct ChartPage {
     int code = 0;                          // the page's code (the window's `abra`)
     std::string title;
     std::optional<std::string> left_title;  // nullopt keeps the previous title
     std::string bottom_title;
     std::optional<std::string> right_title;
+    bool left_from_zero = false;            // the left axis starts at 0 (a stacked plot rests on it)
     std::vector<PageSeries> series;         // only the slots the page switches on
     std::vector<std::string> labels;        // texts beside the chart (surplus labels ...)
 

@@ -68,6 +68,7 @@ ChartPage frame(int code, std::string title, std::optional<std::string> left) {
 template <int K, class Terms>
 void partition(ChartPage& p, const PigNutrientResult& r, bool included, bool stacked, bool percent,
                const std::array<std::string, K>& legends, Terms terms) {
+    p.left_from_zero = stacked;
     const Days d{r};
     const int first = included ? 0 : 1;
     std::array<PageSeries*, K> s{};
@@ -191,6 +192,7 @@ ChartPage page_energy(int code, const PageSource& src, const nutrient::PageSelec
     const bool lines = stacked && c.ShowSystem;
     const std::string u = percent ? " (%)" : " (MJ/d)";
     ChartPage p = frame(code, percent ? "Energy partitioning (%)" : "Energy partitioning (MJ/d)", percent ? "%" : "MJ/d");
+    p.left_from_zero = stacked;
     PageSeries& m = p.add(10, "NE maintenance" + u);
     PageSeries& pd = p.add(11, "NE PD" + u);
     PageSeries& ld = p.add(12, "NE LD" + u);
@@ -348,8 +350,7 @@ ChartPage page_51(const PageSource& src, const nutrient::PageSelection& c) {
     const Days d{r};
     const int row = aa_row(c.NR_AA);
     const std::string name = aa_item_names[static_cast<std::size_t>(row - 2)];
-    // The page keeps the left-axis title of the page drawn before it.
-    ChartPage p = frame(51, "Nutrient requirement", std::nullopt);
+    ChartPage p = frame(51, "Nutrient requirement", std::string(nutrient::requirement_axis_title));
     PageSeries& req = p.add(10, "SID " + name + " requirement (g/d)");
     PageSeries& diet = p.add(11, "Dietary SID " + name + " recommendation (g/kg)");
     PageSeries& preq = p.add(12, "digP requirement (g/d)");

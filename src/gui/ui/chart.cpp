@@ -73,13 +73,43 @@ double segmentDistance(QPointF p, QPointF a, QPointF b, bool& nearerB) {
     return std::hypot(q.x(), q.y());
 }
 
-// Fixed or zoomed ranges: ticks at whole steps, wherever the ends fall.
-void setTicksWithin(QValueAxis* a, double lo, double hi, int maxIntervals, double minStep) {
+// A value axis whose tick labels the chart writes itself: Qt Charts adds up
+// the tick values, and prints a tick meant to be 0 as "5.55112e-17".
+QCategoryAxis* newValueAxis() {
+    auto* a = new QCategoryAxis;
+    a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    return a;
+}
+
+// The label of the tick k * step: 12 significant digits hide the rounding of
+// the product, and 0 is written "0".
+QString tickLabel(double k, double step) {
+    const double v = k * step;
+    return v == 0 ? QStringLiteral("0") : QString::number(v, 'g', 12);
+}
+
+// Labels and grid lines at the multiples of step within lo..hi.
+void labelTicks(QValueAxis* a, double lo, double hi, double step) {
+    auto* cat = qobject_cast<QCategoryAxis*>(a);
+    if (!cat) return;
+    for (const QString& l : cat->categoriesLabels()) cat->remove(l);
+    if (!(step > 0) || !(hi >= lo) || !std::isfinite(lo) || !std::isfinite(hi)) return;
+    const double first = std::ceil(lo / step - 1e-9), last = std::floor(hi / step + 1e-9);
+    if (last - first > 200) return;
+    cat->setStartValue((first - 1) * step);
+    for (double k = first; k <= last; ++k) cat->append(tickLabel(k, step), k * step);
+}
+
+// Fixed or zoomed ranges: ticks at whole steps, wherever the ends fall. A
+// bar axis keeps its own labels.
+void setTicksWithin(QValueAxis* a, double lo, double hi, int maxIntervals, double minStep, bool barAxis) {
     a->setRange(lo, hi);
-    if (qobject_cast<QCategoryAxis*>(a)) return;
+    if (barAxis) return;
+    const double step = tickStep(hi - lo, maxIntervals, minStep);
     a->setTickType(QValueAxis::TicksDynamic);
     a->setTickAnchor(0);
-    a->setTickInterval(tickStep(hi - lo, maxIntervals, minStep));
+    a->setTickInterval(step);
+    labelTicks(a, lo, hi, step);
 }
 
 QBarSet* barSet(QBarSeries* s) { return s->barSets().isEmpty() ? nullptr : s->barSets().first(); }
@@ -96,8 +126,8 @@ Chart::Chart(QWidget* parent) : QChartView(new QChart, parent) {
     tf.setPixelSize(13);
     tf.setBold(true);
     c->setTitleFont(tf);
-    xAxis_ = new QValueAxis;
-    yAxis_ = new QValueAxis;
+    xAxis_ = newValueAxis();
+    yAxis_ = newValueAxis();
     labelColour_ = xAxis_->labelsColor();
     for (QValueAxis* a : {xAxis_, yAxis_}) {
         a->setLabelFormat("%g");
@@ -254,7 +284,7 @@ QString Chart::title() const { return chart()->title(); }
 
 void Chart::setRightAxisTitle(const QString& t) {
     if (!rAxis_) {
-        rAxis_ = new QValueAxis;
+        rAxis_ = newValueAxis();
         rAxis_->setLabelFormat("%g");
         rAxis_->setRange(0, 1);
         showScale(rAxis_, false);
@@ -427,8 +457,20 @@ bool Chart::legendEntryShown(QAbstractSeries* s) const {
     return e && e->active && e->legendShown && !e->text.isEmpty();
 }
 
+QColor Chart::readableOnWhite(QColor c) {
+    // Relative luminance as the contrast rules of the web define it; 3 : 1
+    // against white is a luminance of at most 0.3.
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const QColor& x) {
+        return 0.2126 * linear(x.redF()) + 0.7152 * linear(x.greenF()) + 0.0722 * linear(x.blueF());
+    };
+    for (int k = 0; k < 30 && luminance(c) > 0.3; ++k) c = c.darker(110);
+    return c;
+}
+
 void Chart::setLegendTextColour(QAbstractSeries* s, QColor c) {
-    for (QLegendMarker* m : chart()->legend()->markers(s)) m->setLabelBrush(c);
+    const QColor text = readableOnWhite(c);
+    for (QLegendMarker* m : chart()->legend()->markers(s)) m->setLabelBrush(text);
 }
 
 QColor Chart::legendTextColour(QAbstractSeries* s) const {
@@ -493,7 +535,29 @@ QRectF Chart::legendRect() const {
 void Chart::setLegendPos(QPointF p) {
     legendPlaced_ = true;
     legendPos_ = p;
+    placedOn_[page_] = p;
     placeLegend();
+}
+
+void Chart::setLegendPage(int page) {
+    if (page == page_) return;
+    page_ = page;
+    const auto it = placedOn_.find(page);
+    legendPlaced_ = it != placedOn_.end();
+    if (legendPlaced_) legendPos_ = it->second;
+    placeLegend();
+}
+
+// A legend placed by hand stays over the plot where it fits there, and
+// inside the chart in any case.
+QPointF Chart::keptInside(QPointF p, const QRectF& plot) const {
+    const QSizeF size = legendRectFor({}, legendFont(legendSmall_)).size();
+    if (chart()->size().isEmpty()) return p;  // not laid out yet
+    QRectF bounds = plot;
+    if (size.width() > bounds.width() || size.height() > bounds.height()) bounds = QRectF(QPointF(0, 0), chart()->size());
+    p.setX(std::max(bounds.left(), std::min(p.x(), bounds.right() - size.width())));
+    p.setY(std::max(bounds.top(), std::min(p.y(), bounds.bottom() - size.height())));
+    return p;
 }
 
 void Chart::setDockWidth(double w) { setDock(w, 0); }
@@ -591,6 +655,9 @@ void Chart::placeLegend() {
         legendPos_ = home;
         legendSmall_ = false;
     }
+    // Kept inside from where it was put, so a chart that grows again gives
+    // the legend back its place.
+    if (legendPlaced_ && placedOn_.count(page_)) legendPos_ = keptInside(placedOn_[page_], plot);
     for (bool small : {false, true}) {
         if (found) break;
         const QSizeF size = legendRectFor({}, legendFont(small)).size();
@@ -679,13 +746,29 @@ bool Chart::axisScaleShown(Axis a) const {
 void Chart::rescale() {
     rescalePending_ = false;
     restack();
-    // The ranges drawn against each axis: x of everything, y per side.
+    // The ranges drawn against each axis: x of everything, y per side; and
+    // those of the point markers, with the largest marker's radius.
     Range x, left, right;
+    struct Marks {
+        Range at;
+        double radius = 0;
+    } xMarks, leftMarks, rightMarks;
     int barSlots = 0;
     for (int i = 0; i < series_.size(); ++i) {
         if (!entries_[i].active) continue;
         QAbstractSeries* s = series_[i];
-        Range& y = rAxis_ && s->attachedAxes().contains(rAxis_) ? right : left;
+        const bool onRight = rAxis_ && s->attachedAxes().contains(rAxis_);
+        Range& y = onRight ? right : left;
+        if (auto* sc = qobject_cast<QScatterSeries*>(s)) {
+            Marks& ym = onRight ? rightMarks : leftMarks;
+            const double radius = sc->markerSize() / 2 + 1;
+            for (const QPointF& p : sc->points()) {
+                xMarks.at.add(p.x());
+                ym.at.add(p.y());
+            }
+            xMarks.radius = std::max(xMarks.radius, radius);
+            ym.radius = std::max(ym.radius, radius);
+        }
         QList<QXYSeries*> lines;
         if (auto* xy = qobject_cast<QXYSeries*>(s))
             lines = {xy};
@@ -710,10 +793,13 @@ void Chart::rescale() {
         }
     }
     const bool anything = x.found() || left.found() || right.found();
-    auto fit = [&](Axis which, const Range& r) {
+    const QRectF plot = laidOutPlot();
+    auto fit = [&](Axis which, const Range& data, const Marks& marks) {
         QValueAxis* a = axis(which);
         if (!a) return;
         AxisState& st = state(which);
+        Range r = data;
+        if (st.fromZero && r.found()) r.add(0);
         if (which == Axis::Bottom && barAxis_ && r.found()) {
             st.fullLo = r.lo;
             st.fullHi = r.hi;
@@ -721,24 +807,46 @@ void Chart::rescale() {
         } else if (st.fixed) {
             st.fullLo = st.lo;
             st.fullHi = st.hi;
-            setTicksWithin(a, st.lo, st.hi, maxIntervals(which), st.minStep);
+            setTicksWithin(a, st.lo, st.hi, maxIntervals(which), st.minStep, isBarAxis(a));
         } else if (r.found()) {
             const AxisScale sc = fitAxisScale(r.lo, r.hi, maxIntervals(which), st.minStep);
-            st.fullLo = sc.lo;
-            st.fullHi = sc.hi;
-            a->setRange(sc.lo, sc.hi);
-            a->setTickType(QValueAxis::TicksFixed);
-            a->setTickCount(sc.intervals() + 1);
+            // A marker at an end of the range would be cut in half by the
+            // edge of the plot: the axis reaches its radius further there.
+            double pixels = which == Axis::Bottom ? plot.width() : plot.height();
+            if (!(pixels > 20)) pixels = which == Axis::Bottom ? width() - 80.0 : height() - 90.0;
+            const double pad = pixels > 20 ? marks.radius * (sc.hi - sc.lo) / pixels : 0;
+            const double lo = marks.at.found() && marks.at.lo - sc.lo < pad ? marks.at.lo - pad : sc.lo;
+            const double hi = marks.at.found() && sc.hi - marks.at.hi < pad ? marks.at.hi + pad : sc.hi;
+            st.fullLo = lo;
+            st.fullHi = hi;
+            st.fitStep = sc.step;
+            applyFit(a, lo, hi, sc.step);
         }
         const bool shown = st.fixed ? anything : r.found();
         st.zoomable = shown;
         showScale(a, shown);
         usedIntervals_[static_cast<std::size_t>(which)] = maxIntervals(which);
     };
-    fit(Axis::Bottom, x);
-    fit(Axis::Left, left);
-    fit(Axis::Right, right);
+    fit(Axis::Bottom, x, xMarks);
+    fit(Axis::Left, left, leftMarks);
+    fit(Axis::Right, right, rightMarks);
     placeLegend();
+}
+
+// A fitted range: with ends on ticks a fixed count of ticks, else (ends moved
+// out for the point markers) ticks at the multiples of the step.
+void Chart::applyFit(QValueAxis* a, double lo, double hi, double step) {
+    a->setRange(lo, hi);
+    const double n = (hi - lo) / step;
+    if (std::abs(lo / step - std::round(lo / step)) < 1e-9 && std::abs(n - std::round(n)) < 1e-9) {
+        a->setTickType(QValueAxis::TicksFixed);
+        a->setTickCount(static_cast<int>(std::lround(n)) + 1);
+    } else {
+        a->setTickType(QValueAxis::TicksDynamic);
+        a->setTickAnchor(0);
+        a->setTickInterval(step);
+    }
+    labelTicks(a, lo, hi, step);
 }
 
 void Chart::setAxisRange(Axis a, double lo, double hi) {
@@ -746,7 +854,13 @@ void Chart::setAxisRange(Axis a, double lo, double hi) {
     state(a).fixed = true;
     state(a).lo = lo;
     state(a).hi = hi;
-    setTicksWithin(axis(a), lo, hi, maxIntervals(a), state(a).minStep);
+    setTicksWithin(axis(a), lo, hi, maxIntervals(a), state(a).minStep, isBarAxis(axis(a)));
+    dataChanged();
+}
+
+void Chart::setAxisFromZero(Axis a, bool on) {
+    if (state(a).fromZero == on) return;
+    state(a).fromZero = on;
     dataChanged();
 }
 
@@ -795,12 +909,10 @@ void Chart::zoomAxis(Axis which, double factor, double at) {
         nhi = st.fullHi;
     }
     if (nlo == st.fullLo && nhi == st.fullHi && !st.fixed && !(which == Axis::Bottom && barAxis_)) {
-        const AxisScale sc = fitAxisScale(nlo, nhi, maxIntervals(which), st.minStep);
-        a->setRange(nlo, nhi);
-        a->setTickType(QValueAxis::TicksFixed);
-        a->setTickCount(sc.intervals() + 1);
+        // Back at the full range: the ticks of the fit.
+        applyFit(a, nlo, nhi, st.fitStep);
     } else {
-        setTicksWithin(a, nlo, nhi, maxIntervals(which), st.minStep);
+        setTicksWithin(a, nlo, nhi, maxIntervals(which), st.minStep, isBarAxis(a));
     }
 }
 

@@ -20,6 +20,7 @@
 //    takes the first free corner of the plot (top left first), with a
 //    smaller font if need be, and else sits beside the plot.
 #include <array>
+#include <map>
 
 #include <QAreaSeries>
 #include <QBarSeries>
@@ -109,6 +110,8 @@ public:
     void setLegendEntryVisible(QAbstractSeries* s, bool on);
     // Whether the entry of s can be seen: active, entry shown, text not empty.
     bool legendEntryShown(QAbstractSeries* s) const;
+    // The text is written in c, darker where c is too light to read on white
+    // (readableOnWhite).
     void setLegendTextColour(QAbstractSeries* s, QColor c);
     QColor legendTextColour(QAbstractSeries* s) const;
 
@@ -126,6 +129,9 @@ public:
     // Ticks of the axis on whole numbers only (a step of at least 1), as an
     // axis of counts wants.
     void setAxisWholeNumbers(Axis axis, bool on);
+    // A fitted axis reaches 0 also when the data do not (a stacked plot
+    // rests on 0).
+    void setAxisFromZero(Axis axis, bool on);
     // Whether an axis shows its scale (labels and grid): not while nothing
     // is drawn against it.
     bool axisScaleShown(Axis axis) const;
@@ -133,9 +139,18 @@ public:
     // Top-left corner of the legend in chart pixels. Until it is placed
     // (setLegendPos or a drag) the legend sits at (65, 55), moved right or
     // down just enough to stay inside the plot area, unless it would cover
-    // what is drawn there (see above).
+    // what is drawn there (see above). A placed legend stays over the plot
+    // where it fits there, and never leaves the chart.
     QPointF legendPos() const { return legendPos_; }
     void setLegendPos(QPointF p);
+    // The page the chart shows (a window's own page number; 0 at first): a
+    // legend placed on one page keeps that place on that page only, and on a
+    // page where it was not placed it finds its own place.
+    void setLegendPage(int page);
+    int legendPage() const { return page_; }
+    // The colour c, darkened as far as needed to read as text on white (a
+    // contrast of 3 : 1): legend texts of light series use it.
+    static QColor readableOnWhite(QColor c);
     QRectF legendRect() const;
     bool legendDragging() const { return legendDown_; }
     // Whether the legend sits beside the plot because no corner of the plot
@@ -200,6 +215,8 @@ private:
         double fullLo = 0;
         double fullHi = 1;
         double minStep = 0;  // 1: ticks on whole numbers only
+        bool fromZero = false;
+        double fitStep = 0.2;  // the tick step of the last fit
     };
     void attach(QAbstractSeries* s, const QString& text, Axis axis);
     void watch(QXYSeries* s);
@@ -220,9 +237,12 @@ private:
     int maxIntervals(Axis a) const;
     QFont legendFont(bool small) const;
     QRectF legendRectFor(QPointF pos, const QFont& f) const;
+    QPointF keptInside(QPointF p, const QRectF& plot) const;
     Entry& entry(QAbstractSeries* s);
     const Entry* findEntry(QAbstractSeries* s) const;
     QValueAxis* axis(Axis a) const;
+    bool isBarAxis(const QValueAxis* a) const { return barAxis_ && a == xAxis_; }
+    void applyFit(QValueAxis* a, double lo, double hi, double step);
     AxisState& state(Axis a);
     const AxisState& state(Axis a) const;
     void showScale(QValueAxis* a, bool on);
@@ -240,6 +260,8 @@ private:
     QMargins laidOutMargins_;  // the margins plotArea() was last laid out with
     bool legendSmall_ = false;
     bool legendPlaced_ = false;  // set by setLegendPos or a drag
+    int page_ = 0;
+    std::map<int, QPointF> placedOn_;  // the legend's place by hand, by page
     bool legendDown_ = false;
     QPointF legendDownD_;
     bool clickDown_ = false;  // a left press away from the legend

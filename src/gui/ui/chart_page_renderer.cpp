@@ -50,6 +50,8 @@ void ChartPageRenderer::clear() {
 void ChartPageRenderer::render(const kv::nutrient::ChartPage& page) {
     // The legend is laid out once for the whole page.
     const Chart::Batch batch(chart_);
+    chart_->setLegendPage(page.code);
+    chart_->setAxisFromZero(Chart::Axis::Left, page.left_from_zero);
     for (auto& [slot, s] : series_)
         if (!page.find(slot)) off(s);
     const QString title = QString::fromStdString(page.title);

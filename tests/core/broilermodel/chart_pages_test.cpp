@@ -176,7 +176,7 @@ TEST(BroilerChartPages, AminoAcidPagesAndRequirements) {
     t.sel.NR_AA = 11;
     const ChartPage p51 = t.page(51);
     EXPECT_EQ(p51.title, "Nutrient requirement");
-    EXPECT_FALSE(p51.left_title);
+    EXPECT_EQ(p51.left_title, "Requirement (g/d), recommendation (g/kg)");
     EXPECT_EQ(series(p51, 11).legend, "Dietary SID Arginine recommendation (g/kg)");
     for (std::size_t k = 0; k < 41; ++k) {
         const int d = static_cast<int>(k) + 1;

@@ -162,11 +162,11 @@ TEST_F(Pages, AminoAcidLabelsIgnoreTheOptions) {
     EXPECT_EQ(p.labels[0], format_float("%8.2f", lys));
 }
 
-TEST_F(Pages, RequirementPageKeepsTheLeftTitle) {
+TEST_F(Pages, RequirementPageNamesBothUnitsOnItsAxis) {
     nutrient::PageSelection c;
     c.NR_AA = 1;
     const ChartPage p = page(51, c);
-    EXPECT_FALSE(p.left_title.has_value());
+    EXPECT_EQ(p.left_title, "Requirement (g/d), recommendation (g/kg)");
     EXPECT_EQ(p.find(10)->legend, "SID Methionine requirement (g/d)");
     EXPECT_EQ(p.find(11)->legend, "Dietary SID Methionine recommendation (g/kg)");
     const AminoAcidSheet& aa = model.sheets().feuil1;

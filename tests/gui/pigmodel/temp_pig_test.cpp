@@ -496,7 +496,7 @@ TEST_F(PigWindow, PageSelection) {
     EXPECT_EQ(w->Chart1->leftAxisTitle(), "");
     w->Output->RadioGroupGrOutput->button(5)->click();
     EXPECT_EQ(w->abra(), 51);
-    EXPECT_EQ(w->Chart1->leftAxisTitle(), "");  // the requirement page keeps the previous title
+    EXPECT_EQ(w->Chart1->leftAxisTitle(), "Requirement (g/d), recommendation (g/kg)");  // both units of the shared axis
     w->Output->RadioGroupGrOutput->button(6)->click();
     w->Output->ButtondFI->click();
     EXPECT_EQ(w->abra(), 9);

@@ -49,5 +49,35 @@ TEST(ChartPageRenderer, EachPageShowsOnlyItsSeries) {
     EXPECT_TRUE(chart.title().isEmpty());
 }
 
+// A stacked page rests on 0, the next page fits its own data; a legend
+// dragged on one page is back at its place when that page is drawn again.
+TEST(ChartPageRenderer, StackedPagesStartAtZeroAndDraggedLegendsStayOnTheirPage) {
+    Chart chart;
+    chart.resize(500, 400);
+    ChartPageRenderer r(&chart, {{10, SeriesSpec::Line, Qt::blue, 2, Qt::SolidLine, false, 2, QColor()},
+                                 {11, SeriesSpec::Line, Qt::red, 2, Qt::SolidLine, false, 2, QColor()}});
+    kv::nutrient::ChartPage stacked;
+    stacked.code = 11;
+    stacked.left_from_zero = true;
+    stacked.add(10, "maintenance").points = {{1, 5}, {2, 6}};
+    stacked.add(11, "maintenance + growth").points = {{1, 9}, {2, 12}};
+    kv::nutrient::ChartPage other;
+    other.code = 51;
+    other.add(10, "requirement").points = {{1, 5}, {2, 6}};
+
+    r.render(stacked);
+    chart.rescale();
+    EXPECT_EQ(chart.leftAxis()->min(), 0);
+    chart.setLegendPos(QPointF(200, 120));
+    const QPointF dragged = chart.legendPos();
+    r.render(other);
+    chart.rescale();
+    EXPECT_GT(chart.leftAxis()->min(), 0);
+    EXPECT_NE(chart.legendPos(), dragged);
+    r.render(stacked);
+    chart.rescale();
+    EXPECT_EQ(chart.legendPos(), dragged);
+}
+
 }  // namespace
 }  // namespace kv::gui::ui

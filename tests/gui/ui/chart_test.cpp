@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCategoryAxis>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/axis_scale.h"
@@ -90,10 +92,11 @@ TEST(Chart, LegendStartsClearOfWideAxisLabels) {
     EXPECT_GE(c.legendPos().x(), 65);
     EXPECT_GE(c.legendPos().y(), 55);
     // Once placed by hand it stays where it was put.
-    c.setLegendPos({10, 20});
+    const QPointF put = plot.topLeft() + QPointF(30, 20);
+    c.setLegendPos(put);
     c.resize(640, 420);
     QApplication::processEvents();
-    EXPECT_EQ(c.legendPos(), QPointF(10, 20));
+    EXPECT_EQ(c.legendPos(), put);
 }
 
 TEST(Chart, AxesFitTheDataWithEndsOnTicksAtMostOneStepBeyond) {
@@ -479,4 +482,136 @@ TEST(Chart, WheelZoomsAroundTheMouseAndOutToTheFullRangeOnly) {
     EXPECT_EQ(c.bottomAxis()->min(), 0);
     EXPECT_EQ(c.bottomAxis()->max(), 100);
     EXPECT_EQ(c.leftAxis()->max(), 50);
+}
+
+namespace {
+// The tick labels Qt Charts draws on the left axis, bottom to top.
+QStringList drawnLeftLabels(Chart& c) {
+    QApplication::processEvents();
+    c.grab();
+    QList<QPair<double, QString>> found;
+    const double left = c.chart()->plotArea().left();
+    for (QGraphicsItem* it : c.scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(it))
+            if (t->isVisible() && !t->toPlainText().isEmpty() && t->sceneBoundingRect().right() <= left)
+                found.append({-t->sceneBoundingRect().center().y(), t->toPlainText()});
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto& f : found) out << f.second;
+    return out;
+}
+}  // namespace
+
+// Ticks read as round numbers: a tick at 0 reads "0", never a rounding
+// remainder such as "5.55112e-17", and every label is a multiple of the step.
+TEST(Chart, TickLabelsAreRoundNumbers) {
+    struct Case {
+        double lo, hi;
+        QStringList labels;  // drawn, bottom to top
+    };
+    for (const Case& k : {Case{-0.3, 0.5, {"-0.3", "-0.2", "-0.1", "0", "0.1", "0.2", "0.3", "0.4", "0.5"}},
+                          Case{-1.2, 0.6, {"-1.5", "-1", "-0.5", "0", "0.5", "1"}},
+                          Case{-0.7, 0.7, {"-0.8", "-0.6", "-0.4", "-0.2", "0", "0.2", "0.4", "0.6", "0.8"}},
+                          Case{0.1, 0.7, {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}}}) {
+        SCOPED_TRACE(k.lo);
+        ShownChart v;
+        v.c.resize(500, 600);
+        auto* s = v.c.addLineSeries("", Qt::blue);
+        v.c.setPoints(s, {{0, k.lo}, {1, k.hi}});
+        v.c.rescale();
+        EXPECT_EQ(drawnLeftLabels(v.c), k.labels);
+        // A fixed range and a zoom label their ticks the same way.
+        v.c.setAxisRange(Chart::Axis::Left, k.lo - 0.05, k.hi + 0.05);
+        v.c.rescale();
+        for (const QString& l : drawnLeftLabels(v.c)) EXPECT_FALSE(l.contains('e')) << l.toStdString();
+    }
+}
+
+// Point markers at the ends of a fitted range show whole: the axis reaches
+// past them by their radius; lines alone keep ends on ticks.
+TEST(Chart, PointsAtTheEdgeOfThePlotShowWhole) {
+    ShownChart v;
+    Chart& c = v.c;
+    auto* line = c.addLineSeries("line", Qt::blue);
+    c.setPoints(line, {{60, 10}, {90, 40}});
+    c.rescale();
+    EXPECT_EQ(c.bottomAxis()->min(), 60);
+    EXPECT_EQ(c.leftAxis()->max(), 40);
+    auto* pts = c.addPointSeries("points", Qt::red, 8);
+    c.setPoints(pts, {{60, 10}, {70, 25}, {90, 40}});
+    for (const QPointF& p : pts->points()) {
+        const QPoint at = v.at(p, pts);
+        const QRect plot = c.mapFromScene(c.chart()->plotArea()).boundingRect();
+        EXPECT_TRUE(plot.contains(QRect(at - QPoint(4, 4), QSize(8, 8)))) << p.x() << "," << p.y();
+    }
+    // The ticks stay round: 60 is still labelled.
+    EXPECT_TRUE(drawnLeftLabels(c).contains("10"));
+    EXPECT_LT(c.bottomAxis()->min(), 60);
+    EXPECT_GT(c.bottomAxis()->min(), 58);
+}
+
+TEST(Chart, AnAxisFromZeroReachesZero) {
+    Chart c;
+    auto* s = c.addLineSeries("", Qt::blue);
+    c.setPoints(s, {{1, 5.2}, {2, 19}});
+    c.rescale();
+    EXPECT_GT(c.leftAxis()->min(), 0);
+    c.setAxisFromZero(Chart::Axis::Left, true);
+    c.rescale();
+    EXPECT_EQ(c.leftAxis()->min(), 0);
+    EXPECT_EQ(c.leftAxis()->max(), 20);
+    c.setAxisFromZero(Chart::Axis::Left, false);
+    c.rescale();
+    EXPECT_GT(c.leftAxis()->min(), 0);
+}
+
+// A legend dragged on one page keeps that place on that page only, and a
+// legend placed anywhere stays inside the chart.
+TEST(Chart, ADraggedLegendBelongsToItsPageAndStaysInside) {
+    ShownChart v;
+    Chart& c = v.c;
+    auto* s = c.addLineSeries("a rather long legend text", Qt::blue);
+    c.setPoints(s, {{0, 0}, {10, 1}});
+    c.setLegendPage(1);
+    c.rescale();
+    QApplication::processEvents();
+    const QPointF home = c.legendPos();
+    c.setLegendPos(home + QPointF(60, 40));
+    c.setLegendPage(2);
+    EXPECT_EQ(c.legendPos(), home);
+    c.setLegendPage(1);
+    EXPECT_EQ(c.legendPos(), home + QPointF(60, 40));
+    for (QPointF far : {QPointF(5000, 5000), QPointF(-300, -200), QPointF(c.width() - 20.0, 10)}) {
+        c.setLegendPos(far);
+        EXPECT_TRUE(c.chart()->plotArea().contains(c.legendRect())) << far.x();
+    }
+    // A chart too small for the legend over the plot keeps it in the chart.
+    c.resize(260, 160);
+    QApplication::processEvents();
+    c.setLegendPos(QPointF(5000, 5000));
+    EXPECT_FALSE(c.chart()->plotArea().contains(c.legendRect()));
+    EXPECT_TRUE(QRectF(QPointF(0, 0), c.chart()->size()).contains(c.legendRect()));
+}
+
+// Legend texts in light series colours are darkened until they read on
+// white; dark enough colours are kept as they are.
+TEST(Chart, LegendTextsReadOnWhite) {
+    auto luminance = [](const QColor& x) {
+        auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(x.redF()) + 0.7152 * lin(x.greenF()) + 0.0722 * lin(x.blueF());
+    };
+    for (QColor light : {QColor(0xFF, 0xAC, 0x59), QColor(0x0C, 0xE4, 0x2D), QColor(0x80, 0xFF, 0xFF),
+                         QColor(255, 128, 64), QColor(Qt::yellow)}) {
+        const QColor text = Chart::readableOnWhite(light);
+        EXPECT_LE(luminance(text), 0.3) << light.name().toStdString();
+        EXPECT_GT(luminance(text), 0.2) << light.name().toStdString();  // no darker than needed
+        EXPECT_NEAR(text.hsvHue(), light.hsvHue(), 2) << light.name().toStdString();
+    }
+    for (QColor dark : {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 64), QColor(255, 0, 255), QColor(Qt::black)})
+        EXPECT_EQ(Chart::readableOnWhite(dark), dark) << dark.name().toStdString();
+    Chart c;
+    auto* s = c.addLineSeries("light", QColor(0xFF, 0xAC, 0x59));
+    c.setLegendTextColour(s, QColor(0xFF, 0xAC, 0x59));
+    EXPECT_EQ(c.legendTextColour(s), Chart::readableOnWhite(QColor(0xFF, 0xAC, 0x59)));
+    EXPECT_EQ(s->color(), QColor(0xFF, 0xAC, 0x59));  // the line keeps its colour
 }
