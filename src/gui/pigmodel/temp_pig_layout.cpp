@@ -165,7 +165,7 @@ QWidget* TTempPig::buildSliders() {
         TrackBar[i] = new ui::TrackBar;
         TrackBar[i]->setObjectName(QStringLiteral("TrackBar%1").arg(kParameterNames[k]));
         TrackBar[i]->setRange(0, kv::track_width);
-        TrackBar[i]->setMinimumWidth(200);
+        TrackBar[i]->setMinimumWidth(100);  // two columns of sliders under the chart: no wider than it
         EditTr[i] = new ui::FilteredEdit;
         EditTr[i]->setObjectName(QStringLiteral("EditTr%1").arg(kParameterNames[k]));
         EditTr[i]->setReadOnly(true);
