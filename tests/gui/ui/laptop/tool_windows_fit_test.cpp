@@ -151,6 +151,7 @@ struct Case {
     const char* name;
     std::function<QWidget*(Session&)> open;  // the window, not shown yet
     std::vector<View> views;                 // besides its first look and its tabs
+    bool laidOutToFit = false;               // fits without scrolling
 };
 
 template <class W>
@@ -176,11 +177,13 @@ const std::vector<Case>& cases() {
         {"pig",
          [](Session& s) { return tool<pigmodel::TTempPig>(s); },
          {{"temperature", [](QWidget* w) { as<pigmodel::TTempPig>(w)->ButtonTemp->click(); }},
-          {"diets", [](QWidget* w) { as<pigmodel::TTempPig>(w)->ButtonPpanel->click(); }}}},
+          {"diets", [](QWidget* w) { as<pigmodel::TTempPig>(w)->ButtonPpanel->click(); }}},
+         true},
         {"broiler",
          [](Session& s) { return tool<broilermodel::TChick>(s); },
          {{"temperature", [](QWidget* w) { as<broilermodel::TChick>(w)->ButtonTemp->click(); }},
-          {"diets", [](QWidget* w) { as<broilermodel::TChick>(w)->ButtonPpanel->click(); }}}},
+          {"diets", [](QWidget* w) { as<broilermodel::TChick>(w)->ButtonPpanel->click(); }}},
+         true},
         {"stochastic", [](Session& s) { return tool<stochastic::TStoch>(s); }, {}},
         {"fatty_acid", [](Session& s) { return tool<fattyacid::TModelPlay>(s); }, {}},
         {"perturbation",
@@ -216,6 +219,10 @@ TEST(LaptopScreen, EveryWindowFitsAndEveryControlCanBeReached) {
             v.show(w);
             const std::string view = *v.name ? std::string(c.name) + "_" + v.name : std::string(c.name);
             expectFitsTheLaptop(w, view);
+            if (c.laidOutToFit) {
+                auto* tw = qobject_cast<ToolWindow*>(w.data());
+                EXPECT_TRUE(tw && !tw->contentScrollArea()) << view << " scrolls";
+            }
             // Every tab that the view offers, the last first: going back to
             // an earlier step may close the later ones.
             for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
