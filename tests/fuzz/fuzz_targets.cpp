@@ -1,9 +1,13 @@
 #include "fuzz_targets.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/data_sets.h"
 #include "app/errors.h"
@@ -11,12 +15,22 @@
 #include "app/number_parse.h"
 #include "app/plan.h"
 #include "app/store.h"
+#include "app/text_file.h"
+#include "app/track_position.h"
+#include "broilermodel/input_tables.h"
+#include "digestion/input_rules.h"
+#include "digestion/project_file.h"
 #include "feeds/energy.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/ini_file.h"
 #include "growthfit/parameter_sheets.h"
+#include "nutrient/climate_table.h"
+#include "nutrient/parameter_limits.h"
+#include "perturbation/perturbation_analysis.h"
+#include "perturbation/pig_record.h"
+#include "pigmodel/window_inputs.h"
 
 namespace kv::fuzz {
 namespace {
@@ -29,6 +43,45 @@ std::size_t count_of(std::string_view s, char c) {
     std::size_t n = 0;
     for (char x : s) n += x == c;
     return n;
+}
+
+// A working folder of this process for the readers that take files, removed
+// when the process ends.
+class Folder {
+public:
+    Folder()
+        : path_(std::filesystem::temp_directory_path() / ("kv-fuzz-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    // Writes the file, or removes it when `text` is null.
+    void put(std::string_view name, const std::string_view* text) const {
+        std::error_code ec;
+        std::filesystem::remove(path_ / std::string(name), ec);
+        if (text) write_file_atomic(path_ / std::string(name), *text);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+const Folder& folder() {
+    static const Folder f;
+    return f;
+}
+
+std::vector<std::string_view> split_at(std::string_view s, char c) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = s.find(c, start);
+        parts.push_back(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -178,6 +231,157 @@ void number_parsers(std::string_view bytes) {
     }
     int age = 0;
     if (parse_whole_number(bytes, age)) require(age >= -max_age_days && age <= max_age_days, "an age beyond the bound");
+}
+
+void digestion_project(std::string_view bytes) {
+    using namespace kv::digestion;
+    static const ModelParams PMA = model_param_resource();
+    for (char sep : {'.', ','}) {
+        DigestionProject p;
+        try {
+            p = parse_project(bytes, sep);
+        } catch (const Error&) {
+            continue;  // refused whole
+        }
+        // What the window does with a project it has read: every panel's Apply,
+        // none of which may refuse what the reader let through.
+        param_species config = PMA[p.species];
+        EditTexts texts = p.texts;
+        for (Panel panel : panel_file_order) {
+            try {
+                apply_panel(config, panel, texts, sep);
+            } catch (const Error& e) {
+                throw FuzzFailure(std::string("a project the reader took fails its panel's Apply: ") + e.what());
+            }
+        }
+        require(texts == p.texts, "applying a read project changes its texts");
+        for (int n = 1; n <= control_count; ++n)
+            if (control_param(n).shown) require(std::isfinite(control_value(config, n)), "an applied value is not finite");
+        require(config.PRESFEED >= 0 && config.MRTLIC >= 0 && config.MRTSI2 >= 0, "a negative derived value is stored");
+        for (int n = 1; n <= control_count; ++n)
+            if (p.marks[n]) require(control_param(n).markable, "a mark the window cannot set");
+        // Written and read back: the same project, the same file.
+        const std::string saved = project_text(p);
+        DigestionProject back;
+        try {
+            back = parse_project(saved, sep);
+        } catch (const Error& e) {
+            throw FuzzFailure(std::string("a saved project does not read back: ") + e.what());
+        }
+        require(back.texts == p.texts && back.colours == p.colours && back.marks == p.marks &&
+                    back.multipliers == p.multipliers && back.outVars == p.outVars && back.species == p.species &&
+                    back.selector == p.selector,
+                "a saved project reads back other values");
+        require(back.description == p.description && back.descrLines == p.descrLines,
+                "a saved description reads back otherwise");
+        require(project_text(back) == saved, "a project saved twice gives another file");
+    }
+}
+
+void climate_table(std::string_view bytes) {
+    using namespace kv::nutrient;
+    const std::size_t cut = bytes.find("\n--\n");
+    const std::string_view table = bytes.substr(0, cut);
+    ClimateTable t = default_climate(pig_climate);
+    for (const ClimateSpecies* s : {&pig_climate, &broiler_climate}) {
+        try {
+            t = read_climate(table, *s);
+        } catch (const Error&) {
+            t = default_climate(*s);
+        }
+    }
+    if (cut == std::string_view::npos) return;
+    const std::vector<std::string_view> f = split_at(bytes.substr(cut + 4), '\n');
+    auto field = [&](std::size_t i) { return i < f.size() ? std::string(f[i]) : std::string(); };
+    auto number = [&](std::size_t i, int fallback) {
+        int v = fallback;
+        return parse_whole_number(field(i), v) ? v : fallback;
+    };
+    const int first = number(4, 1), last = number(5, 100), duration = number(6, 100);
+    for (const ClimateSpecies* s : {&pig_climate, &broiler_climate}) {
+        ClimateTable c = t;
+        RangeTexts texts{field(0), field(1), field(2), field(3)};
+        RangeOutcome o = RangeOutcome::Nothing;
+        try {
+            o = set_temperature_range(c, texts, first, last, *s);
+        } catch (const ConversionError&) {
+            for (int k = 1; k <= max_days; ++k)
+                require(c.T_ambient_194[k] == t.T_ambient_194[k], "a refused range changes a temperature");
+        }
+        if (o == RangeOutcome::Set) {
+            const double lo = std::min(typed_temperature(texts.t_lo), typed_temperature(texts.t_up));
+            const double up = std::max(typed_temperature(texts.t_lo), typed_temperature(texts.t_up));
+            for (int k = 1; k <= max_days; ++k)
+                if (c.T_ambient_194[k] != t.T_ambient_194[k])
+                    require(c.T_ambient_194[k] >= lo && c.T_ambient_194[k] <= up, "a ramp leaves its temperatures");
+        }
+        try {
+            if (set_all_temperatures(c, field(2), duration))
+                for (int k = 1; k <= std::min(duration, max_days); ++k)
+                    require(c.T_ambient_194[k] >= min_typed_temperature && c.T_ambient_194[k] <= max_typed_temperature,
+                            "a temperature beyond the typed range");
+        } catch (const ConversionError&) {
+        }
+    }
+    (void)pick_age_range(number(0, 0), number(1, 0), first);
+}
+
+void model_window_inputs(std::string_view bytes) {
+    const std::vector<std::string_view> parts = split_at(bytes, '\x1e');
+    const fitting::IniFile ini = fitting::IniFile::parse(parts[0]);
+    for (fitting::Species species : {fitting::Species::pig, fitting::Species::broiler}) {
+        fitting::ParameterTexts texts = fitting::default_parameter_texts(species);
+        for (int k = 1; k <= 5; ++k) {
+            texts.lower[k] = ini.read_string(fitting::ini_section, fitting::parameter_key('L', k, species), texts.lower[k]);
+            texts.upper[k] = ini.read_string(fitting::ini_section, fitting::parameter_key('U', k, species), texts.upper[k]);
+        }
+        const nutrient::ParameterLimits lim = nutrient::parameter_limits(texts, species);
+        require(lim.refused.empty() == lim.warning.empty(), "limits taken as defaults without a warning");
+        for (std::size_t k = 1; k <= 5; ++k) {
+            for (int pos : {0, 1, track_width / 2, track_width - 1, track_width})
+                require(std::isfinite(trackValue(pos, lim.L[k], lim.U[k])), "a slider position maps to no number");
+            (void)trackPosition(lim.L[k] / 2 + lim.U[k] / 2, lim.L[k], lim.U[k]);
+        }
+    }
+    if (parts.size() < 2) return;
+    // The files of the working folder; a missing part is a missing file.
+    folder().put(feed_csv_name, &parts[1]);
+    folder().put(feedsequenceplans_csv_name, parts.size() > 2 ? &parts[2] : nullptr);
+    try {
+        int sequence_size = 0;
+        (void)pigmodel::read_pig_model_inputs(folder().path(), sequence_size);
+    } catch (const Error&) {
+    }
+    const auto tables = std::make_unique<broiler::BroilerTables>();
+    try {
+        broiler::read_broiler_tables(folder().path(), *tables);
+        require(tables->feeds.size() <= 100, "more feeds than the table holds");
+    } catch (const Error&) {
+    }
+}
+
+void perturbation_record(std::string_view bytes) {
+    using namespace kv::perturbation;
+    // The identifier of the first row after the header.
+    const std::vector<std::string_view> lines = split_at(bytes.substr(0, 4096), '\n');
+    const std::string id = lines.size() > 1 ? std::string(split_at(lines[1], ';')[0]) : std::string();
+    const PigRecordRead r = read_pig_record(bytes, id);
+    require(r.record.has_value() != !r.refusal.empty(), "a record with a refusal, or neither");
+    if (!r.record) return;
+    require(r.record->num_odfi >= 1 && r.record->num_odfi <= series_capacity, "a record of no or too many days");
+    const std::string_view text = bytes;
+    folder().put("pigs.csv", &text);
+    PerturbationAnalysis a((folder().path() / "pigs.csv").string(), {}, [](const std::string&) {});
+    a.fit_context().max_iterations = 30;  // the steps, not the fits' convergence, are under test
+    try {
+        require(a.rfi_jrp_by_id(id), "the analysis refuses a record the reader took");
+        if (a.MissingDataSubstituion() && a.TTCtypeProc() && a.TTCFiltration() && a.FinalTTCtypeProc() &&
+            a.FinalTTCFiltration() && a.PerturbationsProc()) {
+            if (const int k = a.ResponsProc()) a.ResponseCalculation(k);
+        }
+    } catch (const Error&) {
+        // A step that throws changes nothing; the window reports it.
+    }
 }
 
 }  // namespace kv::fuzz

@@ -14,6 +14,7 @@
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
 #include "nutrient/forcing.h"
+#include "nutrient/parameter_limits.h"
 
 namespace kv::broiler {
 
@@ -193,23 +194,14 @@ void BroilerSession::load_limits() {
     } catch (const FileError& e) {
         message(std::string(e.what()) + "\r\nThe default slider limits are used.");
     }
-    // A limit that is not a number takes its default; one warning names them all.
-    std::string bad;
-    auto read = [&](const std::string& text, const std::string& fallback, char kind, int k) {
-        try {
-            return strtofloatSajat(text);
-        } catch (const ConversionError&) {
-            bad += "\r\n" + fitting::parameter_key(kind, k, Species::broiler) + " = '" + text + "': " + fallback;
-            return strtofloatSajat(fallback);
-        }
-    };
-    for (int k = 1; k <= 5; ++k) {
-        L_[static_cast<std::size_t>(k)] = read(t.lower[k], defaults.lower[k], 'L', k);
-        U_[static_cast<std::size_t>(k)] = read(t.upper[k], defaults.upper[k], 'U', k);
-    }
+    // A limit that is not a number, or a pair whose slider would overflow,
+    // takes its default; one warning names them all.
+    const nutrient::ParameterLimits lim = nutrient::parameter_limits(t, Species::broiler);
+    L_ = lim.L;
+    U_ = lim.U;
     // Start-up reads them twice (settings, then the first bird): one warning.
-    if (!bad.empty() && !limits_warned_) message("These slider limits of vdemo.ini are not numbers; the defaults are used:" + bad);
-    limits_warned_ = !bad.empty();
+    if (!lim.warning.empty() && !limits_warned_) message(lim.warning);
+    limits_warned_ = !lim.warning.empty();
 }
 
 // ---------------------------------------------------------------------------

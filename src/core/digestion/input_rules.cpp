@@ -1,6 +1,7 @@
 #include "digestion/input_rules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "app/errors.h"
@@ -83,6 +84,44 @@ bool proposed_text_accepted(KeyFilterKind kind, std::string_view after, char key
     return v >= f.min && v <= f.max;
 }
 
+namespace {
+
+std::string shortest(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string text_refusal(KeyFilterKind kind, std::string_view text, bool may_be_empty) {
+    const std::string_view t = trim(text);
+    if (t.empty()) return may_be_empty ? "" : "an empty text is not a number";
+    int separators = 0;
+    for (char c : t) {
+        if (c == '.' || c == ',') {
+            if (++separators > 1) return "more than one decimal separator";
+        } else if (c < '0' || c > '9') {
+            return std::string("the character '") + c + "' cannot be typed into the edit";
+        }
+    }
+    double v = 0;
+    if (!parse_decimal(text, v)) return "not a number";  // as the Apply converts it, blanks and all
+    const KeyFilter& f = key_filter(kind);
+    if (v < f.min || v > f.max) return "outside " + shortest(f.min) + " to " + shortest(f.max);
+    return "";
+}
+
+}  // namespace
+
+std::string edit_text_refusal(int n, std::string_view text) {
+    const ControlParam& c = control_param(n);
+    if (!c.shown) return "the parameter has no edit";
+    if (c.filter == KeyFilterKind::none || n == 79 || n == 80) return "";
+    if (n == 86 && text.empty()) return "";  // no regular meal (stored as -1)
+    return text_refusal(c.filter, text, false);
+}
+
+std::string multiplier_text_refusal(std::string_view text) { return text_refusal(KeyFilterKind::multiplier, text, true); }
+
 void fill_panel(const param_species& p, Panel panel, bool defaults, EditTexts& texts, char decimal_separator) {
     for (int n : panel_file_edits(panel)) {
         if (n == 69) continue;  // the residual is computed below
@@ -103,6 +142,10 @@ void apply_panel(param_species& p, Panel panel, EditTexts& texts, char decimal_s
         }
     }
     for (auto [n, v] : values) control_value(p, n) = v;
+}
+
+void restore_defaults(param_species& p, Panel panel) {
+    for (int n : panel_file_edits(panel)) control_value(p, n) = control_default(p, n);
 }
 
 double FeedRes(const EditTexts& texts) {

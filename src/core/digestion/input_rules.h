@@ -46,6 +46,21 @@ bool key_accepted(KeyFilterKind kind, std::string_view text, int sel_start, int 
 // knows it already).
 bool proposed_text_accepted(KeyFilterKind kind, std::string_view proposed, char key, char decimal_separator);
 
+// ---- texts that did not come through the keyboard (a project file)
+
+// Why a text could not stand in edit n as the panel uses it: a character its
+// key filter refuses (a sign, an exponent, a letter, a second separator), a
+// value outside the filter's bounds, or an empty text where the panel needs
+// a number (every edit but the meal interval, 86, which may be ""). "" when
+// it can stand.
+// Blanks around the number are allowed (the fills of the feeding pattern
+// right-align their numbers) and the digits after the separator are not
+// counted (fills show more of them than some filters let one type). The
+// derived edits 69, 79 and 80 are not judged: their texts are recomputed.
+std::string edit_text_refusal(int n, std::string_view text);
+// The same for a multiplier text, which may also be blank.
+std::string multiplier_text_refusal(std::string_view text);
+
 // ---- fill and Apply
 
 // Sets the texts of a panel's edits from the current values (defaults false)
@@ -58,6 +73,12 @@ void fill_panel(const param_species& p, Panel panel, bool defaults, EditTexts& t
 // edit) stores nothing. The feed panel first recomputes its residual from the
 // other fractions into texts[69] and stores that.
 void apply_panel(param_species& p, Panel panel, EditTexts& texts, char decimal_separator);
+
+// Puts the defaults of a panel's parameters into configuration p exactly
+// (the derived residual and shares included), as a fresh window has them;
+// filling the panel from the values then shows the default texts. Applying
+// those texts instead would store their rounding.
+void restore_defaults(param_species& p, Panel panel);
 
 // ---- derived values and Apply conditions
 

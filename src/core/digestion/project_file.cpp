@@ -1,5 +1,6 @@
 #include "digestion/project_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -48,6 +49,14 @@ private:
 
 int description_line_count(std::string_view d) { return static_cast<int>(split_lines(d).size()); }
 
+int description_lines_written(std::string_view d) {
+    if (d.empty()) return 0;
+    int lines = 1;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        if (d[i] == '\n' || (d[i] == '\r' && (i + 1 == d.size() || d[i + 1] != '\n'))) ++lines;
+    return lines;
+}
+
 std::string project_text(const DigestionProject& p) {
     std::string out;
     auto line = [&out](std::string_view s) {
@@ -70,7 +79,9 @@ std::string project_text(const DigestionProject& p) {
     for (int n = 1; n <= control_count; ++n) line(p.marks[n] ? "1" : "0");
     for (const auto& m : p.multipliers) line(m);
     for (int v : p.outVars) line(std::to_string(v));
-    line(std::to_string(p.descrLines));
+    // The count of the lines that follow, so that trailing empty lines of
+    // the description read back too.
+    line(std::to_string(description_lines_written(p.description)));
     line(p.description);
     return out;
 }
@@ -79,31 +90,83 @@ void saveProject(const std::filesystem::path& file, const DigestionProject& p) {
     write_file_atomic(file, project_text(p));
 }
 
-DigestionProject parse_project(std::string_view text) {
+namespace {
+
+// A parameter before n whose mark cannot stand beside n's: the window clears
+// the others of a group when one of it is marked (one feed fraction, one of
+// the two small-intestine sections, one of the three tract shares). 0 when
+// there is none.
+int marked_beside(const Marks& marks, int n) {
+    static constexpr std::array<std::array<int, 3>, 2> shares = {{{78, 79, 0}, {76, 77, 80}}};
+    if (n >= 56 && n <= 69)
+        for (int m = 56; m < n; ++m)
+            if (marks[m]) return m;
+    for (const auto& group : shares)
+        if (std::find(group.begin(), group.end(), n) != group.end())
+            for (int m : group)
+                if (m != 0 && m < n && marks[m]) return m;
+    return 0;
+}
+
+}  // namespace
+
+DigestionProject parse_project(std::string_view text, char decimal_separator) {
     Lines in(text);
     DigestionProject p;
     in.next();  // the header is not compared
     p.species = in.next_int("species") == 2 ? 2 : 1;
     p.selector = in.next_int("panel selector");
     if (p.selector < -1 || p.selector > 7) in.fail("panel selector " + std::to_string(p.selector) + " outside -1..7");
+    std::array<int, control_count + 1> text_line{};  // where each edit's text stands
     for (Panel panel : panel_file_order) {
         in.next();  // the panel's name
         for (int n : panel_file_edits(panel)) {
             in.next();  // the edit's name and Tag are not read: edits go by position
             in.next();
             const std::string& t = in.next();
-            try {
-                stored_value(n, t);  // as the panel's Apply will convert it
-            } catch (const ConversionError&) {
-                in.fail("'" + t + "' is not a valid value of \"" + std::string(control_param(n).label) + "\"");
-            }
+            text_line[static_cast<std::size_t>(n)] = in.number();
+            // Judged as the panel's edit would take it: what no key filter
+            // lets through never reaches an Apply.
+            const std::string why = edit_text_refusal(n, t);
+            if (!why.empty())
+                in.fail("'" + t + "' is not a valid value of \"" + std::string(control_param(n).label) + "\": " + why);
             p.texts[n] = t;
             p.colour(n) = in.next_int("colour");
         }
         in.next();  // the end line
     }
-    for (int n = 1; n <= control_count; ++n) p.marks[n] = in.next_int("mark") != 0;
-    for (auto& m : p.multipliers) m = in.next();
+    const auto fail_at = [&](int n, const std::string& why) -> void {
+        throw FileError("Line " + std::to_string(text_line[static_cast<std::size_t>(n)]) + " of the project file: " + why);
+    };
+    // The derived edits as the panels derive them while one types: the
+    // residual feed fraction and the two dependent retention shares. A panel
+    // whose Apply button they would disable is refused.
+    const FeedResidual residual = FeedResBeirColor(p.texts, decimal_separator);
+    if (!residual.apply_enabled)
+        fail_at(69, "the feed fractions add up to more than 100 % (residual " + residual.text + ")");
+    p.texts[69] = residual.text;
+    const DerivedShares shares = MRTLICBeirColor(p.texts, decimal_separator);
+    if (!shares.apply_enabled)
+        fail_at(80, "the stomach and small-intestine shares add up to more than 100 % (large intestine " +
+                        shares.lic_text + ")");
+    p.texts[79] = shares.si2_text;
+    p.texts[80] = shares.lic_text;
+    if (!pattern_panel_valid(p.texts)) fail_at(90, "the morning and evening meal proportions add up to more than 100 %");
+
+    for (int n = 1; n <= control_count; ++n) {
+        p.marks[n] = in.next_int("mark") != 0;
+        if (!p.marks[n]) continue;
+        if (!control_param(n).markable)
+            in.fail("parameter " + std::to_string(n) + " cannot be marked for the sensitivity analysis");
+        if (const int other = marked_beside(p.marks, n))
+            in.fail("parameters " + std::to_string(other) + " and " + std::to_string(n) +
+                    " cannot both be marked for the sensitivity analysis");
+    }
+    for (auto& m : p.multipliers) {
+        m = in.next();
+        const std::string why = multiplier_text_refusal(m);
+        if (!why.empty()) in.fail("'" + m + "' is not a valid multiplier: " + why);
+    }
     for (int& v : p.outVars) {
         v = in.next_int("chart variable");
         if (v < 1 || v > output_variable_count) in.fail("chart variable " + std::to_string(v) + " outside 1..268");
@@ -121,6 +184,8 @@ DigestionProject parse_project(std::string_view text) {
     return p;
 }
 
-DigestionProject loadProject(const std::filesystem::path& file) { return parse_project(read_file(file)); }
+DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator) {
+    return parse_project(read_file(file), decimal_separator);
+}
 
 }  // namespace kv::digestion

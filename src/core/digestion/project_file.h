@@ -9,13 +9,17 @@
 //   374..465 the 92 marks, "1" or "0" (a nonzero number marks)
 //   466..469 the four multiplier texts
 //   470..473 the four chart variables (1..268)
-//   474      the description's line count
+//   474      the count of the description's lines that follow
 //   475..    the description, then a line break
 //
 // Reading is by position (names and Tags are not read) and checks the whole
-// file before anything is returned: every integer line, every edit text
-// against its panel's Apply, the chart variables and the selector. An error
-// names the line and changes nothing.
+// file before anything is returned: every integer line, every edit text as
+// its panel would take it (edit_text_refusal), the residual feed fraction,
+// the retention shares and the meal proportions as the panels' Apply buttons
+// require them, the marks against what the window lets one mark, the
+// multipliers, the chart variables and the selector. An error names the line
+// and changes nothing. The derived texts (69, 79, 80) are recomputed from the
+// others, as typing does.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -39,7 +43,7 @@ struct DigestionProject {
     std::array<std::string, 4> multipliers;
     std::array<int, 4> outVars = {138, 185, 238, 254};
     std::string description;  // lines separated by CRLF
-    int descrLines = 0;
+    int descrLines = 0;       // as the description dialog counts them
 
     DigestionProject() { colours.fill(colour_window); }
     int& colour(int n) { return colours.at(static_cast<std::size_t>(n - 1)); }
@@ -50,14 +54,18 @@ struct DigestionProject {
 // them: separated by CRLF (or LF), a last empty line after a final break not
 // counted, 0 for an empty text.
 int description_line_count(std::string_view description);
+// The lines a project file holds for the description: every line break
+// (CRLF, LF or CR) starts one more, a final one too; 0 for an empty text.
+int description_lines_written(std::string_view description);
 
 std::string project_text(const DigestionProject& p);
 // Written through a temporary file renamed over the target. Throws FileError.
 void saveProject(const std::filesystem::path& file, const DigestionProject& p);
 
 // Throws FileError naming the first offending line; nothing is returned
-// from a file that does not check out.
-DigestionProject parse_project(std::string_view text);
-DigestionProject loadProject(const std::filesystem::path& file);
+// from a file that does not check out. The derived texts are written with
+// decimal_separator.
+DigestionProject parse_project(std::string_view text, char decimal_separator = '.');
+DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator = '.');
 
 }  // namespace kv::digestion

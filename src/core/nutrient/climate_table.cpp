@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/data_sets.h"
 #include "app/errors.h"
 #include "app/number_parse.h"
 #include "app/resources.h"
@@ -68,9 +69,27 @@ int whole_number(std::string_view text) {
     return value;
 }
 
+namespace {
+
+int whole_number_within(std::string_view text, int lo, int up, const char* what) {
+    const int v = whole_number(text);
+    if (v < lo || v > up)
+        throw ConversionError("'" + std::string(text) + "' is not " + what + " from " + std::to_string(lo) + " to " +
+                              std::to_string(up));
+    return v;
+}
+
+}  // namespace
+
+int typed_temperature(std::string_view text) {
+    return whole_number_within(text, min_typed_temperature, max_typed_temperature, "a temperature in °C");
+}
+
+int typed_age(std::string_view text) { return whole_number_within(text, -max_age_days, max_age_days, "an age (days)"); }
+
 bool set_all_temperatures(ClimateTable& t, std::string_view temperature, int duration) {
     if (blank(temperature)) return false;
-    const int value = whole_number(temperature);
+    const int value = typed_temperature(temperature);
     const int last = duration < max_days ? duration : max_days;
     for (int k = 1; k <= last; ++k) t.T_ambient_194[k] = value;
     return true;
@@ -84,17 +103,19 @@ RangeOutcome set_temperature_range(ClimateTable& t, RangeTexts& texts, int first
         return RangeOutcome::Nothing;
     if (blank(texts.t_lo)) texts.t_lo = texts.t_up;
     if (blank(texts.t_up)) texts.t_up = texts.t_lo;
-    const int lo = whole_number(texts.age_lo), up = whole_number(texts.age_up);
-    const int tL = whole_number(texts.t_lo), tU = whole_number(texts.t_up);
+    const int lo = typed_age(texts.age_lo), up = typed_age(texts.age_up);
+    const int tL = typed_temperature(texts.t_lo), tU = typed_temperature(texts.t_up);
     if (lo < first_age || last_age < up || lo > up) return RangeOutcome::Incorrect;
-    const int dlo = lo - first_age + 1, dup = up - first_age + 1;
+    // Days in 64 bits: the simulated ages are not bounded like the typed ones.
+    const long long dlo = static_cast<long long>(lo) - first_age + 1, dup = static_cast<long long>(up) - first_age + 1;
     if (dlo < 1 || dup > max_days) return RangeOutcome::Incorrect;
-    t.T_ambient_194[dlo] = tL;
-    if (up == lo) return RangeOutcome::Set;
-    t.T_ambient_194[dup] = tU;
-    for (int k = 1; k <= up - lo - 1; ++k) {
-        const double v = tL + k * static_cast<double>(tU - tL) / (up - lo);
-        t.T_ambient_194[dlo + k] = s.round_ramp ? round_half_even(v) : v;
+    const int d0 = static_cast<int>(dlo), span = static_cast<int>(dup - dlo);
+    t.T_ambient_194[d0] = tL;
+    if (span == 0) return RangeOutcome::Set;
+    t.T_ambient_194[d0 + span] = tU;
+    for (int k = 1; k < span; ++k) {
+        const double v = tL + k * (static_cast<double>(tU) - tL) / span;
+        t.T_ambient_194[d0 + k] = s.round_ramp ? round_half_even(v) : v;
     }
     return RangeOutcome::Set;
 }
@@ -109,8 +130,8 @@ std::string age_range_refusal(int first_age, int last_age) {
 AgePick pick_age_range(int top, int bottom, int first_age) {
     AgePick p;
     if (bottom <= 0) return p;
-    p.up = std::to_string(bottom + first_age - 1);
-    p.lo = std::to_string(top > 0 ? top + first_age - 1 : first_age);
+    p.up = std::to_string(static_cast<long long>(bottom) + first_age - 1);
+    p.lo = std::to_string(top > 0 ? static_cast<long long>(top) + first_age - 1 : first_age);
     return p;
 }
 

@@ -44,6 +44,16 @@ ClimateTable readTempFile_rs(const ClimateSpecies& s);
 int whole_number(std::string_view text);
 bool blank(std::string_view text);
 
+// The temperatures the setters take, in degrees Celsius: from well below any
+// housing to the largest the two-character edits let one type. A typed or
+// pasted temperature outside, like an age beyond the ages of the data sets
+// (+-max_age_days), is refused with a kv::ConversionError naming the range,
+// as a text that is no number is.
+inline constexpr int min_typed_temperature = -50;
+inline constexpr int max_typed_temperature = 99;
+int typed_temperature(std::string_view text);
+int typed_age(std::string_view text);
+
 // Sets days 1..duration to the temperature; a blank text does nothing and
 // returns false.
 bool set_all_temperatures(ClimateTable& t, std::string_view temperature, int duration);

@@ -1,7 +1,6 @@
 // What the pig model window reads when it opens.
 #include "pigmodel/window_inputs.h"
 
-#include "app/number_parse.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
 #include "growthfit/engine/fit_ini.h"
@@ -21,23 +20,7 @@ PigModelInputs read_pig_model_inputs(const std::filesystem::path& folder, int& s
 }
 
 ParameterLimits read_parameter_limits(const std::filesystem::path& folder) {
-    using fitting::Species;
-    const fitting::ParameterTexts texts = fitting::LoadFromIni(folder, Species::pig);
-    const fitting::ParameterTexts defaults = fitting::default_parameter_texts(Species::pig);
-    ParameterLimits lim;
-    auto read = [&](char kind, int k, const std::string& text, const std::string& fallback) {
-        try {
-            return strtofloatSajat(text);
-        } catch (const ConversionError&) {
-            lim.refused.push_back(fitting::parameter_key(kind, k, Species::pig));
-            return strtofloatSajat(fallback);
-        }
-    };
-    for (int k = 1; k <= 5; ++k) {
-        lim.L[static_cast<std::size_t>(k)] = read('L', k, texts.lower[k], defaults.lower[k]);
-        lim.U[static_cast<std::size_t>(k)] = read('U', k, texts.upper[k], defaults.upper[k]);
-    }
-    return lim;
+    return nutrient::parameter_limits(fitting::LoadFromIni(folder, fitting::Species::pig), fitting::Species::pig);
 }
 
 }  // namespace kv::pigmodel

@@ -5,12 +5,13 @@
 //
 //   int sequence_size = 0;
 //   PigModelInputs in = read_pig_model_inputs(folder, sequence_size);
-//   ParameterLimits lim = read_parameter_limits(folder);   // lim.refused: keys that held no number
+//   ParameterLimits lim = read_parameter_limits(folder);   // lim.warning: keys that took their default
 #include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "nutrient/parameter_limits.h"
 #include "pigmodel/pig_model_session.h"
 
 namespace kv::pigmodel {
@@ -22,12 +23,10 @@ PigModelInputs read_pig_model_inputs(const std::filesystem::path& folder, int& s
 
 // Lower and upper limits of Precocity, meanPD, FI50, FI100 and BW_init
 // (1..5) from the "InitValues" keys "EditLPrecocity.Text" ... of vdemo.ini.
-// A missing key gives its default; a key that holds no number gives its
-// default too and is named in `refused`.
-struct ParameterLimits {
-    std::array<double, 6> L{}, U{};
-    std::vector<std::string> refused;
-};
+// A missing key gives its default; a key that holds no number, or a pair
+// whose slider would overflow, gives its default too and is named in
+// `refused` and `warning` (nutrient::parameter_limits).
+using nutrient::ParameterLimits;
 ParameterLimits read_parameter_limits(const std::filesystem::path& folder);
 
 }  // namespace kv::pigmodel

@@ -309,10 +309,14 @@ void TDigest::ApplyClick(Panel p) {
 }
 
 void TDigest::ResetClick(Panel p) {
-    // Reset always puts the defaults into effect, whatever the Apply button's state.
-    fillPanel(p, true);
+    // Reset always puts the defaults into effect, whatever the Apply button's
+    // state: the defaults themselves, as Restore does for every panel.
+    dg::restore_defaults(engine_->PMA[param_recNo_uj_], p);
+    fillPanel(p, false);
     applyButton(p)->setEnabled(true);
-    ApplyClick(p);
+    DigTablaLetre();
+    inTrInit_ = false;
+    SzamolRajzol_uj();
 }
 
 void TDigest::showPanel(int item) {
@@ -828,7 +832,7 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
 bool TDigest::loadProject(const QString& file) {
     dg::DigestionProject p;
     try {
-        p = dg::loadProject(file.toStdString());
+        p = dg::loadProject(file.toStdString(), sep_);
     } catch (...) {
         reportUnhandledException(std::current_exception());
         return false;
@@ -923,11 +927,12 @@ void TDigest::Diagramofthedigestivemodel1Click() {
 }
 
 void TDigest::Restorethedefaultvaluesofallcontrolparameters1Click() {
-    fillAllPanels(true);
-    for (Panel panel : dg::panel_file_order) {
-        applyPanel(panel);
-        applyButton(panel)->setEnabled(true);
-    }
+    // The defaults themselves, not their texts read back: a text rounds them
+    // (four decimals of a feed fraction) and the residual would be recomputed
+    // from the rounded fractions, so the runs would differ from a fresh window's.
+    for (Panel panel : dg::panel_file_order) dg::restore_defaults(engine_->PMA[param_recNo_uj_], panel);
+    fillAllPanels(false);
+    for (Panel panel : dg::panel_file_order) applyButton(panel)->setEnabled(true);
     DigTablaLetre();
     inTrInit_ = false;
     SzamolRajzol_uj();

@@ -307,12 +307,9 @@ void TTempPig::AnimalSelect() {
 void TTempPig::param5SlideInit() {
     FlagGuard g(inTrInit_);
     limits_ = kv::pigmodel::read_parameter_limits(folder_);
-    if (!limits_.refused.empty() && !limitsWarned_) {
+    if (!limits_.warning.empty() && !limitsWarned_) {
         limitsWarned_ = true;
-        QString keys;
-        for (const auto& k : limits_.refused) keys += (keys.isEmpty() ? "" : ", ") + qs(k);
-        MyMessageDlg("These slider limits in vdemo.ini are not numbers; their defaults are used: " + keys, mtWarning,
-                     {mbOK}, {"OK"}, QString(), this);
+        MyMessageDlg(qs(limits_.warning), mtWarning, {mbOK}, {"OK"}, QString(), this);
     }
 }
 

@@ -185,6 +185,142 @@ TEST(ProjectFile, DamagedFilesNameTheirLine) {
     EXPECT_THROW(parse_project(good.substr(0, good.size() / 2)), FileError);  // ends early
 }
 
+// The line of edit n's text in a project file.
+int text_line(int n) {
+    int line = 3;
+    for (Panel panel : panel_file_order) {
+        ++line;  // the panel's name
+        for (int e : panel_file_edits(panel)) {
+            if (e == n) return line + 3;
+            line += 4;
+        }
+        ++line;  // its end line
+    }
+    return 0;
+}
+
+// Hand-edited or damaged projects that the reader once let through to a
+// panel's Apply (which threw there, half-way through the loading) or into
+// the runs: each is refused whole, naming its line.
+TEST(ProjectFile, HostileTextsAndMarksAreRefusedNamingTheirLine) {
+    const std::string good = project_text(new_project());
+    struct Edit {
+        int line;
+        const char* value;
+    };
+    struct Case {
+        std::vector<Edit> edits;
+        int named;  // the line the refusal names
+    };
+    const int mark = 373, multiplier = 465;
+    const Case cases[] = {
+        {{{text_line(68), "-0.2952"}}, text_line(68)},  // a sign the feed panel's "0" + text cannot read
+        {{{text_line(56), "+0"}}, text_line(56)},
+        {{{text_line(57), "-0"}}, text_line(57)},
+        {{{text_line(58), "1e308"}, {text_line(59), "1e308"}}, text_line(59)},  // a residual of -inf (59 comes first)
+        {{{text_line(60), "500"}}, text_line(60)},     // beyond the filter's 99.9999
+        {{{text_line(59), "99.0000"}}, text_line(69)},  // a negative residual
+        {{{text_line(1), "0x10"}}, text_line(1)},
+        {{{text_line(2), "1 5"}}, text_line(2)},
+        {{{text_line(3), "inf"}}, text_line(3)},
+        {{{text_line(75), "0.5"}}, text_line(75)},     // below the retention time's 1
+        {{{text_line(76), "60"}, {text_line(77), "60"}}, text_line(80)},  // shares over 100 %
+        {{{text_line(90), "60"}, {text_line(91), "50"}}, text_line(90)},  // meal proportions over 100 %
+        {{{text_line(85), ""}}, text_line(85)},        // only the meal interval may be empty ...
+        {{{text_line(86), "  "}}, text_line(86)},      // ... and not blank, which its panel takes as invalid
+        {{{mark + 69, "1"}}, mark + 69},                // marks no panel lets one set
+        {{{mark + 74, "1"}}, mark + 74},
+        {{{mark + 81, "1"}}, mark + 81},
+        {{{mark + 84, "-1"}}, mark + 84},
+        {{{mark + 76, "1"}, {mark + 77, "1"}}, mark + 77},  // marks the window keeps apart
+        {{{mark + 78, "1"}, {mark + 79, "1"}}, mark + 79},
+        {{{mark + 57, "1"}, {mark + 66, "1"}}, mark + 66},
+        {{{multiplier + 3, "1e1"}}, multiplier + 3},
+        {{{multiplier + 4, "11"}}, multiplier + 4},
+    };
+    for (const Case& c : cases) {
+        auto lines = split_lines(good);
+        for (const Edit& e : c.edits) lines[static_cast<std::size_t>(e.line - 1)] = e.value;
+        SCOPED_TRACE(std::string(c.edits[0].value) + " on line " + std::to_string(c.edits[0].line));
+        try {
+            parse_project(join_lines_crlf(lines));
+            ADD_FAILURE() << "accepted";
+        } catch (const FileError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("Line " + std::to_string(c.named) + " ")) << e.what();
+        }
+    }
+    // What the panels and the keyboard do leave stands: blanks around a
+    // number, both separators, the bounds, an empty meal interval and multiplier.
+    auto lines = split_lines(good);
+    lines[static_cast<std::size_t>(text_line(85) - 1)] = "   480";
+    lines[static_cast<std::size_t>(text_line(86) - 1)] = "";
+    lines[static_cast<std::size_t>(text_line(1) - 1)] = "100,00000";
+    lines[static_cast<std::size_t>(text_line(75) - 1)] = "1";
+    lines[static_cast<std::size_t>(multiplier + 4 - 1)] = "";
+    lines[static_cast<std::size_t>(mark + 80 - 1)] = "1";
+    lines[static_cast<std::size_t>(mark + 78 - 1)] = "1";
+    const DigestionProject p = parse_project(join_lines_crlf(lines));
+    EXPECT_EQ(p.texts[1], "100,00000");
+    EXPECT_TRUE(p.marks[78] && p.marks[80]);
+}
+
+// The derived texts are what typing derives: a hand-edited large-intestine
+// share does not reach the runs, and the residual follows the fractions.
+TEST(ProjectFile, DerivedTextsAreRecomputed) {
+    const ModelParams PMA = model_param_resource();
+    auto lines = split_lines(project_text(sample_project(3, PMA[1], '.')));
+    lines[static_cast<std::size_t>(text_line(80) - 1)] = "10.00";
+    lines[static_cast<std::size_t>(text_line(79) - 1)] = "x";
+    lines[static_cast<std::size_t>(text_line(69) - 1)] = "-7";
+    lines[static_cast<std::size_t>(text_line(56) - 1)] = "1.5930";
+    const DigestionProject p = parse_project(join_lines_crlf(lines), ',');
+    EXPECT_EQ(p.texts[80], "25,00");
+    EXPECT_EQ(p.texts[79], "91,00");
+    EXPECT_EQ(p.texts[69], "4,7416");
+}
+
+// The count written is the count of the lines written: trailing and leading
+// empty lines of a description survive any number of saves.
+TEST(ProjectFile, EveryDescriptionRoundTripsExactly) {
+    const char* descriptions[] = {"", "a", "a\r\n", "a\r\n\r\n", "\r\n", "\r\n\r\nb\r\n\r\n", "one\r\ntwo"};
+    for (const char* d : descriptions) {
+        DigestionProject p = new_project();
+        p.description = d;
+        p.descrLines = description_line_count(d);
+        DigestionProject q = p;
+        for (int save = 0; save < 3; ++save) q = parse_project(project_text(q));
+        EXPECT_EQ(q.description, d);
+        EXPECT_EQ(q.descrLines, p.descrLines);
+    }
+    // The file of the report: three lines announced, read and kept.
+    DigestionProject p = new_project();
+    std::string text = project_text(p);
+    text.replace(text.rfind("\r\n0\r\n\r\n"), std::string::npos, "\r\n3\r\na\r\n\r\n\r\nx\r\n");
+    p = parse_project(text);
+    EXPECT_EQ(p.description, "a\r\n\r\n");
+    EXPECT_EQ(parse_project(project_text(p)).description, "a\r\n\r\n");
+    EXPECT_TRUE(project_text(p).ends_with("\r\n3\r\na\r\n\r\n\r\n"));
+}
+
+// Every text the program itself shows, for both species, is one the reader
+// takes back.
+TEST(ProjectFile, TheProgramsOwnTextsReadBack) {
+    const ModelParams PMA = model_param_resource();
+    for (int config : {chicken_config, pig_config})
+        for (char sep : {'.', ','})
+            for (bool defaults : {false, true}) {
+                DigestionProject p;
+                for (Panel panel : panel_file_order) fill_panel(PMA[config], panel, defaults, p.texts, sep);
+                p.multipliers = {"0.75", "1.00", "1.25", "1.50"};
+                const DigestionProject q = parse_project(project_text(p), sep);
+                EXPECT_EQ(q.texts, p.texts) << config << sep;
+            }
+    for (int k = 1; k <= sample_count; ++k) {
+        const DigestionProject s = sample_project(k, PMA[k == 2 ? pig_config : chicken_config], '.');
+        EXPECT_EQ(project_text(parse_project(project_text(s))), project_text(s)) << k;
+    }
+}
+
 TEST(SampleProjects, ChickenHydrolysisExample) {
     const ModelParams PMA = model_param_resource();
     const DigestionProject p = sample_project(1, PMA[1], '.');

@@ -79,6 +79,49 @@ TEST(ClimateTable, RangeEdgeCases) {
     EXPECT_THROW(set_temperature_range(t, pasted, 91, 200, pig_climate), ConversionError);
 }
 
+// Typed extremes are refused like a text that is no number, and change
+// nothing; the bounds themselves are taken.
+TEST(ClimateTable, TypedTemperaturesAndAgesOutsideTheirRangeAreRefused) {
+    const ClimateTable before = default_climate(pig_climate);
+    struct Case {
+        RangeTexts texts;
+        const char* refused;  // the text named, or nullptr when the ramp is set
+    };
+    const Case cases[] = {
+        {{"100", "110", "-2", "2147483647"}, "2147483647"},
+        {{"100", "110", "-2147483648", "20"}, "-2147483648"},
+        {{"100", "110", "100", "20"}, "100"},
+        {{"100", "110", "-51", "20"}, "-51"},
+        {{"100", "2000000", "20", "20"}, "2000000"},
+        {{"-2147483648", "110", "20", "20"}, "-2147483648"},
+        {{"100", "110", "-50", "99"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        ClimateTable t = before;
+        RangeTexts texts = c.texts;
+        if (!c.refused) {
+            ASSERT_EQ(set_temperature_range(t, texts, 91, 200, pig_climate), RangeOutcome::Set);
+            EXPECT_EQ(t.T_ambient_194[10], -50);
+            EXPECT_EQ(t.T_ambient_194[15], 24);  // -50 + 5 x 14.9, a half to even
+            EXPECT_EQ(t.T_ambient_194[20], 99);
+            continue;
+        }
+        try {
+            set_temperature_range(t, texts, 91, 200, pig_climate);
+            ADD_FAILURE() << c.refused << " accepted";
+        } catch (const ConversionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+        }
+        for (int k = 1; k <= max_days; ++k) ASSERT_EQ(t.T_ambient_194[k], before.T_ambient_194[k]) << c.refused;
+    }
+    // Ages of the simulation near the integer limits keep the day arithmetic defined.
+    ClimateTable t = before;
+    RangeTexts far{"999999", "1000000", "1", "2"};
+    EXPECT_EQ(set_temperature_range(t, far, -2147483647, 2147483647, pig_climate), RangeOutcome::Incorrect);
+    for (const char* v : {"100", "-51", "2147483648"}) EXPECT_THROW(set_all_temperatures(t, v, 10), ConversionError) << v;
+    EXPECT_TRUE(set_all_temperatures(t, "-50", 10));
+}
+
 TEST(ClimateTable, SetAllLeavesLaterDays) {
     ClimateTable t = default_climate(pig_climate);
     t.T_ambient_194[11] = 5;

@@ -648,6 +648,78 @@ TEST(DigestionWindow, UnsavedProjectIsAskedAboutBeforeItIsReplaced) {
     EXPECT_TRUE(alive.isNull());
 }
 
+// Restoring the defaults, all at once or one panel, gives the parameters
+// and the tables of a freshly opened window, not those of the default texts
+// read back (rounded feed fractions, a residual recomputed from them).
+TEST(DigestionWindow, RestoringTheDefaultsGivesAFreshWindow) {
+    Window w;
+    w->Digestibilityvalues1Click();
+    rightClick(w->edit(75));
+    auto cells = [&] {
+        QStringList all;
+        for (int k = 1; k <= 5; ++k)
+            for (int r = 0; r < w->table(k)->topLevelItemCount(); ++r)
+                for (int c = 1; c <= 4; ++c) all << cell(w.w.get(), k, r, c);
+        return all;
+    };
+    const QStringList fresh = cells();
+    const kv::digestion::param_species opened = w->engine().PMA[1];
+    {
+        MessageDlgScript boxes{QString("Discard")};  // the mark made the project a changed one
+        w->sampleProject(1);                          // other values applied
+    }
+    rightClick(w->edit(2));
+    rightClick(w->edit(3));
+    rightClick(w->edit(4));
+    rightClick(w->edit(75));
+    w->Restorethedefaultvaluesofallcontrolparameters1Click();
+    EXPECT_TRUE(w->engine().PMA[1].same_bits(opened));
+    EXPECT_EQ(cells(), fresh);
+    w->edit(56)->setText("1.0000");
+    w->applyButton(Panel::Feed)->click();
+    EXPECT_FALSE(w->engine().PMA[1].same_bits(opened));
+    w->ResetClick(Panel::Feed);
+    EXPECT_TRUE(w->engine().PMA[1].same_bits(opened));
+    EXPECT_EQ(w->edit(56)->text(), "0.5930");
+    EXPECT_EQ(cells(), fresh);
+}
+
+// A hand-edited project goes in as typing would take it: the dependent
+// retention share is recomputed from the others, not taken from the file.
+TEST(DigestionWindow, LoadedProjectDerivesTheRetentionShares) {
+    Window w;
+    w->sampleProject(3);
+    const auto file = w.path("mrt.prj");
+    const QString name = QString::fromStdString(file.string());
+    ASSERT_TRUE(w->saveProject(name));
+    auto lines = split_lines(read_file(file));
+    ASSERT_EQ(lines[9], "80");         // the large-intestine share's Tag ...
+    lines[10] = "10.00";                // ... and its text
+    lines[373 + 76 - 1] = "1";          // the stomach share marked
+    write_file_atomic(file, join_lines_crlf(lines));
+    ASSERT_TRUE(w->loadProject(name));
+    EXPECT_EQ(w->edit(80)->text(), "25.00");
+    EXPECT_EQ(w->engine().PMA[1].MRTLIC, 25);
+    EXPECT_TRUE(w->marked(76));
+
+    // A project the panels could not apply is refused whole: the window keeps what it had.
+    lines = split_lines(read_file(file));
+    const int residual_text = 4 + 1 + 7 * 4 + 2 + 21 * 4 + 2 + 13 * 4 + 1 + 3;  // after three panel blocks
+    ASSERT_EQ(lines[static_cast<std::size_t>(residual_text - 3)], "EditFeedRes");
+    lines[static_cast<std::size_t>(residual_text + 3)] = "-0.2952";  // the next edit's text: 68
+    write_file_atomic(w.path("signed.prj"), join_lines_crlf(lines));
+    const auto PMA = w->engine().PMA[1];
+    const QString title = w->windowTitle();
+    const QString text68 = w->edit(68)->text();
+    MessageDlgScript boxes;
+    EXPECT_FALSE(w->loadProject(QString::fromStdString(w.path("signed.prj").string())));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].contains("Line " + QString::number(residual_text + 4))) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(w->engine().PMA[1].same_bits(PMA));
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_EQ(w->edit(68)->text(), text68);
+}
+
 TEST(DigestionWindow, TimeSeriesSave) {
     Window w;
     const QString file = QString::fromStdString(w.path("out.csv").string());

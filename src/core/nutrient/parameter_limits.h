@@ -1,0 +1,30 @@
+#pragma once
+// The limits of the five parameter sliders of the pig and broiler model
+// windows, from the texts of vdemo.ini (lower and upper limit of Precocity,
+// meanPD, FI50 / intake at 1 kg, FI100 / at 2 kg, BW_init).
+//
+//   ParameterLimits lim = parameter_limits(fitting::LoadFromIni(folder, species), species);
+//   if (!lim.warning.empty()) show(lim.warning);
+//
+// A limit that is no number takes its key's default. So do both limits of a
+// parameter whose slider arithmetic would not be finite (a span U - L that
+// overflows, a slider end that is not a number): a slider over them would
+// hand the model infinity or NaN. Each key that took its default is named,
+// with its text, in one warning.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "growthfit/engine/fit_ini.h"
+
+namespace kv::nutrient {
+
+struct ParameterLimits {
+    std::array<double, 6> L{}, U{};     // 1..5
+    std::vector<std::string> refused;   // the keys that took their default
+    std::string warning;                // "" when none did
+};
+
+ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::Species species);
+
+}  // namespace kv::nutrient
