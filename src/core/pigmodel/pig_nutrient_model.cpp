@@ -100,11 +100,23 @@ int PhaseSwitches::phase(int age, double BW) const {
 
 PigNutrientModel::PigNutrientModel(const PigSheets& sheets, const PhosphorusSheet& p) : growth_(sheets), p_(p) {}
 
+PigNutrientModel::Morning PigNutrientModel::morning(const PigNutrientResult& r, std::size_t k, double air06) {
+    const PowersOf BW_to(r.BW.begin()[k]), eBW_to(r.eBW.begin()[k]);
+    return {BW_to(0.6),    BW_to(0.67),     BW_to(-0.33), BW_to(-0.13), BW_to(0.803), BW_to(0.667),
+            BW_to(0.75),   eBW_to(1.128), eBW_to(1.1599), air06};
+}
+
 double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, const NutrientDiet& diet, int Etel,
                                        const PigOptions& o, const nutrient::ClimateTable& climate) const {
-    // Day i and the next morning i + 1 are inside the series: the day's
-    // entries are then addressed directly.
     if (i < 1 || i >= max_days) fail_day(i, "outside the day series");
+    const auto k = static_cast<std::size_t>(i - 1);
+    return day_step(r, i, XX, diet, Etel, o, climate, morning(r, k, Power(climate.Air_speed_192.begin()[k], 0.6)));
+}
+
+double PigNutrientModel::day_step(PigNutrientResult& r, int i, double XX, const NutrientDiet& diet, int Etel,
+                                  const PigOptions& o, const nutrient::ClimateTable& climate, const Morning& m) const {
+    // Day i and the next morning i + 1 are inside the series (checked by the
+    // callers): the day's entries are addressed directly.
     const auto k = static_cast<std::size_t>(i - 1);
     ++r.day_steps;
     // Intake, amino acids, energy, protein and lipid deposition.
@@ -125,7 +137,7 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
 
     const PhosphorusSheet& P = p_;
     const AnimalSheet& s = sheets().feuil3;
-    const double FI_actual = r.FI_actual.begin()[k], BW = r.BW.begin()[k], eBW = r.eBW.begin()[k];
+    const double FI_actual = r.FI_actual.begin()[k], BW = r.BW.begin()[k];
     const double PD = r.PD.begin()[k], LD = r.LD.begin()[k];
 
     // Phosphorus intake and maintenance (g/d).
@@ -136,12 +148,11 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     const double U_endoP_ex = P.U_endoP * BW;
     const double Maint_P = F_endoP_ex + U_endoP_ex;
     // Tissues.
-    const PowersOf BW_to(BW), eBW_to(eBW);
-    const double pot_muscle_PD = 0.279 * Power(PD, 1.1121);
-    const double LM_mass = 0.2307 * eBW_to(1.128);
-    const double BF_mass = 0.0521 * eBW_to(1.1599);
+    const double pot_muscle_PD = 0.279 * PowersOf(PD)(1.1121);
+    const double LM_mass = 0.2307 * m.eBW1128;
+    const double BF_mass = 0.0521 * m.eBW11599;
     const double muscle_dep = divide(pot_muscle_PD, P.Prot_muscle, i, "the muscle gain");
-    const double BF_dep = 0.8449 * Power(LD / 1000, 1.1144) * 1000 / 0.93;
+    const double BF_dep = 0.8449 * PowersOf(LD / 1000)(1.1144) * 1000 / 0.93;
     // Calcium and the bone's potential.
     const double Ca_abs = FI_actual * diet.dietary_Ca * P.Ca_dig;
     const double U_endoCa_ex = P.U_endoCa * BW;
@@ -241,14 +252,14 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     const double THP_184 = ME_182 - (PDn * s.GEprotDralm + r.EnergyLD.begin()[k]);
     // Heat loss.
     const double T = climate.T_ambient_194.begin()[k];
-    const double BW067 = BW_to(0.67);
+    const double BW067 = m.BW067;
     const double EHL_min_188 = 0.09 * BW067 * (8 + 0.07 * BW);
     const double EHL_min_189 = EHL_min_188 / 11.568;
     const double Water_air_191 = climate.RH_193.begin()[k] * T;
     const double humidityFactor_190 = 1.36 - Water_air_191 / 35.9;
     const double Abs_195 = 0.0269 * T * T + 0.0603 * T + 5.3;
-    const double EHL_hot_197 = BW067 * (100 * BW_to(-0.33) + 12) * humidityFactor_190 * 0.09;
-    const double EHL_wet_198 = BW067 * BW_to(-0.13) * 45.4 * Power(climate.Air_speed_192.begin()[k], 0.6) *
+    const double EHL_hot_197 = BW067 * (100 * m.BW_033 + 12) * humidityFactor_190 * 0.09;
+    const double EHL_wet_198 = BW067 * m.BW_013 * 45.4 * m.air06 *
                                (Abs_195 - Water_air_191) * 0.35 * 0.09;
     const double EHL_max_199 = EHL_hot_197 + EHL_wet_198;
     const double EHL_max_200 = EHL_max_199 / 11.568;
@@ -270,10 +281,10 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     // Capacity limits.
     const double LCT_219 = 17.9 - 0.0375 * BW;
     const double T_220 = T;
-    const double BW0803 = BW_to(0.803);
+    const double BW0803 = m.BW0803;
     const double MaxFi_221 =
         LCT_219 < T_220 ? 0.111 * BW0803 : 0.111 * BW0803 * (1 + 0.025 * (LCT_219 - T_220));
-    const double Space_req_223 = 0.0336 * BW_to(0.667);
+    const double Space_req_223 = 0.0336 * m.BW0667;
     const double corrMEI_space_225 = (100 - climate.Space_allowance_224.begin()[k]) * 0.252;
     const double corrMEI_space_226 = FI_temp_216 * MEsim_diet_106 * (100 - corrMEI_space_225) / 100;
     const double corrFI_space_227 = divide(corrMEI_space_226, MEsim_diet_106, i, "the space correction");
@@ -284,7 +295,7 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
         if (limit < actualFI_232) actualFI_232 = limit;
     // Cold.
     const double dT_below_LCT_234 = T - LCT_219 < 0 ? T - LCT_219 : 0;
-    const double dT_below_LCT_NE_235 = BW_to(0.75) * (-dT_below_LCT_234) * dt_below_LCT_NE_const / 1000;
+    const double dT_below_LCT_NE_235 = m.BW075 * (-dT_below_LCT_234) * dt_below_LCT_NE_const / 1000;
     const double dT_below_LCT_FI = dT_below_LCT_NE_235 / NE;
     const double FI_temp_238 = FI_temp_216 + dT_below_LCT_FI;
     double actualFI_239 = FI_temp_238;
@@ -313,13 +324,23 @@ double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, c
     return result;
 }
 
-double PigNutrientModel::n_surplus(const PigNutrientResult& r) {
+namespace {
+
+// The N surplus of days 1..duration, with BW075(k) = BW[k]^0.75.
+template <class Power075>
+double n_surplus_of(const PigNutrientResult& r, Power075 BW075) {
     double sum = 0;
     for (int k = 1; k <= r.duration; ++k)
         sum += (r.CrudeProt_day[k] * 10 * r.FI_actual[k] * r.DigCrudeProt_day[k] / 100 -
-                (0.4655 * Power(r.BW[k], 0.75) + r.DM_day[k] / 100 * r.FI_actual[k] * 8.5167) - 1.15 * r.PD[k]) /
+                (0.4655 * BW075(k) + r.DM_day[k] / 100 * r.FI_actual[k] * 8.5167) - 1.15 * r.PD[k]) /
                6.25;
     return sum;
+}
+
+}  // namespace
+
+double PigNutrientModel::n_surplus(const PigNutrientResult& r) {
+    return n_surplus_of(r, [&](int k) { return Power(r.BW[k], 0.75); });
 }
 
 std::array<int, 2> red_rows(int code) {
@@ -351,10 +372,18 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
         r.total_BoneP_ret[1] = r.total_P_ret[1] = r.total_surlpus_P[1] = 0;
     }
     const IntakeCurve& c = r.curve;
+    std::array<double, max_days> BW075{};  // of each day's morning, for the N surplus
+    double air = 0, air06 = Power(air, 0.6);  // the air speed of the last day and its power
     // The run is no longer than the series (checked above): the days are
     // addressed directly.
     for (int i = 1; i <= duration; ++i) {
         const auto d = static_cast<std::size_t>(i - 1);
+        if (climate.Air_speed_192.begin()[d] != air) {
+            air = climate.Air_speed_192.begin()[d];
+            air06 = Power(air, 0.6);
+        }
+        const Morning m = morning(r, d, air06);
+        BW075[d] = m.BW075;
         const int Etel = in.switches.phase(r.Agemm.begin()[d], r.BW.begin()[d]);
         if (Etel == 2 && r.napk2 == 0) r.napk2 = i;
         if (Etel == 3 && r.napk3 == 0) r.napk3 = i;
@@ -367,19 +396,19 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
             r.SID_day[k].begin()[d] = diet.rec.SID[static_cast<std::size_t>(k)];
         }
         const double BW = r.BW.begin()[d];
-        const double curve = 0.75 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)) * Power(BW, 0.6);
+        const double curve = 0.75 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)) * m.BW06;
         r.NEint_al.begin()[d] = curve;
         if (in.options.Temp) {
             auto day = [&](double XX) {
-                const double allowed = SuvendaModDay(r, i, XX, diet, Etel, in.options, climate);
+                const double allowed = day_step(r, i, XX, diet, Etel, in.options, climate, m);
                 return nutrient::DayOutcome{allowed, r.NE_int_useful_253.begin()[d]};
             };
             nutrient::settle_climate_day(curve, day, {i, r.Agemm.begin()[d]}, nutrient::pig_solver, log);
         } else if (in.options.P) {
-            r.NEint_al_P1.begin()[d] = SuvendaModDay(r, i, curve, diet, Etel, in.options, climate);
-            SuvendaModDay(r, i, r.NEint_al_P1.begin()[d], diet, Etel, in.options, climate);
+            r.NEint_al_P1.begin()[d] = day_step(r, i, curve, diet, Etel, in.options, climate, m);
+            day_step(r, i, r.NEint_al_P1.begin()[d], diet, Etel, in.options, climate, m);
         } else {
-            SuvendaModDay(r, i, curve, diet, Etel, in.options, climate);
+            day_step(r, i, curve, diet, Etel, in.options, climate, m);
         }
     }
 
@@ -393,7 +422,7 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
             break;
         }
     }
-    rep.CalcNSurplus = r.CalcNSurplus = n_surplus(r);
+    rep.CalcNSurplus = r.CalcNSurplus = n_surplus_of(r, [&](int k) { return BW075[static_cast<std::size_t>(k - 1)]; });
     rep.LabelNSurplus = format_float("%8.2f", rep.CalcNSurplus);
     return rep;
 }
