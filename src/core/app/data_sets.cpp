@@ -61,16 +61,63 @@ std::string list_line(const Animal& a) {
 
 }  // namespace
 
-std::string more_diagnostics_line(std::size_t more) {
-    return "... " + std::to_string(more) + " more lines like these are not shown";
+namespace {
+
+// A field as the notices quote it: cut after 40 characters, control bytes
+// shown as "?".
+std::string quoted(std::string_view field) {
+    constexpr std::size_t shown = 40;
+    std::string out = "'";
+    for (std::size_t i = 0; i < field.size() && i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        out += c < 0x20 || c == 0x7F ? '?' : field[i];
+    }
+    if (field.size() > shown) out += "...";
+    return out + "'";
 }
 
-AnimalScan scan_animal_data(std::string_view text) {
+bool blank(std::string_view s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
+}  // namespace
+
+std::string bad_age_reason(std::string_view age_field) {
+    if (blank(age_field)) return "the age is missing";
+    return "the age " + quoted(age_field) + " is not a whole number of days";
+}
+
+std::string bad_intake_reason(std::string_view intake_field) {
+    if (blank(intake_field)) return "the feed intake is missing";
+    return "the feed intake " + quoted(intake_field) + " is not a number";
+}
+
+std::string data_line_notice(std::string_view source, std::size_t line, std::string_view reason) {
+    std::string out(source);
+    if (!out.empty()) out += ' ';
+    return out + "line " + std::to_string(line) + ": " + std::string(reason);
+}
+
+std::string more_diagnostics_line(std::string_view source, std::size_t more) {
+    std::string out(source);
+    if (!out.empty()) out += ": ";
+    return out + std::to_string(more) + " more notices like these are not shown";
+}
+
+const std::string_view data_row_format =
+    "After the header line, each row holds one animal on one day: ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT, "
+    "separated by \";\", with the age a whole number of days and the feed intake a number (for example "
+    "P101;70;1.61;31.4;31.4).";
+
+AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     AnimalScan out;
     std::size_t more = 0;
-    const auto diagnose = [&](std::string_view line) {
+    std::size_t line = 1;  // the header
+    const auto diagnose = [&](const std::string& reason) {
         if (out.diagnostics.size() < max_scan_diagnostics)
-            out.diagnostics.emplace_back(line);
+            out.diagnostics.push_back(data_line_notice(source, line, reason));
         else
             ++more;
     };
@@ -80,12 +127,15 @@ AnimalScan scan_animal_data(std::string_view text) {
     Animal cur;
     bool open = false;
     while (rows.next(row)) {
+        ++line;
         int age = 0;
-        const bool age_ok = parse_whole_number(field(row, 1), age);
+        const std::string_view age_field = field(row, 1);
+        const bool age_ok = parse_whole_number(age_field, age);
         double intake = 0;
-        const bool intake_ok = parse_decimal(field(row, 2), intake);
-        if (!age_ok) diagnose(diag_bad_age);
-        if (!intake_ok) diagnose(diag_bad_intake);
+        const std::string_view intake_field = field(row, 2);
+        const bool intake_ok = parse_decimal(intake_field, intake);
+        if (!age_ok) diagnose(bad_age_reason(age_field));
+        if (!intake_ok) diagnose(bad_intake_reason(intake_field));
         if (!age_ok || !intake_ok) continue;
 
         const std::string_view id = field(row, 0);
@@ -102,7 +152,7 @@ AnimalScan scan_animal_data(std::string_view text) {
         if (age > cur.last) cur.last = age;
     }
     if (open) out.lines.push_back(list_line(cur));
-    if (more > 0) out.diagnostics.push_back(more_diagnostics_line(more));
+    if (more > 0) out.diagnostics.push_back(more_diagnostics_line(source, more));
     return out;
 }
 
@@ -110,7 +160,8 @@ std::string read_data_file(const std::filesystem::path& path) {
     std::size_t line_length = 0;  // bytes since the last line end
     return read_file(path, [&](std::string_view chunk) {
         const auto refuse = [&](const std::string& why) {
-            throw FileError(path.string() + " is not a data file: " + why);
+            throw FileError(path.string() + " is not a data file: " + why + ".\r\n\r\n" +
+                            std::string(data_row_format));
         };
         for (const char c : chunk) {
             if (c == '\0') refuse("it holds binary content");
@@ -140,7 +191,7 @@ void fill_list(StringList& list, std::vector<std::string>& lines) {
 
 std::vector<std::string> choose_builtin_data_set(Store& store, const BuiltInDataSet& set) {
     store.separator_dot = locale_decimal_separator_is_dot();
-    AnimalScan scan = scan_animal_data(resources::get(set.name));
+    AnimalScan scan = scan_animal_data(resources::get(set.name), set.name);
     if (set.species == Species::pig) {
         store.Animal_fname = std::string(set.name);
         fill_list(store.ID_List, scan.lines);
@@ -162,44 +213,33 @@ std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view 
 }
 
 std::vector<std::string> open_user_data_file(Store& store, Species species, const std::filesystem::path& path) {
-    store.separator_dot = locale_decimal_separator_is_dot();
-    const bool pig = species == Species::pig;
+    const std::string name = path.string();
+    std::string text;
     try {
-        AnimalScan scan = scan_animal_data(read_data_file(path));
-        if (pig) {
-            store.Animal_fname = path.string();
-            fill_list(store.ID_List, scan.lines);
-            store.estimation_NO = 0;
-        } else {
-            store.Broiler_fname = path.string();
-            fill_list(store.Broiler_ID_List, scan.lines);
-            store.estimation_NO_Broiler = 0;
-            store.BroilerSex = 0;
-        }
-        return std::move(scan.diagnostics);
-    } catch (...) {
-        if (pig) {
-            store.Animal_fname.clear();
-            store.ID_List.clear();
-            store.estimation_NO = 0;
-        } else {
-            store.Broiler_fname.clear();
-            store.Broiler_ID_List.clear();
-            store.estimation_NO_Broiler = 0;
-        }
-        throw;
+        text = read_data_file(path);
+    } catch (const FileError& e) {
+        throw DataFileRefused(e.what(), {});
     }
-}
-
-std::string opening_unsuccessful_message(std::string_view path) {
-    return "Opening " + std::string(path) + " is unsuccesful.";
-}
-
-std::string no_animal_message(std::string_view path) {
-    return "No animal could be read from " + std::string(path) +
-           ".\r\n\r\nAfter the header line, each row needs the animal's identifier, a whole-number age and a "
-           "feed intake, separated by \";\" (ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT). The rows that did not "
-           "read are listed in the notices at the bottom of the main window.";
+    AnimalScan scan = scan_animal_data(text, name);
+    if (scan.lines.empty())
+        throw DataFileRefused("No animal could be read from " + name + ".\r\n\r\n" + std::string(data_row_format) +
+                                  (scan.diagnostics.empty()
+                                       ? std::string(" The file holds no row after its header line.")
+                                       : std::string(" The rows that did not read are listed in the notices at the "
+                                                     "bottom of the main window.")),
+                              std::move(scan.diagnostics));
+    store.separator_dot = locale_decimal_separator_is_dot();
+    if (species == Species::pig) {
+        store.Animal_fname = name;
+        fill_list(store.ID_List, scan.lines);
+        store.estimation_NO = 0;
+    } else {
+        store.Broiler_fname = name;
+        fill_list(store.Broiler_ID_List, scan.lines);
+        store.estimation_NO_Broiler = 0;
+        store.BroilerSex = 0;
+    }
+    return std::move(scan.diagnostics);
 }
 
 }  // namespace kv

@@ -34,41 +34,52 @@ inline constexpr BuiltInDataSet builtin_data_sets[] = {
 // other data-set name is the path of a user file.
 bool is_builtin_data_set(std::string_view name);
 
-// Diagnostic lines of the scan, one per failing test of an invalid row.
-inline constexpr std::string_view diag_bad_age = "jo_tetel:=false; sli";
-inline constexpr std::string_view diag_bad_intake = "jo_tetel:=false; slf";
+// Notices about rows that do not read, in words: the data source (file path
+// or built-in name), the line number in the file (the header is line 1) and
+// the reason, e.g. "pigs.csv line 214: the age 'x7' is not a whole number of
+// days". The field is quoted as written (long texts cut, control bytes
+// shown as "?").
+std::string bad_age_reason(std::string_view age_field);        // "the age '12.5' is not a whole number of days"
+std::string bad_intake_reason(std::string_view intake_field);  // "the feed intake 'NA' is not a number"
+std::string data_line_notice(std::string_view source, std::size_t line, std::string_view reason);
 
-// The scan keeps this many diagnostic lines and then one line that counts
-// the rest, so a file of another format cannot flood the notice memo.
+// The scan keeps this many notices and then one line that counts the rest,
+// so a file of another format cannot flood the notice memo.
 inline constexpr std::size_t max_scan_diagnostics = 300;
-std::string more_diagnostics_line(std::size_t more);
+std::string more_diagnostics_line(std::string_view source, std::size_t more);
+
+// What each row of a data file must hold, for the messages that refuse a
+// file.
+extern const std::string_view data_row_format;
 
 struct AnimalScan {
     // One line per animal: identifier, first age, last age and number of
     // missing days joined by ";", in data-set order.
     std::vector<std::string> lines;
-    // Lines for the main window's notice memo: at most max_scan_diagnostics
-    // lines, then more_diagnostics_line for the rest.
+    // Lines for the main window's notice memo, one per failing field of an
+    // invalid row (data_line_notice): at most max_scan_diagnostics lines,
+    // then more_diagnostics_line for the rest.
     std::vector<std::string> diagnostics;
 };
 
 // Scans the text of a data set (line 1 is skipped). ANIMAL_ID, AGE and
 // FEED_INTAKE are the texts before the first, second and third ";" of a row;
 // a missing ";" leaves its field empty. A row is valid when its AGE is a
-// whole number and its FEED_INTAKE a number; invalid rows are logged and
-// ignored. An animal is a run of consecutive valid rows with the
-// same identifier. Lines end at CR, LF or CRLF; a leading byte-order mark is
-// skipped. The lines are not copied.
-AnimalScan scan_animal_data(std::string_view text);
+// whole number and its FEED_INTAKE a number; invalid rows are noted (naming
+// `source` and the line) and ignored. An animal is a run of consecutive
+// valid rows with the same identifier. Lines end at CR, LF or CRLF; a leading
+// byte-order mark is skipped. The lines are not copied.
+AnimalScan scan_animal_data(std::string_view text, std::string_view source = {});
 
 // A data file must be text with line ends: a file holding a NUL byte, or a
 // line longer than this, is no data file (the scan never reads it whole).
 inline constexpr std::size_t max_data_line_length = 1 << 20;
 
 // The bytes of a user data file. Throws kv::FileError naming the file when
-// it cannot be read or is no data file (binary content, no line end within
-// max_data_line_length bytes); such a file is refused as soon as that is
-// seen, without reading the rest.
+// it cannot be read (with the system's reason) or is no data file (binary
+// content, no line end within max_data_line_length bytes; the message then
+// gives data_row_format); such a file is refused as soon as that is seen,
+// without reading the rest.
 std::string read_data_file(const std::filesystem::path& path);
 
 // Ages beyond this many days either way are refused like a text that is no
@@ -98,17 +109,23 @@ std::vector<std::string> choose_builtin_data_set(Store& store, const BuiltInData
 // Looks the set up by its resource name; throws FileError for an unknown name.
 std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view name);
 
-// User files (the path is stored as the data-set name). On success the fitted
-// flag becomes 0 and, for broilers, BroilerSex 0 (female) until the caller
-// has asked the user. On failure the data-set name becomes empty, the list is
-// cleared and the fitted flag 0, and the FileError is rethrown; the caller
-// shows "Opening <path> is unsuccesful."
+// A user data file that was not opened: the message names the file and the
+// reason (it cannot be read, it is not a data file, or no animal could be
+// read from it, with the expected row format); `notices` are the scan's
+// lines about the rows that did not read.
+struct DataFileRefused : FileError {
+    DataFileRefused(const std::string& message, std::vector<std::string> scan_notices)
+        : FileError(message), notices(std::move(scan_notices)) {}
+    std::vector<std::string> notices;
+};
+
+// User files (the path is stored as the data-set name). The file is read
+// and scanned first; only a file that yields at least one animal is
+// committed: name, list, fitted flag 0 and, for broilers, BroilerSex 0
+// (female) until the caller has asked the user. Returns the scan's notices.
+// Any other file throws DataFileRefused and leaves the store exactly as it
+// was (the data set, its fits and flags).
 std::vector<std::string> open_user_data_file(Store& store, Species species,
                                              const std::filesystem::path& path);
-
-// The message shown when a user file cannot be opened.
-std::string opening_unsuccessful_message(std::string_view path);
-// The message shown when a scan of a user file keeps no animal at all.
-std::string no_animal_message(std::string_view path);
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "app/text_file.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -48,12 +49,24 @@ std::string join_lines_crlf(const std::vector<std::string>& lines) {
     return out;
 }
 
+namespace {
+
+// The system's words for an error number, starting in lower case to follow a colon.
+std::string os_message(int error_number) {
+    std::string os = std::generic_category().message(error_number);
+    if (!os.empty() && os.front() >= 'A' && os.front() <= 'Z') os.front() = static_cast<char>(os.front() - 'A' + 'a');
+    return os;
+}
+
+}  // namespace
+
 std::string read_file(const std::filesystem::path& path, const std::function<void(std::string_view)>& inspect) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        throw FileError("Cannot read " + path.string() + ": it is a folder");
+        throw FileError("Cannot read " + path.string() + ": it is a folder.");
+    errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.string().c_str(), "rb"), &std::fclose);
-    if (!f) throw FileError("Cannot open " + path.string() + " for reading");
+    if (!f) throw FileError("Cannot open " + path.string() + ": " + read_failure_reason(errno) + ".");
     std::string content;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size < (std::uintmax_t{1} << 40)) content.reserve(static_cast<std::size_t>(size));
@@ -63,11 +76,54 @@ std::string read_file(const std::filesystem::path& path, const std::function<voi
         if (inspect) inspect(std::string_view(buf.data(), got));
         content.append(buf.data(), got);
     }
-    if (std::ferror(f.get()) != 0) throw FileError("Cannot read " + path.string());
+    if (std::ferror(f.get()) != 0) throw FileError("Cannot read " + path.string() + ": " + read_failure_reason(errno) + ".");
     return content;
 }
 
+std::string read_failure_reason(int error_number) {
+    switch (error_number) {
+        case ENOENT: return "the file does not exist";
+        case EACCES:
+        case EPERM: return "there is no permission to read it";
+        case EISDIR: return "it is a folder";
+        default: break;
+    }
+    if (error_number == 0) return "the file could not be read";
+    return os_message(error_number);
+}
+
+std::string save_failure_reason(const std::filesystem::path& path, int error_number) {
+    std::filesystem::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    switch (error_number) {
+        case ENOENT: return "the folder " + dir.string() + " does not exist";
+        case ENOTDIR: return "a part of the folder " + dir.string() + " is not a folder";
+        case EACCES:
+        case EPERM: return "there is no permission to write in the folder " + dir.string();
+        case EROFS: return "the disk of the folder " + dir.string() + " is read-only";
+        case ENOSPC: return "the disk is full";
+#ifdef EDQUOT
+        case EDQUOT: return "the disk quota is used up";
+#endif
+        case EISDIR: return path.string() + " is a folder";
+        case ENAMETOOLONG: return "the file name is too long";
+        case EBUSY:
+        case ETXTBSY: return "the file is in use by another program";
+        default: break;
+    }
+    if (error_number == 0) return "the file could not be written";
+    return os_message(error_number);
+}
+
+std::string save_failure_message(const std::filesystem::path& path, int error_number) {
+    return "Cannot save " + path.string() + ": " + save_failure_reason(path, error_number) + ".";
+}
+
 namespace {
+
+[[noreturn]] void throw_save_failure(const std::filesystem::path& path, int error_number) {
+    throw FileError(save_failure_message(path, error_number));
+}
 
 // A temporary name beside path, unique within the process.
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
@@ -81,28 +137,15 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
 }  // namespace
 
 void write_file_atomic(const std::filesystem::path& path, std::string_view content) {
-    namespace fs = std::filesystem;
-    const fs::path tmp = temporary_beside(path);
-
-    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-    if (!f) throw FileError("Cannot create " + path.string());
-    bool ok = content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) {
-        fs::rename(tmp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(tmp, ec);
-        throw FileError("Cannot write " + path.string());
-    }
+    AtomicFileWriter out(path);
+    out.write(content);
+    out.commit();
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path) : path_(path), tmp_(temporary_beside(path)) {
+    errno = 0;
     file_ = std::fopen(tmp_.string().c_str(), "wb");
-    if (!file_) throw FileError("Cannot create " + path_.string());
+    if (!file_) throw_save_failure(path_, errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -113,24 +156,29 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::write(std::string_view text) {
-    if (!file_) throw FileError("Cannot write " + path_.string());
+    if (!file_) throw_save_failure(path_, 0);
+    errno = 0;
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        throw FileError("Cannot write " + path_.string());
+        throw_save_failure(path_, errno);
 }
 
 void AtomicFileWriter::commit() {
-    if (!file_) throw FileError("Cannot write " + path_.string());
-    bool ok = std::fflush(file_) == 0;
-    ok = std::fclose(file_) == 0 && ok;
+    if (!file_) throw_save_failure(path_, 0);
+    // A full disk often shows only when the buffered bytes are flushed.
+    errno = 0;
+    int error_number = 0;
+    if (std::fflush(file_) != 0) error_number = errno == 0 ? EIO : errno;
+    errno = 0;
+    if (std::fclose(file_) != 0 && error_number == 0) error_number = errno == 0 ? EIO : errno;
     file_ = nullptr;
     std::error_code ec;
-    if (ok) {
+    if (error_number == 0) {
         std::filesystem::rename(tmp_, path_, ec);
-        ok = !ec;
+        if (ec) error_number = ec.value();
     }
-    if (!ok) {
+    if (error_number != 0) {
         std::filesystem::remove(tmp_, ec);
-        throw FileError("Cannot write " + path_.string());
+        throw_save_failure(path_, error_number);
     }
 }
 

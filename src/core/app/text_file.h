@@ -40,21 +40,38 @@ std::vector<std::string> split_lines(std::string_view text);
 // Every line followed by "\r\n", as the program writes its text files.
 std::string join_lines_crlf(const std::vector<std::string>& lines);
 
-// The bytes of the file. Throws kv::FileError when it cannot be read.
+// Why the operating system refused to read a file, in words ("the file does
+// not exist", "there is no permission to read it", ...).
+std::string read_failure_reason(int error_number);
+
+// The bytes of the file. Throws kv::FileError when it cannot be read:
+// "Cannot open <path>: the file does not exist.", "Cannot read <path>: it is
+// a folder.", ...
 // `inspect`, when given, sees each chunk as it is read and may throw to stop
 // the reading (the file is closed).
 std::string read_file(const std::filesystem::path& path,
                       const std::function<void(std::string_view)>& inspect = {});
 
+// Why the operating system refused to save `path`, in words, from its error
+// number: "the folder <dir> does not exist", "there is no permission to
+// write in the folder <dir>", "the disk is full", ...; any other cause in
+// the system's own words.
+std::string save_failure_reason(const std::filesystem::path& path, int error_number);
+// "Cannot save <path>: <save_failure_reason>." (the text of the FileError
+// that a failed save throws).
+std::string save_failure_message(const std::filesystem::path& path, int error_number);
+
 // Replaces the file's content with content, atomically: on any failure
-// (throws kv::FileError) the old file, if any, is left as it was.
+// (throws kv::FileError with save_failure_message) the old file, if any, is
+// left as it was.
 void write_file_atomic(const std::filesystem::path& path, std::string_view content);
 
 // The streaming form of write_file_atomic, for files too large to build in
 // memory first: write() appends to a temporary file in the same folder,
 // commit() renames it over the target. A writer destroyed without commit()
 // (an error, an exception on the way) removes its temporary file and leaves
-// the old file whole. write() and commit() throw kv::FileError.
+// the old file whole. write() and commit() throw kv::FileError with
+// save_failure_message.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::filesystem::path& path);

@@ -160,6 +160,17 @@ DerivedFeedValues derived_values(const FeedForm& form, char decimal_separator) {
     d.residue = d.organic_matter - (f.FatT + f.CPT + f.StarchT + f.SugarsT);
     d.residue_text = format_float(f1, d.residue, decimal_separator);
     d.save_allowed = f.DMT - f.AshT >= 0 && d.residue >= 0;
+    const auto gkg = [&](double v) { return format_float("%.1f", v, decimal_separator) + " g/kg"; };
+    if (f.DMT - f.AshT < 0) {
+        d.refusal = "The ash (" + gkg(f.AshT) + ") exceeds the dry matter (" + gkg(f.DMT) +
+                    "): the organic matter cannot be negative.";
+        d.refusal_edit = "EditOM1";
+    } else if (d.residue < 0) {
+        d.refusal = "The residue is " + gkg(d.residue) +
+                    ": crude fat, crude protein, starch and sugars together exceed the organic matter (" +
+                    gkg(d.organic_matter) + ").";
+        d.refusal_edit = "EditRE1";
+    }
     return d;
 }
 
@@ -193,14 +204,22 @@ feed_type feed_from_form(const FeedForm& form, char decimal_separator) {
         feed.*e.field = v;
     }
     const DerivedFeedValues d = derived_values(form, decimal_separator);
-    if (!d.save_allowed)
-        throw FeedFormError("EditAS1", "The ash content and the nutrients together exceed the dry matter.");
+    if (!d.save_allowed) throw FeedFormError(d.refusal_edit, d.refusal);
     feed.OMT = d.organic_matter;
     return feed;
 }
 
+FeedSaveRefusal feed_save_refusal(const FeedForm& form, char decimal_separator) {
+    try {
+        (void)feed_from_form(form, decimal_separator);
+    } catch (const FeedFormError& e) {
+        return {e.what(), e.edit_name};
+    }
+    return {};
+}
+
 std::string feed_limit_message() {
-    return "The number of the different feed composiotions is limited to " + std::to_string(max_feed_size);
+    return "The number of different feed compositions is limited to " + std::to_string(max_feed_size);
 }
 
 int store_feed(Store& store, int target, const feed_type& feed) {
@@ -281,10 +300,15 @@ FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target
     try {
         save_feed_table(files.feed_file(), store.feedT, store.feed_size, files.decimal_separator);
         r.written = true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
         r.written = false;
+        r.failure = e.what();
     }
     return r;
+}
+
+std::string feed_not_written_message(const std::string& failure) {
+    return failure + "\r\nThe feed composition is kept for this session only; save it again once feed.csv can be written.";
 }
 
 void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {

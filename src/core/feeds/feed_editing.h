@@ -79,12 +79,15 @@ FeedForm feed_form(const feed_type& feed, char decimal_separator);
 
 // Organic matter (DM - ash) and residue (the organic matter as shown minus
 // fat, protein, starch and sugars), formatted as "%5.1f"; saving is allowed
-// only when neither is negative. Throws ConversionError when one of the six
+// only when neither is negative. Otherwise `refusal` says why, with the
+// numbers, and `refusal_edit` names the derived edit that shows the negative
+// value ("EditOM1" or "EditRE1"). Throws ConversionError when one of the six
 // contents does not convert.
 struct DerivedFeedValues {
     double organic_matter = 0, residue = 0;
     std::string organic_matter_text, residue_text;
     bool save_allowed = false;
+    std::string refusal, refusal_edit;
 };
 DerivedFeedValues derived_values(const FeedForm& form, char decimal_separator);
 
@@ -105,18 +108,23 @@ struct FeedFormError : Error {
 // becomes a space (as the feed file stores it); the organic matter is the
 // one shown. Throws FeedFormError, before anything is stored, for an empty
 // name, a value that does not convert or lies outside its filter's range,
-// or a negative organic matter or residue.
+// or a negative organic matter or residue (DerivedFeedValues::refusal).
 feed_type feed_from_form(const FeedForm& form, char decimal_separator);
 
-// "The number of the different feed composiotions is limited to 100"
+// Why the form as typed cannot be saved (the FeedFormError that
+// feed_from_form would throw, as text and edit name); an empty reason when
+// it can. The editor shows it beside its Save button as the user types.
+struct FeedSaveRefusal {
+    std::string reason, edit_name;
+};
+FeedSaveRefusal feed_save_refusal(const FeedForm& form, char decimal_separator);
+
+// "The number of different feed compositions is limited to 100"
 std::string feed_limit_message();
 inline constexpr std::string_view feed_used_message =
     "The selected feed composition has been used to construct a feed sequence and can't be deleted.";
 inline constexpr std::string_view feed_delete_question = "Do you wish to delete the selected feed composition?";
 inline constexpr std::string_view feed_cancel_question = "Do you cancel the pending modifications?";
-inline constexpr std::string_view feed_save_locked_message =
-    "The feed composition file is locked by an external program. \r\n"
-    "Please release the feed.csv file and restart the Kornelvane application.";
 
 inline bool feed_is_builtin(int n) { return n >= 1 && n <= builtin_feed_count; }
 
@@ -156,13 +164,17 @@ std::string feed_table_partial_message(const Store& store);
 std::string plans_need_whole_feed_table_message(const Store& store);
 
 // Stores the feed (store_feed) and writes feed.csv. Returns the position.
-// When the file cannot be written, the table keeps the change and
-// `written` is false. While the table was not read whole, throws FileError
+// When the file cannot be written, the table keeps the change, `written` is
+// false and `failure` says why (the writer's message). While the table was not read whole, throws FileError
 // (feed_table_partial_message) and changes nothing.
 struct FeedSaveResult {
     int position = 0;
     bool written = false;
+    std::string failure;
 };
+// What the editor tells when feed.csv could not be written: the cause, and
+// that the feed is kept for this session only.
+std::string feed_not_written_message(const std::string& failure);
 FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target, const feed_type& feed);
 
 // Deletes feed k (not built-in, named by no plan): later feeds move down,

@@ -67,16 +67,27 @@ PlanForm plan_form(const PlanRow& plan) {
     return f;
 }
 
-bool CompleteFeedSequence(const PlanForm& f) {
-    const int v = switch_value(f.value);
-    const int v3 = switch_value(f.value3);
-    if (trimmed(f.name).empty()) return false;
-    if (!has(f.feed1)) return false;
-    if (has(f.feed2) && !(has(f.condition) && v != 0)) return false;
-    if (has(f.feed3) && has(f.feed2) && !(has(f.condition3) && v3 != 0 && has(f.condition) && v != 0))
-        return false;
-    return true;
+PlanRefusal plan_refusal(const PlanForm& f) {
+    const auto needs_condition = [](int diet) {
+        return "Diet " + std::to_string(diet) + " needs a condition: the age or the body weight at which it starts.";
+    };
+    const auto needs_value = [](int diet) {
+        return "Diet " + std::to_string(diet) + " needs the value of its condition (a whole number above 0).";
+    };
+    if (trimmed(f.name).empty()) return {"The plan needs a name.", "EditName"};
+    if (!has(f.feed1)) return {"Choose the first diet.", "ComboBoxFeed1"};
+    if (has(f.feed2)) {
+        if (!has(f.condition)) return {needs_condition(2), "ComboBoxCondition"};
+        if (switch_value(f.value) == 0) return {needs_value(2), "EditValue"};
+        if (has(f.feed3)) {
+            if (!has(f.condition3)) return {needs_condition(3), "ComboBoxCondition3"};
+            if (switch_value(f.value3) == 0) return {needs_value(3), "EditValue3"};
+        }
+    }
+    return {};
 }
+
+bool CompleteFeedSequence(const PlanForm& f) { return plan_refusal(f).reason.empty(); }
 
 bool plan_value_key_accepts(char typed, std::string_view proposed) {
     if (typed < '0' || typed > '9') return false;

@@ -56,6 +56,15 @@ PlanForm plan_form(const PlanRow& plan);
 // conditions and both values. Empty values read as 0.
 bool CompleteFeedSequence(const PlanForm& form);
 
+// Why a plan is not complete, for the line beside the editor's Save button:
+// the first missing piece in words and the control that lacks it
+// ("EditName", "ComboBoxFeed1", "ComboBoxCondition", "EditValue",
+// "ComboBoxCondition3", "EditValue3"). An empty reason for a complete plan.
+struct PlanRefusal {
+    std::string reason, control;
+};
+PlanRefusal plan_refusal(const PlanForm& form);
+
 // Value edits take digits only and hold a whole number of up to 3 digits.
 bool plan_value_key_accepts(char typed, std::string_view proposed);
 

@@ -433,29 +433,39 @@ void TForm1::QeldataHalvornMorvelleRepA31Click() {
 void TForm1::Broilermaledataset1Click() { chooseBuiltin(Broilermaledataset1, "BroilerMale"); }
 void TForm1::Broilerfemaledataset1Click() { chooseBuiltin(Broilerfemaledataset1, "BroilerFemale"); }
 
+// Only a file that opens moves the check mark and replaces the data set; a
+// cancelled dialog or a file that does not open leaves the data set, its
+// fits and the check marks as they were.
 void TForm1::openUserFile(QAction* item, Species species) {
     const bool pig = species == Species::pig;
+    const auto group = pig ? pigDataSetItems() : broilerDataSetItems();
+    // Triggering a checkable item has already ticked it: the tick goes back
+    // unless the file opens.
+    setCheck(group, pig ? pigChecked_ : broilerChecked_);
     const auto path = chooseDataFile ? chooseDataFile() : std::nullopt;
-    if (path) {
+    if (!path) return;
+    const std::filesystem::path p = path->toStdString();
+    try {
+        const std::vector<std::string> notices = open_user_data_file(store_, species, p);
         setWindowTitle(QString::fromStdString(store_.sTitle));
-        const std::filesystem::path p = path->toStdString();
-        try {
-            appendMemo(open_user_data_file(store_, species, p));
-            if ((pig ? store_.ID_List : store_.Broiler_ID_List).count() == 0)
-                MyMessageDlg(QString::fromStdString(no_animal_message(p.string())), mtWarning, {mbOK},
-                             {QStringLiteral("OK")}, QString(), this);
-            if (!pig) {
-                const int answer = MyMessageDlg(QStringLiteral("Please select the sex of the birds."), mtInformation,
-                                                {mbNo, mbOK}, {QStringLiteral("Female"), QStringLiteral("Male")},
-                                                QStringLiteral("Requesting information"), this);
-                store_.BroilerSex = answer == mrOk ? 1 : 0;
-            }
-        } catch (const std::exception&) {
-            ShowMessage(QString::fromStdString(opening_unsuccessful_message(path->toStdString())), this);
-        }
+        appendMemo(notices);
+        setCheck(group, item);
+    } catch (const DataFileRefused& e) {
+        appendMemo(e.notices);
+        const std::string& current = pig ? store_.Animal_fname : store_.Broiler_fname;
+        const std::string unchanged = current.empty()
+                                          ? std::string("Nothing was changed.")
+                                          : "The data set in use, " + current + ", and its fits are unchanged.";
+        MyMessageDlg(QString::fromStdString(std::string(e.what()) + "\r\n\r\n" + unchanged), mtWarning, {mbOK},
+                     {QStringLiteral("OK")}, QStringLiteral("The data file was not opened"), this);
+        return;
     }
-    // Opened, cancelled or failed: the item carries the check mark.
-    setCheck(pig ? pigDataSetItems() : broilerDataSetItems(), item);
+    if (!pig) {
+        const int answer = MyMessageDlg(QStringLiteral("Please select the sex of the birds."), mtInformation,
+                                        {mbNo, mbOK}, {QStringLiteral("Female"), QStringLiteral("Male")},
+                                        QStringLiteral("Requesting information"), this);
+        store_.BroilerSex = answer == mrOk ? 1 : 0;
+    }
 }
 
 void TForm1::OpenUserdatafile1Click() { openUserFile(OpenUserdatafile1, Species::pig); }
@@ -495,12 +505,16 @@ void TForm1::openToolWindow(QWidget* w) {
 void TForm1::BitBtnParamEstClick() {
     OpenerSet openers{BitBtnParamEst};
     for (QAction* a : pigDataSetItems()) openers.add(a);
-    openToolWindow(new growthfit::TParamEst(this, store(), workFolder(), openers));
+    auto* w = new growthfit::TParamEst(this, store(), workFolder(), openers);
+    w->onNotices = [this](const std::vector<std::string>& lines) { appendMemo(lines); };
+    openToolWindow(w);
 }
 void TForm1::BitBtnParamEstBroilerClick() {
     OpenerSet openers{BitBtnParamEstBroiler};
     for (QAction* a : broilerDataSetItems()) openers.add(a);
-    openToolWindow(new growthfit::TParamEstBroiler(this, store(), workFolder(), openers));
+    auto* w = new growthfit::TParamEstBroiler(this, store(), workFolder(), openers);
+    w->onNotices = [this](const std::vector<std::string>& lines) { appendMemo(lines); };
+    openToolWindow(w);
 }
 void TForm1::BitBtnFittedPigClick() {
     if (!pigGate()) return;

@@ -234,11 +234,9 @@ void TModelPlay::Savethesimulatedvalues1Click() {
     activateWindow();
     try {
         session_->Simulwrite(path.toStdString());
-    } catch (const FileError&) {
-        MyMessageDlg(fitting::save_error_message, mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, this);
     } catch (const std::exception& e) {
         // The file was not touched: say why nothing was saved.
-        MyMessageDlg(QString::fromUtf8(e.what()), mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, this);
+        ui::reportSaveFailure(this, e);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "feeds/feed_sequence.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/refusal_line.h"
 #include "ui/widgets_util.h"
 
 namespace kv::gui {
@@ -281,10 +282,13 @@ void TFeedComposition::buildControls() {
     buttons->addWidget(BitBtnDelete);
     buttons->addStretch(1);
 
+    SaveRefusal = new ui::RefusalLine(BitBtnSave);
+
     auto* right = new QVBoxLayout;
     right->addLayout(nameRow);
     right->addWidget(PageControl1, 1);
     right->addLayout(buttons);
+    right->addWidget(SaveRefusal);
 
     auto* top = new QHBoxLayout(this);
     top->addWidget(GroupBoxList);
@@ -387,7 +391,8 @@ void TFeedComposition::modositasraFeltolt(int pN) {
     setPagesEnabled(editable);
     BitBtnDelete->setEnabled(editable);
     BitBtnNew->setEnabled(!store_.feed_table_partial);
-    BitBtnSave->setEnabled(false);
+    pending_ = false;
+    refreshSave();
     BitBtnCancel->setEnabled(false);
     utFelt = pN;
     selectedFeed = pN;
@@ -400,11 +405,36 @@ void TFeedComposition::refreshDerived() {
         const DerivedFeedValues d = derived_values(currentForm(), decimalSeparator());
         EditOM1->setText(QString::fromStdString(d.organic_matter_text));
         EditRE1->setText(QString::fromStdString(d.residue_text));
-        if (!d.save_allowed) BitBtnSave->setEnabled(false);
     } catch (const ConversionError&) {
         // A content edit is empty or half typed: the derived values keep
-        // what they showed, and there is nothing to save yet.
+        // what they showed (refreshSave names the edit).
+    }
+    refreshSave();
+}
+
+QWidget* TFeedComposition::control(const std::string& name) const {
+    if (name == "EditName") return EditName;
+    if (name == "EditOM1") return EditOM1;
+    if (name == "EditRE1") return EditRE1;
+    return edit(name);
+}
+
+void TFeedComposition::refreshSave() {
+    if (!pending_) {
+        SaveRefusal->clear();
         BitBtnSave->setEnabled(false);
+        return;
+    }
+    if (store_.feed_table_partial) {
+        SaveRefusal->refuse(QString::fromStdString(feed_table_partial_message(store_)));
+        return;
+    }
+    const FeedSaveRefusal r = feed_save_refusal(currentForm(), decimalSeparator());
+    if (r.reason.empty()) {
+        SaveRefusal->clear();
+        BitBtnSave->setEnabled(true);
+    } else {
+        SaveRefusal->refuse(QString::fromStdString(r.reason), {control(r.edit_name)});
     }
 }
 
@@ -438,12 +468,13 @@ void TFeedComposition::ListViewFSPSelectItem() {
 // values.
 void TFeedComposition::EditValueChange() {
     if (loading_) return;
-    BitBtnSave->setEnabled(!store_.feed_table_partial);
+    pending_ = true;
+    refreshSave();
 }
 
 void TFeedComposition::EditOMD1Change() {
     if (loading_) return;
-    BitBtnSave->setEnabled(!store_.feed_table_partial);
+    pending_ = true;
     BitBtnCancel->setEnabled(true);
     refreshDerived();
     NEFuncLabel();
@@ -457,7 +488,7 @@ void TFeedComposition::BitBtnNewClick() {
     }
     BitBtnDelete->setEnabled(false);
     BitBtnNew->setEnabled(false);
-    BitBtnSave->setEnabled(true);
+    pending_ = true;
     BitBtnCancel->setEnabled(true);
     newComposition = true;
     selectedFeed = -1;
@@ -477,8 +508,7 @@ void TFeedComposition::BitBtnSaveClick() {
         feed = feed_from_form(currentForm(), decimalSeparator());
     } catch (const FeedFormError& e) {
         warn(QString::fromStdString(e.what()));
-        QWidget* bad = e.edit_name == "EditName" ? static_cast<QWidget*>(EditName)
-                                                 : static_cast<QWidget*>(edit(e.edit_name));
+        QWidget* bad = control(e.edit_name);
         for (int i = 0; i < PageControl1->count(); ++i)
             if (PageControl1->widget(i)->isAncestorOf(bad)) PageControl1->setCurrentIndex(i);
         bad->setFocus();
@@ -502,8 +532,9 @@ void TFeedComposition::BitBtnSaveClick() {
     selectedFeed = r.position;
     selectRow(r.position);
     modositasraFeltolt(r.position);
-    if (!r.written) warn(QString::fromStdString(std::string(feed_save_locked_message)));
-    BitBtnSave->setEnabled(false);
+    if (!r.written) warn(QString::fromStdString(feed_not_written_message(r.failure)));
+    pending_ = false;
+    refreshSave();
     BitBtnCancel->setEnabled(false);
     BitBtnNew->setEnabled(true);
     newComposition = false;
@@ -511,7 +542,7 @@ void TFeedComposition::BitBtnSaveClick() {
 }
 
 void TFeedComposition::BitBtnCancelClick() {
-    if (BitBtnSave->isEnabled() &&
+    if (pending_ &&
         MyMessageDlg(QString::fromStdString(std::string(feed_cancel_question)), mtWarning, {mbYes, mbNo},
                      {QStringLiteral("Yes"), QStringLiteral("No")}, QString(), this) != mrYes)
         return;
@@ -541,8 +572,9 @@ void TFeedComposition::BitBtnDeleteClick() {
         return;
     try {
         delete_feed(store_, files(), k);
-    } catch (const Error&) {
-        warn(QString::fromStdString(std::string(feed_save_locked_message)));
+    } catch (const Error& e) {
+        // Nothing was deleted: say why.
+        warn(QString::fromStdString(e.what()));
         return;
     }
     selectedFeed = -1;
@@ -551,7 +583,8 @@ void TFeedComposition::BitBtnDeleteClick() {
     selectRow(utFelt);
     selectedFeed = utFelt;
     modositasraFeltolt(utFelt);
-    BitBtnSave->setEnabled(false);
+    pending_ = false;
+    refreshSave();
     BitBtnCancel->setEnabled(false);
     newComposition = false;
     tellPlanEditors(k);

@@ -27,6 +27,7 @@ namespace kv::gui {
 
 namespace ui {
 class FilteredEdit;
+class RefusalLine;
 }
 
 class TFeedComposition : public ToolWindow {
@@ -54,6 +55,8 @@ public:
     QPushButton* BitBtnSave = nullptr;
     QPushButton* BitBtnCancel = nullptr;
     QPushButton* BitBtnDelete = nullptr;
+    // Beside Save: why the feed as typed cannot be saved.
+    ui::RefusalLine* SaveRefusal = nullptr;
     ui::FilteredEdit* EditName = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QLineEdit* EditOM1 = nullptr;
@@ -86,6 +89,11 @@ private:
     void modositasraFeltolt(int pN);
     void selectRow(int n);
     void refreshDerived();
+    // Save works while a change is pending (pending_) and the feed as typed
+    // can be stored; otherwise the refusal line says why.
+    void refreshSave();
+    // A control of the form by name: the numeric edits, EditName, EditOM1, EditRE1.
+    QWidget* control(const std::string& name) const;
     void NEFuncLabel();
     void setPagesEnabled(bool on);
     FeedForm currentForm() const;
@@ -103,6 +111,7 @@ private:
     EnergyCoefficients coef_;
     std::array<ui::FilteredEdit*, feed_edit_count> edits_{};
     bool loading_ = false;
+    bool pending_ = false;  // the form differs from the stored feed (or is a new clone)
 };
 
 }  // namespace kv::gui

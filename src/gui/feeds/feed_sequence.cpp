@@ -16,6 +16,8 @@
 #include "feeds/plan_file.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/refusal_line.h"
+#include "ui/save_dialog.h"
 #include "ui/widgets_util.h"
 
 namespace kv::gui {
@@ -89,9 +91,9 @@ void TFeedSequence::buildControls() {
     };
     ComboBoxFeed1 = combo("ComboBoxFeed1", "The first diet");
     ComboBoxFeed2 = combo("ComboBoxFeed2", "The second diet");
-    ComboBoxFeed3 = combo("ComboBoxFeed3", "The second diet");
-    ComboBoxCondition = combo("ComboBoxCondition", "Condition of the diet change");
-    ComboBoxCondition3 = combo("ComboBoxCondition3", nullptr);
+    ComboBoxFeed3 = combo("ComboBoxFeed3", "The third diet");
+    ComboBoxCondition = combo("ComboBoxCondition", "Condition of the change to the second diet");
+    ComboBoxCondition3 = combo("ComboBoxCondition3", "Condition of the change to the third diet");
     for (QComboBox* c : {ComboBoxFeed1, ComboBoxFeed2, ComboBoxFeed3}) {
         c->setMinimumWidth(260);
         c->setMaxVisibleItems(20);
@@ -111,8 +113,8 @@ void TFeedSequence::buildControls() {
         connect(e, &QLineEdit::textChanged, this, [this] { EditValueChange(); });
         return e;
     };
-    EditValue = valueEdit("EditValue", "The value of the diet change condition");
-    EditValue3 = valueEdit("EditValue3", nullptr);
+    EditValue = valueEdit("EditValue", "The value of the condition of the change to the second diet");
+    EditValue3 = valueEdit("EditValue3", "The value of the condition of the change to the third diet");
     connect(EditName, &QLineEdit::textChanged, this, [this] { EditValueChange(); });
     LabelUnit = new QLabel;
     LabelUnit->setObjectName(QStringLiteral("LabelUnit"));
@@ -153,11 +155,12 @@ void TFeedSequence::buildControls() {
     planLayout->addLayout(planTop);
     planLayout->addLayout(grid);
 
+    SaveRefusal = new ui::RefusalLine(BitBtnSave);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtnNew);
     buttons->addWidget(BitBtnSave);
     buttons->addWidget(BitBtnCancel);
-    buttons->addStretch(1);
+    buttons->addWidget(SaveRefusal, 1);
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(GroupBoxList, 1);
@@ -207,15 +210,34 @@ PlanForm TFeedSequence::currentForm() const {
 
 bool TFeedSequence::readOnly() const { return readFailed_ || store_.feed_table_partial; }
 
-void TFeedSequence::refreshSaveButton() { BitBtnSave->setEnabled(!readOnly() && CompleteFeedSequence(currentForm())); }
+void TFeedSequence::refreshSaveButton() {
+    if (readOnly()) {
+        SaveRefusal->refuse(store_.feed_table_partial
+                                ? qs(plans_need_whole_feed_table_message(store_))
+                                : QStringLiteral("The feed sequence plan file cannot be read; the plans are shown read-only."));
+        return;
+    }
+    const PlanRefusal r = plan_refusal(currentForm());
+    if (r.reason.empty()) {
+        SaveRefusal->clear();
+        BitBtnSave->setEnabled(true);
+        return;
+    }
+    QWidget* lacking = findChild<QWidget*>(qs(r.control));
+    SaveRefusal->refuse(qs(r.reason), {lacking});
+}
+
+void TFeedSequence::saveIdle() {
+    SaveRefusal->clear();
+    BitBtnSave->setEnabled(false);
+}
 
 bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
     try {
         save_plans(plansFile(), plans, size);
         return true;
-    } catch (const Error&) {
-        MyMessageDlg(QStringLiteral("The file is being used by another application. Close that application first."),
-                     mtError, {mbOK}, {QStringLiteral("OK")}, QStringLiteral("Error saving a file"), this);
+    } catch (const Error& e) {
+        ui::reportSaveFailure(this, e);
         return false;
     }
 }
@@ -331,7 +353,7 @@ void TFeedSequence::modositasraFeltolt(int pN) {
     LabelUnit3->setText(QString::fromStdString(p[14]));
     GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: Plan #%1").arg(pN));
     BitBtnSave->show();
-    BitBtnSave->setEnabled(false);
+    saveIdle();
     PanelEditName->setEnabled(false);
     newPlan = false;
     setCollapsed(false);
@@ -353,7 +375,7 @@ void TFeedSequence::ListViewFSPSelectItem() {
 void TFeedSequence::BitBtnNewClick() {
     GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: new plan"));
     BitBtnSave->show();
-    BitBtnSave->setEnabled(false);
+    saveIdle();
     PanelEditName->setEnabled(true);
     showForm(PlanForm{});
     SetUnitLabel();
@@ -396,7 +418,7 @@ void TFeedSequence::BitBtnSaveClick() {
         case PlanEdit::done: break;
     }
     if (outcome != PlanEdit::done) {
-        BitBtnSave->setEnabled(false);
+        saveIdle();
         setCollapsed(true);
         return;
     }
@@ -412,7 +434,7 @@ void TFeedSequence::BitBtnSaveClick() {
         QTreeWidgetItem* item = ListViewFSP->topLevelItem(changed - 1);
         for (int c = 2; c < 11; ++c) item->setText(c, QString::fromStdString(cols[static_cast<std::size_t>(c)]));
     }
-    BitBtnSave->setEnabled(false);
+    saveIdle();
     setCollapsed(true);
 }
 
@@ -441,7 +463,7 @@ void TFeedSequence::feedTableChanged(int deletedFeed) {
     if (!firstActivationDone()) return;
     PlanForm f = currentForm();
     const QString unit = LabelUnit->text(), unit3 = LabelUnit3->text();
-    const bool saveWasEnabled = BitBtnSave->isEnabled();
+    const bool saveWasEnabled = BitBtnSave->isEnabled() || SaveRefusal->refused();
     if (deletedFeed > 0) renumber_form_feeds(f, deletedFeed);
     ListViewFSP->blockSignals(true);
     readFeedSequenceFile();

@@ -27,6 +27,7 @@ namespace kv::gui {
 
 namespace ui {
 class FilteredEdit;
+class RefusalLine;
 }
 
 class TFeedSequence : public ToolWindow {
@@ -71,6 +72,8 @@ public:
     QLabel* LabelUnit3 = nullptr;
     QPushButton* BitBtnNew = nullptr;
     QPushButton* BitBtnSave = nullptr;
+    // Beside Save: why the plan as shown cannot be saved.
+    ui::RefusalLine* SaveRefusal = nullptr;
     QPushButton* BitBtnCancel = nullptr;
     QPushButton* BitBtn1 = nullptr;
 
@@ -91,7 +94,12 @@ private:
     void modositasraFeltolt(int pN);
     void showForm(const PlanForm& f);
     void setCollapsed(bool on);
+    // After a change by the user: Save works for a complete plan; otherwise
+    // the line beside it says what is missing and the control is marked.
     void refreshSaveButton();
+    // Nothing changed yet (a plan just shown or saved): Save is disabled
+    // without a refusal.
+    void saveIdle();
     // Writes the plans; on failure tells the user and returns false.
     bool savePlans(const PlanTable& plans, int size);
     std::filesystem::path plansFile() const;

@@ -21,7 +21,7 @@ const FitSpecies& broilerFitSpecies() {
     static const FitSpecies s{
         Species::broiler,
         "       Parameter Estimation Module for Broilers ",
-        {"Precocity", "meanPD", "NeI1", "NeI2", "BW_init"},
+        {"Precocity", "meanPD", "FI1", "FI2", "BW_init"},
         {"Precocity", "meanPD", "FI1", "FI2", "BW_init"},
         1000.0,
         "g",

@@ -182,12 +182,16 @@ void FittingWindow::setInputLocked(bool locked) {
 
 // ---------------------------------------------------------------- grid
 
-// What the listing left out of the data set stays in the status line; a
-// cut data set (too many animals or days) is also told once in a box.
+// What the listing left out of the data set stays in the status line, the
+// first few animals named; every one of them, with why, goes to the notices
+// of the main window. A cut data set (too many animals or days) is also
+// told once in a box.
 void FittingWindow::showListingNotes() {
     listingNote_ = qs(fitting::left_out_note(eng_->listing));
     LabelEstimAll->setText(listingNote_);
+    LabelEstimAll->setToolTip(listingNote_);
     LabelEstimAll->setVisible(!listingNote_.isEmpty());
+    if (onNotices && eng_->listing.left_out() > 0) onNotices(fitting::left_out_notices(eng_->listing, Animal_fname_));
     const std::string cut = fitting::listing_cut_message(eng_->listing, Animal_fname_);
     if (!cut.empty()) report(qs(cut));
 }
@@ -503,10 +507,10 @@ void FittingWindow::drawPage(int page) {
         const char* axis;
     };
     static const PageText pages[] = {
-        {1, "Body Weight", "BW expected", "BW simulated", "Body weight"},
-        {2, "Cumulative Feed Intake", "CFI expected", "CFI simulated", "Cumulative feed intake"},
-        {3, "Daily Feed Intake", "DFI expected", "DFI simulated", "Daily feed intake"},
-        {7, "Body Weight and Cumulative Feed Intake", "BW expected", "BW simulated", ""},
+        {1, "Body Weight", "BW measured", "BW simulated", "Body weight"},
+        {2, "Cumulative Feed Intake", "CFI measured", "CFI simulated", "Cumulative feed intake"},
+        {3, "Daily Feed Intake", "DFI measured", "DFI simulated", "Daily feed intake"},
+        {7, "Body Weight and Cumulative Feed Intake", "BW measured", "BW simulated", ""},
     };
     const PageText* pt = nullptr;
     for (const auto& p : pages)
@@ -571,7 +575,7 @@ void FittingWindow::drawPage(int page) {
     if (page == 7) {
         Chart1->setActive(Series24, true);
         Chart1->setPoints(Series24, measuredFI);
-        Chart1->setLegendText(Series24, "CFI expected");
+        Chart1->setLegendText(Series24, "CFI measured");
         Chart1->setActive(Series25, showSim);
         Chart1->setPoints(Series25, simulatedFI);
         Chart1->setLegendText(Series25, showSim ? "CFI simulated" : "");
@@ -588,14 +592,18 @@ void FittingWindow::drawPage(int page) {
 
 // ---------------------------------------------------------------- files
 
+// The dialog is titled after the menu item, so it says which file is saved.
 void FittingWindow::guardedSave(bool simulated) {
     if (running_) return;
-    ui::guardedSave(this, eng_->anything_to_save(), [&](const std::filesystem::path& file) {
-        if (simulated)
-            eng_->Simulwrite(file);
-        else
-            eng_->Paramwrite(file);
-    });
+    ui::guardedSave(
+        this, eng_->anything_to_save(),
+        [&](const std::filesystem::path& file) {
+            if (simulated)
+                eng_->Simulwrite(file);
+            else
+                eng_->Paramwrite(file);
+        },
+        simulated ? "Save the simulated values" : "Save the estimated parameters");
 }
 
 void FittingWindow::Saveoutputvariables1Click() { guardedSave(false); }
@@ -603,13 +611,15 @@ void FittingWindow::Savethesimulatedvalues1Click() { guardedSave(true); }
 
 void FittingWindow::BitBtn1Click() {
     if (running_) return;
-    const QString path =
-        ui::chooseSaveFile(this, "Save the estimated parameters", "Csv file (*.Csv);;All files (*.*)", false);
+    const QString path = ui::chooseSaveFile(this, "Save the estimated parameters for further use",
+                                            "Csv file (*.Csv);;All files (*.*)", false);
     if (path.isEmpty()) return;
-    safely([&] {
-        pushEdits();
+    pushEdits();
+    try {
         eng_->write_parameter_archive(path.toStdString());
-    });
+    } catch (const std::exception& e) {
+        ui::reportSaveFailure(this, e);
+    }
 }
 
 // ---------------------------------------------------------------- the two windows

@@ -101,6 +101,9 @@ public:
     void ButtonEstimAllClick();
     void CancelEstimAllClick();
     bool estimateAllRunning() const { return running_; }
+    // Gets the notices for the main window's notice area: every animal the
+    // listing left out, with why (set by the main window).
+    std::function<void(const std::vector<std::string>&)> onNotices;
     // Called after each animal of a running "Estimate all" (tests use it to
     // cancel or close in the middle).
     std::function<void(int done, int total)> onEstimateAllProgress;

@@ -239,7 +239,7 @@ void FittingWindow::buildControls() {
     Chart1 = new ui::Chart(right);
     Chart1->setObjectName("Chart1");
     Chart1->setMinimumSize(420, 260);
-    Chart1->setBottomAxisTitle("Duration (day)");
+    Chart1->setBottomAxisTitle("Age (day)");
     Series1 = Chart1->addPointSeries("", QColor(255, 0, 0), 6);
     Series2 = Chart1->addLineSeries("", QColor(0, 0, 64), 2);
     Series24 = Chart1->addPointSeries("", QColor(0, 128, 0), 6);
@@ -260,9 +260,10 @@ void FittingWindow::buildControls() {
     ProgressEstimAll->setObjectName("ProgressEstimAll");
     LabelEstimAll = new QLabel(body);
     LabelEstimAll->setObjectName("LabelEstimAll");
+    LabelEstimAll->setWordWrap(true);  // a long note of left-out animals wraps instead of widening the window
     ButtonCancelEstimAll = button("Cancel", "Stop estimating all the animals", body);
     connect(ButtonCancelEstimAll, &QPushButton::clicked, this, [this] { CancelEstimAllClick(); });
-    prog->addWidget(LabelEstimAll);
+    prog->addWidget(LabelEstimAll, 2);
     prog->addWidget(ProgressEstimAll, 1);
     prog->addWidget(ButtonCancelEstimAll);
     main->addLayout(prog);

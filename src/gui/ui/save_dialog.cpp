@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include "app/errors.h"
 #include "growthfit/engine/fit_engine.h"
 #include "ui/message_dlg.h"
 
@@ -33,13 +34,25 @@ QString chooseSaveFile(QWidget* parent, const QString& title, const QString& fil
     return dlg.selectedFiles().first();
 }
 
-void guardedSave(QWidget* parent, bool anythingToSave, const std::function<void(const std::filesystem::path&)>& write) {
+QString saveFailureText(const std::exception& e) {
+    QString text = QString::fromUtf8(e.what());
+    if (dynamic_cast<const FileError*>(&e))
+        text += "\r\n\r\nAn earlier file of that name, if there is one, is unchanged.";
+    return text;
+}
+
+void reportSaveFailure(QWidget* parent, const std::exception& e) {
+    MyMessageDlg(saveFailureText(e), mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, parent);
+}
+
+void guardedSave(QWidget* parent, bool anythingToSave, const std::function<void(const std::filesystem::path&)>& write,
+                 const QString& title) {
     if (!anythingToSave) {
         MyMessageDlg(fitting::nothing_to_save_message, mtWarning, {mbOK}, {"OK"}, fitting::nothing_to_save_title,
                      parent);
         return;
     }
-    const QString path = chooseSaveFile(parent, "Save output variables ", "*.csv", true);
+    const QString path = chooseSaveFile(parent, title, "*.csv", true);
     if (path.isEmpty()) return;
     if (parent) {
         parent->raise();
@@ -47,8 +60,8 @@ void guardedSave(QWidget* parent, bool anythingToSave, const std::function<void(
     }
     try {
         write(std::filesystem::path(path.toStdString()));
-    } catch (const std::exception&) {
-        MyMessageDlg(fitting::save_error_message, mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, parent);
+    } catch (const std::exception& e) {
+        reportSaveFailure(parent, e);
     }
 }
 

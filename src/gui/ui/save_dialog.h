@@ -25,10 +25,19 @@ SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
 // such as "*.csv" or a list "Csv file (*.Csv);;All files (*.*)".
 QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool confirmOverwrite);
 
-// The guarded save of the output files ("Save output variables ", *.csv,
-// asking before overwriting): with nothing to save the user is told to fit
-// first; otherwise the writer gets the chosen file, and any failure of it is
-// reported as a file in use by another application.
-void guardedSave(QWidget* parent, bool anythingToSave, const std::function<void(const std::filesystem::path&)>& write);
+// The guarded save of the output files (*.csv, asking before overwriting;
+// the dialog is titled `title`): with nothing to save the user is told to
+// fit first; otherwise the writer gets the chosen file, and a failure of it
+// is shown with its reason (saveFailureText), titled "Error saving a file".
+void guardedSave(QWidget* parent, bool anythingToSave, const std::function<void(const std::filesystem::path&)>& write,
+                 const QString& title = "Save output variables ");
+
+// What a failed save tells the user: the error's own text, which names the
+// file and the cause (kv::FileError from the core's writers: "Cannot save
+// <file>: the disk is full."), followed by the assurance that an earlier
+// file of that name is unchanged.
+QString saveFailureText(const std::exception& e);
+// Shows saveFailureText in a warning titled "Error saving a file".
+void reportSaveFailure(QWidget* parent, const std::exception& e);
 
 }  // namespace kv::gui::ui

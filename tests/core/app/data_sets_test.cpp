@@ -55,32 +55,41 @@ TEST(AnimalScan, ListLinesOfTheAnimals) {
     }
 }
 
-TEST(AnimalScan, InvalidRowsAreLoggedPerFailingTest) {
-    const std::string sli(diag_bad_age), slf(diag_bad_intake);
+// Each failing field of a row gets a notice naming the source, the file
+// line (the header is line 1) and the reason in words.
+TEST(AnimalScan, InvalidRowsAreNotedWithLineAndReason) {
     struct Case {
         const char* row;
         Lines diagnostics;
     };
     const Case cases[] = {
-        {"A;12.5;2.0;NA;", {sli}},
-        {"A;12;NA;NA;", {slf}},
-        {"A;x;NA;", {sli, slf}},
-        {"", {sli, slf}},               // an empty line inside the data
-        {"A", {sli, slf}},              // no ";" at all
-        {"A;12", {sli, slf}},           // AGE not closed by ";", intake missing
-        {"A;12;", {slf}},
-        {"A;12;2.5", {slf}},            // intake not closed by ";"
-        {"A;3000000000;1;", {sli}},     // beyond a 32-bit age
-        {"A;1e2;1;", {sli}},
-        {"A;12;1.2.3;", {slf}},
-        {"A;12;1,234.5;", {slf}},
+        {"A;12.5;2.0;NA;", {"pigs.csv line 3: the age '12.5' is not a whole number of days"}},
+        {"A;12;NA;NA;", {"pigs.csv line 3: the feed intake 'NA' is not a number"}},
+        {"A;x7;NA;", {"pigs.csv line 3: the age 'x7' is not a whole number of days",
+                      "pigs.csv line 3: the feed intake 'NA' is not a number"}},
+        {"", {"pigs.csv line 3: the age is missing", "pigs.csv line 3: the feed intake is missing"}},
+        {"A", {"pigs.csv line 3: the age is missing", "pigs.csv line 3: the feed intake is missing"}},
+        {"A;12", {"pigs.csv line 3: the age is missing", "pigs.csv line 3: the feed intake is missing"}},
+        {"A;12;", {"pigs.csv line 3: the feed intake is missing"}},
+        {"A;12;2.5", {"pigs.csv line 3: the feed intake is missing"}},  // intake not closed by ";"
+        {"A;3000000000;1;", {"pigs.csv line 3: the age '3000000000' is not a whole number of days"}},
+        {"A;1e2;1;", {"pigs.csv line 3: the age '1e2' is not a whole number of days"}},
+        {"A;12;1.2.3;", {"pigs.csv line 3: the feed intake '1.2.3' is not a number"}},
+        {"A;12;1,234.5;", {"pigs.csv line 3: the feed intake '1,234.5' is not a number"}},
+        {"A;1\x01\x02;1;", {"pigs.csv line 3: the age '1??' is not a whole number of days"}},
+        {"A;1;abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz;",
+         {"pigs.csv line 3: the feed intake 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn...' is not a number"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        const AnimalScan s = scan_animal_data(header + "B;1;1;\r\n" + c.row + "\r\nB;2;1;\r\n");
+        const AnimalScan s = scan_animal_data(header + "B;1;1;\r\n" + c.row + "\r\nB;2;1;\r\n", "pigs.csv");
         EXPECT_EQ(s.diagnostics, c.diagnostics);
         EXPECT_EQ(s.lines, Lines{"B;1;2;0"});
     }
+    // Line numbers count every line end, LF, CR or CRLF, and empty lines.
+    EXPECT_EQ(scan_animal_data("h\nA;1;1;\n\rA;x;1;\r\n").diagnostics,
+              (Lines{"line 3: the age is missing", "line 3: the feed intake is missing",
+                     "line 4: the age 'x' is not a whole number of days"}));
 }
 
 TEST(AnimalScan, HeaderIsSkippedWhateverItHolds) {
@@ -119,7 +128,7 @@ TEST(UserDataFile, SuccessCommitsNameListAndFlags) {
     store.estimation_NO_Broiler = 1;
     store.BroilerSex = 1;
     const auto diag = open_user_data_file(store, Species::broiler, path);
-    EXPECT_EQ(diag, Lines{std::string(diag_bad_intake)});
+    EXPECT_EQ(diag, Lines{path.string() + " line 63: the feed intake is missing"});
     EXPECT_EQ(store.Broiler_fname, path.string());
     EXPECT_EQ(store.Broiler_ID_List.lines(), (Lines{"P1;1;31;0", "P2;1;30;0"}));
     EXPECT_EQ(store.estimation_NO_Broiler, 0);
@@ -133,24 +142,59 @@ TEST(UserDataFile, SuccessCommitsNameListAndFlags) {
     EXPECT_EQ(store.estimation_NO, 0);
 }
 
-TEST(UserDataFile, FailureLeavesNoListBehindTheClearedName) {
+// A file that does not open leaves the data set, its fits and flags as they
+// were, and says which file and why.
+TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
     test::TempFolder dir;
     const auto good = dir.path() / "good.csv";
     write_file_atomic(good, header + rows("A", 1, 5));
+    const auto bytes = dir.path() / "random.csv";
+    write_file_atomic(bytes, std::string("\x13\x9f\x00\x7a\xee", 5));
+    const auto header_only = dir.path() / "header.csv";
+    write_file_atomic(header_only, header);
+    const auto other_format = dir.path() / "commas.csv";
+    write_file_atomic(other_format, header + "A,1,2.5,NA,\r\n");
+    const auto missing = dir.path() / "missing.csv";
+    struct Case {
+        std::filesystem::path file;
+        std::string starts;
+        bool row_format;
+        std::size_t notices;
+    } cases[] = {
+        {missing, "Cannot open " + missing.string() + ": the file does not exist.", false, 0},
+        {dir.path(), "Cannot read " + dir.path().string() + ": it is a folder.", false, 0},
+        {bytes, bytes.string() + " is not a data file: it holds binary content.", true, 0},
+        {header_only, "No animal could be read from " + header_only.string() + ".", true, 0},
+        {other_format, "No animal could be read from " + other_format.string() + ".", true, 2},
+    };
     for (Species sp : {Species::pig, Species::broiler}) {
-        Store store;
-        open_user_data_file(store, sp, good);
-        store.estimation_NO = store.estimation_NO_Broiler = 1;
-        store.BroilerSex = 1;
-        EXPECT_THROW(open_user_data_file(store, sp, dir.path() / "missing.csv"), FileError);
-        const bool pig = sp == Species::pig;
-        EXPECT_EQ(pig ? store.Animal_fname : store.Broiler_fname, "");
-        EXPECT_EQ((pig ? store.ID_List : store.Broiler_ID_List).count(), 0);
-        EXPECT_EQ(pig ? store.estimation_NO : store.estimation_NO_Broiler, 0);
-        EXPECT_EQ(pig ? store.estimation_NO_Broiler : store.estimation_NO, 1);
-        EXPECT_EQ(store.BroilerSex, 1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file.string());
+            Store store;
+            open_user_data_file(store, sp, good);
+            store.estimation_NO = store.estimation_NO_Broiler = 1;
+            store.BroilerSex = 1;
+            store.ParIDT[1] = "A";
+            const Store before = store;
+            try {
+                open_user_data_file(store, sp, c.file);
+                ADD_FAILURE() << "opened";
+            } catch (const DataFileRefused& e) {
+                const std::string what = e.what();
+                EXPECT_EQ(what.rfind(c.starts, 0), 0u) << what;
+                EXPECT_EQ(what.find(data_row_format) != std::string::npos, c.row_format) << what;
+                EXPECT_EQ(e.notices.size(), c.notices);
+            }
+            EXPECT_EQ(store.Animal_fname, before.Animal_fname);
+            EXPECT_EQ(store.Broiler_fname, before.Broiler_fname);
+            EXPECT_EQ(store.ID_List, before.ID_List);
+            EXPECT_EQ(store.Broiler_ID_List, before.Broiler_ID_List);
+            EXPECT_EQ(store.estimation_NO, 1);
+            EXPECT_EQ(store.estimation_NO_Broiler, 1);
+            EXPECT_EQ(store.BroilerSex, 1);
+            EXPECT_EQ(store.ParIDT[1], "A");
+        }
     }
-    EXPECT_EQ(opening_unsuccessful_message("C:\\x.csv"), "Opening C:\\x.csv is unsuccesful.");
 }
 
 TEST(StringList, KeepsOrderAndIgnoresLinesItHolds) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,6 +78,47 @@ TEST(TextFile, FailedWriteLeavesTheOldFileWhole) {
 
     // Missing folder: nothing can be created.
     EXPECT_THROW(write_file_atomic(dir.path() / "no" / "f.csv", "x"), FileError);
+}
+
+// A failed save names the file and the operating system's cause, not a
+// guess; the streaming writer says the same.
+TEST(TextFile, FailedSaveNamesTheCause) {
+    test::TempFolder dir;
+    const auto missing = dir.path() / "no" / "f.csv";
+    const auto folder = dir.path() / "out.csv";
+    std::filesystem::create_directory(folder);
+    const auto message = [](auto&& save) -> std::string {
+        try {
+            save();
+        } catch (const FileError& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(message([&] { write_file_atomic(missing, "x"); }),
+              "Cannot save " + missing.string() + ": the folder " + missing.parent_path().string() +
+                  " does not exist.");
+    EXPECT_EQ(message([&] { AtomicFileWriter w(missing); }), save_failure_message(missing, ENOENT));
+    EXPECT_EQ(message([&] { write_file_atomic(folder, "x"); }),
+              "Cannot save " + folder.string() + ": " + folder.string() + " is a folder.");
+
+    const std::filesystem::path f = std::filesystem::path("d") / "f.csv";
+    struct Case {
+        int error_number;
+        std::string reason;
+    } cases[] = {
+        {EACCES, "there is no permission to write in the folder d"},
+        {EPERM, "there is no permission to write in the folder d"},
+        {ENOSPC, "the disk is full"},
+        {EROFS, "the disk of the folder d is read-only"},
+        {ENOTDIR, "a part of the folder d is not a folder"},
+        {EIO, "input/output error"},  // anything else in the system's words
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error_number);
+        EXPECT_EQ(save_failure_reason(f, c.error_number), c.reason);
+    }
+    EXPECT_EQ(save_failure_reason("f.csv", ENOENT), "the folder . does not exist");
 }
 
 TEST(TextFile, ReadErrorsThrow) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/format.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
@@ -151,7 +152,31 @@ TEST(FeedForm, DerivedOrganicMatterAndResidueDecideWhetherSaveIsAllowed) {
         if (!c.allowed) {
             EXPECT_THROW(kv::feed_from_form(form, '.'), kv::FeedFormError);
         }
+        // The refusal, when there is one, is the reason Save is refused.
+        EXPECT_EQ(d.refusal.empty(), c.allowed);
+        if (!c.allowed) EXPECT_EQ(kv::feed_save_refusal(form, '.').reason, d.refusal);
     }
+    // The refusal says which value is negative and why, with the numbers.
+    kv::FeedForm form = kv::feed_form(sample_feed(), '.');
+    form["EditST1"] = "900";
+    auto d = kv::derived_values(form, '.');
+    const std::string organic_matter = d.organic_matter_text;
+    EXPECT_EQ(d.refusal, "The residue is " + std::string(kv::format_float("%.1f", d.residue, '.')) +
+                             " g/kg: crude fat, crude protein, starch and sugars together exceed the organic matter (" +
+                             kv::format_float("%.1f", d.organic_matter, '.') + " g/kg).");
+    EXPECT_EQ(d.refusal_edit, "EditRE1");
+    form["EditAS1"] = "990";
+    d = kv::derived_values(form, ',');
+    EXPECT_EQ(d.refusal_edit, "EditOM1");
+    EXPECT_EQ(d.refusal.substr(0, d.refusal.find(':')), "The ash (990,0 g/kg) exceeds the dry matter (" +
+                                                             kv::format_float("%.1f", sample_feed().DMT, ',') +
+                                                             " g/kg)");
+    form["EditAS1"] = "5";
+    form["EditST1"] = "1";
+    EXPECT_TRUE(kv::feed_save_refusal(form, '.').reason.empty());
+    form["EditLY1"] = "";
+    EXPECT_EQ(kv::feed_save_refusal(form, '.').reason, "The value of Lysine is not a valid number.");
+    EXPECT_EQ(kv::feed_save_refusal(form, '.').edit_name, "EditLY1");
 }
 
 TEST(FeedForm, EnergiesFollowTheEditsAsTyped) {
@@ -212,7 +237,7 @@ TEST(FeedTable, AppendsUpToOneHundredFeedsAndReplacesInPlace) {
     EXPECT_EQ(s.feedT[100].FoodNameT, "Clone");
     EXPECT_THROW(kv::store_feed(s, 0, sample_feed("One too many")), kv::RangeError);
     EXPECT_EQ(s.feed_size, 100);
-    EXPECT_EQ(kv::feed_limit_message(), "The number of the different feed composiotions is limited to 100");
+    EXPECT_EQ(kv::feed_limit_message(), "The number of different feed compositions is limited to 100");
 
     EXPECT_EQ(kv::store_feed(s, 5, sample_feed("Renamed")), 5);
     EXPECT_EQ(s.feedT[5].FoodNameT, "Renamed");
@@ -320,6 +345,8 @@ TEST_F(FeedLibraryFilesTest, FailedWriteLeavesTableAndPlansAsTheyWere) {
     // A failed save keeps the change in the table and says it was not written.
     const auto r = kv::save_feed(store, files, 18, sample_feed("Renamed"));
     EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.failure, "Cannot save " + files.feed_file().string() + ": " + files.feed_file().string() +
+                             " is a folder.");
     EXPECT_EQ(store.feedT[18].FoodNameT, "Renamed");
 }
 

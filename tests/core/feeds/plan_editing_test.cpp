@@ -27,27 +27,37 @@ PlanForm form(const char* name, int f1, int f2 = 0, int c = 0, const char* v = "
     return PlanForm{name, f1, f2, f3, c, c3, v, v3};
 }
 
+// An incomplete plan names the control that lacks something (empty: complete).
 TEST(PlanForms, CompletenessFollowsTheChosenDiets) {
     struct Case {
         PlanForm f;
-        bool complete;
+        const char* lacking;
     };
     const Case cases[] = {
-        {form("One diet", 1), true},
-        {form("  ", 1), false},
-        {form("No diet", 0), false},
-        {form("Unselected", -1), false},
-        {form("Two diets", 1, 2), false},               // no condition
-        {form("Two diets", 1, 2, 1, ""), false},        // no value
-        {form("Two diets", 1, 2, 1, "0"), false},       // value 0
-        {form("Two diets", 1, 2, 2, "65"), true},
-        {form("Three", 1, 2, 1, "20", 3), false},       // second switch missing
-        {form("Three", 1, 2, 1, "20", 3, 1, "40"), true},
-        {form("Three", 1, 2, 0, "", 3, 1, "40"), false},
-        {form("Third only", 1, 0, 0, "", 3), true},     // a third diet without a second is not reached
-        {form("Unused switch", 1, 0, 1, "12"), true},
+        {form("One diet", 1), ""},
+        {form("  ", 1), "EditName"},
+        {form("No diet", 0), "ComboBoxFeed1"},
+        {form("Unselected", -1), "ComboBoxFeed1"},
+        {form("Two diets", 1, 2), "ComboBoxCondition"},         // no condition
+        {form("Two diets", 1, 2, 1, ""), "EditValue"},          // no value
+        {form("Two diets", 1, 2, 1, "0"), "EditValue"},         // value 0
+        {form("Two diets", 1, 2, 2, "65"), ""},
+        {form("Three", 1, 2, 1, "20", 3), "ComboBoxCondition3"},  // second switch missing
+        {form("Three", 1, 2, 1, "20", 3, 1, ""), "EditValue3"},
+        {form("Three", 1, 2, 1, "20", 3, 1, "40"), ""},
+        {form("Three", 1, 2, 0, "", 3, 1, "40"), "ComboBoxCondition"},
+        {form("Third only", 1, 0, 0, "", 3), ""},     // a third diet without a second is not reached
+        {form("Unused switch", 1, 0, 1, "12"), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(kv::CompleteFeedSequence(c.f), c.complete) << c.f.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f.name);
+        const kv::PlanRefusal r = kv::plan_refusal(c.f);
+        EXPECT_EQ(r.control, c.lacking);
+        EXPECT_EQ(r.reason.empty(), std::string(c.lacking).empty());
+        EXPECT_EQ(kv::CompleteFeedSequence(c.f), r.reason.empty());
+    }
+    EXPECT_EQ(kv::plan_refusal(form("Three", 1, 2, 1, "20", 3)).reason,
+              "Diet 3 needs a condition: the age or the body weight at which it starts.");
 }
 
 TEST(PlanForms, UnitsAndConditionNames) {

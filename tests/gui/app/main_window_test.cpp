@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -300,30 +301,12 @@ TEST(MainWindowDataSets, CheckMarksAreExclusivePerSpecies) {
     EXPECT_TRUE(s.boxes.shown().empty());
 }
 
-TEST(MainWindowDataSets, CancelledOpenDialogOnlyMovesTheCheckMark) {
-    Started s;
-    TForm1& f = *s.form;
-    s.store().estimation_NO = 1;
-    s.store().estimation_NO_Broiler = 1;
-    const StringList pigs = s.store().ID_List;
-    f.chooseDataFile = [] { return std::nullopt; };
-    f.OpenUserdatafile1Click();
-    f.OpenBroilerUserdatafile1Click();
-    EXPECT_EQ(checkedOf(f.pigDataSetItems()), f.OpenUserdatafile1);
-    EXPECT_EQ(checkedOf(f.broilerDataSetItems()), f.OpenBroilerUserdatafile1);
-    EXPECT_EQ(s.store().Animal_fname, "sample_data_set_2");
-    EXPECT_EQ(s.store().ID_List, pigs);
-    EXPECT_EQ(s.store().estimation_NO, 1);
-    EXPECT_EQ(s.store().estimation_NO_Broiler, 1);
-    EXPECT_TRUE(s.boxes.shown().empty());
-}
-
-TEST(MainWindowDataSets, UserPigFileWithBadRowsLogsToTheMemo) {
+TEST(MainWindowDataSets, UserPigFileWithBadRowsNamesThemInTheNotices) {
     Started s;
     TForm1& f = *s.form;
     const fs::path file = s.tmp.path() / "pigs.csv";
     write_file_atomic(file, dataFile("P1;60;2.1;NA;\r\nP1;61;2,2;NA;\r\nP1;12.5;2.0;NA;\r\n"
-                                     "P1;62;NA;NA;\r\nP1;x;NA;NA;\r\nP2;70;3.0;55;55\r\n"));
+                                     "P1;62;NA;NA;\r\nP1;x7;NA;NA;\r\nP2;70;3.0;55;55\r\n"));
     s.store().estimation_NO = 1;
     f.chooseDataFile = [&] { return QString::fromStdString(file.string()); };
     f.setWindowTitle("changed");
@@ -332,50 +315,99 @@ TEST(MainWindowDataSets, UserPigFileWithBadRowsLogsToTheMemo) {
     EXPECT_EQ(s.store().ID_List.lines(), (std::vector<std::string>{"P1;60;61;0", "P2;70;70;0"}));
     EXPECT_EQ(s.store().estimation_NO, 0);
     EXPECT_EQ(f.windowTitle(), "Vornique WP 3.5 Kornelvane v01.00.00");
+    const QString name = QString::fromStdString(file.string());
     const QStringList memo = f.memoLines();
-    const QStringList expected = {"jo_tetel:=false; sli", "jo_tetel:=false; slf", "jo_tetel:=false; sli",
-                                  "jo_tetel:=false; slf"};
+    const QStringList expected = {name + " line 4: the age '12.5' is not a whole number of days",
+                                  name + " line 5: the feed intake 'NA' is not a number",
+                                  name + " line 6: the age 'x7' is not a whole number of days",
+                                  name + " line 6: the feed intake 'NA' is not a number"};
     ASSERT_GE(memo.size(), expected.size());
     EXPECT_EQ(memo.mid(memo.size() - expected.size()), expected);
     EXPECT_EQ(checkedOf(f.pigDataSetItems()), f.OpenUserdatafile1);
     EXPECT_TRUE(s.boxes.shown().empty());
+    // The built-in sets name themselves in their notices too.
+    f.OpenJRPdatafile1Click();
+    EXPECT_TRUE(f.memoLines().last().startsWith("sample_data_set_1 line ")) << f.memoLines().last().toStdString();
 }
 
-TEST(MainWindowDataSets, AUserFileWithoutAnyAnimalSaysSoAndTheMemoShowsWhy) {
+// A cancelled dialog, or a file that does not open, leaves the data set,
+// its fits, the check marks and what the tools read exactly as they were;
+// the message names the file and the reason, and a broiler file that fails
+// asks nothing about the birds.
+TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
     Started s;
     TForm1& f = *s.form;
-    const fs::path file = s.tmp.path() / "other format.csv";
+    const fs::path randomBytes = s.tmp.path() / "random.csv";
+    write_file_atomic(randomBytes, std::string("\x8e\x01\x00\xffq\x9c\x00\x12", 8));
+    const fs::path headerOnly = s.tmp.path() / "header only.csv";
+    write_file_atomic(headerOnly, dataFile(""));
+    const fs::path commas = s.tmp.path() / "other format.csv";
     std::string rows;
-    for (int i = 0; i < 40; ++i) rows += "P1," + std::to_string(60 + i) + ",2.1,NA,\r\n";  // commas: no field reads
-    write_file_atomic(file, dataFile(rows));
-    f.chooseDataFile = [&] { return QString::fromStdString(file.string()); };
-    f.OpenUserdatafile1Click();
-    EXPECT_EQ(s.store().ID_List.count(), 0);
-    EXPECT_EQ(s.store().Animal_fname, file.string());  // the scan's result is kept as it is
-    ASSERT_EQ(s.boxes.shown().size(), 1u);
-    EXPECT_TRUE(s.boxes.shown()[0].text.startsWith("No animal could be read from " + QString::fromStdString(file.string())));
-    EXPECT_EQ(s.boxes.shown()[0].kind, mtWarning);
-    // The memo can be read: it is enabled and shows its newest line.
+    for (int i = 0; i < 40; ++i) rows += "P1," + std::to_string(60 + i) + ",2.1,NA,\r\n";  // no field reads
+    write_file_atomic(commas, dataFile(rows));
+    const fs::path missing = s.tmp.path() / "no such file.csv";
+    const auto q = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+    struct Case {
+        std::optional<fs::path> file;  // nullopt: the dialog is cancelled
+        QString starts;                // how the message starts
+    } cases[] = {
+        {std::nullopt, ""},
+        {randomBytes, q(randomBytes) + " is not a data file: it holds binary content."},
+        {headerOnly, "No animal could be read from " + q(headerOnly) + "."},
+        {commas, "No animal could be read from " + q(commas) + "."},
+        {missing, "Cannot open " + q(missing) + ": the file does not exist."},
+    };
+    // Fits of both species, as after "Estimate all".
+    Store& st = s.store();
+    st.estimation_NO = st.estimation_NO_Broiler = 1;
+    st.ParIDT[1] = st.ParID1T[1] = "P1";
+    st.ParT[1][1] = 0.02;
+    st.ParT_size = 2;
+    const Store before = st;
+    QAction* pigTick = checkedOf(f.pigDataSetItems());
+    QAction* broilerTick = checkedOf(f.broilerDataSetItems());
+    for (const auto& c : cases) {
+        for (QAction* item : {f.OpenUserdatafile1, f.OpenBroilerUserdatafile1, f.OpenUserdatafileCumulated1}) {
+            SCOPED_TRACE((c.file ? c.file->string() : "cancelled") + " " + item->text().toStdString());
+            MessageDlgScript boxes;
+            f.chooseDataFile = [&]() -> std::optional<QString> {
+                if (!c.file) return std::nullopt;
+                return QString::fromStdString(c.file->string());
+            };
+            item->trigger();
+            if (c.file) {
+                ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+                const QString text = boxes.shown()[0].text;
+                EXPECT_TRUE(text.startsWith(c.starts)) << text.toStdString();
+                EXPECT_TRUE(text.contains(item == f.OpenBroilerUserdatafile1
+                                              ? "The data set in use, BroilerMale, and its fits are unchanged."
+                                              : "The data set in use, sample_data_set_2, and its fits are unchanged."));
+                EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
+            } else {
+                EXPECT_TRUE(boxes.shown().empty());
+            }
+            EXPECT_EQ(checkedOf(f.pigDataSetItems()), pigTick);
+            EXPECT_EQ(checkedOf(f.broilerDataSetItems()), broilerTick);
+            EXPECT_EQ(st.Animal_fname, before.Animal_fname);
+            EXPECT_EQ(st.Broiler_fname, before.Broiler_fname);
+            EXPECT_EQ(st.ID_List, before.ID_List);
+            EXPECT_EQ(st.Broiler_ID_List, before.Broiler_ID_List);
+            EXPECT_EQ(st.estimation_NO, 1);
+            EXPECT_EQ(st.estimation_NO_Broiler, 1);
+            EXPECT_EQ(st.BroilerSex, before.BroilerSex);
+            EXPECT_EQ(st.ParIDT[1], "P1");
+        }
+    }
+    // The rows of the file that did not read are in the notices, and the
+    // notices can be read: enabled and showing their newest line.
+    EXPECT_TRUE(f.memoLines().last().startsWith(QString::fromStdString(commas.string()) + " line 41: "));
     for (QWidget* w = f.Memo1; w; w = w->parentWidget()) EXPECT_TRUE(w->isEnabled());
     const QScrollBar* bar = f.Memo1->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-}
-
-TEST(MainWindowDataSets, UnreadableUserFileIsReportedAndLeavesNoHalfList) {
-    Started s;
-    TForm1& f = *s.form;
-    const std::string path = (s.tmp.path() / "no such file.csv").string();
-    f.chooseDataFile = [&] { return QString::fromStdString(path); };
-    s.store().estimation_NO = 1;
-    f.OpenUserdatafileCumulated1Click();  // the hidden item behaves as the visible one
-    ASSERT_EQ(s.boxes.shown().size(), 1u);
-    EXPECT_EQ(s.boxes.shown()[0].text, QString::fromStdString("Opening " + path + " is unsuccesful."));
-    EXPECT_TRUE(s.boxes.shown()[0].plain);
-    EXPECT_EQ(s.store().Animal_fname, "");
-    EXPECT_EQ(s.store().ID_List.count(), 0);
-    EXPECT_EQ(s.store().estimation_NO, 0);
-    EXPECT_EQ(checkedOf(f.pigDataSetItems()), f.OpenUserdatafileCumulated1);
+    // The gates still open on the fits.
+    EXPECT_TRUE(f.pigGate());
+    EXPECT_TRUE(f.broilerGate());
 }
 
 TEST(MainWindowDataSets, BroilerUserFileAsksTheSex) {

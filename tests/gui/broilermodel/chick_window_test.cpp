@@ -421,7 +421,10 @@ TEST(ChickWindow, SaveThroughTheMenu) {
     chosen = QString::fromStdString((f.dir.path() / "no" / "folder" / "bird.csv").string());
     w->Savethesimulatedvalues1->trigger();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "The file is being used by another application. Close that application first.");
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QString::fromStdString(
+        "Cannot save " + chosen.toStdString() + ": the folder " + (f.dir.path() / "no" / "folder").string() +
+        " does not exist.")))
+        << boxes.shown()[0].text.toStdString();
     EXPECT_EQ(boxes.shown()[0].title, "Error saving a file");
     ui::setSaveFileChooser({});
     closeWindow(w);

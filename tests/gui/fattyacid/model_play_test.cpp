@@ -276,14 +276,17 @@ TEST(ModelPlay, SaveWritesEveryPigWithTheDialogReplaced) {
     EXPECT_EQ(boxes.shown()[0].title, "Error saving a file");
     EXPECT_EQ(kv::read_file(file), good);
 
-    // A file that cannot be written keeps the "file in use" text.
+    // A file that cannot be written names the missing folder.
     f.fit(2, "P2", {0.011, 130, 22, 34, 30}, 75, 100);
     w->ButtonRefresh->click();
     ui::setSaveFileChooser(
         [&](const QString&, const QString&, bool) { return QString::fromStdString((f.path() / "no" / "x.csv").string()); });
     w->Savethesimulatedvalues1->trigger();
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[1].text, "The file is being used by another application. Close that application first.");
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith(QString::fromStdString(
+        "Cannot save " + (f.path() / "no" / "x.csv").string() + ": the folder " + (f.path() / "no").string() +
+        " does not exist.")))
+        << boxes.shown()[1].text.toStdString();
 
     // A refused plan is named before the dialog.
     asked.clear();

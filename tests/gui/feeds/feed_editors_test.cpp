@@ -21,6 +21,7 @@
 #include "feeds/plan_file.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/refusal_line.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST_F(FeedEditors, NewIsRefusedAtOneHundredFeeds) {
     auto* w = openComposition();
     MessageDlgScript script;
     w->BitBtnNewClick();
-    EXPECT_EQ(script.texts(), QStringList{"The number of the different feed composiotions is limited to 100"});
+    EXPECT_EQ(script.texts(), QStringList{"The number of different feed compositions is limited to 100"});
     EXPECT_FALSE(w->newComposition);
     EXPECT_EQ(store.feed_size, 100);
 }
@@ -393,10 +394,73 @@ TEST_F(FeedEditors, APlanThatCannotBeWrittenIsNotKept) {
     w->BitBtnSaveClick();
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].title, "Error saving a file");
+    const std::string plans = (dir.path() / "feedsequenceplans.csv").string();
+    EXPECT_TRUE(script.shown()[0].text.startsWith(QString::fromStdString("Cannot save " + plans + ": " + plans +
+                                                                         " is a folder.")))
+        << script.shown()[0].text.toStdString();
     EXPECT_EQ(store.sequence_size, 6);
     EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 6);
     EXPECT_EQ(w->plans()[7][2], "");
     EXPECT_FALSE(w->collapsed());  // the plan stays in the panel
+}
+
+// A refused Save says why beside the button and marks the control that
+// blocks it, as soon as the refusal holds; fixing the value lifts it.
+TEST_F(FeedEditors, RefusedSaveSaysWhyBesideTheButton) {
+    addFeeds(18);
+    auto* c = openComposition();
+    c->show();
+    select(c->ListViewFSP, 18);
+    EXPECT_FALSE(c->SaveRefusal->refused());  // nothing changed: no refusal
+    retype(c->edit("EditST1"), "900");
+    EXPECT_FALSE(c->BitBtnSave->isEnabled());
+    ASSERT_TRUE(c->SaveRefusal->isVisible());
+    EXPECT_TRUE(c->SaveRefusal->text().startsWith("The residue is -")) << c->SaveRefusal->text().toStdString();
+    EXPECT_TRUE(c->SaveRefusal->text().contains("exceed the organic matter (819.0 g/kg)"));
+    EXPECT_TRUE(kv::gui::ui::isMarkedRefused(c->EditRE1));
+    // Typing the name does not lift the refusal.
+    QTest::keyClicks(c->EditName, "x");
+    EXPECT_FALSE(c->BitBtnSave->isEnabled());
+    retype(c->edit("EditDM1"), "10");
+    EXPECT_TRUE(c->SaveRefusal->text().startsWith("The ash (54.0 g/kg) exceeds the dry matter (10.0 g/kg)"));
+    EXPECT_TRUE(kv::gui::ui::isMarkedRefused(c->EditOM1));
+    EXPECT_FALSE(kv::gui::ui::isMarkedRefused(c->EditRE1));
+    c->edit("EditLY1")->clear();
+    retype(c->edit("EditDM1"), "873");
+    retype(c->edit("EditST1"), "438");
+    EXPECT_EQ(c->SaveRefusal->text(), "The value of Lysine is not a valid number.");
+    EXPECT_TRUE(kv::gui::ui::isMarkedRefused(c->edit("EditLY1")));
+    retype(c->edit("EditLY1"), "10.2");
+    EXPECT_TRUE(c->BitBtnSave->isEnabled());
+    EXPECT_FALSE(c->SaveRefusal->isVisible());
+    EXPECT_FALSE(kv::gui::ui::isMarkedRefused(c->edit("EditLY1")));
+    c->close();
+
+    auto* w = openSequence();
+    w->show();
+    w->BitBtnNewClick();
+    QTest::keyClicks(w->EditName, "Three diets");
+    w->ComboBoxFeed1->setCurrentIndex(1);
+    w->ComboBoxFeed2->setCurrentIndex(2);
+    EXPECT_EQ(w->SaveRefusal->text(), "Diet 2 needs a condition: the age or the body weight at which it starts.");
+    EXPECT_TRUE(kv::gui::ui::isMarkedRefused(w->ComboBoxCondition));
+    w->ComboBoxCondition->setCurrentIndex(1);
+    QTest::keyClicks(w->EditValue, "60");
+    EXPECT_TRUE(w->BitBtnSave->isEnabled());
+    EXPECT_FALSE(w->SaveRefusal->isVisible());
+    w->ComboBoxFeed3->setCurrentIndex(3);
+    EXPECT_FALSE(w->BitBtnSave->isEnabled());
+    EXPECT_EQ(w->SaveRefusal->text(), "Diet 3 needs a condition: the age or the body weight at which it starts.");
+    EXPECT_TRUE(kv::gui::ui::isMarkedRefused(w->ComboBoxCondition3));
+    EXPECT_FALSE(kv::gui::ui::isMarkedRefused(w->ComboBoxCondition));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QCoreApplication::applicationDirPath() + "/feed_sequence_refused.png"));
+    w->ComboBoxCondition3->setCurrentIndex(1);
+    QTest::keyClicks(w->EditValue3, "90");
+    EXPECT_TRUE(w->BitBtnSave->isEnabled());
+    w->BitBtnSaveClick();
+    EXPECT_FALSE(w->SaveRefusal->isVisible());
+    EXPECT_EQ(store.sequence_size, 7);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPointer>
@@ -77,6 +78,11 @@ TEST(FittingWindow, FirstOpeningShowsDefaultsAndTheDefaultPlan) {
     EXPECT_EQ(broiler->EditI[5]->text(), "50");
     EXPECT_EQ(broiler->ComboBoxFeedSequence->currentIndex(), 6);
     EXPECT_EQ(broiler->ID_Grid->Cells(4, 0), "FI1");
+    // The limit panel names the intake parameters as the grid and the sliders do.
+    QStringList titles;
+    for (const QLabel* l : broiler->Panel1->findChildren<QLabel*>()) titles << l->text();
+    EXPECT_TRUE(titles.contains("FI1") && titles.contains("FI2")) << titles.join("|").toStdString();
+    EXPECT_FALSE(titles.contains("NeI1") || titles.contains("NeI2"));
 }
 
 TEST(FittingWindow, RememberedPlanOutsideTheListLeavesOnlyThePlanListEnabled) {
@@ -164,7 +170,8 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     EXPECT_TRUE(script.texts()[0].contains("2 animals after the first 999 are left out"));
     EXPECT_EQ(w->ID_Grid->RowCount(), 1000);
     EXPECT_TRUE(w->LabelEstimAll->isVisibleTo(w.get()));
-    EXPECT_EQ(w->LabelEstimAll->text(), "1001 animals in the data file, 2 left out (2 beyond the first 999)");
+    EXPECT_EQ(w->LabelEstimAll->text(), "1001 animals in the data file, 2 left out (2 beyond the first 999): p1000 "
+                                        "(beyond the first 999 animals), p1001 (beyond the first 999 animals)");
     // After a run the count still says how many animals the file holds.
     w->ComboBoxFeedSequence->setCurrentIndex(1);
     w->ComboBoxFeedSequenceClick();
@@ -173,7 +180,9 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     // One record each: every animal is refused, as the single fit refuses it.
     EXPECT_TRUE(w->LabelEstimAll->text().startsWith("0 of 999 animals fitted in "));
     EXPECT_TRUE(w->LabelEstimAll->text().contains(" s, 999 with fewer than 8 records - "));
-    EXPECT_TRUE(w->LabelEstimAll->text().endsWith(" - 1001 animals in the data file, 2 left out (2 beyond the first 999)"));
+    EXPECT_TRUE(w->LabelEstimAll->text().endsWith(" - 1001 animals in the data file, 2 left out (2 beyond the first "
+                                                  "999): p1000 (beyond the first 999 animals), p1001 (beyond the "
+                                                  "first 999 animals)"));
 }
 
 TEST(FittingWindow, ALongIdentifierIsShownWhole) {
@@ -197,14 +206,29 @@ TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
     fitfixture::Folder f;
     kv::choose_builtin_data_set(f.store, "sample_data_set_2");
     MessageDlgScript script;
-    auto w = open<TParamEst>(f);
+    auto w = std::make_unique<TParamEst>(nullptr, f.store, f.path(), kv::gui::OpenerSet{});
+    std::vector<std::string> notices;
+    w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
+    w->activateOnce();
     EXPECT_TRUE(script.shown().empty()) << "missing days alone need no box";
     const int listed = w->ID_Grid->RowCount() - 1;
-    EXPECT_EQ(w->LabelEstimAll->text(), QString("%1 animals in the data file, %2 left out (%2 with missing or "
-                                                "unreadable days)")
-                                            .arg(f.store.ID_List.count())
-                                            .arg(f.store.ID_List.count() - listed));
-    EXPECT_LT(listed, f.store.ID_List.count());
+    const int leftOut = f.store.ID_List.count() - listed;
+    ASSERT_GT(leftOut, 3);
+    const QString text = w->LabelEstimAll->text();
+    EXPECT_TRUE(text.startsWith(QString("%1 animals in the data file, %2 left out (%2 with missing or unreadable "
+                                        "days): ")
+                                    .arg(f.store.ID_List.count())
+                                    .arg(leftOut)))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString(" and %1 more, all named in the notices of the main window").arg(leftOut - 3)));
+    // Every animal left out is named in the notices, with the line that kept it out.
+    ASSERT_EQ(notices.size(), std::size_t(leftOut));
+    for (const auto& n : notices) {
+        EXPECT_EQ(n.rfind("sample_data_set_2: animal ", 0), 0u) << n;
+        EXPECT_NE(n.find(" is left out of the parameter estimation: line "), std::string::npos) << n;
+    }
+    const std::string first = notices[0].substr(std::string("sample_data_set_2: animal ").size());
+    EXPECT_TRUE(text.contains(QString::fromStdString(first.substr(0, first.find(' '))) + " (line "));
 }
 
 TEST(FittingWindow, KeyFilterOfBothSpecies) {
@@ -273,18 +297,23 @@ TEST(FittingWindow, SelectingAnAnimalDrawsItsRecordsAndItsSimulation) {
     EXPECT_EQ(points(w->Series24).size(), rec.data_length);
     EXPECT_TRUE(w->Chart1->legendEntryShown(w->Series25));
 
+    // The legend says what is shown: the records as measured, the model as simulated.
+    EXPECT_EQ(w->Chart1->legendText(w->Series1), "BW measured");
+    EXPECT_EQ(w->Chart1->legendText(w->Series24), "CFI measured");
     struct Page {
         int page;
         const char* title;
         const char* axis;
-    } pages[] = {{1, "Body Weight", "Body weight (kg)"},
-                 {2, "Cumulative Feed Intake", "Cumulative feed intake (kg)"},
-                 {3, "Daily Feed Intake", "Daily feed intake (kg)"}};
+        const char* measured;
+    } pages[] = {{1, "Body Weight", "Body weight (kg)", "BW measured"},
+                 {2, "Cumulative Feed Intake", "Cumulative feed intake (kg)", "CFI measured"},
+                 {3, "Daily Feed Intake", "Daily feed intake (kg)", "DFI measured"}};
     for (const auto& p : pages) {
         w->drawPage(p.page);
         EXPECT_EQ(w->Chart1->title(), p.title);
         EXPECT_EQ(w->Chart1->leftAxisTitle(), p.axis);
-        EXPECT_EQ(w->Chart1->bottomAxisTitle(), "Duration (day)");
+        EXPECT_EQ(w->Chart1->legendText(w->Series1), p.measured);
+        EXPECT_EQ(w->Chart1->bottomAxisTitle(), "Age (day)");
         EXPECT_FALSE(w->Chart1->isActive(w->Series24));
         // The simulated line starts at the animal's first age.
         ASSERT_FALSE(points(w->Series2).isEmpty());
@@ -530,8 +559,8 @@ TEST(FittingWindow, TheThreeOutputFiles) {
     next.clear();  // a cancelled dialog writes nothing
     w->Saveoutputvariables1->trigger();
     FittingWindow::setSaveFileChooser({});
-    EXPECT_EQ(titles, (QStringList{"Save output variables ", "Save output variables ",
-                                   "Save the estimated parameters", "Save output variables "}));
+    EXPECT_EQ(titles, (QStringList{"Save the estimated parameters", "Save the simulated values",
+                                   "Save the estimated parameters for further use", "Save the estimated parameters"}));
 
     const auto params = kv::split_lines(kv::read_file(dir / "params.csv"));
     ASSERT_EQ(params.size(), 3u);  // header and the two fitted pigs
@@ -556,6 +585,10 @@ TEST(FittingWindow, TheThreeOutputFiles) {
     FittingWindow::setSaveFileChooser({});
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].title, "Error saving a file");
+    EXPECT_TRUE(script.shown()[0].text.startsWith(QString::fromStdString(
+        "Cannot save " + (dir / "no/such/x.csv").string() + ": the folder " + (dir / "no/such").string() +
+        " does not exist.")))
+        << script.shown()[0].text.toStdString();
     EXPECT_FALSE(w->ID_Grid->Cells(2, 3).isEmpty());
 }
 

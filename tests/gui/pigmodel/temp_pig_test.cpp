@@ -547,7 +547,10 @@ TEST_F(PigWindow, SaveTheSimulatedValues) {
     w->Savethesimulatedvalues1->trigger();
     ui::setSaveFileChooser({});
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "The file is being used by another application. Close that application first.");
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QString::fromStdString(
+        "Cannot save " + target.toStdString() + ": the folder " + (f.path() / "missing").string() +
+        " does not exist.")))
+        << boxes.shown()[0].text.toStdString();
     EXPECT_EQ(boxes.shown()[0].title, "Error saving a file");
 
     // Pigs fitted under a plan the plans file no longer holds: nothing has

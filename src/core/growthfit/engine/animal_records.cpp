@@ -1,5 +1,7 @@
 #include "growthfit/engine/animal_records.h"
 
+#include <cmath>
+
 #include "app/data_sets.h"
 #include "app/errors.h"
 #include "app/number_parse.h"
@@ -56,35 +58,65 @@ DataRecord DataRows::operator[](std::size_t i) const {
 
 DataRows parse_data_records(std::string_view text) { return DataRows(std::string(text)); }
 
+namespace {
+
+// The line in the file of data row i (the header is line 1).
+std::size_t file_line(std::size_t row) { return row + 2; }
+
+std::string too_large_sum_reason(std::size_t line) {
+    return "line " + std::to_string(line) + ": the feed intakes up to this line add up to more than any number can hold";
+}
+
+}  // namespace
+
 AnimalListing list_animals(const DataRows& data) {
     AnimalListing out;
     for (const DataRows::Run& run : data.runs()) {
         const std::string_view id = data.id_of(run);
-        bool complete = true;
+        std::string why;  // the first failing record of the animal
+        const auto fail = [&](std::size_t row, const std::string& reason) {
+            if (why.empty()) why = data_line_notice({}, file_line(row), reason);
+        };
         int previous_age = 0;
+        double cumulative = 0;
         for (std::size_t k = 0; k < run.count; ++k) {
-            const DataRecord rec = data[run.first + k];
+            const std::size_t row = run.first + k;
+            const DataRecord rec = data[row];
             int age = 0;
             double intake = 0;
             if (!parse_whole_number(rec.age, age)) {
-                complete = false;
+                fail(row, bad_age_reason(rec.age));
                 continue;
             }
-            if (!to_number(rec.intake, intake) || intake == 0) complete = false;
-            if (k > 0 && age != previous_age + 1) complete = false;
+            if (!to_number(rec.intake, intake))
+                fail(row, bad_intake_reason(rec.intake));
+            else if (intake == 0)
+                fail(row, "the feed intake is 0");
+            else if (cumulative += intake; !std::isfinite(cumulative) && why.empty())
+                why = too_large_sum_reason(file_line(row));
+            if (k > 0 && age != previous_age + 1)
+                fail(row, age > previous_age + 1
+                              ? "age " + std::to_string(age) + " follows age " + std::to_string(previous_age) +
+                                    ": a day is missing"
+                              : "age " + std::to_string(age) + " does not follow age " +
+                                    std::to_string(previous_age) + " by one day");
             previous_age = age;
         }
         if (id.empty()) continue;
-        if (!complete) {
-            out.log.push_back(std::string(id) + " discarded - missing data");
-            ++out.missing_data;
-        } else if (run.count > static_cast<std::size_t>(max_record_days)) {
-            out.log.push_back(std::string(id) + " discarded - more than 499 days");
-            ++out.too_many_days;
-        } else if (out.ids.size() >= static_cast<std::size_t>(max_listed_animals)) {
-            out.log.push_back(std::string(id) + " discarded - more than 999 animals");
-            ++out.too_many_animals;
-        } else
+        const auto leave_out = [&](const char* log_reason, std::string reason, int& count) {
+            out.log.push_back(std::string(id) + " discarded - " + log_reason);
+            out.left_out_animals.push_back({std::string(id), std::move(reason)});
+            ++count;
+        };
+        if (!why.empty())
+            leave_out("missing data", why, out.missing_data);
+        else if (run.count > static_cast<std::size_t>(max_record_days))
+            leave_out("more than 499 days", "more than " + std::to_string(max_record_days) + " days of records",
+                      out.too_many_days);
+        else if (out.ids.size() >= static_cast<std::size_t>(max_listed_animals))
+            leave_out("more than 999 animals", "beyond the first " + std::to_string(max_listed_animals) + " animals",
+                      out.too_many_animals);
+        else
             out.ids.emplace_back(id);
     }
     return out;
@@ -94,7 +126,7 @@ namespace {
 std::string animals_text(int n) { return std::to_string(n) + (n == 1 ? " animal" : " animals"); }
 }  // namespace
 
-std::string left_out_note(const AnimalListing& listing) {
+std::string left_out_note(const AnimalListing& listing, std::size_t named) {
     if (listing.left_out() == 0) return {};
     std::string reasons;
     auto add = [&](int n, const std::string& why) {
@@ -105,8 +137,26 @@ std::string left_out_note(const AnimalListing& listing) {
     add(listing.missing_data, "with missing or unreadable days");
     add(listing.too_many_days, "with more than " + std::to_string(max_record_days) + " days");
     add(listing.too_many_animals, "beyond the first " + std::to_string(max_listed_animals));
-    return animals_text(listing.animals()) + " in the data file, " + std::to_string(listing.left_out()) +
-           " left out (" + reasons + ")";
+    std::string note = animals_text(listing.animals()) + " in the data file, " + std::to_string(listing.left_out()) +
+                       " left out (" + reasons + ")";
+    const auto& all = listing.left_out_animals;
+    if (named == 0 || all.empty()) return note;
+    note += ": ";
+    for (std::size_t i = 0; i < all.size() && i < named; ++i) {
+        if (i > 0) note += ", ";
+        note += all[i].id + " (" + all[i].reason + ")";
+    }
+    if (all.size() > named) note += " and " + std::to_string(all.size() - named) + " more";
+    return note + (all.size() > named ? ", all named in the notices of the main window" : "");
+}
+
+std::vector<std::string> left_out_notices(const AnimalListing& listing, std::string_view data_file) {
+    std::vector<std::string> out;
+    out.reserve(listing.left_out_animals.size());
+    for (const LeftOutAnimal& a : listing.left_out_animals)
+        out.push_back(std::string(data_file) + ": animal " + a.id + " is left out of the parameter estimation: " +
+                      a.reason);
+    return out;
 }
 
 std::string listing_cut_message(const AnimalListing& listing, std::string_view data_file) {
@@ -130,7 +180,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
     int d = 1;
     double cumulative = 0;
     // Record d from one data line.
-    const auto read = [&](const DataRecord& rec) {
+    const auto read = [&](const DataRecord& rec, std::size_t row) {
         if (d > max_record_days)
             throw RangeError("Animal " + std::string(sID) + " has more than " + std::to_string(max_record_days) +
                              " records");
@@ -153,6 +203,10 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
         if (to_number(rec.intake, fi)) {
             fi /= scale;
             cumulative += fi;
+            if (!std::isfinite(cumulative))
+                throw ConversionError("Animal " + std::string(sID) + ": " +
+                                      too_large_sum_reason(file_line(row)) +
+                                      "; its records cannot be used.");
             r.FId[d] = fi;
             r.FIm[d] = cumulative;
             ++r.countFIm;
@@ -164,7 +218,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
     };
     for (const DataRows::Run& run : data.runs())
         if (data.id_of(run) == sID)
-            for (std::size_t k = 0; k < run.count; ++k) read(data[run.first + k]);
+            for (std::size_t k = 0; k < run.count; ++k) read(data[run.first + k], run.first + k);
     r.data_length = d - 1;
     if (r.data_length > 0) {
         r.BW_init = r.BWmm[1];

@@ -95,9 +95,17 @@ private:
 // The data set of a text (copied).
 DataRows parse_data_records(std::string_view text);
 
+// An animal that the listing left out, and why: "line 214: the feed intake
+// 'NA' is not a number", "line 90: age 82 follows age 80, a day is missing",
+// "more than 499 days of records", ...
+struct LeftOutAnimal {
+    std::string id, reason;
+};
+
 struct AnimalListing {
     std::vector<std::string> ids;  // the kept animals in data-set order
     std::vector<std::string> log;  // "<id> discarded - ..." lines
+    std::vector<LeftOutAnimal> left_out_animals;  // in data-set order
     // The animals left out, by reason.
     int missing_data = 0;
     int too_many_days = 0;
@@ -108,20 +116,28 @@ struct AnimalListing {
 };
 
 // Why the listing left animals out, for the window's status line: "116
-// animals in the data file, 4 left out (4 with missing or unreadable days)";
-// empty when it left none out.
-std::string left_out_note(const AnimalListing& listing);
+// animals in the data file, 4 left out (4 with missing or unreadable days):
+// 1022 (line 214: the feed intake 'NA' is not a number), ... and 1 more, all
+// named in the notices of the main window", naming the first `named`
+// animals; empty when it left none out.
+std::string left_out_note(const AnimalListing& listing, std::size_t named = 3);
+// One notice per animal left out, for the notice area of the main window:
+// "<data file>: animal 1022 is left out of the parameter estimation: line
+// 214: the feed intake 'NA' is not a number".
+std::vector<std::string> left_out_notices(const AnimalListing& listing, std::string_view data_file);
 // The notice shown once when the listing had to cut the data set (animals
 // beyond the 999th, animals of more than 499 days), naming the data file;
 // empty when it did not.
 std::string listing_cut_message(const AnimalListing& listing, std::string_view data_file);
 
 // Keeps the animals whose every record has an integer age, a readable
-// non-zero intake and an age one day after the previous record's. Others
-// are logged as "<id> discarded - missing data"; animals beyond the 999th
-// as "<id> discarded - more than 999 animals"; animals with more than 499
-// records as "<id> discarded - more than 499 days". Records with an empty
-// identifier belong to no animal.
+// non-zero intake and an age one day after the previous record's, and whose
+// intakes add up to a finite sum. Others are logged as "<id> discarded -
+// missing data"; animals beyond the 999th as "<id> discarded - more than 999
+// animals"; animals with more than 499 records as "<id> discarded - more
+// than 499 days". Each left-out animal is also kept with the reason of its
+// first failing record (left_out_animals). Records with an empty identifier
+// belong to no animal.
 AnimalListing list_animals(const DataRows& data);
 
 // The record arrays of one animal, record d (1-based) in file order.
@@ -144,8 +160,9 @@ struct AnimalRecords {
 // that is empty or unreadable is 0 and not counted; an intake that is
 // unreadable is 0 for that day and not counted, and the cumulative intake
 // of later records goes on from the intakes read. An age that does not
-// convert throws kv::ConversionError; more than 499 records throw
-// kv::RangeError.
+// convert, or intakes whose sum is not a finite number, throw
+// kv::ConversionError naming the animal and the line; more than 499 records
+// throw kv::RangeError.
 AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Species species);
 
 }  // namespace kv::fitting

@@ -55,14 +55,14 @@ void EstimationGrid::clear_matrix_row(int row) {
     for (int c = 1; c < matrix_columns; ++c) matrix(row, c) = -1.0;
 }
 
-void write_grid_titles(EstimationGrid& grid, Species species, bool rebuilt) {
+void write_grid_titles(EstimationGrid& grid, Species species, bool /*rebuilt*/) {
     if (grid.RowCount() < 1) grid.set_row_count(1);
     const bool broiler = species == Species::broiler;
     grid.cell(1, 0) = "ID";
     grid.cell(2, 0) = "Precocity";
     grid.cell(3, 0) = "meanPD";
-    grid.cell(4, 0) = broiler ? (rebuilt ? "NeI1" : "FI1") : "FI50";
-    grid.cell(5, 0) = broiler ? (rebuilt ? "NeI2" : "FI2") : "FI100";
+    grid.cell(4, 0) = broiler ? "FI1" : "FI50";
+    grid.cell(5, 0) = broiler ? "FI2" : "FI100";
     grid.cell(6, 0) = "BW_init";
     grid.cell(7, 0) = "RSS";
 }

@@ -60,8 +60,9 @@ private:
 };
 
 // The titles of row 0: "ID", "Precocity", "meanPD", "FI50", "FI100",
-// "BW_init", "RSS". The broiler shows "FI1"/"FI2" after list building and
-// "NeI1"/"NeI2" after rebuilding.
+// "BW_init", "RSS"; the broiler's intake parameters are "FI1"/"FI2", as its
+// sliders and its parameter file name them, whether the grid was listed or
+// rebuilt.
 void write_grid_titles(EstimationGrid& grid, Species species, bool rebuilt);
 
 // The cell texts of a fit: Precocity "%8.6f", the other four "%8.4f", RSS "%9.2f".

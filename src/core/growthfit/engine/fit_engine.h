@@ -61,8 +61,6 @@ inline constexpr const char* not_converged_message =
 inline constexpr const char* nothing_to_save_message =
     "There is nothing to be saved. Execute the parameter estimation first.";
 inline constexpr const char* nothing_to_save_title = "Empty parameter list";
-inline constexpr const char* save_error_message =
-    "The file is being used by another application. Close that application first.";
 inline constexpr const char* save_error_title = "Error saving a file";
 inline constexpr int min_records_for_estimation = 8;
 // "Number of datarecords: <n>\r\n\r\nParameter estimation is not possible."

@@ -60,7 +60,8 @@ TEST(HostileInput, EachFaultHasItsOutcome) {
          [] {
              const AnimalScan s = scan_animal_data(header + "\r\nA;2147483647;1;\r\nA;-2147483648;1;\r\nB;1;1;\r\n");
              EXPECT_EQ(s.lines, Lines{"B;1;1;0"});
-             EXPECT_EQ(s.diagnostics, (Lines{std::string(diag_bad_age), std::string(diag_bad_age)}));
+             EXPECT_EQ(s.diagnostics, (Lines{"line 2: the age '2147483647' is not a whole number of days",
+                                             "line 3: the age '-2147483648' is not a whole number of days"}));
              const DataRows data = parse_data_records(header + "\nA;2147483646;1;;\nA;2147483647;1;;\n");
              EXPECT_EQ(list_animals(data).log, Lines{"A discarded - missing data"});
              EXPECT_THROW(read_animal_records(data, "A", Species::pig), ConversionError);
@@ -112,7 +113,7 @@ TEST(HostileInput, EachFaultHasItsOutcome) {
          [] {
              const AnimalScan s = scan_animal_data(header + "\n" + std::string(100000, '\n'));
              ASSERT_EQ(s.diagnostics.size(), max_scan_diagnostics + 1);
-             EXPECT_EQ(s.diagnostics.back(), more_diagnostics_line(2 * 100000 - max_scan_diagnostics));
+             EXPECT_EQ(s.diagnostics.back(), more_diagnostics_line("", 2 * 100000 - max_scan_diagnostics));
              EXPECT_TRUE(s.lines.empty());
          }},
         {"a file that is no data file is refused naming it",

@@ -28,8 +28,59 @@ TEST(AnimalListing, KeepsCompleteAnimalsAndLogsTheOthers) {
     EXPECT_EQ(l.ids, (std::vector<std::string>{"A", "A", "F"}));
     EXPECT_EQ(l.log, (std::vector<std::string>{"B discarded - missing data", "C discarded - missing data",
                                                "D discarded - missing data", "E discarded - missing data"}));
-    EXPECT_EQ(left_out_note(l), "7 animals in the data file, 4 left out (4 with missing or unreadable days)");
+    EXPECT_EQ(left_out_note(l), "7 animals in the data file, 4 left out (4 with missing or unreadable days): "
+                                "B (line 4: the feed intake is 0), C (line 7: age 82 follows age 80: a day is "
+                                "missing), D (line 8: the feed intake 'NA' is not a number) and 1 more, all named "
+                                "in the notices of the main window");
+    EXPECT_EQ(left_out_notices(l, "f.csv").back(),
+              "f.csv: animal E is left out of the parameter estimation: line 10: the feed intake 'x' is not a number");
     EXPECT_EQ(listing_cut_message(l, "f.csv"), "") << "missing days alone cut nothing";
+}
+
+// Every animal left out is named with the first line that keeps it out.
+TEST(AnimalListing, NamesTheFirstFailingLineOfEachLeftOutAnimal) {
+    struct Case {
+        const char* what;
+        std::string rows;
+        std::string reason;  // empty: listed
+    };
+    const Case cases[] = {
+        {"complete", "P;1;1;;\nP;2;1;;\n", ""},
+        {"every day valid plus two unreadable lines", "P;1;1;;\nP;x;;;\nP;2;1;;\nP;;;;\n",
+         "line 3: the age 'x' is not a whole number of days"},
+        {"ages going back", "P;5;1;;\nP;4;1;;\n", "line 3: age 4 does not follow age 5 by one day"},
+        {"a repeated day", "P;5;1;;\nP;5;1;;\n", "line 3: age 5 does not follow age 5 by one day"},
+        {"intakes too large to add up", "P;1;1e308;;\nP;2;1e308;;\nP;3;NA;;\n",
+         "line 3: the feed intakes up to this line add up to more than any number can hold"},
+        {"an intake that is missing", "P;1;;;\n", "line 2: the feed intake is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AnimalListing l = list_animals(parse_data_records(std::string(header) + c.rows));
+        if (c.reason.empty()) {
+            EXPECT_EQ(l.ids, std::vector<std::string>{"P"});
+            EXPECT_TRUE(l.left_out_animals.empty());
+        } else {
+            ASSERT_EQ(l.left_out_animals.size(), 1u);
+            EXPECT_EQ(l.left_out_animals[0].id, "P");
+            EXPECT_EQ(l.left_out_animals[0].reason, c.reason);
+            EXPECT_EQ(l.log, std::vector<std::string>{"P discarded - missing data"});
+        }
+    }
+}
+
+// Intakes whose running sum overflows refuse the animal when its records are
+// read, naming it and the line, instead of passing an infinite intake on.
+TEST(AnimalRecords, AnInfiniteCumulativeIntakeRefusesTheAnimal) {
+    const std::string text = std::string(header) + "P;1;1e308;;\nP;2;1e308;;\n";
+    try {
+        (void)read_animal_records(parse_data_records(text), "P", Species::pig);
+        ADD_FAILURE() << "read";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Animal P: line 3: the feed intakes up to this line add up to more than any number can hold; "
+                  "its records cannot be used.");
+    }
 }
 
 TEST(AnimalListing, DiscardsAnimalsBeyondTheTables) {
@@ -45,8 +96,14 @@ TEST(AnimalListing, DiscardsAnimalsBeyondTheTables) {
                                                "long discarded - more than 499 days",
                                                "ok discarded - more than 999 animals"}));
     EXPECT_EQ(l.animals(), 1003);
-    EXPECT_EQ(left_out_note(l),
+    EXPECT_EQ(left_out_note(l, 0),
               "1003 animals in the data file, 4 left out (1 with more than 499 days, 3 beyond the first 999)");
+    EXPECT_EQ(left_out_note(l, 2),
+              "1003 animals in the data file, 4 left out (1 with more than 499 days, 3 beyond the first 999): "
+              "p1000 (beyond the first 999 animals), p1001 (beyond the first 999 animals) and 2 more, all named in "
+              "the notices of the main window");
+    EXPECT_EQ(left_out_notices(l, "big.csv")[2],
+              "big.csv: animal long is left out of the parameter estimation: more than 499 days of records");
     const std::string m = listing_cut_message(l, "big.csv");
     EXPECT_NE(m.find("big.csv holds 1003 animals"), std::string::npos) << m;
     EXPECT_NE(m.find("3 animals after the first 999 are left out"), std::string::npos) << m;
@@ -160,7 +217,7 @@ TEST(EstimationGrid, RebuildShowsOnlyFitsOfTheCurrentDataSet) {
     broiler.ParIDT_Broiler[1] = "pen";
     broiler.ParT_Broiler[1][5] = 45;
     rebuild_grid_from_store(grid, broiler, Species::broiler, '.');
-    EXPECT_EQ(grid.cell(4, 0), "NeI1");
+    EXPECT_EQ(grid.cell(4, 0), "FI1");  // named as in the list, the sliders and the file
     EXPECT_EQ(grid.cell(6, 1), " 45.0000");
     EXPECT_EQ(grid.matrix(1, 5), 45);
 }
