@@ -322,10 +322,13 @@ void FittingWindow::limitExit(int k, char kind) {
     if (!limitTextsRead(k, kind)) return;
     safely([&] {
         pushEdits();
-        eng_->check_limits(k, kind);
+        const std::string note = eng_->check_limits(k, kind);
         pullEdits();
         eng_->ButtonResetClick();
         pullSliders();
+        // A corrected value is told at once, before any estimation uses it.
+        if (!note.empty())
+            report(qs(note) + "\r\n\r\nType the limits again if that is not what you meant.", "Limits corrected");
     });
 }
 

@@ -131,10 +131,18 @@ TEST(FittingWindow, LimitRulesKeepLowerInitialUpperInOrder) {
         w->EditI[3]->setText("20");
         w->EditU[3]->setText("60");
         ui::FilteredEdit* e = c.kind == 'L' ? w->EditL[3] : c.kind == 'U' ? w->EditU[3] : w->EditI[3];
+        MessageDlgScript boxes;
         retype(e, c.typed);
         EXPECT_EQ(w->EditL[3]->text(), c.L) << c.kind << c.typed;
         EXPECT_EQ(w->EditI[3]->text(), c.I) << c.kind << c.typed;
         EXPECT_EQ(w->EditU[3]->text(), c.U) << c.kind << c.typed;
+        // A corrected value is told at once, naming the parameter; an accepted one is not.
+        const bool corrected = QString(c.L) != "10" || QString(c.U) != "60" || QString(c.I) != c.typed;
+        ASSERT_EQ(boxes.shown().size(), corrected ? 1u : 0u) << c.kind << c.typed;
+        if (corrected) {
+            EXPECT_EQ(boxes.shown()[0].title, "Limits corrected");
+            EXPECT_TRUE(boxes.shown()[0].text.contains(" of FI50 (")) << boxes.shown()[0].text.toStdString();
+        }
     }
     // The reset after a rule puts the slider of the corrected value in place.
     EXPECT_EQ(w->EditTr[3]->text(), "10");
@@ -150,10 +158,12 @@ TEST(FittingWindow, LimitRulesKeepLowerInitialUpperInOrder) {
     EXPECT_EQ(w->EditI[3]->text(), "10");
     retype(w->EditU[3], "61");  // another edit of the parameter names the empty one
     EXPECT_EQ(script.shown().size(), 1u);
-    retype(w->EditL[3], "12");  // the next check works again
+    retype(w->EditL[3], "12");  // the next check works again, and tells its correction
     EXPECT_EQ(w->EditI[3]->text(), "12");
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[1].title, "Limits corrected");
     retype(w->EditL[3], "");
-    EXPECT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown().size(), 3u);
 }
 
 TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {

@@ -178,27 +178,64 @@ void FitEngine::choose_plan(int index) {
     SaveToIniFeedSq();
 }
 
-void FitEngine::check_limits(int k, char kind) {
+std::string FitEngine::check_limits(int k, char kind) {
     std::string& L = edits.lower[k];
     std::string& I = edits.initial[k];
     std::string& U = edits.upper[k];
+    const bool broiler = species_ == Species::broiler;
+    std::string name;
+    switch ((k - 1) % 5) {
+        case 0: name = "Precocity"; break;
+        case 1: name = "meanPD"; break;
+        case 2: name = broiler ? "FI1" : "FI50"; break;
+        case 3: name = broiler ? "FI2" : "FI100"; break;
+        default: name = "BW_init"; break;
+    }
     const auto v = [](const std::string& s) { return strtofloatSajat(s); };
+    std::string note;
+    // The first correction names the parameter; a second one follows from it.
+    const auto told = [&](const std::string& sentence) { note += (note.empty() ? "" : " ") + sentence; };
     switch (kind) {
         case 'I':
-            if (v(L) > v(I)) I = L;
-            if (v(U) < v(I)) I = U;
+            if (v(L) > v(I)) {
+                told("The initial value of " + name + " (" + I + ") is below its lower limit (" + L +
+                     "), so it is set to " + L + ".");
+                I = L;
+            }
+            if (v(U) < v(I)) {
+                told("The initial value of " + name + " (" + I + ") is above its upper limit (" + U +
+                     "), so it is set to " + U + ".");
+                I = U;
+            }
             break;
         case 'L':
-            if (v(U) < v(L)) L = U;
-            if (v(L) > v(I)) I = L;
+            if (v(U) < v(L)) {
+                told("The lower limit of " + name + " (" + L + ") is above its upper limit (" + U +
+                     "), so it is set to " + U + ".");
+                L = U;
+            }
+            if (v(L) > v(I)) {
+                told("The initial value of " + name + " (" + I + ") is below the lower limit, so it is set to " + L +
+                     " too.");
+                I = L;
+            }
             break;
         case 'U':
-            if (v(L) > v(U)) U = L;
-            if (v(U) < v(I)) I = U;
+            if (v(L) > v(U)) {
+                told("The upper limit of " + name + " (" + U + ") is below its lower limit (" + L +
+                     "), so it is set to " + L + ".");
+                U = L;
+            }
+            if (v(U) < v(I)) {
+                told("The initial value of " + name + " (" + I + ") is above the upper limit, so it is set to " + U +
+                     " too.");
+                I = U;
+            }
             break;
         default:
             throw Error(std::string("Unknown limit edit kind '") + kind + "'");
     }
+    return note;
 }
 
 // ---- Estimation ------------------------------------------------------------------

@@ -19,7 +19,8 @@
 //   grid selection         e.select_row(r)            (reads records, simulates row r)
 //   slider moved           e.slider[k] = text; e.TrackSim();
 //   "Reset"                e.ButtonResetClick();
-//   limit edit left        e.check_limits(k, 'I' | 'L' | 'U'); e.ButtonResetClick();
+//   limit edit left        note = e.check_limits(k, 'I' | 'L' | 'U'); e.ButtonResetClick();
+//                          (show a non-empty note: the texts were corrected)
 //   "Estimation (Initial values)"  auto r = e.ButtonPEstimClick();
 //   "Estimation (Slider values)"   auto r = e.Button1Click();
 //        r is nullopt when nothing was fitted: no animal selected, or too few
@@ -152,8 +153,11 @@ public:
     // reset, and the plan remembered for the data set.
     void choose_plan(int index);
     // The limit rules when an edit of parameter k loses the focus
-    // (kind 'I', 'L' or 'U'): the texts are corrected by copying.
-    void check_limits(int k, char kind);
+    // (kind 'I', 'L' or 'U'): the texts are corrected by copying. Returns
+    // what was changed and why, to be told to the user ("The lower limit of
+    // meanPD (400) is above its upper limit (300), so it is set to 300. ..."),
+    // empty when nothing changed.
+    std::string check_limits(int k, char kind);
 
     // ---- Estimation ---------------------------------------------------------
     bool enough_records() const { return records.data_length >= min_records_for_estimation; }

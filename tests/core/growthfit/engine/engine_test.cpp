@@ -423,11 +423,21 @@ TEST_F(EngineTest, LimitRulesCopyTexts) {
         e.edits.lower[3] = c.L;
         e.edits.initial[3] = c.I;
         e.edits.upper[3] = c.U;
-        e.check_limits(3, c.kind);
+        const std::string note = e.check_limits(3, c.kind);
+        // A correction is always told; an unchanged edit tells nothing.
+        const bool changed = c.L2 != std::string(c.L) || c.I2 != std::string(c.I) || c.U2 != std::string(c.U);
+        EXPECT_EQ(note.empty(), !changed) << c.kind << c.L << c.I << c.U << ": " << note;
         EXPECT_EQ(e.edits.lower[3], c.L2) << c.kind << c.L << c.I << c.U;
         EXPECT_EQ(e.edits.initial[3], c.I2) << c.kind << c.L << c.I << c.U;
         EXPECT_EQ(e.edits.upper[3], c.U2) << c.kind << c.L << c.I << c.U;
     }
+    // meanPD with its lower limit typed above the upper: both corrections named.
+    e.edits.lower[2] = "400";
+    e.edits.initial[2] = "200";
+    e.edits.upper[2] = "300";
+    EXPECT_EQ(e.check_limits(2, 'L'),
+              "The lower limit of meanPD (400) is above its upper limit (300), so it is set to 300. The initial "
+              "value of meanPD (200) is below the lower limit, so it is set to 300 too.");
     e.edits.lower[3] = "x";
     EXPECT_THROW(e.check_limits(3, 'I'), ConversionError);
 }
