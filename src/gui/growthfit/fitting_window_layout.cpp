@@ -128,7 +128,7 @@ QWidget* FittingWindow::buildSliderPanel() {
     ButtonPEstim = button("Estimation (Initial values)",
                           "Parameter estimation of the selected animal using the Initial values", panel);
     Button1 = button("Estimation (Slider values)",
-                     "Parameter estimation of the selected animal  using the slider values", panel);
+                     "Parameter estimation of the selected animal using the slider values", panel);
     ButtonEstimAll = button("Estimate all", "Parameter estimation of all the animals using the Initial values", panel);
     for (QPushButton* b : {ButtonReset, ButtonPEstim, Button1, ButtonEstimAll}) right->addWidget(b);
     right->addStretch(1);
