@@ -6,6 +6,7 @@
 
 #include "app/errors.h"
 #include "app/format.h"
+#include "growthfit/model_detail.h"
 #include "nutrient/intake_solver.h"
 #include "numlib/math_functions.h"
 
@@ -28,24 +29,7 @@ double divide(double a, double b, int i, const char* what) {
 // A ratio only reported: 0 when its divisor is 0.
 double ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 
-// Powers of one base that share its logarithm: each equals numlib::Power bit
-// for bit (exp(y * log(x)) for x > 0 within the exponent range; Power itself,
-// with its error codes, elsewhere). The exponents used here are neither 0, 1
-// nor whole numbers, which Power treats apart.
-class PowersOf {
-public:
-    explicit PowersOf(double x) : x_(x), ln_(x > 0 ? std::log(x) : 0) {}
-    double operator()(double y) const {
-        if (x_ > 0) {
-            const double yln = y * ln_;
-            if (yln >= numlib::MinLog && yln <= numlib::MaxLog) return std::exp(yln);
-        }
-        return Power(x_, y);
-    }
-
-private:
-    double x_, ln_;
-};
+using growth_detail::PowersOf;
 
 }  // namespace
 
@@ -102,8 +86,8 @@ PigNutrientModel::PigNutrientModel(const PigSheets& sheets, const PhosphorusShee
 
 PigNutrientModel::Morning PigNutrientModel::morning(const PigNutrientResult& r, std::size_t k, double air06) {
     const PowersOf BW_to(r.BW.begin()[k]), eBW_to(r.eBW.begin()[k]);
-    return {BW_to(0.6),    BW_to(0.67),     BW_to(-0.33), BW_to(-0.13), BW_to(0.803), BW_to(0.667),
-            BW_to(0.75),   eBW_to(1.128), eBW_to(1.1599), air06};
+    return {BW_to.pow(0.6),    BW_to.pow(0.67),     BW_to.pow(-0.33), BW_to.pow(-0.13), BW_to.pow(0.803), BW_to.pow(0.667),
+            BW_to.pow(0.75),   eBW_to.pow(1.128), eBW_to.pow(1.1599), air06};
 }
 
 double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, const NutrientDiet& diet, int Etel,
@@ -148,11 +132,11 @@ double PigNutrientModel::day_step(PigNutrientResult& r, int i, double XX, const 
     const double U_endoP_ex = P.U_endoP * BW;
     const double Maint_P = F_endoP_ex + U_endoP_ex;
     // Tissues.
-    const double pot_muscle_PD = 0.279 * PowersOf(PD)(1.1121);
+    const double pot_muscle_PD = 0.279 * PowersOf(PD).pow(1.1121);
     const double LM_mass = 0.2307 * m.eBW1128;
     const double BF_mass = 0.0521 * m.eBW11599;
     const double muscle_dep = divide(pot_muscle_PD, P.Prot_muscle, i, "the muscle gain");
-    const double BF_dep = 0.8449 * PowersOf(LD / 1000)(1.1144) * 1000 / 0.93;
+    const double BF_dep = 0.8449 * PowersOf(LD / 1000).pow(1.1144) * 1000 / 0.93;
     // Calcium and the bone's potential.
     const double Ca_abs = FI_actual * diet.dietary_Ca * P.Ca_dig;
     const double U_endoCa_ex = P.U_endoCa * BW;
