@@ -75,69 +75,77 @@ bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRu
     X.BW_init = in.X.BW_init / 1000;
     const RunSpan span{static_cast<int>(std::trunc(in.Agemm1)), static_cast<int>(std::trunc(in.Simulength)),
                        in.duration, true};
-    model.setup(X, span, s);
-    s.BoneP_mass[1] = s.potBoneP_mass[1] = initial_bone_P(s.Prot_init);
-    s.total_BoneP_ret[1] = s.total_P_ret[1] = s.total_surlpus_P[1] = 0;
-    run.nap2 = run.nap3 = 0;
-    run.napk.fill(0);
     run.AaBody = sheets.feuil1BR.AaBody;
     run.kAA = sheets.feuil1BR.kAA;
     run.options = in.options;
-    run.day_step_calls = 0;
-    run.solved_days = 0;
     run.duration = 0;
     log.add("");
     log.add(std::string(47, '-'));
 
     const int Diet1 = in.Diet1;
     const int Diet2 = in.Diet2 == 0 ? in.Diet1 : in.Diet2;
-    for (int i = 1; i <= s.simlength; ++i) {
-        s.rate_ratio[i] = 1;
-        s.Agemm[i] = i;
+    int day_step_calls = 0;  // of every attempt of the run
+    // The run from its first day; under the temperature option, made again
+    // when the bracketing search could not vouch for a day.
+    auto run_days = [&](nutrient::ClimateRun& climate_run) {
+        model.setup(X, span, s);
+        s.BoneP_mass[1] = s.potBoneP_mass[1] = initial_bone_P(s.Prot_init);
+        s.total_BoneP_ret[1] = s.total_P_ret[1] = s.total_surlpus_P[1] = 0;
+        run.nap2 = run.nap3 = 0;
+        run.napk.fill(0);
+        run.day_step_calls = 0;
+        run.solved_days = 0;
+        for (int i = 1; i <= s.simlength && !climate_run.gave_up; ++i) {
+            s.rate_ratio[i] = 1;
+            s.Agemm[i] = i;
 
-        // The phase of the day and its diet.
-        const int phase = diet_phase(in.switches, i, s.BW[i]);
-        s.phase[i] = phase;
-        if (in.switches.diet2) {
-            if (phase == 2) ++run.nap2;
-            if (phase == 3) ++run.nap3;
-            if (phase >= 2 && run.napk[phase] == 0) run.napk[phase] = i;
-        }
-        const int feed = phase == 1 ? Diet1 : Diet2;
-        check_feed(feed, i);
-        const BroilerDayDiet& diet = in.diets[static_cast<std::size_t>(phase)];
-        s.GE_day[i] = diet.GE;
-        s.DE_day[i] = diet.DE;
-        for (int j = 2; j <= 13; ++j) {
-            s.AA_Content[j][i] = diet.rec.AA_Content[static_cast<std::size_t>(j)];
-            s.SID[j][i] = diet.rec.SID[static_cast<std::size_t>(j)];
-        }
-        s.T_ambient_194[i] = in.climate.T_ambient ? (*in.climate.T_ambient)[i] : 30;
-        s.Air_speed_192[i] = in.climate.Air_speed ? (*in.climate.Air_speed)[i] : 2;
+            // The phase of the day and its diet.
+            const int phase = diet_phase(in.switches, i, s.BW[i]);
+            s.phase[i] = phase;
+            if (in.switches.diet2) {
+                if (phase == 2) ++run.nap2;
+                if (phase == 3) ++run.nap3;
+                if (phase >= 2 && run.napk[phase] == 0) run.napk[phase] = i;
+            }
+            const int feed = phase == 1 ? Diet1 : Diet2;
+            check_feed(feed, i);
+            const BroilerDayDiet& diet = in.diets[static_cast<std::size_t>(phase)];
+            s.GE_day[i] = diet.GE;
+            s.DE_day[i] = diet.DE;
+            for (int j = 2; j <= 13; ++j) {
+                s.AA_Content[j][i] = diet.rec.AA_Content[static_cast<std::size_t>(j)];
+                s.SID[j][i] = diet.rec.SID[static_cast<std::size_t>(j)];
+            }
+            s.T_ambient_194[i] = in.climate.T_ambient ? (*in.climate.T_ambient)[i] : 30;
+            s.Air_speed_192[i] = in.climate.Air_speed ? (*in.climate.Air_speed)[i] : 2;
 
-        // The ad libitum NE intake of the morning's body weight.
-        const double NEint = s.curve.NEI(s.BW[i]);
-        if (in.options.temperature) {
-            // The intake at which the climate allows what is offered; the P
-            // option is not looked at by the driver.
-            auto day = [&](double XX) {
+            // The ad libitum NE intake of the morning's body weight.
+            const double NEint = s.curve.NEI(s.BW[i]);
+            if (in.options.temperature) {
+                // The intake at which the climate allows what is offered; the P
+                // option is not looked at by the driver.
+                auto day = [&](double XX) {
+                    ++run.day_step_calls;
+                    return nutrient::DayOutcome{step.SuvendaModDay(s, i, diet, XX, in.options), XX};
+                };
+                const nutrient::ClimateDay c = nutrient::settle_climate_day(NEint, day, {i, 2 * i - 1},
+                                                                            nutrient::broiler_solver, log, climate_run);
+                if (c.mode == nutrient::ClimateMode::Limited) ++run.solved_days;
+            } else if (in.options.P) {
+                // The day once more at the intake that digestible P allows.
+                const double r1 = step.SuvendaModDay(s, i, diet, NEint, in.options);
+                step.SuvendaModDay(s, i, diet, r1, in.options);
+                s.FI_actual[i] = s.FI_actual_not_limited_by_P_intake[i];
+                run.day_step_calls += 2;
+            } else {
+                step.SuvendaModDay(s, i, diet, NEint, in.options);
                 ++run.day_step_calls;
-                return nutrient::DayOutcome{step.SuvendaModDay(s, i, diet, XX, in.options), XX};
-            };
-            const nutrient::ClimateDay c =
-                nutrient::settle_climate_day(NEint, day, {i, 2 * i - 1}, nutrient::broiler_solver, log);
-            if (c.mode == nutrient::ClimateMode::Limited) ++run.solved_days;
-        } else if (in.options.P) {
-            // The day once more at the intake that digestible P allows.
-            const double r1 = step.SuvendaModDay(s, i, diet, NEint, in.options);
-            step.SuvendaModDay(s, i, diet, r1, in.options);
-            s.FI_actual[i] = s.FI_actual_not_limited_by_P_intake[i];
-            run.day_step_calls += 2;
-        } else {
-            step.SuvendaModDay(s, i, diet, NEint, in.options);
-            ++run.day_step_calls;
+            }
         }
-    }
+        day_step_calls += run.day_step_calls;
+    };
+    nutrient::climate_run(run_days);
+    run.day_step_calls = day_step_calls;
     run.duration = s.simlength;
     run.CalcNSurplus = n_surplus(s, run.duration);
     return true;

@@ -267,10 +267,11 @@ double minimise_limited_day(double curve_NE, DayFunction day, const SolverDay& d
     return best.x;
 }
 
-}  // namespace
-
-ClimateDay settle_climate_day(double curve_NE, DayFunction day, const SolverDay& d, const IntakeSolverSpecies& s,
-                              SolverLog& log) {
+// Settles day d. With the bracketing search, a day it cannot vouch for goes
+// to the minimisers at once, unless gave_up is given: then the day is left
+// unsettled and *gave_up set, for the caller to run again without it.
+ClimateDay settle(double curve_NE, DayFunction day, const SolverDay& d, const IntakeSolverSpecies& s, SolverLog& log,
+                  bool with_bracket, bool* gave_up) {
     ClimateDay out;
     const DayOutcome first = day(curve_NE);
     out.evaluations = 1;
@@ -286,9 +287,12 @@ ClimateDay settle_climate_day(double curve_NE, DayFunction day, const SolverDay&
     if (!(first.allowed + 1e-10 < curve_NE)) return out;
 
     out.mode = ClimateMode::Limited;
-    const BracketSearch bracket = bracket_limited_day(curve_NE, first.allowed, day, s.margin);
-    out.evaluations += bracket.evaluations;
     double x = 0;
+    BracketSearch bracket;
+    if (with_bracket) {
+        bracket = bracket_limited_day(curve_NE, first.allowed, day, s.margin);
+        out.evaluations += bracket.evaluations;
+    }
     if (bracket.found) {
         x = bracket.x;
         // The day was left by the last probe: settle it at the answer unless
@@ -297,6 +301,9 @@ ClimateDay settle_climate_day(double curve_NE, DayFunction day, const SolverDay&
             out.NE = x;
             return out;
         }
+    } else if (with_bracket && gave_up) {
+        *gave_up = true;
+        return out;
     } else {
         x = minimise_limited_day(curve_NE, day, d, s, log, out);
     }
@@ -305,6 +312,18 @@ ClimateDay settle_climate_day(double curve_NE, DayFunction day, const SolverDay&
     ++out.evaluations;
     out.NE = x;
     return out;
+}
+
+}  // namespace
+
+ClimateDay settle_climate_day(double curve_NE, DayFunction day, const SolverDay& d, const IntakeSolverSpecies& s,
+                              SolverLog& log) {
+    return settle(curve_NE, day, d, s, log, true, nullptr);
+}
+
+ClimateDay settle_climate_day(double curve_NE, DayFunction day, const SolverDay& d, const IntakeSolverSpecies& s,
+                              SolverLog& log, ClimateRun& run) {
+    return settle(curve_NE, day, d, s, log, run.bracket, &run.gave_up);
 }
 
 }  // namespace kv::nutrient

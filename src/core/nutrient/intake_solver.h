@@ -19,16 +19,17 @@
 // stop above the minimum; where their first gradient is 0 it stays at the
 // curve's intake as they do. Whenever it cannot vouch for an answer (a day
 // step that fails, an excess that does not fall, no bracket) the minimisers
-// run as described, with their restart and log lines.
+// run as described, with their restart and log lines: on that day alone, or,
+// within a run (climate_run), on every day of the run made again.
 //
 // How to call it:
 //   nutrient::SolverLog log;
 //   auto day = [&](double XX) { return nutrient::DayOutcome{model.SuvendaModDay(r, i, XX), r.NE_int_useful_253[i]}; };
-//   nutrient::ClimateDay d = nutrient::settle_climate_day(curve_NE, day, i, age, nutrient::pig_solver, log);
+//   nutrient::ClimateDay d = nutrient::settle_climate_day(curve_NE, day, {i, age}, nutrient::pig_solver, log);
 //
 // settle_climate_day always ends with one call of the day step at the intake
-// it settles on, so the day's series and the next morning belong to that
-// intake. When both searches fail it takes the best candidate any
+// it settles on (but for a day a run leaves unsettled, below), so the day's
+// series and the next morning belong to that intake. When both searches fail it takes the best candidate any
 // evaluation reached; when no candidate evaluated cleanly it throws
 // kv::ModelError naming the day. Errors of the day step outside the
 // searches (the first evaluation, the settling call) pass through.
@@ -116,7 +117,36 @@ struct ClimateDay {
 };
 
 // The climate branch of a run for the day d whose intake curve gives curve_NE.
+// A day the bracketing search cannot vouch for goes to the minimisers.
 ClimateDay settle_climate_day(double curve_NE, DayFunction day, const SolverDay& d, const IntakeSolverSpecies& s,
                               SolverLog& log);
+
+// How the days of one run are settled. Where the bracketing search cannot
+// vouch for a day, the minimisers' answer hangs on the last bits of the day's
+// state (a flat stretch of the excess, a jump of what the climate allows): a
+// run whose days were settled partly one way, partly the other, would then
+// follow neither. Such a run is made again from its first day with the
+// minimisers alone, so that it is, bit for bit, the run they make.
+struct ClimateRun {
+    bool bracket = true;   // settle limited days by the bracketing search
+    bool gave_up = false;  // it could not vouch for a day: the run is to be made again
+};
+
+// As above within a run: with run.bracket, a day the bracketing search cannot
+// vouch for is left unsettled and run.gave_up set; the run stops there.
+ClimateDay settle_climate_day(double curve_NE, DayFunction day, const SolverDay& d, const IntakeSolverSpecies& s,
+                              SolverLog& log, ClimateRun& run);
+
+// Makes a run: run_days(ClimateRun&) starts the run afresh, settles its days
+// with the ClimateRun it is given and stops after a day that sets gave_up.
+// When one did, the run is made again with the minimisers alone.
+template <class RunDays>
+void climate_run(RunDays&& run_days) {
+    ClimateRun run;
+    run_days(run);
+    if (!run.gave_up) return;
+    ClimateRun minimisers{false, false};
+    run_days(minimisers);
+}
 
 }  // namespace kv::nutrient

@@ -90,11 +90,29 @@ PigNutrientModel::Morning PigNutrientModel::morning(const PigNutrientResult& r, 
             BW_to.pow(0.75),   eBW_to.pow(1.128), eBW_to.pow(1.1599), air06};
 }
 
+void PigNutrientModel::note_limitation(PigNutrientResult& r, int i, int Etel) {
+    // The row of the phase follows the day's least candidate until the first
+    // day deposition is cut. Only settled days count: an intake the climate
+    // search or the P option tried on the way is not what the pig ate.
+    if (Etel < 1 || Etel > 3) return;
+    const auto p = static_cast<std::size_t>(Etel);
+    if (r.PD_limited[p]) return;
+    const auto k = static_cast<std::size_t>(i - 1);
+    r.PD_AA_limited[p] = r.PD_AA_row.begin()[k];
+    if (r.PD_AA_limited_row.begin()[k] != 0) {
+        r.PD_limited[p] = true;
+        r.nap_l[p] = i;
+    }
+}
+
 double PigNutrientModel::SuvendaModDay(PigNutrientResult& r, int i, double XX, const NutrientDiet& diet, int Etel,
                                        const PigOptions& o, const nutrient::ClimateTable& climate) const {
     if (i < 1 || i >= max_days) fail_day(i, "outside the day series");
     const auto k = static_cast<std::size_t>(i - 1);
-    return day_step(r, i, XX, diet, Etel, o, climate, morning(r, k, Power(climate.Air_speed_192.begin()[k], 0.6)));
+    const double allowed =
+        day_step(r, i, XX, diet, Etel, o, climate, morning(r, k, Power(climate.Air_speed_192.begin()[k], 0.6)));
+    note_limitation(r, i, Etel);
+    return allowed;
 }
 
 double PigNutrientModel::day_step(PigNutrientResult& r, int i, double XX, const NutrientDiet& diet, int Etel,
@@ -105,19 +123,6 @@ double PigNutrientModel::day_step(PigNutrientResult& r, int i, double XX, const 
     ++r.day_steps;
     // Intake, amino acids, energy, protein and lipid deposition.
     growth_.day(r, i, diet.rec, {XX, 1e-5, true});
-
-    // The amino-acid limitation of the phase: its row follows the day's least
-    // candidate until the first day deposition is cut.
-    if (Etel >= 1 && Etel <= 3) {
-        const auto p = static_cast<std::size_t>(Etel);
-        if (!r.PD_limited[p]) {
-            r.PD_AA_limited[p] = r.PD_AA_row.begin()[k];
-            if (r.PD_AA_limited_row.begin()[k] != 0) {
-                r.PD_limited[p] = true;
-                r.nap_l[p] = i;
-            }
-        }
-    }
 
     const PhosphorusSheet& P = p_;
     const AnimalSheet& s = sheets().feuil3;
@@ -343,58 +348,68 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
     const int duration = in.length < 0 ? 0 : in.length;
     r.options = in.options;
     r.duration = duration;
-    r.day_steps = 0;
-    r.napk2 = r.napk3 = 0;
-    r.PD_limited = {};
-    r.PD_AA_limited = {};
-    r.nap_l = {};
     log.add("");
     log.add(std::string(47, '-'));
-    if (duration > 0) {
-        growth_.setup(in.X, RunSpan{in.first_age, duration, duration, true}, r);
-        r.BoneP_mass[1] = r.potBoneP_mass[1] = 0.99 * r.Prot[1] * p_.CaProt_ratio / p_.CaP_ratioBone;
-        r.total_BoneP_ret[1] = r.total_P_ret[1] = r.total_surlpus_P[1] = 0;
-    }
     const IntakeCurve& c = r.curve;
     std::array<double, max_days> BW075{};  // of each day's morning, for the N surplus
-    double air = 0, air06 = Power(air, 0.6);  // the air speed of the last day and its power
-    // The run is no longer than the series (checked above): the days are
-    // addressed directly.
-    for (int i = 1; i <= duration; ++i) {
-        const auto d = static_cast<std::size_t>(i - 1);
-        if (climate.Air_speed_192.begin()[d] != air) {
-            air = climate.Air_speed_192.begin()[d];
-            air06 = Power(air, 0.6);
+    int day_steps = 0;                     // of every attempt of the run
+    // The run from its first day; under the climate option, made again when
+    // the bracketing search could not vouch for a day.
+    auto run_days = [&](nutrient::ClimateRun& run) {
+        r.day_steps = 0;
+        r.napk2 = r.napk3 = 0;
+        r.PD_limited = {};
+        r.PD_AA_limited = {};
+        r.nap_l = {};
+        if (duration > 0) {
+            growth_.setup(in.X, RunSpan{in.first_age, duration, duration, true}, r);
+            r.BoneP_mass[1] = r.potBoneP_mass[1] = 0.99 * r.Prot[1] * p_.CaProt_ratio / p_.CaP_ratioBone;
+            r.total_BoneP_ret[1] = r.total_P_ret[1] = r.total_surlpus_P[1] = 0;
         }
-        const Morning m = morning(r, d, air06);
-        BW075[d] = m.BW075;
-        const int Etel = in.switches.phase(r.Agemm.begin()[d], r.BW.begin()[d]);
-        if (Etel == 2 && r.napk2 == 0) r.napk2 = i;
-        if (Etel == 3 && r.napk3 == 0) r.napk3 = i;
-        r.phase.begin()[d] = Etel;
-        const NutrientDiet& diet = in.diets[static_cast<std::size_t>(Etel)];
-        r.GE_day.begin()[d] = diet.GE;
-        r.DE_day.begin()[d] = diet.DE;
-        for (int k = 2; k <= 13; ++k) {
-            r.AA_Content_day[k].begin()[d] = diet.rec.AA_Content[static_cast<std::size_t>(k)];
-            r.SID_day[k].begin()[d] = diet.rec.SID[static_cast<std::size_t>(k)];
+        double air = 0, air06 = Power(air, 0.6);  // the air speed of the last day and its power
+        // The run is no longer than the series (checked above): the days are
+        // addressed directly.
+        for (int i = 1; i <= duration && !run.gave_up; ++i) {
+            const auto d = static_cast<std::size_t>(i - 1);
+            if (climate.Air_speed_192.begin()[d] != air) {
+                air = climate.Air_speed_192.begin()[d];
+                air06 = Power(air, 0.6);
+            }
+            const Morning m = morning(r, d, air06);
+            BW075[d] = m.BW075;
+            const int Etel = in.switches.phase(r.Agemm.begin()[d], r.BW.begin()[d]);
+            if (Etel == 2 && r.napk2 == 0) r.napk2 = i;
+            if (Etel == 3 && r.napk3 == 0) r.napk3 = i;
+            r.phase.begin()[d] = Etel;
+            const NutrientDiet& diet = in.diets[static_cast<std::size_t>(Etel)];
+            r.GE_day.begin()[d] = diet.GE;
+            r.DE_day.begin()[d] = diet.DE;
+            for (int k = 2; k <= 13; ++k) {
+                r.AA_Content_day[k].begin()[d] = diet.rec.AA_Content[static_cast<std::size_t>(k)];
+                r.SID_day[k].begin()[d] = diet.rec.SID[static_cast<std::size_t>(k)];
+            }
+            const double BW = r.BW.begin()[d];
+            const double curve = 0.75 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)) * m.BW06;
+            r.NEint_al.begin()[d] = curve;
+            if (in.options.Temp) {
+                auto day = [&](double XX) {
+                    const double allowed = day_step(r, i, XX, diet, Etel, in.options, climate, m);
+                    return nutrient::DayOutcome{allowed, r.NE_int_useful_253.begin()[d]};
+                };
+                nutrient::settle_climate_day(curve, day, {i, r.Agemm.begin()[d]}, nutrient::pig_solver, log, run);
+                if (run.gave_up) break;
+            } else if (in.options.P) {
+                r.NEint_al_P1.begin()[d] = day_step(r, i, curve, diet, Etel, in.options, climate, m);
+                day_step(r, i, r.NEint_al_P1.begin()[d], diet, Etel, in.options, climate, m);
+            } else {
+                day_step(r, i, curve, diet, Etel, in.options, climate, m);
+            }
+            note_limitation(r, i, Etel);
         }
-        const double BW = r.BW.begin()[d];
-        const double curve = 0.75 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)) * m.BW06;
-        r.NEint_al.begin()[d] = curve;
-        if (in.options.Temp) {
-            auto day = [&](double XX) {
-                const double allowed = day_step(r, i, XX, diet, Etel, in.options, climate, m);
-                return nutrient::DayOutcome{allowed, r.NE_int_useful_253.begin()[d]};
-            };
-            nutrient::settle_climate_day(curve, day, {i, r.Agemm.begin()[d]}, nutrient::pig_solver, log);
-        } else if (in.options.P) {
-            r.NEint_al_P1.begin()[d] = day_step(r, i, curve, diet, Etel, in.options, climate, m);
-            day_step(r, i, r.NEint_al_P1.begin()[d], diet, Etel, in.options, climate, m);
-        } else {
-            day_step(r, i, curve, diet, Etel, in.options, climate, m);
-        }
-    }
+        day_steps += r.day_steps;
+    };
+    nutrient::climate_run(run_days);
+    r.day_steps = day_steps;
 
     RunReport rep;
     for (int p = 1; p <= 3; ++p) {

@@ -154,6 +154,8 @@ private:
         double air06;                                           // Air_speed_192^0.6
     };
     static Morning morning(const PigNutrientResult& r, std::size_t k, double air06);
+    // The amino-acid limitation of phase Etel once day i is settled.
+    static void note_limitation(PigNutrientResult& r, int i, int Etel);
     double day_step(PigNutrientResult& r, int i, double XX, const NutrientDiet& diet, int Etel, const PigOptions& o,
                     const nutrient::ClimateTable& climate, const Morning& m) const;
 

@@ -176,6 +176,52 @@ TEST(IntakeSolver, OutOfRangeCandidatesAreNotEvaluated) {
         if (!l.empty()) EXPECT_EQ(l.substr(0, 1), "7");
 }
 
+TEST(IntakeSolver, ARunWithADayTheBracketCannotVouchForIsMadeAgainByTheMinimisers) {
+    // On the day allowing -5 + 2X the excess X - margin - allowed rises as
+    // the intake falls: the bracketing search gives up there. A run with that
+    // day stops at it and is made again, every day by the minimisers alone;
+    // a run without it is made once, by the bracketing search.
+    const LinearDay straight{3, -0.5}, rising{-5, 2};
+    for (const bool with_rising : {false, true}) {
+        SCOPED_TRACE(with_rising ? "with the rising day" : "straight days");
+        const std::vector<LinearDay> days = {straight, with_rising ? rising : straight, straight};
+        std::vector<std::vector<double>> attempts;  // the intakes settled, per attempt
+        std::vector<std::size_t> lines;             // log lines after each attempt
+        SolverLog log;
+        climate_run([&](ClimateRun& run) {
+            attempts.emplace_back();
+            for (int i = 1; i <= 3 && !run.gave_up; ++i) {
+                LinearDay day = days[static_cast<std::size_t>(i - 1)];
+                const ClimateDay d = settle_climate_day(4.0, day, {i, 90}, pig_solver, log, run);
+                EXPECT_EQ(d.mode, ClimateMode::Limited);
+                if (run.gave_up) {
+                    EXPECT_LE(day.calls.size(), 3u);  // the first call and the bracket's probes
+                } else {
+                    attempts.back().push_back(d.NE);
+                    EXPECT_EQ(day.calls.back(), d.NE);
+                }
+            }
+            lines.push_back(log.total());
+        });
+        ASSERT_EQ(attempts.size(), with_rising ? 2u : 1u);
+        EXPECT_EQ(lines.front(), 0u);
+        ASSERT_EQ(attempts.back().size(), 3u);
+        for (int i = 1; i <= 3; ++i) {
+            LinearDay day = days[static_cast<std::size_t>(i - 1)];
+            SolverLog alone;
+            BestCandidate best;
+            const IntakeSearch m = NE_optim(4.0, day, {i, 90}, pig_solver, alone, best);
+            ASSERT_FALSE(m.Marquardt_error);
+            const double settled = attempts.back()[static_cast<std::size_t>(i - 1)];
+            if (with_rising)
+                EXPECT_EQ(settled, m.x);  // bit for bit
+            else
+                EXPECT_NEAR(settled, m.x, 1e-4 * m.x);
+        }
+        if (with_rising) EXPECT_EQ(attempts.front().size(), 1u);  // stopped at day 2
+    }
+}
+
 TEST(SolverLog, KeepsItsCapacity) {
     SolverLog log(3);
     for (int k = 0; k < 5; ++k) log.add(std::to_string(k));

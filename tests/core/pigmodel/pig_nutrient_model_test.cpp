@@ -87,6 +87,34 @@ TEST_F(Fixture, LimitingAminoAcidOfThePhase) {
     EXPECT_EQ(red_rows(11)[1], 23);
 }
 
+TEST_F(Fixture, TheLimitationIsThatOfTheDaysAsSettled) {
+    // The phase is limited from the first day whose settled intake cuts
+    // deposition, never by an intake the climate search or the P option only
+    // tried on the way (at the curve's intake, above the settled one).
+    struct Case {
+        PigOptions o;
+        double T, lys;
+    };
+    const PigOptions plain{}, P{true, false}, T{false, true}, PT{true, true};
+    for (const Case& c : {Case{plain, 20, 11}, Case{plain, 20, 4}, Case{P, 20, 4}, Case{P, 20, 7.5}, Case{P, 30, 12},
+                          Case{T, 30, 6.5}, Case{T, 30, 7.5}, Case{T, 34, 8}, Case{PT, 20, 4},
+                          Case{PT, 30, 8}, Case{PT, 36, 12}}) {
+        SCOPED_TRACE(testing::Message() << "P " << c.o.P << " climate " << c.o.Temp << " at " << c.T << " C, lysine "
+                                         << c.lys);
+        PigRunInputs in = inputs(c.o, c.lys);
+        if (c.o.P)
+            for (auto& d : in.diets) d.dietary_P = 1;
+        for (int k = 1; k <= 500; ++k) climate.T_ambient_194[k] = c.T;
+        model.simulation5(in, *r, log);
+        int first = 0;
+        for (int i = 1; i <= r->duration && first == 0; ++i)
+            if (r->PD_AA_limited_row[i] != 0) first = i;
+        EXPECT_EQ(r->PD_limited[1], first != 0);
+        EXPECT_EQ(r->nap_l[1], first);
+        EXPECT_EQ(r->PD_AA_limited[1], r->PD_AA_row[first != 0 ? first : r->duration]);
+    }
+}
+
 TEST(DepositionTolerance, ExactlyTheToleranceStaysEnergyDriven) {
     growth_detail::DepositionInputs in{20000, 20000, 9000, 9000, 0.012, 40, 5, 40, 1e9, 23.8, 199.92, 70, 19.999};
     const double free = growth_detail::protein_deposition(in, 1).PD_AAfree;
