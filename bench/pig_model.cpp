@@ -5,7 +5,7 @@
 // two diets; and the switch-point search over body weights of a run from
 // about 25 to 115 kg, plain and with the climate. Counters give the time of
 // one simulated day and the day steps per run and, for the slider, the
-// forcing and the search, the runs.
+// forcing and the search, the runs; the search also gives where it ended.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -106,15 +106,21 @@ BENCHMARK(BM_PigForcing)->Unit(benchmark::kMicrosecond);
 
 void search(benchmark::State& state, bool warm) {
     int runs = 0;
+    nutrient::SwitchSearchResult found;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = session(150, false, warm);
         const int before = s->runs();
         state.ResumeTiming();
-        s->minimize_N();
+        found = s->minimize_N();
         runs = s->runs() - before;
     }
     state.counters["runs"] = runs;
+    // Where the search ended: the switch values of diets 2 and 3 (0 when the
+    // third diet stays off) and the N surplus there.
+    state.counters["switch2"] = found.final2;
+    state.counters["switch3"] = found.diet3 ? found.final3 : 0;
+    state.counters["N_surplus"] = found.surplus;
 }
 void BM_SwitchSearch(benchmark::State& st) { search(st, false); }
 void BM_SwitchSearchClimate(benchmark::State& st) { search(st, true); }
