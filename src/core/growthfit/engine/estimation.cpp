@@ -1,6 +1,7 @@
 #include "growthfit/engine/estimation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -79,6 +80,15 @@ double Objective::operator()(TVector& X) {
     if (records_.duration < 1) throw ModelError("The animal's records have no days");
     const ParamVector p{0, X[1], X[2], X[3], X[4], X[5]};
     ++evaluations;
+    // The minimisers often ask again for the point they asked for last (a
+    // line search ends where the next gradient starts). The model gives the
+    // same run for the same point, so the value of that run stands, and the
+    // buffer and the parts above still hold it.
+    std::array<std::uint64_t, 6> bits{};
+    for (std::size_t k = 1; k <= 5; ++k) bits[k] = std::bit_cast<std::uint64_t>(p[k]);
+    if (has_last_ && bits == last_X_) return last_value_;
+    has_last_ = false;
+    ++model_runs;
     runner_.run(p, records_, buffer_);
     const GrowthRunCommon& r = buffer_.common();
     const int simlength = r.simlength;
@@ -102,6 +112,9 @@ double Objective::operator()(TVector& X) {
     ssFuncFIBw = result;
     ssFuncFI = sFI;
     ssfuncBw = sBW;
+    has_last_ = true;
+    last_X_ = bits;
+    last_value_ = result;
     return result;
 }
 

@@ -13,6 +13,7 @@
 // point inside the limits; a model error (or no records) fails it.
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,7 +98,8 @@ public:
     double operator()(numlib::TVector& X);  // Func
     // The parts of the last value for which the model ran.
     double ssFuncFI = 0, ssfuncBw = 0, ssFuncFIBw = 0;
-    long evaluations = 0;  // model runs
+    long evaluations = 0;  // evaluations within the limits
+    long model_runs = 0;   // of them, those that ran the model
 
 private:
     const GrowthRunner& runner_;
@@ -105,6 +107,10 @@ private:
     const Limits& limits_;
     RunBuffer& buffer_;
     const std::atomic<bool>* cancel_;
+    // The point of the last run that gave a value, bit for bit, and that value.
+    bool has_last_ = false;
+    std::array<std::uint64_t, 6> last_X_{};
+    double last_value_ = 0;
 };
 
 struct FitResult {

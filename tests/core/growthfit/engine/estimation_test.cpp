@@ -97,6 +97,43 @@ TEST(Objective, KnownShiftsGiveKnownValue) {
     EXPECT_LT(Func(X), penalty_value);
 }
 
+TEST(Objective, ThePointAskedForAgainKeepsItsRun) {
+    // The minimisers often ask twice running for one point: the model runs
+    // once, the value and its parts are those of that run, and the buffer
+    // still holds it. Any other point in between runs the model again.
+    const auto& f = fixture();
+    const GrowthRunner runner(Species::pig, f.feeds, f.feed_size, f.plans, 3, 1);
+    const ParamVector truth{0, 0.015, 220, 22, 32, 28};
+    AnimalRecords rec = records_from_model(runner, truth, 70, 40, 5, Species::pig);
+    for (int d = 1; d <= 40; ++d) rec.FIm[d] += 0.1;
+    RunBuffer buffer(Species::pig);
+    const Limits limits = pig_limits();
+    Objective Func(runner, rec, limits, buffer);
+    numlib::TVector X(5), Y(5);
+    for (int k = 1; k <= 5; ++k) X[k] = Y[k] = truth[static_cast<std::size_t>(k)];
+    Y[3] = 24;
+    const double v = Func(X);
+    const double bw40 = buffer.common().BW[40], fi = Func.ssFuncFI;
+    EXPECT_EQ(Func(X), v);
+    EXPECT_EQ(Func.model_runs, 1);
+    EXPECT_EQ(Func.evaluations, 2);
+    EXPECT_EQ(buffer.common().BW[40], bw40);
+    EXPECT_EQ(Func.ssFuncFI, fi);
+    // A point outside the limits runs nothing and leaves the run in place.
+    X[1] = 1;
+    EXPECT_EQ(Func(X), penalty_value);
+    X[1] = truth[1];
+    EXPECT_EQ(Func(X), v);
+    EXPECT_EQ(Func.model_runs, 1);
+    // Another point and back: two more runs, the same value to the last bit.
+    EXPECT_NE(Func(Y), v);
+    EXPECT_NE(buffer.common().BW[40], bw40);
+    EXPECT_EQ(Func(X), v);
+    EXPECT_EQ(Func.model_runs, 3);
+    EXPECT_EQ(buffer.common().BW[40], bw40);
+    EXPECT_EQ(Func.ssFuncFI, fi);
+}
+
 TEST(Objective, RecordsOutsideTheSimulatedDaysOrNoRecordsThrow) {
     const auto& f = fixture();
     const GrowthRunner runner(Species::pig, f.feeds, f.feed_size, f.plans, 3, 1);
