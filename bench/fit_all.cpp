@@ -2,8 +2,8 @@
 // "sample_data_set_2" under the plan "Single standard (pig)", serially and on
 // worker threads; then over each built-in data set (pigs under plan 3,
 // broilers under plan 6 with the set's sex), serially and on one thread per
-// hardware thread. Counters: animals fitted, successful fits, model runs
-// (objective evaluations) per animal, animals fitted again after a degenerate
+// hardware thread. Counters: animals fitted, successful fits,
+// objective evaluations per animal, animals fitted again after a degenerate
 // end point, and whether the parallel results equal the serial ones.
 #include <benchmark/benchmark.h>
 

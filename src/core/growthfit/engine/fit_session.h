@@ -62,7 +62,7 @@ struct AnimalFitReport {
     int restarts = 0;              // start points tried after a degenerate end point
     bool degenerate = false;       // the kept fit is degenerate all the same
     double F_min = 0;              // of the kept fit, or of the last attempt
-    long evaluations = 0;          // model runs of all fits and checks
+    long evaluations = 0;          // objective evaluations of all fits and checks
     bool too_few_records = false;  // refused, as the single fit refuses it
 };
 
