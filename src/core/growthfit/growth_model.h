@@ -226,6 +226,12 @@ struct PigDayOptions {
     bool x_actual_on_NEm_al = false;
 };
 
+// The powers of the morning's body weight that a pig day reads. A caller
+// that steps one day several times (the nutrient model) takes them once.
+struct PigBodyPowers {
+    double BW06 = 0, BW075 = 0, BW0175 = 0;  // BW^0.6, BW^0.75, BW^0.175
+};
+
 class PigGrowthModel {
 public:
     // Without a plan: the caller picks each day's phase and diet and passes
@@ -247,6 +253,11 @@ public:
     void day(PigGrowthResult& r, int i, const DietRecord& diet) const;
     // The same at a given NE intake.
     void day(PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o) const;
+    // The same with the powers of the day's body weight BW[i] given (as
+    // body_powers(BW[i]) gives them).
+    void day(PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o,
+             const PigBodyPowers& powers) const;
+    static PigBodyPowers body_powers(double BW);
     // Body state of day i + 1 and the day's gain.
     void next_day(PigGrowthResult& r, int i) const;
 

@@ -59,9 +59,9 @@ void PigGrowthModel::kaa_change(double mult_kAA) {
 namespace {
 
 // Day i of the pig at the intake of o, with the powers of the day's body
-// weight BW taken from bw (BW06 = BW^0.6).
+// weight.
 void pig_day(const PigSheets& sheets, PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o,
-             const growth_detail::PowersOf& bw, double BW06) {
+             const PigBodyPowers& bw) {
     const AnimalSheet& s = sheets.feuil3;
     const AminoAcidSheet& aa = sheets.feuil1;
     const std::size_t k = growth_detail::checked_day(r, i);
@@ -72,7 +72,7 @@ void pig_day(const PigSheets& sheets, PigGrowthResult& r, int i, const DietRecor
     const double FI_actual = in.FI_actual;
 
     // Amino acids: supply, maintenance and the deposition each allows.
-    const double BW075 = bw.pow(0.75);
+    const double BW075 = bw.BW075, BW06 = bw.BW06;
     double dig[aa_rows_pig + 1], m[aa_rows_pig + 1], pdk[aa_rows_pig + 1];
     for (int j = 1; j <= aa_rows_pig; ++j) {
         dig[j] = 10 * diet.AA_DigContent[j] * FI_actual;
@@ -101,7 +101,7 @@ void pig_day(const PigSheets& sheets, PigGrowthResult& r, int i, const DietRecor
 
     // Energy partition and lipid deposition.
     const auto e = growth_detail::energy_partition({diet.DigCP, diet.NE, sheets.feuil2.CoefNE[sProteinSlot],
-                                                    FI_actual, pd.PD, 168 * bw.pow(0.175), NEm_actual,
+                                                    FI_actual, pd.PD, 168 * bw.BW0175, NEm_actual,
                                                     s.GEprotDralm, s.VarUrineLoss, s.kprotDralm, s.NEPD});
 
     const growth_detail::DayValues v{diet.feed, in, aa_limit, FHP_al, FHP_actual, NEm_al, NEm_actual, pd, e};
@@ -118,19 +118,28 @@ void pig_day(const PigSheets& sheets, PigGrowthResult& r, int i, const DietRecor
 
 }  // namespace
 
+PigBodyPowers PigGrowthModel::body_powers(double BW) {
+    const growth_detail::PowersOf bw(BW);
+    return {bw.pow(0.6), bw.pow(0.75), bw.pow(0.175)};
+}
+
 void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet) const {
     const std::size_t k = growth_detail::checked_day(r, i);
     const double BW = r.BW.begin()[k];
     const IntakeCurve& c = r.curve;
-    const growth_detail::PowersOf bw(BW);
-    const double BW06 = bw.pow(0.6);
-    pig_day(sheets_, r, i, diet, {0.75 * BW06 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), 0, false}, bw, BW06);
+    const PigBodyPowers bw = body_powers(BW);
+    pig_day(sheets_, r, i, diet, {0.75 * bw.BW06 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)), 0, false}, bw);
 }
 
 void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o) const {
     const std::size_t k = growth_detail::checked_day(r, i);
-    const growth_detail::PowersOf bw(r.BW.begin()[k]);
-    pig_day(sheets_, r, i, diet, o, bw, bw.pow(0.6));
+    pig_day(sheets_, r, i, diet, o, body_powers(r.BW.begin()[k]));
+}
+
+void PigGrowthModel::day(PigGrowthResult& r, int i, const DietRecord& diet, const PigDayOptions& o,
+                         const PigBodyPowers& powers) const {
+    growth_detail::checked_day(r, i);
+    pig_day(sheets_, r, i, diet, o, powers);
 }
 
 void PigGrowthModel::next_day(PigGrowthResult& r, int i) const {

@@ -86,8 +86,8 @@ PigNutrientModel::PigNutrientModel(const PigSheets& sheets, const PhosphorusShee
 
 PigNutrientModel::Morning PigNutrientModel::morning(const PigNutrientResult& r, std::size_t k, double air06) {
     const PowersOf BW_to(r.BW.begin()[k]), eBW_to(r.eBW.begin()[k]);
-    return {BW_to.pow(0.6),    BW_to.pow(0.67),     BW_to.pow(-0.33), BW_to.pow(-0.13), BW_to.pow(0.803), BW_to.pow(0.667),
-            BW_to.pow(0.75),   eBW_to.pow(1.128), eBW_to.pow(1.1599), air06};
+    return {BW_to.pow(0.6),   BW_to.pow(0.67),  BW_to.pow(-0.33),  BW_to.pow(-0.13),   BW_to.pow(0.803), BW_to.pow(0.667),
+            BW_to.pow(0.75),  BW_to.pow(0.175), eBW_to.pow(1.128), eBW_to.pow(1.1599), air06};
 }
 
 void PigNutrientModel::note_limitation(PigNutrientResult& r, int i, int Etel) {
@@ -122,7 +122,7 @@ double PigNutrientModel::day_step(PigNutrientResult& r, int i, double XX, const 
     const auto k = static_cast<std::size_t>(i - 1);
     ++r.day_steps;
     // Intake, amino acids, energy, protein and lipid deposition.
-    growth_.day(r, i, diet.rec, {XX, 1e-5, true});
+    growth_.day(r, i, diet.rec, {XX, 1e-5, true}, {m.BW06, m.BW075, m.BW0175});
 
     const PhosphorusSheet& P = p_;
     const AnimalSheet& s = sheets().feuil3;
