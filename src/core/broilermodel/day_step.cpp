@@ -1,15 +1,17 @@
 #include "broilermodel/day_step.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
 #include "app/errors.h"
+#include "growthfit/model_detail.h"
 #include "numlib/math_functions.h"
 
 namespace kv::broiler {
 
-using numlib::Power;
 using namespace pconst;
 
 namespace {
@@ -100,9 +102,9 @@ PhosphorusDay phosphorus_day(const BroilerDayState& s, int i, const BroilerDayDi
     p.drum = std::exp(1.05 * lnPg - 1.534) * drum_boneless;
     p.wing = std::exp(0.984 * lnPg - 1.4) * wing_bone_less;
     p.LM_mass = p.breast + p.thigh + p.drum + p.wing;
-    p.fat_pad_mass = 2.36e-6 * Power(1000 * (next.eFFBW - next.eFFBP), 2.1701);
-    p.pot_muscle_PD = 0.279 * Power(PD, 1.1121);
-    p.BF_mass = 0.0521 * Power(s.eBW.begin()[k], 1.1599);
+    p.fat_pad_mass = 2.36e-6 * growth_detail::power(1000 * (next.eFFBW - next.eFFBP), 2.1701);
+    p.pot_muscle_PD = 0.279 * growth_detail::power(PD, 1.1121);
+    p.BF_mass = 0.0521 * growth_detail::power(s.eBW.begin()[k], 1.1599);
     if (i == 1) {
         p.muscle_dep = 1;
         p.fat_dep = 0.001;
@@ -237,7 +239,8 @@ void store_corrected_body(BroilerDayState& s, std::size_t k, const BroilerBody& 
 // Section 15: the heat the bird produces against the least and the most
 // heat it can lose at the day's temperature and air speed, and the feed
 // intake that this allows (g/d).
-ThermalDay thermal_day(const BroilerDayState& s, int i, const BroilerDayDiet& diet) {
+ThermalDay thermal_day(const BroilerDayState& s, int i, const BroilerDayDiet& diet,
+                       const growth_detail::PowersOf& bw) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     const double BW = s.BW.begin()[k];
     const double PD = s.PD.begin()[k];
@@ -253,7 +256,7 @@ ThermalDay thermal_day(const BroilerDayState& s, int i, const BroilerDayDiet& di
     const double AMEn_intake = s.NEint_al.begin()[k] / diet.rec.NE * diet.AMEN * 1000;
     t.HI_183 = AMEn_intake - t.NE_181;
     t.THP_184 = AMEn_intake - (PD * GEprot + EnergyLD);
-    const double BW067 = Power(BW, 0.67);
+    const double BW067 = bw.pow(0.67);
     t.EHL_min_188 = 0.09 * BW067 * (8 + 0.07 * BW);
     t.EHL_min_189 = t.EHL_min_188 / 11.568 * 1000;
     t.EHL_max_200 = 9.4434 * BW * (air - 0.0215) * T;
@@ -312,7 +315,8 @@ double BroilerDayStep::SuvendaModDay(BroilerDayState& s, int i, const BroilerDay
 
     // Intake, amino acids, energy, protein and lipid deposition (the
     // feathers and the feather-free body of day 1 come with the run's set-up).
-    growth_.day(s, i, diet.rec, XX, PD_tolerance);
+    const growth_detail::PowersOf bw(s.BW.begin()[k]);  // of the morning's body weight, for the whole step
+    growth_.day(s, i, diet.rec, XX, PD_tolerance, bw);
 
     // The body of the next morning.
     const double PD = s.PD.begin()[k];
@@ -325,7 +329,11 @@ double BroilerDayStep::SuvendaModDay(BroilerDayState& s, int i, const BroilerDay
     if (!p.finite()) fail_day(i, "a phosphorus or calcium value is not finite");
     const double corr_eFFBP = s.eFFBP.begin()[k] + 0.001 * (p.actual_PD < PD ? p.actual_PD : PD);
     const double corr_eFFBL = s.eFFBL.begin()[k] + 0.001 * (s.LD.begin()[k] + p.corr_LD);
-    const BroilerBody corrected = growth_.body_chain(s, i, corr_eFFBP, corr_eFFBL);
+    // On most days the retained P changes neither mass, and the corrected body
+    // is the next morning's, computed from the same values just above.
+    const bool unchanged = std::bit_cast<std::uint64_t>(corr_eFFBP) == std::bit_cast<std::uint64_t>(next.eFFBP) &&
+                           std::bit_cast<std::uint64_t>(corr_eFFBL) == std::bit_cast<std::uint64_t>(next.eFFBL);
+    const BroilerBody corrected = unchanged ? next : growth_.body_chain(s, i, corr_eFFBP, corr_eFFBL);
 
     // The day's records.
     store_phosphorus_day(s, k, p);
@@ -353,7 +361,7 @@ double BroilerDayStep::SuvendaModDay(BroilerDayState& s, int i, const BroilerDay
     s.BoneP_mass[1] = s.potBoneP_mass[1] = initial_bone_P(s.Prot_init);
 
     // The thermal environment.
-    const ThermalDay t = thermal_day(s, i, diet);
+    const ThermalDay t = thermal_day(s, i, diet, bw);
     if (!t.finite()) fail_day(i, "a value of the thermal environment is not finite");
     store_thermal_day(s, k, t);
 

@@ -122,6 +122,11 @@ void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& di
     day_at(r, i, diet, NEint_al, PD_tolerance, growth_detail::PowersOf(r.BW.begin()[k]));
 }
 
+void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al,
+                             double PD_tolerance, const growth_detail::PowersOf& bw) const {
+    day_at(r, i, diet, NEint_al, PD_tolerance, bw);
+}
+
 void BroilerGrowthModel::day_at(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al,
                                 double PD_tolerance, const growth_detail::PowersOf& bw) const {
     const AnimalSheet& s = sheets_.feuil3;

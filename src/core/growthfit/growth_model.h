@@ -319,6 +319,9 @@ public:
     // PD_tolerance. Every entry it writes is recomputed from day i's inputs
     // and the records of day i - 1, so repeating a call repeats its results.
     void day(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al, double PD_tolerance) const;
+    // The same with the powers of the day's body weight BW[i] given.
+    void day(BroilerGrowthResult& r, int i, const DietRecord& diet, double NEint_al, double PD_tolerance,
+             const growth_detail::PowersOf& bw) const;
     // Body state of day i + 1 from the day's protein and lipid deposition.
     void next_day(BroilerGrowthResult& r, int i) const;
     // The body chain on its own: the morning after day i for the given
