@@ -75,6 +75,13 @@ bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRu
     X.BW_init = in.X.BW_init / 1000;
     const RunSpan span{static_cast<int>(std::trunc(in.Agemm1)), static_cast<int>(std::trunc(in.Simulength)),
                        in.duration, true};
+    auto set_up = [&] {
+        model.setup(X, span, s);
+        s.BoneP_mass[1] = s.potBoneP_mass[1] = initial_bone_P(s.Prot_init);
+        s.total_BoneP_ret[1] = s.total_P_ret[1] = s.total_surlpus_P[1] = 0;
+    };
+    set_up();
+    bool set = true;  // the bird is as set up, before any day
     run.AaBody = sheets.feuil1BR.AaBody;
     run.kAA = sheets.feuil1BR.kAA;
     run.options = in.options;
@@ -88,9 +95,8 @@ bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRu
     // The run from its first day; under the temperature option, made again
     // when the bracketing search could not vouch for a day.
     auto run_days = [&](nutrient::ClimateRun& climate_run) {
-        model.setup(X, span, s);
-        s.BoneP_mass[1] = s.potBoneP_mass[1] = initial_bone_P(s.Prot_init);
-        s.total_BoneP_ret[1] = s.total_P_ret[1] = s.total_surlpus_P[1] = 0;
+        if (!set) set_up();
+        set = false;
         run.nap2 = run.nap3 = 0;
         run.napk.fill(0);
         run.day_step_calls = 0;
