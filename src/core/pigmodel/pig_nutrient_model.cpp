@@ -86,8 +86,15 @@ PigNutrientModel::PigNutrientModel(const PigSheets& sheets, const PhosphorusShee
 
 PigNutrientModel::Morning PigNutrientModel::morning(const PigNutrientResult& r, std::size_t k, double air06) {
     const PowersOf BW_to(r.BW.begin()[k]), eBW_to(r.eBW.begin()[k]);
-    return {BW_to.pow(0.6),   BW_to.pow(0.67),  BW_to.pow(-0.33),  BW_to.pow(-0.13),   BW_to.pow(0.803), BW_to.pow(0.667),
-            BW_to.pow(0.75),  BW_to.pow(0.175), eBW_to.pow(1.128), eBW_to.pow(1.1599), air06};
+    return {{BW_to.pow(0.6), BW_to.pow(0.75), BW_to.pow(0.175)},
+            BW_to.pow(0.67),
+            BW_to.pow(-0.33),
+            BW_to.pow(-0.13),
+            BW_to.pow(0.803),
+            BW_to.pow(0.667),
+            eBW_to.pow(1.128),
+            eBW_to.pow(1.1599),
+            air06};
 }
 
 void PigNutrientModel::note_limitation(PigNutrientResult& r, int i, int Etel) {
@@ -122,7 +129,7 @@ double PigNutrientModel::day_step(PigNutrientResult& r, int i, double XX, const 
     const auto k = static_cast<std::size_t>(i - 1);
     ++r.day_steps;
     // Intake, amino acids, energy, protein and lipid deposition.
-    growth_.day(r, i, diet.rec, {XX, 1e-5, true}, {m.BW06, m.BW075, m.BW0175});
+    growth_.day(r, i, diet.rec, {XX, 1e-5, true}, m.body);
 
     const PhosphorusSheet& P = p_;
     const AnimalSheet& s = sheets().feuil3;
@@ -284,7 +291,7 @@ double PigNutrientModel::day_step(PigNutrientResult& r, int i, double XX, const 
         if (limit < actualFI_232) actualFI_232 = limit;
     // Cold.
     const double dT_below_LCT_234 = T - LCT_219 < 0 ? T - LCT_219 : 0;
-    const double dT_below_LCT_NE_235 = m.BW075 * (-dT_below_LCT_234) * dt_below_LCT_NE_const / 1000;
+    const double dT_below_LCT_NE_235 = m.body.BW075 * (-dT_below_LCT_234) * dt_below_LCT_NE_const / 1000;
     const double dT_below_LCT_FI = dT_below_LCT_NE_235 / NE;
     const double FI_temp_238 = FI_temp_216 + dT_below_LCT_FI;
     double actualFI_239 = FI_temp_238;
@@ -376,7 +383,7 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
                 air06 = Power(air, 0.6);
             }
             const Morning m = morning(r, d, air06);
-            BW075[d] = m.BW075;
+            BW075[d] = m.body.BW075;
             const int Etel = in.switches.phase(r.Agemm.begin()[d], r.BW.begin()[d]);
             if (Etel == 2 && r.napk2 == 0) r.napk2 = i;
             if (Etel == 3 && r.napk3 == 0) r.napk3 = i;
@@ -389,7 +396,7 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
                 r.SID_day[k].begin()[d] = diet.rec.SID[static_cast<std::size_t>(k)];
             }
             const double BW = r.BW.begin()[d];
-            const double curve = 0.75 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)) * m.BW06;
+            const double curve = 0.75 * (1 + c.ag * c.bg * BW * std::exp(-c.bg * BW)) * m.body.BW06;
             r.NEint_al.begin()[d] = curve;
             if (in.options.Temp) {
                 auto day = [&](double XX) {

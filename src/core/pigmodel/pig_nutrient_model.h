@@ -149,9 +149,10 @@ private:
     // day step reads: they depend on the day alone, not on the intake, and
     // are computed once per day however often the day is stepped.
     struct Morning {
-        double BW06, BW067, BW_033, BW_013, BW0803, BW0667, BW075, BW0175;  // BW^0.6, BW^0.67, BW^-0.33 ...
-        double eBW1128, eBW11599;                                       // eBW^1.128, eBW^1.1599
-        double air06;                                                   // Air_speed_192^0.6
+        PigBodyPowers body;                              // BW^0.6, BW^0.75, BW^0.175, for the growth day
+        double BW067, BW_033, BW_013, BW0803, BW0667;  // BW^0.67, BW^-0.33, BW^-0.13, BW^0.803, BW^0.667
+        double eBW1128, eBW11599;                      // eBW^1.128, eBW^1.1599
+        double air06;                                  // Air_speed_192^0.6
     };
     static Morning morning(const PigNutrientResult& r, std::size_t k, double air06);
     // The amino-acid limitation of phase Etel once day i is settled.

@@ -55,15 +55,22 @@ void EstimationGrid::clear_matrix_row(int row) {
     for (int c = 1; c < matrix_columns; ++c) matrix(row, c) = -1.0;
 }
 
+const char* parameter_name(Species species, int k) {
+    const bool broiler = species == Species::broiler;
+    switch (k) {
+        case 1: return "Precocity";
+        case 2: return "meanPD";
+        case 3: return broiler ? "FI1" : "FI50";
+        case 4: return broiler ? "FI2" : "FI100";
+        case 5: return "BW_init";
+        default: throw RangeError("There is no growth parameter " + std::to_string(k));
+    }
+}
+
 void write_grid_titles(EstimationGrid& grid, Species species, bool /*rebuilt*/) {
     if (grid.RowCount() < 1) grid.set_row_count(1);
-    const bool broiler = species == Species::broiler;
     grid.cell(1, 0) = "ID";
-    grid.cell(2, 0) = "Precocity";
-    grid.cell(3, 0) = "meanPD";
-    grid.cell(4, 0) = broiler ? "FI1" : "FI50";
-    grid.cell(5, 0) = broiler ? "FI2" : "FI100";
-    grid.cell(6, 0) = "BW_init";
+    for (int k = 1; k <= 5; ++k) grid.cell(k + 1, 0) = parameter_name(species, k);
     grid.cell(7, 0) = "RSS";
 }
 

@@ -59,6 +59,11 @@ private:
     std::vector<std::array<double, matrix_columns>> matrix_;
 };
 
+// The name of growth parameter k (1..5) as the species' grid, sliders and
+// parameter file show it: "Precocity", "meanPD", "FI50" / "FI1",
+// "FI100" / "FI2", "BW_init".
+const char* parameter_name(Species species, int k);
+
 // The titles of row 0: "ID", "Precocity", "meanPD", "FI50", "FI100",
 // "BW_init", "RSS"; the broiler's intake parameters are "FI1"/"FI2", as its
 // sliders and its parameter file name them, whether the grid was listed or

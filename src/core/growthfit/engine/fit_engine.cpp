@@ -182,15 +182,7 @@ std::string FitEngine::check_limits(int k, char kind) {
     std::string& L = edits.lower[k];
     std::string& I = edits.initial[k];
     std::string& U = edits.upper[k];
-    const bool broiler = species_ == Species::broiler;
-    std::string name;
-    switch ((k - 1) % 5) {
-        case 0: name = "Precocity"; break;
-        case 1: name = "meanPD"; break;
-        case 2: name = broiler ? "FI1" : "FI50"; break;
-        case 3: name = broiler ? "FI2" : "FI100"; break;
-        default: name = "BW_init"; break;
-    }
+    const std::string name = parameter_name(species_, (k - 1) % 5 + 1);
     const auto v = [](const std::string& s) { return strtofloatSajat(s); };
     std::string note;
     // The first correction names the parameter; a second one follows from it.
