@@ -76,6 +76,15 @@ QString numberTakes(int maxDecimals, bool allowMinus) {
                       : QStringLiteral("numbers not below 0 with at most %1 decimals").arg(maxDecimals);
 }
 
+QString rangeTakes(double min, double max, int decimals, QChar sep) {
+    const auto number = [sep](double v) { return QString::number(v).replace(QLatin1Char('.'), sep); };
+    if (decimals <= 0) return QStringLiteral("whole numbers from %1 to %2").arg(number(min), number(max));
+    return QStringLiteral("numbers from %1 to %2 with \"%3\" as the decimal separator and at most %4 %5")
+        .arg(number(min), number(max), QString(sep))
+        .arg(decimals)
+        .arg(decimals == 1 ? QStringLiteral("decimal") : QStringLiteral("decimals"));
+}
+
 FilteredEdit::FilteredEdit(QWidget* parent) : QLineEdit(parent) {}
 
 FilteredEdit::~FilteredEdit() { delete balloon_; }
@@ -243,7 +252,7 @@ void FilteredEdit::hideRefusal() {
     if (balloon_) balloon_->hide();
 }
 
-QString FilteredEdit::refusalShown() const { return balloon_ && balloon_->isVisible() ? balloon_->text() : QString(); }
+QString FilteredEdit::refusalShown() const { return balloon_ && !balloon_->isHidden() ? balloon_->text() : QString(); }
 
 void FilteredEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);

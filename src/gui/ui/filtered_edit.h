@@ -30,6 +30,9 @@ using KeyFilter = std::function<bool(QChar typed, const QString& proposed)>;
 KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus);
 // What an edit with that filter takes, in words.
 QString numberTakes(int maxDecimals, bool allowMinus);
+// What an edit of numbers from min to max with at most `decimals` digits
+// after the separator `sep` takes, in words ("whole numbers ..." for none).
+QString rangeTakes(double min, double max, int decimals, QChar sep);
 
 // Whether a text reads as a decimal number with "." or "," as separator.
 bool isNumberText(const QString& text);
@@ -52,7 +55,7 @@ public:
     // character after the other, would go in whole.
     bool acceptsText(const QString& text) const;
 
-    // The refusal shown beside the edit ("" when none is shown).
+    // The refusal said beside the edit ("" when none is up).
     QString refusalShown() const;
 
     void setRedFrame(bool on);
