@@ -1,7 +1,9 @@
 // The digestion window driven offscreen: set-up, panels, marks and
 // multipliers, runs per command, tables and bars, charts, the picker and the
 // description dialog, projects and samples.
+#include <QApplication>
 #include <QBarSeries>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -537,6 +539,48 @@ TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {
     EXPECT_EQ(w.runs(), runs);
     EXPECT_EQ(w->windowTitle(), title);
     EXPECT_TRUE(w->engine().PMA[2].same_bits(PMA));
+}
+
+// Pasting into an edit goes through its key filter as typing does: a text
+// that typing would not let in is refused whole, beside the edit, and the
+// edit keeps its text; so a project saved after pasting opens again.
+TEST(DigestionWindow, PastedTextIsFilteredAndItsProjectReopens) {
+    Window w;
+    MessageDlgScript boxes;
+    const auto paste = [](ui::FilteredEdit* e, const char* text) {
+        QApplication::clipboard()->setText(text);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        ui::FilteredEdit* edit;
+        const char* clip;
+    } refused[] = {
+        {w->edit(2), "-5"},         // a sign
+        {w->edit(2), "150"},        // above 100
+        {w->edit(2), "1e2"},        // an exponent
+        {w->edit(2), "1,5"},        // the other separator
+        {w->edit(2), "0.1234567"},  // more decimals than typing takes
+        {w->edit(76), "0.5"},       // below 1
+        {w->edit(70), "12.5"},      // a whole number only
+        {w->multiplierEdit(3), "-1.25"},
+    };
+    for (const auto& c : refused) {
+        const QString before = c.edit->text();
+        paste(c.edit, c.clip);
+        EXPECT_EQ(c.edit->text(), before) << c.clip;
+        EXPECT_FALSE(c.edit->refusalShown().isEmpty()) << c.clip;
+    }
+    paste(w->edit(7), "12.5");
+    EXPECT_EQ(w->edit(7)->text(), "12.5");
+
+    const QString file = QString::fromStdString(w.path("pasted.prj").string());
+    ASSERT_TRUE(w->saveProject(file));
+    Window fresh;
+    ASSERT_TRUE(fresh->loadProject(file));
+    EXPECT_EQ(boxes.texts(), QStringList{});
+    EXPECT_EQ(fresh->edit(7)->text(), "12.5");
+    EXPECT_EQ(fresh->edit(2)->text(), w->edit(2)->text());
 }
 
 // Two windows tell their species and project apart in the title.
