@@ -92,6 +92,38 @@ TEST(AnimalScan, InvalidRowsAreNotedWithLineAndReason) {
                      "line 4: the age 'x' is not a whole number of days"}));
 }
 
+// Weights that do not read are noted like intakes, naming the column when
+// the weight came from WEIGHT_NA; fields after WEIGHT are said once for the
+// file. None of it changes which rows are valid.
+TEST(AnimalScan, NotesUnreadableWeightsAndExtraFieldsOnce) {
+    struct Case {
+        const char* what;
+        std::string body;
+        Lines diagnostics;
+    };
+    const std::string not_weighed = "; the day counts as not weighed";
+    const Case cases[] = {
+        {"weights that read", "A;1;1;NA;31.4\nA;2;1;31,5;\nA;3;1;30;30\nA;4;1;NA;NA\nA;5;1;;\nA;6;1;NA\n", {}},
+        {"every line ended by ';'", "A;1;1;NA;31.4;\nA;2;1;NA;;\n", {}},
+        {"WEIGHT not a number", "A;1;1;NA;31.4\nA;2;1;NA;abc\n",
+         {"f.csv line 3: the body weight 'abc' is not a number" + not_weighed}},
+        {"WEIGHT_NA not a number", "A;1;1;-;\n",
+         {"f.csv line 2: the body weight (WEIGHT_NA) '-' is not a number" + not_weighed}},
+        {"an extra field on every line", "A;1;1;NA;31.4;pen3\nA;2;1;NA;;pen3\nA;3;1;NA;;7\n",
+         {"f.csv line 2: the row has fields after WEIGHT ('pen3'); they are not read, on this line and on every "
+          "other line of the file"}},
+        {"the weight of an invalid row is not looked at", "A;1;1;NA;31\nA;x;1;NA;abc\n",
+         {"f.csv line 3: the age 'x' is not a whole number of days"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AnimalScan s = scan_animal_data(header + c.body, "f.csv");
+        EXPECT_EQ(s.diagnostics, c.diagnostics);
+        ASSERT_EQ(s.lines.size(), 1u);
+        EXPECT_EQ(s.lines[0].substr(0, 4), "A;1;");
+    }
+}
+
 TEST(AnimalScan, HeaderIsSkippedWhateverItHolds) {
     EXPECT_EQ(scan_animal_data("A;1;1;\r\nA;2;1;\r\n").lines, Lines{"A;2;2;0"});
 }
