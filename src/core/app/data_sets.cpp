@@ -286,6 +286,44 @@ std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view 
     throw FileError("Built-in data set not found: " + std::string(name));
 }
 
+namespace {
+
+bool blank_line(std::string_view s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
+}  // namespace
+
+NoAnimalReason no_animal_reason(std::string_view text) {
+    const auto has = [](std::string_view line, char c) { return line.find(c) != std::string_view::npos; };
+    TextLines lines(text);
+    std::string_view line;
+    bool anything = false, rows = false, semicolons = false, tabs = false, commas = false;
+    for (bool header = true; lines.next(line); header = false) {
+        if (blank_line(line)) continue;
+        anything = true;
+        if (header) {
+            // A header written with another separator tells the file's
+            // separator too.
+            tabs = has(line, '\t') && !has(line, ';');
+            commas = has(line, ',') && !has(line, ';');
+            continue;
+        }
+        rows = true;
+        semicolons = semicolons || has(line, ';');
+        tabs = tabs || has(line, '\t');
+        commas = commas || has(line, ',');
+    }
+    if (!anything) return NoAnimalReason::empty;
+    if (!rows) return NoAnimalReason::header_only;
+    if (semicolons) return NoAnimalReason::no_row_reads;
+    if (tabs) return NoAnimalReason::tab_separated;
+    if (commas) return NoAnimalReason::comma_separated;
+    return NoAnimalReason::no_separator;
+}
+
 std::vector<std::string> open_user_data_file(Store& store, Species species, const std::filesystem::path& path) {
     const std::string name = path.string();
     std::string text;
@@ -295,13 +333,26 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
         throw DataFileRefused(e.what(), {});
     }
     AnimalScan scan = scan_animal_data(text, name);
-    if (scan.lines.empty())
-        throw DataFileRefused("No animal could be read from " + name + ".\r\n\r\n" + std::string(data_row_format) +
-                                  (scan.diagnostics.empty()
-                                       ? std::string(" The file holds no row after its header line.")
-                                       : std::string(" The rows that did not read are listed in the notices at the "
-                                                     "bottom of the main window.")),
-                              std::move(scan.diagnostics));
+    if (scan.lines.empty()) {
+        const std::string expected = std::string(data_row_format);
+        std::string why;
+        switch (no_animal_reason(text)) {
+            case NoAnimalReason::empty: why = "the file is empty"; break;
+            case NoAnimalReason::header_only: why = "the file holds no row after its header line"; break;
+            case NoAnimalReason::tab_separated: why = "its fields are separated by tabs, not by \";\""; break;
+            case NoAnimalReason::comma_separated: why = "its fields are separated by \",\", not by \";\""; break;
+            case NoAnimalReason::no_separator: why = "its rows hold no \";\" between the fields"; break;
+            case NoAnimalReason::no_row_reads:
+                throw DataFileRefused("No animal could be read from " + name + ".\r\n\r\n" + expected +
+                                          " The rows that did not read are listed in the notices at the bottom of "
+                                          "the main window.",
+                                      std::move(scan.diagnostics));
+        }
+        // The row notices would only repeat the reason on every line: one
+        // notice says it for the file.
+        throw DataFileRefused("No animal could be read from " + name + ": " + why + ".\r\n\r\n" + expected,
+                              {name + ": no animal could be read: " + why});
+    }
     store.separator_dot = locale_decimal_separator_is_dot();
     if (species == Species::pig) {
         store.Animal_fname = name;

@@ -139,13 +139,21 @@ std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view 
 
 // A user data file that was not opened: the message names the file and the
 // reason (it cannot be read, it is not a data file, or no animal could be
-// read from it, with the expected row format); `notices` are the scan's
-// lines about the rows that did not read.
+// read from it and why, with the expected row format); `notices` are the
+// scan's lines about the rows that did not read, or one line with the
+// reason when that reason holds for every row (another separator).
 struct DataFileRefused : FileError {
     DataFileRefused(const std::string& message, std::vector<std::string> scan_notices)
         : FileError(message), notices(std::move(scan_notices)) {}
     std::vector<std::string> notices;
 };
+
+// Why the text of a data file yields no animal: it is empty (nothing but
+// blanks and line ends), holds a header line and no row, its rows are
+// separated by tabs or "," (or by nothing at all) instead of ";", or its
+// rows hold ";" but none of them reads.
+enum class NoAnimalReason { empty, header_only, tab_separated, comma_separated, no_separator, no_row_reads };
+NoAnimalReason no_animal_reason(std::string_view text);
 
 // User files (the path is stored as the data-set name). The file is read
 // and scanned first; only a file that yields at least one animal is

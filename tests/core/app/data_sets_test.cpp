@@ -185,8 +185,25 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
     const auto header_only = dir.path() / "header.csv";
     write_file_atomic(header_only, header);
     const auto other_format = dir.path() / "commas.csv";
-    write_file_atomic(other_format, header + "A,1,2.5,NA,\r\n");
+    write_file_atomic(other_format, "ANIMAL_ID,AGE,FEED_INTAKE,WEIGHT_NA,WEIGHT\r\nA,1,2.5,NA,\r\nA,2,2.5,NA,\r\n");
+    const auto commas_rows = dir.path() / "commas-rows.csv";
+    write_file_atomic(commas_rows, header + "A,1,2.5,NA,\r\n");
+    const auto tabs = dir.path() / "tabs.txt";
+    write_file_atomic(tabs, "ANIMAL_ID\tAGE\tFEED_INTAKE\tWEIGHT_NA\tWEIGHT\nA\t1\t2,5\tNA\t\n");
+    const auto one_column = dir.path() / "one-column.csv";
+    write_file_atomic(one_column, "ANIMAL_ID\nA\n");
+    const auto empty = dir.path() / "empty.csv";
+    write_file_atomic(empty, "");
+    const auto blank = dir.path() / "blank.csv";
+    write_file_atomic(blank, "\r\n  \r\n");
+    const auto header_blank = dir.path() / "header-blank.csv";
+    write_file_atomic(header_blank, header + "\r\n\r\n");
+    const auto no_row_reads = dir.path() / "unreadable.csv";
+    write_file_atomic(no_row_reads, header + "A;x;1;NA;\r\nA;2;NA;NA;\r\n");
     const auto missing = dir.path() / "missing.csv";
+    const auto no_animal = [](const std::filesystem::path& p, const std::string& why) {
+        return "No animal could be read from " + p.string() + ": " + why + ".";
+    };
     struct Case {
         std::filesystem::path file;
         std::string starts;
@@ -196,8 +213,15 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
         {missing, "Cannot open " + missing.string() + ": the file does not exist.", false, 0},
         {dir.path(), "Cannot read " + dir.path().string() + ": it is a folder.", false, 0},
         {bytes, bytes.string() + " is not a data file: it holds binary content.", true, 0},
-        {header_only, "No animal could be read from " + header_only.string() + ".", true, 0},
-        {other_format, "No animal could be read from " + other_format.string() + ".", true, 2},
+        {header_only, no_animal(header_only, "the file holds no row after its header line"), true, 1},
+        {header_blank, no_animal(header_blank, "the file holds no row after its header line"), true, 1},
+        {empty, no_animal(empty, "the file is empty"), true, 1},
+        {blank, no_animal(blank, "the file is empty"), true, 1},
+        {other_format, no_animal(other_format, "its fields are separated by \",\", not by \";\""), true, 1},
+        {commas_rows, no_animal(commas_rows, "its fields are separated by \",\", not by \";\""), true, 1},
+        {tabs, no_animal(tabs, "its fields are separated by tabs, not by \";\""), true, 1},
+        {one_column, no_animal(one_column, "its rows hold no \";\" between the fields"), true, 1},
+        {no_row_reads, "No animal could be read from " + no_row_reads.string() + ".", true, 2},
     };
     for (Species sp : {Species::pig, Species::broiler}) {
         for (const auto& c : cases) {
