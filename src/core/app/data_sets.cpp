@@ -286,23 +286,13 @@ std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view 
     throw FileError("Built-in data set not found: " + std::string(name));
 }
 
-namespace {
-
-bool blank_line(std::string_view s) {
-    for (char c : s)
-        if (c != ' ' && c != '\t') return false;
-    return true;
-}
-
-}  // namespace
-
 NoAnimalReason no_animal_reason(std::string_view text) {
     const auto has = [](std::string_view line, char c) { return line.find(c) != std::string_view::npos; };
     TextLines lines(text);
     std::string_view line;
     bool anything = false, rows = false, semicolons = false, tabs = false, commas = false;
     for (bool header = true; lines.next(line); header = false) {
-        if (blank_line(line)) continue;
+        if (blank(line)) continue;
         anything = true;
         if (header) {
             // A header written with another separator tells the file's
