@@ -47,6 +47,7 @@ bool PerturbationAnalysis::rfi_jrp_by_id(const std::string& sID) {
     oDfis = rec.oDfis;
     num_odfi = rec.num_odfi;
     num_odfiMissing = rec.num_odfiMissing;
+    record_fault = rec.order_fault;
     for (int i = 1; i <= num_odfi; ++i) {
         Age[i] = oAge[i];
         Dfi[i] = oDfi[i];
@@ -60,6 +61,10 @@ bool PerturbationAnalysis::rfi_jrp_by_id(const std::string& sID) {
     return true;
 }
 
+std::string PerturbationAnalysis::missing_days_text() const {
+    return record_fault.empty() ? std::to_string(num_odfiMissing) : "not counted: " + record_fault;
+}
+
 bool PerturbationAnalysis::MissingDataSubstituion() {
     require(Stage::data, "Missing data substitution");
     stage_ = Stage::data;
@@ -67,7 +72,9 @@ bool PerturbationAnalysis::MissingDataSubstituion() {
     const GapFill g = fill_missing_days(Age, Dfi, num_dfi, ctx_, selectedID);
     NumDupl = g.NumDupl;
     if (!g.refusal.empty()) {
-        say(g.refusal);
+        // A repeated day or ages going back: the record says where and what
+        // to change.
+        say(record_fault.empty() ? g.refusal : g.refusal + " In the data file, " + record_fault + ".");
         return false;
     }
     Age = g.Age;

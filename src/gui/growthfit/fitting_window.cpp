@@ -182,16 +182,17 @@ void FittingWindow::setInputLocked(bool locked) {
 
 // ---------------------------------------------------------------- grid
 
-// What the listing left out of the data set stays in the status line, the
-// first few animals named; every one of them, with why, goes to the notices
-// of the main window. A cut data set (too many animals or days) is also
+// What the listing left out of the data set, and the animals fitted without
+// a body weight, stay in the status line, the first few animals named;
+// every one of them, with why, goes to the notices of the main window. A cut data set (too many animals or days) is also
 // told once in a box.
 void FittingWindow::showListingNotes() {
-    listingNote_ = qs(fitting::left_out_note(eng_->listing));
+    listingNote_ = qs(fitting::listing_note(eng_->listing));
     LabelEstimAll->setText(listingNote_);
     LabelEstimAll->setToolTip(listingNote_);
     LabelEstimAll->setVisible(!listingNote_.isEmpty());
-    if (onNotices && eng_->listing.left_out() > 0) onNotices(fitting::left_out_notices(eng_->listing, Animal_fname_));
+    const std::vector<std::string> notices = fitting::listing_notices(eng_->listing, Animal_fname_);
+    if (onNotices && !notices.empty()) onNotices(notices);
     const std::string cut = fitting::listing_cut_message(eng_->listing, Animal_fname_);
     if (!cut.empty()) report(qs(cut));
 }

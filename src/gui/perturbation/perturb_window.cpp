@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "perturbation/pig_record.h"
 #include "ui/message_dlg.h"
 
 namespace kv::gui::perturbation {
@@ -86,7 +87,12 @@ void TPerturb::FormActivate() {
     int position = 0;
     for (const QString& line : idList_) {
         const QStringList f = line.split(';');
-        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), f.value(3)});
+        const QString missing = qs(::kv::perturbation::missing_days_cell(f.value(3).toStdString()));
+        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), missing});
+        if (missing != f.value(3)) {
+            ListViewID->topLevelItem(ListViewID->topLevelItemCount() - 1)->setToolTip(4, ::kv::perturbation::repeated_day_hint);
+            ListViewID->resizeColumnToContents(4);
+        }
     }
     showChart2();
 }
@@ -152,7 +158,7 @@ void TPerturb::ListViewIDSelectItem(int row, bool selected) {
             addRow(ListViewData, {qs(r[0]), qs(r[1]), qs(r[2]), qs(r[3]), qs(r[4])});
         setActiveTab(TabSheetData);
         LabelDataRecNum->setText(QString::number(analysis_->num_dfi));
-        LabelMissingRecNum->setText(QString::number(analysis_->num_odfiMissing));
+        LabelMissingRecNum->setText(qs(analysis_->missing_days_text()));
         MeasuredPlot();
     } else if (analysis_->selectedID != selectedID_.toStdString()) {
         return;  // the pig of that row was never read
@@ -178,7 +184,7 @@ void TPerturb::PageControl1Change() {
         setTabShown(TabSheetMissing, true);
         hide({TabSheetTTCFiltration, TabSheetFinalTTC, TabSheetPerturbations, TabSheetResponse});
         LabelDataRecNum->setText(QString::number(a.num_dfi));
-        LabelMissingRecNum->setText(QString::number(a.num_odfiMissing));
+        LabelMissingRecNum->setText(qs(a.missing_days_text()));
         MeasuredPlot();
     } else if (tab == TabSheetMissing) {
         setTabShown(TabSheetTTCFiltration, true);

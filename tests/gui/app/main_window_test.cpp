@@ -353,8 +353,8 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
     } cases[] = {
         {std::nullopt, ""},
         {randomBytes, q(randomBytes) + " is not a data file: it holds binary content."},
-        {headerOnly, "No animal could be read from " + q(headerOnly) + "."},
-        {commas, "No animal could be read from " + q(commas) + "."},
+        {headerOnly, "No animal could be read from " + q(headerOnly) + ": the file holds no row after its header line."},
+        {commas, "No animal could be read from " + q(commas) + ": its fields are separated by \",\", not by \";\"."},
         {missing, "Cannot open " + q(missing) + ": the file does not exist."},
     };
     // Fits of both species, as after "Estimate all".
@@ -398,9 +398,10 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
             EXPECT_EQ(st.ParIDT[1], "P1");
         }
     }
-    // The rows of the file that did not read are in the notices, and the
-    // notices can be read: enabled and showing their newest line.
-    EXPECT_TRUE(f.memoLines().last().startsWith(QString::fromStdString(commas.string()) + " line 41: "));
+    // Why the file did not open is in the notices too, said once for the
+    // file, and the notices can be read: enabled and showing their newest line.
+    EXPECT_EQ(f.memoLines().last(),
+              q(commas) + ": no animal could be read: its fields are separated by \",\", not by \";\"");
     for (QWidget* w = f.Memo1; w; w = w->parentWidget()) EXPECT_TRUE(w->isEnabled());
     const QScrollBar* bar = f.Memo1->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);

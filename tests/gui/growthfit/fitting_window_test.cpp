@@ -241,6 +241,29 @@ TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
     EXPECT_TRUE(text.contains(QString::fromStdString(first.substr(0, first.find(' '))) + " (line "));
 }
 
+// An animal without a readable body weight is fitted on its intake alone,
+// and the status line and the notices say so; weights followed by an extra
+// column are read.
+TEST(FittingWindow, AnimalsWithoutAReadableWeightAreToldInTheStatusLineAndTheNotices) {
+    fitfixture::Folder f;
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    for (int a = 60; a < 70; ++a) text += "pen3pig;" + std::to_string(a) + ";1.5;NA;" + (a % 3 ? "" : "30") + ";pen3\n";
+    for (int a = 60; a < 70; ++a) text += "unweighed;" + std::to_string(a) + ";1.5;NA;\n";
+    const auto file = f.path() / "pens.csv";
+    std::ofstream(file, std::ios::binary) << text;
+    f.usePigFile(file.string());
+    auto w = std::make_unique<TParamEst>(nullptr, f.store, f.path(), kv::gui::OpenerSet{});
+    std::vector<std::string> notices;
+    w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
+    w->activateOnce();
+    EXPECT_EQ(w->LabelEstimAll->text(), "2 animals in the data file, 1 without a readable body weight (fitted on feed "
+                                        "intake alone): unweighed (no row has a body weight in WEIGHT or WEIGHT_NA)");
+    EXPECT_TRUE(w->LabelEstimAll->isVisibleTo(w.get()));
+    EXPECT_EQ(notices, std::vector<std::string>{file.string() + ": animal unweighed has no readable body weight and "
+                                                "is fitted on its feed intake alone: no row has a body weight in "
+                                                "WEIGHT or WEIGHT_NA"});
+}
+
 TEST(FittingWindow, KeyFilterOfBothSpecies) {
     fitfixture::Folder f;
     kv::choose_builtin_data_set(f.store, "sample_data_set_1");
