@@ -1,5 +1,6 @@
 #include "feeds/feed_composition.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
+#include "ui/unsaved_question.h"
 #include "ui/widgets_util.h"
 
 namespace kv::gui {
@@ -500,8 +502,8 @@ void TFeedComposition::BitBtnNewClick() {
     refreshDerived();
 }
 
-void TFeedComposition::BitBtnSaveClick() {
-    if (refusedAsPartial()) return;
+bool TFeedComposition::BitBtnSaveClick() {
+    if (refusedAsPartial()) return false;
     // Every edit is converted and checked before the table changes.
     feed_type feed;
     try {
@@ -512,16 +514,16 @@ void TFeedComposition::BitBtnSaveClick() {
         for (int i = 0; i < PageControl1->count(); ++i)
             if (PageControl1->widget(i)->isAncestorOf(bad)) PageControl1->setCurrentIndex(i);
         bad->setFocus();
-        return;
+        return false;
     }
     const int target = newComposition ? 0 : selectedFeed;
-    if (!newComposition && (target < 1 || target > store_.feed_size)) return;
+    if (!newComposition && (target < 1 || target > store_.feed_size)) return false;
     FeedSaveResult r;
     try {
         r = save_feed(store_, files(), target, feed);
     } catch (const RangeError&) {
         warn(QString::fromStdString(feed_limit_message()));
-        return;
+        return false;
     }
     const QString name = QString::fromStdString(store_.feedT[r.position].FoodNameT);
     if (newComposition) {
@@ -539,6 +541,7 @@ void TFeedComposition::BitBtnSaveClick() {
     BitBtnNew->setEnabled(true);
     newComposition = false;
     tellPlanEditors(0);
+    return true;
 }
 
 void TFeedComposition::BitBtnCancelClick() {
@@ -588,6 +591,27 @@ void TFeedComposition::BitBtnDeleteClick() {
     BitBtnCancel->setEnabled(false);
     newComposition = false;
     tellPlanEditors(k);
+}
+
+void TFeedComposition::closeEvent(QCloseEvent* e) {
+    if (pending_) {
+        QString what = newComposition ? QStringLiteral("The new feed composition")
+                                      : QStringLiteral("The feed composition #%1").arg(utFelt);
+        const QString name = EditName->text().trimmed();
+        if (!name.isEmpty()) what += QStringLiteral(" \"") + name + QStringLiteral("\"");
+        const QString why = SaveRefusal->refused() ? SaveRefusal->reason() : QString();
+        switch (ui::askBeforeClosingUnsaved(this, what, why, QStringLiteral("Unsaved feed composition"))) {
+            case ui::UnsavedAnswer::save:
+                if (!BitBtnSaveClick()) {
+                    e->ignore();
+                    return;
+                }
+                break;
+            case ui::UnsavedAnswer::discard: break;
+            case ui::UnsavedAnswer::cancel: e->ignore(); return;
+        }
+    }
+    ToolWindow::closeEvent(e);
 }
 
 }  // namespace kv::gui

@@ -39,7 +39,8 @@ public:
     // ---- event handlers -------------------------------------------------
     void ListViewFSPSelectItem();
     void BitBtnNewClick();
-    void BitBtnSaveClick();
+    // Returns whether the feed was stored.
+    bool BitBtnSaveClick();
     void BitBtnCancelClick();
     void BitBtnDeleteClick();
     void EditValueChange();  // the name changed
@@ -73,9 +74,14 @@ public:
     int utFelt = 0;         // feed last loaded (Cancel returns to it, Delete deletes it)
     bool newComposition = false;
     QString selectedID;
+    // The edits hold changes of the user (or a new clone) that are not saved.
+    bool pending() const { return pending_; }
 
 protected:
     void FormActivate() override;
+    // Closing over unsaved changes asks first: Save (when the feed can be
+    // saved as typed), Discard or Cancel.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildControls();

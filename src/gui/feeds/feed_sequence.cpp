@@ -1,5 +1,6 @@
 #include "feeds/feed_sequence.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
 #include "ui/save_dialog.h"
+#include "ui/unsaved_question.h"
 #include "ui/widgets_util.h"
 
 namespace kv::gui {
@@ -356,6 +358,7 @@ void TFeedSequence::modositasraFeltolt(int pN) {
     saveIdle();
     PanelEditName->setEnabled(false);
     newPlan = false;
+    pending_ = false;
     setCollapsed(false);
 }
 
@@ -380,6 +383,7 @@ void TFeedSequence::BitBtnNewClick() {
     showForm(PlanForm{});
     SetUnitLabel();
     newPlan = true;
+    pending_ = false;
     setCollapsed(false);
     selectedSeq = -1;
     // Any plan of the list can now be chosen again, also the last one shown.
@@ -391,17 +395,19 @@ void TFeedSequence::BitBtnNewClick() {
 
 void TFeedSequence::ComboBoxClick() {
     if (in_feed_init) return;
+    pending_ = true;
     SetUnitLabel();
     refreshSaveButton();
 }
 
 void TFeedSequence::EditValueChange() {
     if (in_feed_init) return;
+    pending_ = true;
     refreshSaveButton();
 }
 
-void TFeedSequence::BitBtnSaveClick() {
-    if (readOnly() || !CompleteFeedSequence(currentForm())) return;
+bool TFeedSequence::BitBtnSaveClick() {
+    if (readOnly() || !CompleteFeedSequence(currentForm())) return false;
     // Work on a copy: the table changes only once the file is written.
     auto next = std::make_unique<PlanTable>(*PlanT);
     int size = store_.sequence_size;
@@ -418,11 +424,12 @@ void TFeedSequence::BitBtnSaveClick() {
         case PlanEdit::done: break;
     }
     if (outcome != PlanEdit::done) {
+        pending_ = false;
         saveIdle();
         setCollapsed(true);
-        return;
+        return false;
     }
-    if (!savePlans(*next, size)) return;
+    if (!savePlans(*next, size)) return false;
     const int changed = newPlan ? size : selectedSeq;
     PlanT = std::move(next);
     store_.sequence_size = size;
@@ -434,8 +441,10 @@ void TFeedSequence::BitBtnSaveClick() {
         QTreeWidgetItem* item = ListViewFSP->topLevelItem(changed - 1);
         for (int c = 2; c < 11; ++c) item->setText(c, QString::fromStdString(cols[static_cast<std::size_t>(c)]));
     }
+    pending_ = false;
     saveIdle();
     setCollapsed(true);
+    return true;
 }
 
 void TFeedSequence::BitBtnCancelClick() {
@@ -454,6 +463,7 @@ void TFeedSequence::BitBtnCancelClick() {
     if (!savePlans(*next, size)) return;
     forget_deleted_plan(store_, k);
     selectedSeq = -1;
+    pending_ = false;
     ListViewFSP->blockSignals(true);
     readFeedSequenceFile();
     ListViewFSP->blockSignals(false);
@@ -463,7 +473,6 @@ void TFeedSequence::feedTableChanged(int deletedFeed) {
     if (!firstActivationDone()) return;
     PlanForm f = currentForm();
     const QString unit = LabelUnit->text(), unit3 = LabelUnit3->text();
-    const bool saveWasEnabled = BitBtnSave->isEnabled() || SaveRefusal->refused();
     if (deletedFeed > 0) renumber_form_feeds(f, deletedFeed);
     ListViewFSP->blockSignals(true);
     readFeedSequenceFile();
@@ -475,7 +484,35 @@ void TFeedSequence::feedTableChanged(int deletedFeed) {
     showForm(f);
     LabelUnit->setText(unit);
     LabelUnit3->setText(unit3);
-    if (saveWasEnabled) refreshSaveButton();
+    if (pending_) refreshSaveButton();
+}
+
+QString TFeedSequence::whyNotSavable() const {
+    if (readOnly()) return SaveRefusal->reason();
+    const PlanRefusal r = plan_refusal(currentForm());
+    if (!r.reason.empty()) return qs(r.reason);
+    if (!newPlan && selectedSeq <= builtin_plan_count) return qs(plan_read_only_message);
+    return {};
+}
+
+void TFeedSequence::closeEvent(QCloseEvent* e) {
+    if (pending_ && !collapsed()) {
+        QString what = newPlan ? QStringLiteral("The new feed sequence plan")
+                               : QStringLiteral("The feed sequence plan #%1").arg(selectedSeq);
+        const QString name = EditName->text().trimmed();
+        if (!name.isEmpty()) what += QStringLiteral(" \"") + name + QStringLiteral("\"");
+        switch (ui::askBeforeClosingUnsaved(this, what, whyNotSavable(), QStringLiteral("Unsaved feed sequence plan"))) {
+            case ui::UnsavedAnswer::save:
+                if (!BitBtnSaveClick()) {
+                    e->ignore();
+                    return;
+                }
+                break;
+            case ui::UnsavedAnswer::discard: break;
+            case ui::UnsavedAnswer::cancel: e->ignore(); return;
+        }
+    }
+    ToolWindow::closeEvent(e);
 }
 
 }  // namespace kv::gui

@@ -40,7 +40,8 @@ public:
     // ---- event handlers -------------------------------------------------
     void ListViewFSPSelectItem();
     void BitBtnNewClick();
-    void BitBtnSaveClick();
+    // Returns whether the plan was stored and written.
+    bool BitBtnSaveClick();
     void BitBtnCancelClick();  // deletes the plan shown (BitBtnCancel and BitBtn1)
     void ComboBoxClick();      // any diet or condition combo
     void EditValueChange();    // the name or a value edit
@@ -54,6 +55,8 @@ public:
     // The plan panel as it stands.
     PlanForm currentForm() const;
     bool collapsed() const;
+    // The plan panel holds changes of the user that are not saved.
+    bool pending() const { return pending_; }
 
     // ---- controls ----------------------------------------------------------
     QGroupBox* GroupBoxList = nullptr;
@@ -84,6 +87,9 @@ public:
 
 protected:
     void FormActivate() override;
+    // Closing over a plan with unsaved changes asks first: Save (when the
+    // plan can be saved), Discard or Cancel.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildControls();
@@ -107,12 +113,15 @@ private:
     // plans are only shown.
     bool readOnly() const;
     void warn(const QString& text);
+    // Why the plan as shown cannot be saved; empty when it can.
+    QString whyNotSavable() const;
 
     Store& store_;
     std::filesystem::path folder_;
     std::unique_ptr<PlanTable> PlanT;
     bool in_feed_init = false;
     bool readFailed_ = false;
+    bool pending_ = false;  // the user changed the plan panel since it was loaded or saved
 };
 
 }  // namespace kv::gui

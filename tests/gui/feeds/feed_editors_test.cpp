@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -434,7 +435,10 @@ TEST_F(FeedEditors, RefusedSaveSaysWhyBesideTheButton) {
     EXPECT_TRUE(c->BitBtnSave->isEnabled());
     EXPECT_FALSE(c->SaveRefusal->isVisible());
     EXPECT_FALSE(kv::gui::ui::isMarkedRefused(c->edit("EditLY1")));
-    c->close();
+    {
+        MessageDlgScript discard{QString("Discard")};
+        c->close();
+    }
 
     auto* w = openSequence();
     w->show();
@@ -461,6 +465,127 @@ TEST_F(FeedEditors, RefusedSaveSaysWhyBesideTheButton) {
     w->BitBtnSaveClick();
     EXPECT_FALSE(w->SaveRefusal->isVisible());
     EXPECT_EQ(store.sequence_size, 7);
+}
+
+// ---------------------------------------------------------------------------
+// Closing an editor over unsaved work asks first: Save, Discard or Cancel,
+// or only Discard or Cancel (with the reason) when the work cannot be saved
+// as it stands. Each answer does what it says.
+
+TEST_F(FeedEditors, ClosingThePlanEditorOverAnUnsavedPlanAsksFirst) {
+    struct Case {
+        const char* name;
+        bool firstDiet;           // the plan is complete
+        QStringList captions;     // the buttons of the question
+        QString answer;
+        bool closes;
+        int plansAfter;
+    };
+    const Case cases[] = {
+        {"name only, cancel", false, {"Discard", "Cancel"}, "Cancel", false, 6},
+        {"name only, discard", false, {"Discard", "Cancel"}, "Discard", true, 6},
+        {"complete, cancel", true, {"Save", "Discard", "Cancel"}, "Cancel", false, 6},
+        {"complete, discard", true, {"Save", "Discard", "Cancel"}, "Discard", true, 6},
+        {"complete, save", true, {"Save", "Discard", "Cancel"}, "Save", true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // the built-in plans again
+        QPointer<TFeedSequence> w = openSequence();
+        w->BitBtnNewClick();
+        QTest::keyClicks(w->EditName, "Mine");
+        if (c.firstDiet) w->ComboBoxFeed1->setCurrentIndex(4);
+        MessageDlgScript script{c.answer};
+        EXPECT_EQ(w->close(), c.closes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].captions, c.captions);
+        EXPECT_EQ(script.shown()[0].title, "Unsaved feed sequence plan");
+        EXPECT_TRUE(script.texts()[0].startsWith("The new feed sequence plan \"Mine\" has changes"));
+        if (!c.firstDiet) {
+            EXPECT_TRUE(script.texts()[0].contains("Choose the first diet."));
+        }
+        EXPECT_EQ(bool(w), !c.closes);
+        EXPECT_EQ(Feedsequenceplan1->isEnabled(), c.closes);
+        int n = 0;
+        const kv::PlanTable p = plansOnDisk(n);
+        EXPECT_EQ(n, c.plansAfter);
+        if (c.plansAfter == 7) {
+            EXPECT_EQ(p[7][2], "Mine");
+        }
+        if (w) {
+            // Cancel kept the plan as typed.
+            EXPECT_EQ(w->EditName->text(), "Mine");
+            EXPECT_FALSE(w->collapsed());
+            delete w;
+        }
+    }
+
+    // Nothing typed, or a plan only looked at: no question.
+    for (bool look : {false, true}) {
+        QPointer<TFeedSequence> w = openSequence();
+        if (look)
+            select(w->ListViewFSP, 2);
+        else
+            w->BitBtnNewClick();
+        MessageDlgScript script;
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(script.shown().empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(FeedEditors, ClosingTheFeedEditorOverUnsavedChangesAsksFirst) {
+    addFeeds(18);
+    {
+        // A change that can be saved: Cancel stays, Save stores and closes.
+        QPointer<TFeedComposition> w = openComposition();
+        select(w->ListViewFSP, 18);
+        retype(w->edit("EditCPD1"), "91");
+        MessageDlgScript script{QString("Cancel"), QString("Save")};
+        EXPECT_FALSE(w->close());
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->edit("EditCPD1")->text(), "91");
+        EXPECT_TRUE(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.shown()[0].captions, (QStringList{"Save", "Discard", "Cancel"}));
+        EXPECT_TRUE(script.texts()[0].startsWith("The feed composition #18 \"Extra 18\" has changes that are not saved."));
+        EXPECT_DOUBLE_EQ(store.feedT[18].CP_GT, 91);
+        kv::FeedTable t;
+        kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), t);
+        EXPECT_DOUBLE_EQ(t[18].CP_GT, 91);
+    }
+    {
+        // A change that cannot be saved offers Discard and Cancel, and says why.
+        QPointer<TFeedComposition> w = openComposition();
+        select(w->ListViewFSP, 18);
+        retype(w->edit("EditAS1"), "900");
+        MessageDlgScript script{QString("Discard")};
+        EXPECT_TRUE(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].captions, (QStringList{"Discard", "Cancel"}));
+        EXPECT_TRUE(script.texts()[0].contains("cannot be saved as they stand:\r\nThe ash (900.0 g/kg) exceeds"))
+            << script.texts()[0].toStdString();
+        EXPECT_NE(store.feedT[18].AshT, 900);
+    }
+    {
+        // A clone not yet saved is asked about too; nothing changed is not.
+        QPointer<TFeedComposition> w = openComposition();
+        MessageDlgScript script{QString("Discard")};
+        w->BitBtnNewClick();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts()[0].startsWith("The new feed composition \"Finisher diet (low CP) (Clone)\""));
+        EXPECT_EQ(store.feed_size, 18);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = openComposition();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(script.texts().size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // ---------------------------------------------------------------------------
