@@ -440,18 +440,18 @@ void TFeedComposition::refreshSave() {
     }
 }
 
+// The energies of the values as typed; blank while those are refused.
 void TFeedComposition::NEFuncLabel() {
-    try {
-        const FeedEnergies e = form_energies(currentForm(), coef_);
-        const char sep = decimalSeparator();
-        LabelDE->setText(QString::fromStdString(energy_label(e.pig.DE, sep)));
-        LabelME->setText(QString::fromStdString(energy_label(e.pig.ME, sep)));
-        LabelNE->setText(QString::fromStdString(energy_label(e.pig.NE, sep)));
-        LabelAMEn->setText(QString::fromStdString(energy_label(e.poultry.AMEn, sep)));
-        LabelNEc->setText(QString::fromStdString(energy_label(e.poultry.NE, sep)));
-    } catch (const ConversionError&) {
-        // The labels keep their previous values until the edits read again.
-    }
+    const char sep = decimalSeparator();
+    const std::optional<FeedEnergies> e = shown_energies(currentForm(), coef_, sep);
+    auto show = [&](QLabel* label, double v) {
+        label->setText(e ? QString::fromStdString(energy_label(v, sep)) : QString());
+    };
+    show(LabelDE, e ? e->pig.DE : 0);
+    show(LabelME, e ? e->pig.ME : 0);
+    show(LabelNE, e ? e->pig.NE : 0);
+    show(LabelAMEn, e ? e->poultry.AMEn : 0);
+    show(LabelNEc, e ? e->poultry.NE : 0);
 }
 
 // ---------------------------------------------------------------------------

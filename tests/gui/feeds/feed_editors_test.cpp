@@ -467,6 +467,44 @@ TEST_F(FeedEditors, RefusedSaveSaysWhyBesideTheButton) {
     EXPECT_EQ(store.sequence_size, 7);
 }
 
+// The energy values follow the edits only while the values can be saved: a
+// feed with more ash than dry matter, a negative residue or a value that is
+// not a number shows none.
+TEST_F(FeedEditors, EnergiesAreBlankWhileTheValuesAreRefused) {
+    addFeeds(18);
+    auto* w = openComposition();
+    select(w->ListViewFSP, 18);
+    const QList<QLabel*> labels = {w->LabelDE, w->LabelME, w->LabelNE, w->LabelAMEn, w->LabelNEc};
+    QStringList shown;
+    for (QLabel* l : labels) shown << l->text();
+    ASSERT_EQ(shown[0], "13.791");
+    struct Case {
+        const char* edit;
+        QString text;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"EditAS1", "900", true},  // organic matter below 0
+        {"EditAS1", "54", false},
+        {"EditST1", "900", true},  // residue below 0
+        {"EditST1", "", true},     // not a number
+        {"EditST1", "438", false},
+        {"EditLY1", "", true},     // any value refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.text.toStdString());
+        if (c.text.isEmpty())
+            w->edit(c.edit)->clear();
+        else
+            retype(w->edit(c.edit), c.text);
+        for (int i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i]->text(), c.blank ? QString() : shown[i]) << i;
+    }
+    // A missing name does not hide them.
+    retype(w->edit("EditLY1"), "10.2");
+    w->EditName->clear();
+    EXPECT_EQ(w->LabelNE->text(), shown[2]);
+}
+
 // ---------------------------------------------------------------------------
 // Closing an editor over unsaved work asks first: Save, Discard or Cancel,
 // or only Discard or Cancel (with the reason) when the work cannot be saved
