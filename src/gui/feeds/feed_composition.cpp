@@ -285,12 +285,14 @@ void TFeedComposition::buildControls() {
     buttons->addStretch(1);
 
     SaveRefusal = new ui::RefusalLine(BitBtnSave);
+    DeleteRefusal = new ui::RefusalLine(BitBtnDelete);
 
     auto* right = new QVBoxLayout;
     right->addLayout(nameRow);
     right->addWidget(PageControl1, 1);
     right->addLayout(buttons);
     right->addWidget(SaveRefusal);
+    right->addWidget(DeleteRefusal);
 
     auto* top = new QHBoxLayout(this);
     top->addWidget(GroupBoxList);
@@ -298,6 +300,7 @@ void TFeedComposition::buildControls() {
 
     BitBtnSave->setEnabled(false);
     BitBtnCancel->setEnabled(false);
+    BitBtnDelete->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -363,9 +366,9 @@ void TFeedComposition::FormActivate() {
         modositasraFeltolt(1);
     } else {
         // Nothing to show or clone.
-        BitBtnNew->setEnabled(false);
-        BitBtnDelete->setEnabled(false);
         setPagesEnabled(false);
+        refreshSave();
+        refreshDeleteAndNew();
     }
     // A table that was not read whole is only shown: saving it would drop
     // the feeds the start-up could not read.
@@ -391,14 +394,12 @@ void TFeedComposition::modositasraFeltolt(int pN) {
 
     const bool editable = !feed_is_builtin(pN) && !store_.feed_table_partial;
     setPagesEnabled(editable);
-    BitBtnDelete->setEnabled(editable);
-    BitBtnNew->setEnabled(!store_.feed_table_partial);
     pending_ = false;
     refreshSave();
-    BitBtnCancel->setEnabled(false);
     utFelt = pN;
     selectedFeed = pN;
     newComposition = false;
+    refreshDeleteAndNew();
     NEFuncLabel();
 }
 
@@ -422,13 +423,14 @@ QWidget* TFeedComposition::control(const std::string& name) const {
 }
 
 void TFeedComposition::refreshSave() {
-    if (!pending_) {
-        SaveRefusal->clear();
-        BitBtnSave->setEnabled(false);
-        return;
-    }
+    BitBtnCancel->setEnabled(pending_);
     if (store_.feed_table_partial) {
         SaveRefusal->refuse(QString::fromStdString(feed_table_partial_message(store_)));
+        return;
+    }
+    if (!pending_) {
+        SaveRefusal->refuse(QStringLiteral("Nothing has been changed yet: Save and Cancel wait for a change of the name "
+                                           "or a value."));
         return;
     }
     const FeedSaveRefusal r = feed_save_refusal(currentForm(), decimalSeparator());
@@ -441,6 +443,28 @@ void TFeedComposition::refreshSave() {
 }
 
 // The energies of the values as typed; blank while those are refused.
+void TFeedComposition::refreshDeleteAndNew() {
+    const bool none = store_.feed_size < 1;
+    BitBtnNew->setEnabled(!store_.feed_table_partial && !none && !newComposition);
+    if (store_.feed_table_partial) {
+        // The line beside Save says that the feeds are only shown.
+        DeleteRefusal->clear();
+        BitBtnDelete->setEnabled(false);
+    } else if (none) {
+        DeleteRefusal->refuse(QStringLiteral("feed.csv holds no feed: there is nothing to clone or delete."));
+    } else if (newComposition) {
+        DeleteRefusal->refuse(
+            QStringLiteral("The new feed is not saved yet: New and Delete wait until it is saved or cancelled."));
+    } else if (feed_is_builtin(utFelt)) {
+        DeleteRefusal->refuse(QStringLiteral("Feeds 1 to %1 are built in: they cannot be deleted, and only their name "
+                                             "can be changed.")
+                                  .arg(builtin_feed_count));
+    } else {
+        DeleteRefusal->clear();
+        BitBtnDelete->setEnabled(true);
+    }
+}
+
 void TFeedComposition::NEFuncLabel() {
     const char sep = decimalSeparator();
     const std::optional<FeedEnergies> e = shown_energies(currentForm(), coef_, sep);
@@ -466,8 +490,7 @@ void TFeedComposition::ListViewFSPSelectItem() {
     if (selectedFeed >= 1 && selectedFeed <= store_.feed_size) modositasraFeltolt(selectedFeed);
 }
 
-// A new name only makes the feed savable; Cancel waits for a change of the
-// values.
+// A new name makes the feed savable, and Cancel can take it back.
 void TFeedComposition::EditValueChange() {
     if (loading_) return;
     pending_ = true;
@@ -477,7 +500,6 @@ void TFeedComposition::EditValueChange() {
 void TFeedComposition::EditOMD1Change() {
     if (loading_) return;
     pending_ = true;
-    BitBtnCancel->setEnabled(true);
     refreshDerived();
     NEFuncLabel();
 }
@@ -488,11 +510,9 @@ void TFeedComposition::BitBtnNewClick() {
         warn(QString::fromStdString(feed_limit_message()));
         return;
     }
-    BitBtnDelete->setEnabled(false);
-    BitBtnNew->setEnabled(false);
     pending_ = true;
-    BitBtnCancel->setEnabled(true);
     newComposition = true;
+    refreshDeleteAndNew();
     selectedFeed = -1;
     ListViewFSP->clearSelection();
     loading_ = true;
@@ -537,9 +557,8 @@ bool TFeedComposition::BitBtnSaveClick() {
     if (!r.written) warn(QString::fromStdString(feed_not_written_message(r.failure)));
     pending_ = false;
     refreshSave();
-    BitBtnCancel->setEnabled(false);
-    BitBtnNew->setEnabled(true);
     newComposition = false;
+    refreshDeleteAndNew();
     tellPlanEditors(0);
     return true;
 }
@@ -588,8 +607,8 @@ void TFeedComposition::BitBtnDeleteClick() {
     modositasraFeltolt(utFelt);
     pending_ = false;
     refreshSave();
-    BitBtnCancel->setEnabled(false);
     newComposition = false;
+    refreshDeleteAndNew();
     tellPlanEditors(k);
 }
 

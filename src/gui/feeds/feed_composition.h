@@ -56,8 +56,11 @@ public:
     QPushButton* BitBtnSave = nullptr;
     QPushButton* BitBtnCancel = nullptr;
     QPushButton* BitBtnDelete = nullptr;
-    // Beside Save: why the feed as typed cannot be saved.
+    // Beside the buttons: why Save (and Cancel) are disabled: the feed as
+    // typed cannot be saved, or nothing has been changed yet ...
     ui::RefusalLine* SaveRefusal = nullptr;
+    // ... and why Delete (and New) are.
+    ui::RefusalLine* DeleteRefusal = nullptr;
     ui::FilteredEdit* EditName = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QLineEdit* EditOM1 = nullptr;
@@ -96,8 +99,12 @@ private:
     void selectRow(int n);
     void refreshDerived();
     // Save works while a change is pending (pending_) and the feed as typed
-    // can be stored; otherwise the refusal line says why.
+    // can be stored; otherwise the refusal line says why. Cancel works while
+    // a change is pending.
     void refreshSave();
+    // New and Delete: both wait while a new feed is not saved; built-in
+    // feeds cannot be deleted. The line beside them says why.
+    void refreshDeleteAndNew();
     // A control of the form by name: the numeric edits, EditName, EditOM1, EditRE1.
     QWidget* control(const std::string& name) const;
     void NEFuncLabel();

@@ -187,6 +187,8 @@ bool TFeedSequence::collapsed() const { return GroupBoxOnePlan->isHidden(); }
 
 void TFeedSequence::setCollapsed(bool on) {
     GroupBoxOnePlan->setVisible(!on);
+    // Save works on the plan shown: without one it is hidden.
+    BitBtnSave->setVisible(!on);
     if (on) {
         // Only the list shows: shrink to it once the layout has settled.
         QTimer::singleShot(0, this, [this] {
@@ -219,6 +221,15 @@ void TFeedSequence::refreshSaveButton() {
                                 : QStringLiteral("The feed sequence plan file cannot be read; the plans are shown read-only."));
         return;
     }
+    if (collapsed()) {
+        SaveRefusal->clear();
+        BitBtnSave->setEnabled(false);
+        return;
+    }
+    if (!pending_ && !newPlan) {
+        SaveRefusal->refuse(QStringLiteral("Nothing has been changed yet."));
+        return;
+    }
     const PlanRefusal r = plan_refusal(currentForm());
     if (r.reason.empty()) {
         SaveRefusal->clear();
@@ -227,11 +238,6 @@ void TFeedSequence::refreshSaveButton() {
     }
     QWidget* lacking = findChild<QWidget*>(qs(r.control));
     SaveRefusal->refuse(qs(r.reason), {lacking});
-}
-
-void TFeedSequence::saveIdle() {
-    SaveRefusal->clear();
-    BitBtnSave->setEnabled(false);
 }
 
 bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
@@ -252,6 +258,7 @@ void TFeedSequence::FormActivate() {
     readFeedSequenceFile();
     PrepareComboboxes();
     setCollapsed(true);
+    refreshSaveButton();
     // Plans name their feeds by position: against a feed table that was not
     // read whole, a plan naming an unread feed would lose that diet when
     // saved.
@@ -354,12 +361,11 @@ void TFeedSequence::modositasraFeltolt(int pN) {
     LabelUnit->setText(QString::fromStdString(p[7]));
     LabelUnit3->setText(QString::fromStdString(p[14]));
     GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: Plan #%1").arg(pN));
-    BitBtnSave->show();
-    saveIdle();
     PanelEditName->setEnabled(false);
     newPlan = false;
     pending_ = false;
     setCollapsed(false);
+    refreshSaveButton();
 }
 
 // ---------------------------------------------------------------------------
@@ -377,14 +383,14 @@ void TFeedSequence::ListViewFSPSelectItem() {
 
 void TFeedSequence::BitBtnNewClick() {
     GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: new plan"));
-    BitBtnSave->show();
-    saveIdle();
     PanelEditName->setEnabled(true);
     showForm(PlanForm{});
     SetUnitLabel();
     newPlan = true;
     pending_ = false;
     setCollapsed(false);
+    // What the new plan lacks shows at once.
+    refreshSaveButton();
     selectedSeq = -1;
     // Any plan of the list can now be chosen again, also the last one shown.
     ListViewFSP->blockSignals(true);
@@ -425,8 +431,8 @@ bool TFeedSequence::BitBtnSaveClick() {
     }
     if (outcome != PlanEdit::done) {
         pending_ = false;
-        saveIdle();
         setCollapsed(true);
+        refreshSaveButton();
         return false;
     }
     if (!savePlans(*next, size)) return false;
@@ -442,8 +448,8 @@ bool TFeedSequence::BitBtnSaveClick() {
         for (int c = 2; c < 11; ++c) item->setText(c, QString::fromStdString(cols[static_cast<std::size_t>(c)]));
     }
     pending_ = false;
-    saveIdle();
     setCollapsed(true);
+    refreshSaveButton();
     return true;
 }
 
@@ -484,7 +490,7 @@ void TFeedSequence::feedTableChanged(int deletedFeed) {
     showForm(f);
     LabelUnit->setText(unit);
     LabelUnit3->setText(unit3);
-    if (pending_) refreshSaveButton();
+    refreshSaveButton();
 }
 
 QString TFeedSequence::whyNotSavable() const {

@@ -100,12 +100,11 @@ private:
     void modositasraFeltolt(int pN);
     void showForm(const PlanForm& f);
     void setCollapsed(bool on);
-    // After a change by the user: Save works for a complete plan; otherwise
-    // the line beside it says what is missing and the control is marked.
+    // Save works for a complete plan that the user changed (or a new one);
+    // otherwise the line beside it says why: what the plan lacks (with the
+    // control marked), that nothing has been changed yet, or that the plans
+    // are read-only. Without a plan shown Save is hidden.
     void refreshSaveButton();
-    // Nothing changed yet (a plan just shown or saved): Save is disabled
-    // without a refusal.
-    void saveIdle();
     // Writes the plans; on failure tells the user and returns false.
     bool savePlans(const PlanTable& plans, int size);
     std::filesystem::path plansFile() const;

@@ -26,6 +26,9 @@
 
 namespace {
 
+const QString kNothingChanged =
+    "Nothing has been changed yet: Save and Cancel wait for a change of the name or a value.";
+
 using kv::gui::MessageDlgScript;
 using kv::gui::TFeedComposition;
 using kv::gui::TFeedSequence;
@@ -121,7 +124,7 @@ TEST_F(FeedEditors, CompositionShowsFeedsAndProtectsTheBuiltInOnes) {
     // The name of a built-in feed can still change.
     retype(w->EditName, "Grower");
     ASSERT_TRUE(w->BitBtnSave->isEnabled());
-    EXPECT_FALSE(w->BitBtnCancel->isEnabled());  // a new name alone enables Save only
+    EXPECT_TRUE(w->BitBtnCancel->isEnabled());  // a new name can be taken back
     w->BitBtnSaveClick();
     EXPECT_EQ(store.feedT[4].FoodNameT, "Grower");
     EXPECT_EQ(w->ListViewFSP->topLevelItem(3)->text(1), "Grower");
@@ -412,7 +415,7 @@ TEST_F(FeedEditors, RefusedSaveSaysWhyBesideTheButton) {
     auto* c = openComposition();
     c->show();
     select(c->ListViewFSP, 18);
-    EXPECT_FALSE(c->SaveRefusal->refused());  // nothing changed: no refusal
+    EXPECT_EQ(c->SaveRefusal->text(), kNothingChanged);
     retype(c->edit("EditST1"), "900");
     EXPECT_FALSE(c->BitBtnSave->isEnabled());
     ASSERT_TRUE(c->SaveRefusal->isVisible());
@@ -503,6 +506,57 @@ TEST_F(FeedEditors, EnergiesAreBlankWhileTheValuesAreRefused) {
     retype(w->edit("EditLY1"), "10.2");
     w->EditName->clear();
     EXPECT_EQ(w->LabelNE->text(), shown[2]);
+}
+
+// A greyed button of either editor says why beside it, from the moment the
+// editor opens.
+TEST_F(FeedEditors, GreyedButtonsSayWhy) {
+    addFeeds(18);
+    auto* c = openComposition();
+    c->show();
+    QCoreApplication::processEvents();
+    auto says = [](const kv::gui::ui::RefusalLine* line, const QString& text) {
+        EXPECT_TRUE(line->isVisible()) << text.toStdString();
+        EXPECT_TRUE(line->text().startsWith(text)) << line->text().toStdString();
+        EXPECT_FALSE(line->button()->isEnabled()) << text.toStdString();
+    };
+    const QString builtIn = "Feeds 1 to 17 are built in: they cannot be deleted";
+    const QString cloning = "The new feed is not saved yet: New and Delete wait until it is saved or cancelled.";
+    // Feed 1 as the editor opens.
+    says(c->SaveRefusal, kNothingChanged);
+    EXPECT_FALSE(c->BitBtnCancel->isEnabled());
+    says(c->DeleteRefusal, builtIn);
+    // A feed of the user can be deleted; a change enables Save and Cancel.
+    select(c->ListViewFSP, 18);
+    EXPECT_TRUE(c->BitBtnDelete->isEnabled());
+    EXPECT_FALSE(c->DeleteRefusal->isVisible());
+    retype(c->edit("EditCPD1"), "92");
+    EXPECT_TRUE(c->BitBtnSave->isEnabled());
+    EXPECT_TRUE(c->BitBtnCancel->isEnabled());
+    EXPECT_FALSE(c->SaveRefusal->isVisible());
+    // A clone waits to be saved or cancelled.
+    c->BitBtnNewClick();
+    says(c->DeleteRefusal, cloning);
+    EXPECT_FALSE(c->BitBtnNew->isEnabled());
+    MessageDlgScript yes{kv::gui::mrYes};
+    c->BitBtnCancelClick();
+    EXPECT_TRUE(c->BitBtnNew->isEnabled());
+    EXPECT_TRUE(c->BitBtnDelete->isEnabled());
+    says(c->SaveRefusal, kNothingChanged);
+
+    auto* w = openSequence();
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->BitBtnSave->isVisible());  // no plan shown: nothing to save
+    EXPECT_FALSE(w->SaveRefusal->isVisible());
+    w->BitBtnNewClick();
+    says(w->SaveRefusal, "The plan needs a name.");
+    EXPECT_TRUE(kv::gui::ui::isMarkedRefused(w->EditName));
+    QTest::keyClicks(w->EditName, "Mine");
+    says(w->SaveRefusal, "Choose the first diet.");
+    select(w->ListViewFSP, 2);
+    says(w->SaveRefusal, "Nothing has been changed yet.");
+    EXPECT_FALSE(kv::gui::ui::isMarkedRefused(w->EditName));
 }
 
 // ---------------------------------------------------------------------------
