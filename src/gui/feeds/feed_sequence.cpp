@@ -64,12 +64,11 @@ void TFeedSequence::buildControls() {
     };
     BitBtnNew = button("BitBtnNew", "New", "Add a new feed sequence plan to the list", QStyle::SP_FileDialogNewFolder);
     BitBtnSave = button("BitBtnSave", "Save", "Save the sequence plan", QStyle::SP_DialogSaveButton);
-    BitBtnCancel = button("BitBtnCancel", "Delete", "Discard modification", QStyle::SP_TrashIcon);
-    BitBtn1 = button("BitBtn1", "Delete plan", "Discard modification", QStyle::SP_TrashIcon);
+    // One button deletes the plan selected in the list.
+    BitBtnCancel = button("BitBtnCancel", "Delete plan", "Discard modification", QStyle::SP_TrashIcon);
     connect(BitBtnNew, &QPushButton::clicked, this, [this] { BitBtnNewClick(); });
     connect(BitBtnSave, &QPushButton::clicked, this, [this] { BitBtnSaveClick(); });
     connect(BitBtnCancel, &QPushButton::clicked, this, [this] { BitBtnCancelClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtnCancelClick(); });
 
     GroupBoxOnePlan = new QGroupBox(QStringLiteral("Feed sequence plan: Plan #1"));
     GroupBoxOnePlan->setObjectName(QStringLiteral("GroupBoxOnePlan"));
@@ -153,7 +152,6 @@ void TFeedSequence::buildControls() {
     auto* planTop = new QHBoxLayout;
     planTop->addWidget(PanelEditName, 1);
     planTop->addStretch(1);
-    planTop->addWidget(BitBtn1);
     planLayout->addLayout(planTop);
     planLayout->addLayout(grid);
 
@@ -299,7 +297,6 @@ void TFeedSequence::readFeedSequenceFile() {
     for (int i = 1; i <= n; ++i) addListRow(i);
     BitBtnNew->setEnabled(!readOnly());
     BitBtnCancel->setEnabled(!readOnly());
-    BitBtn1->setEnabled(!readOnly());
 }
 
 void TFeedSequence::addListRow(int n) {
@@ -358,8 +355,9 @@ void TFeedSequence::showForm(const PlanForm& f) {
 void TFeedSequence::modositasraFeltolt(int pN) {
     const PlanRow& p = (*PlanT)[pN];
     showForm(plan_form(p));
-    LabelUnit->setText(QString::fromStdString(p[7]));
-    LabelUnit3->setText(QString::fromStdString(p[14]));
+    const auto cols = plan_list_columns(p);  // the units as the list shows them
+    LabelUnit->setText(QString::fromStdString(cols[6]));
+    LabelUnit3->setText(QString::fromStdString(cols[10]));
     GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: Plan #%1").arg(pN));
     PanelEditName->setEnabled(false);
     newPlan = false;

@@ -42,7 +42,7 @@ public:
     void BitBtnNewClick();
     // Returns whether the plan was stored and written.
     bool BitBtnSaveClick();
-    void BitBtnCancelClick();  // deletes the plan shown (BitBtnCancel and BitBtn1)
+    void BitBtnCancelClick();  // deletes the plan selected (BitBtnCancel, "Delete plan")
     void ComboBoxClick();      // any diet or condition combo
     void EditValueChange();    // the name or a value edit
 
@@ -78,7 +78,6 @@ public:
     // Beside Save: why the plan as shown cannot be saved.
     ui::RefusalLine* SaveRefusal = nullptr;
     QPushButton* BitBtnCancel = nullptr;
-    QPushButton* BitBtn1 = nullptr;
 
     // ---- state ---------------------------------------------------------------
     int selectedSeq = -1;  // plan shown, -1 none

@@ -258,6 +258,12 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
     EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 6);
     EXPECT_EQ(w->ListViewFSP->headerItem()->text(1), "Sequence Plan");
     EXPECT_EQ(column(w->ListViewFSP, 7)[5], "Broiler finisher");
+    EXPECT_EQ(column(w->ListViewFSP, 6), (QStringList{"kg", "kg", "", "", "kg", "day"}));
+    // One button deletes a plan.
+    QStringList deletes;
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text().startsWith("Delete")) deletes << b->text();
+    EXPECT_EQ(deletes, QStringList{"Delete plan"});
     EXPECT_TRUE(w->collapsed());
     EXPECT_EQ(store.sequence_size, 6);
 
@@ -323,7 +329,8 @@ TEST_F(FeedEditors, BuiltInPlansAreReadOnly) {
     select(w->ListViewFSP, 3);
     EXPECT_FALSE(w->PanelEditName->isEnabled());
     EXPECT_EQ(w->ComboBoxFeed1->currentIndex(), 4);
-    EXPECT_EQ(w->LabelUnit->text(), "kg");
+    // A single-diet plan has no switch, so no unit (the file stores "kg").
+    EXPECT_EQ(w->LabelUnit->text(), "");
     w->ComboBoxFeed1->setCurrentIndex(7);
     MessageDlgScript script;
     w->BitBtnSaveClick();
