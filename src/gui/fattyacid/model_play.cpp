@@ -11,6 +11,7 @@
 #include "ui/axis_scale.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::fattyacid {
 
@@ -61,7 +62,7 @@ TModelPlay::~TModelPlay() = default;
 // ---------------------------------------------------------------- set-up
 
 void TModelPlay::FormActivate() {
-    setWindowTitle(Form1_Version() + "       Fatty Acid Module ");
+    setWindowTitle(ui::toolWindowTitle("Fatty Acid Module"));
     if (!AllTheFilesExist()) {
         MyMessageDlg("The Fatty Acid module reports: missing support files.", mtWarning, {mbOK}, {"OK"}, QString(),
                      this);

@@ -20,6 +20,7 @@
 #include "ui/refusal_line.h"
 #include "ui/unsaved_question.h"
 #include "ui/widgets_util.h"
+#include "ui/window_title.h"
 
 namespace kv::gui {
 
@@ -359,7 +360,7 @@ void TFeedComposition::tellPlanEditors(int deletedFeed) {
 
 void TFeedComposition::FormActivate() {
     coef_ = feuil2_rs();
-    setWindowTitle(Form1_Version() + QStringLiteral("       Feed Composition Module "));
+    setWindowTitle(ui::toolWindowTitle(QStringLiteral("Feed Composition Module")));
     readFeedCompositionFile();
     if (store_.feed_size >= 1) {
         selectRow(1);

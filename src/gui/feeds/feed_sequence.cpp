@@ -21,6 +21,7 @@
 #include "ui/save_dialog.h"
 #include "ui/unsaved_question.h"
 #include "ui/widgets_util.h"
+#include "ui/window_title.h"
 
 namespace kv::gui {
 
@@ -252,7 +253,7 @@ bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
 // First activation, list and combo boxes
 
 void TFeedSequence::FormActivate() {
-    setWindowTitle(Form1_Version() + QStringLiteral("       Feed Sequence Module "));
+    setWindowTitle(ui::toolWindowTitle(QStringLiteral("Feed Sequence Module")));
     readFeedSequenceFile();
     PrepareComboboxes();
     setCollapsed(true);

@@ -85,7 +85,7 @@ TEST(ModelPlay, OpensWithTheFittedPigsAndRunsTheFirst) {
     Folder f;
     MessageDlgScript boxes;
     auto w = open(f);
-    EXPECT_TRUE(w->windowTitle().endsWith("       Fatty Acid Module "));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Fatty Acid Module"));
     EXPECT_EQ(w->Savethesimulatedvalues1->text(), "Save the simulated values");
     EXPECT_EQ(w->Exit1->text(), "Exit ");
     EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
