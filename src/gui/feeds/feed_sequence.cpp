@@ -161,7 +161,8 @@ void TFeedSequence::buildControls() {
     buttons->addWidget(BitBtnNew);
     buttons->addWidget(BitBtnSave);
     buttons->addWidget(BitBtnCancel);
-    buttons->addWidget(SaveRefusal, 1);
+    buttons->addWidget(SaveRefusal, 100);
+    buttons->addStretch(1);  // keeps the buttons compact while the line is hidden
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(GroupBoxList, 1);
