@@ -26,6 +26,7 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -56,6 +57,10 @@ public:
     // execute the parameter estimation first." and returns false.
     bool pigGate();
     bool broilerGate();
+    // Under each tool that needs an accepted fit, a line says so while its
+    // species has none. Follows the fitted flags: called when the window is
+    // activated or entered and after a data-set choice.
+    void refreshToolNeeds();
 
     // ---- window-opening handlers ----------------------------------------
     void BitBtnParamEstClick();
@@ -119,6 +124,11 @@ public:
     QPushButton* BitBtnStoch = nullptr;
     QPushButton* BitBtnPerturb = nullptr;
     QPushButton* BitBtnDigest = nullptr;
+    // The lines under the gated tools (shown while the fit they need is missing).
+    QLabel* LabelFittedPigNeeds = nullptr;
+    QLabel* LabelFittedChickNeeds = nullptr;
+    QLabel* LabelModelPlayNeeds = nullptr;
+    QLabel* LabelStochNeeds = nullptr;
 
     QMenu* File1 = nullptr;
     QMenu* Feed1 = nullptr;

@@ -16,6 +16,7 @@
 #include "broilermodel/chart_pages.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::broilermodel {
 
@@ -301,7 +302,7 @@ void TChick::connectControls() {
 // ---------------------------------------------------------------- start-up
 
 void TChick::FormActivate() {
-    setWindowTitle(Form1_Version() + QStringLiteral("       The fitted broiler model "));
+    setWindowTitle(ui::toolWindowTitle(QStringLiteral("The fitted broiler model")));
     if (!AllTheFilesExist()) {
         MyMessageDlg(QStringLiteral("The fitted broiler module reports: missing support files."), mtWarning, {mbOK},
                      {QStringLiteral("OK")}, QString(), this);

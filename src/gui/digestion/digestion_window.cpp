@@ -38,6 +38,7 @@
 #include "ui/message_dlg.h"
 #include "ui/title_fit.h"
 #include "ui/track_bar.h"
+#include "ui/window_title.h"
 
 namespace kv::gui {
 
@@ -100,7 +101,7 @@ void TDigest::firstActivation() {
     // 3, 4: the parameter table is the core's registry; no marks.
     clearMarks();
     TrackBarHydr->setEnabled(false);                               // 5
-    sTitle_ = Form1_Version() + "       Digestibility Module";  // 6
+    sTitle_ = ui::toolWindowTitle("Digestibility Module");  // 6
     setWindowTitle(sTitle_);
     for (auto* c : charts_) c->hideAll();  // 7
     readFeedSequenceFile();                // 8

@@ -17,6 +17,7 @@
 #include "growthfit/engine/fit_session.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::growthfit {
 
@@ -126,7 +127,7 @@ void FittingWindow::clearResidualEdits() {
 // ---------------------------------------------------------------- set-up
 
 void FittingWindow::FormActivate() {
-    setWindowTitle(Form1_Version() + sp_.captionSuffix);
+    setWindowTitle(ui::toolWindowTitle(sp_.windowName));
     if (!AllTheFilesExist()) {
         report("The Parameter Estimation is not possible. Reason: missing support files.");
         close();

@@ -8,6 +8,7 @@
 
 #include "perturbation/pig_record.h"
 #include "ui/message_dlg.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::perturbation {
 
@@ -73,7 +74,7 @@ TPerturb::TPerturb(QWidget* owner, const Store& store, std::filesystem::path fol
 TPerturb::~TPerturb() = default;
 
 void TPerturb::FormActivate() {
-    setWindowTitle(Form1_Version() + "        Perturbation Module " + "- data file: " + qs(Animal_fname_));
+    setWindowTitle(ui::toolWindowTitle("Perturbation Module") + ui::title_separator + "data file: " + qs(Animal_fname_));
     Chart1->hideAll();
     Chart2->hideAll();
     for (QAbstractSeries* s : SeriesList{DfiSeries1, DfiSeries2, DfiSeries3, DFISeries4})

@@ -10,6 +10,7 @@
 #include "stochastic/fitted_pigs.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::pigmodel {
 
@@ -213,7 +214,7 @@ void TTempPig::start(bool refresh) {
     pages_->clear();
     Chart1->setTitle(QString());
     showView(View::Animals);
-    setWindowTitle(Form1_Version() + "       The fitted growing pig model");
+    setWindowTitle(ui::toolWindowTitle("The fitted growing pig model"));
     volt_activate_ = true;
 
     {

@@ -29,7 +29,7 @@
 //       }
 //   protected:
 //       void FormActivate() override {
-//           setWindowTitle(kv::gui::Form1_Version() + "       Feed Composition Module ");
+//           setWindowTitle(kv::gui::ui::toolWindowTitle("Feed Composition Module"));  // ui/window_title.h
 //           ... load the tables ...
 //       }
 //   };

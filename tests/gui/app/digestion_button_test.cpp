@@ -27,7 +27,7 @@ TEST(DigestionWindowsFromMainWindow, EachClickOpensOneAndTheyComputeApart) {
     ASSERT_NE(first, nullptr);
     first->activateOnce();
     EXPECT_TRUE(form.BitBtnDigest->isEnabled());
-    EXPECT_TRUE(first->windowTitle().endsWith("       Digestibility Module - Chicken - New project[*]"));
+    EXPECT_TRUE(first->windowTitle().endsWith(" - Digestibility Module - Chicken - New project[*]"));
     EXPECT_TRUE(first->chickenButton()->isChecked());
     EXPECT_EQ(first->edit(75)->text(), "4.48");
     EXPECT_EQ(first->engine().runs_started(), 1);

@@ -173,17 +173,22 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     for (int i = 2; i < 5; ++i) EXPECT_TRUE(boxes.texts()[i].startsWith(why)) << i;
     EXPECT_EQ(form.store().feed_size, 18);
     EXPECT_EQ(form.store().feedT[18].FoodNameT, "Extra 18");
+    // Closing over the name typed asks, and cannot offer to save it.
+    boxes.answer(QString("Discard"));
     closeWindow(c);
+    ASSERT_EQ(boxes.shown().size(), 6u);
+    EXPECT_EQ(boxes.shown()[5].captions, (QStringList{"Discard", "Cancel"}));
+    EXPECT_TRUE(boxes.texts()[5].contains(why)) << boxes.texts()[5].toStdString();
 
     // The plan editor shows the plans but changes none of them.
     form.Feedsequenceplan1->trigger();
     auto* p = qobject_cast<TFeedSequence*>(form.lastToolWindow());
     ASSERT_NE(p, nullptr);
     p->activateOnce();
-    ASSERT_EQ(boxes.shown().size(), 6u);
-    EXPECT_TRUE(boxes.texts()[5].contains("the feed sequence plans, which name their feeds by their place in that file, "
+    ASSERT_EQ(boxes.shown().size(), 7u);
+    EXPECT_TRUE(boxes.texts()[6].contains("the feed sequence plans, which name their feeds by their place in that file, "
                                           "are shown read-only"))
-        << boxes.texts()[5].toStdString();
+        << boxes.texts()[6].toStdString();
     EXPECT_EQ(p->ListViewFSP->topLevelItemCount(), 6);
     EXPECT_FALSE(p->BitBtnNew->isEnabled());
     EXPECT_FALSE(p->BitBtnCancel->isEnabled());
@@ -193,7 +198,9 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     EXPECT_FALSE(p->BitBtnSave->isEnabled());
     p->BitBtnSaveClick();
     EXPECT_EQ(form.store().sequence_size, 6);
+    boxes.answer(QString("Discard"));
     closeWindow(p);
+    EXPECT_EQ(boxes.shown().back().captions, (QStringList{"Discard", "Cancel"}));
 
     EXPECT_EQ(read_file(tmp.path() / "feed.csv"), text);
     EXPECT_EQ(read_file(tmp.path() / "feedsequenceplans.csv"), plans);

@@ -219,10 +219,21 @@ TEST(MainWindowGates, FittedFlagsOpenTheGatesAndANewDataSetClosesThem) {
         {"fatty acid", &TForm1::BitBtnModelPlayClick, true, true},
         {"fitted broiler", &TForm1::BitBtnFittedChickClick, false, true},
     };
-    // Expects each gate to refuse (show the message) or pass (show nothing).
+    // Expects each gate to refuse (show the message) or pass (show nothing),
+    // and the line under its button to say what it needs while it refuses.
     auto check = [&](bool pigOpen, bool broilerOpen) {
+        f.refreshToolNeeds();  // as when the user comes back to the main window
         for (const auto& g : gates) {
             SCOPED_TRACE(g.what);
+            const QLabel* needs = f.findChild<QLabel*>(
+                QString(g.click == &TForm1::BitBtnFittedPigClick    ? "LabelFittedPigNeeds"
+                        : g.click == &TForm1::BitBtnStochClick      ? "LabelStochNeeds"
+                        : g.click == &TForm1::BitBtnModelPlayClick  ? "LabelModelPlayNeeds"
+                                                                    : "LabelFittedChickNeeds"));
+            ASSERT_NE(needs, nullptr);
+            EXPECT_EQ(needs->isVisibleTo(&f), !(g.pig ? pigOpen : broilerOpen));
+            EXPECT_EQ(needs->text(), g.pig ? "Needs a fit in Pig parameter estimation"
+                                           : "Needs a fit in Broiler parameter estimation");
             MessageDlgScript boxes;
             (f.*g.click)();
             const bool open = g.pig ? pigOpen : broilerOpen;
@@ -554,7 +565,8 @@ TEST(MainWindowHelp, GuideDescribesAsAvailableOnlyTheToolsThatOpen) {
     TForm1 f(tmp.path());
     for (QPushButton* b : {f.BitBtnParamEst, f.BitBtnFittedPig, f.BitBtnParamEstBroiler, f.BitBtnFittedChick,
                            f.BitBtnModelPlay, f.BitBtnStoch, f.BitBtnPerturb, f.BitBtnDigest}) {
-        const QString named = "**" + b->toolTip().section('\n', 0, 0) + "**";
+        // Named as on the button, not by its tooltip.
+        const QString named = "**" + b->accessibleName() + "**";
         SCOPED_TRACE(named.toStdString());
         EXPECT_EQ(availablePart.contains(named), b->isEnabled());
         EXPECT_EQ(laterPart.contains(named), !b->isEnabled());

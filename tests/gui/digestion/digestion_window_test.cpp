@@ -91,7 +91,7 @@ void retype(QLineEdit* e, const char* text) {
 
 TEST(DigestionWindow, SetUpShowsTheChickenAndOneRun) {
     Window w;
-    EXPECT_TRUE(w->windowTitle().endsWith("       Digestibility Module - Chicken - New project[*]"));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Digestibility Module - Chicken - New project[*]"));
     EXPECT_FALSE(w->isWindowModified());
     EXPECT_TRUE(w->chickenButton()->isChecked());
     EXPECT_FALSE(w->panel(Panel::MRT)->isHidden());

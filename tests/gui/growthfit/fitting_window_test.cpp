@@ -54,7 +54,7 @@ TEST(FittingWindow, FirstOpeningShowsDefaultsAndTheDefaultPlan) {
     kv::choose_builtin_data_set(f.store, "sample_data_set_2");
     kv::choose_builtin_data_set(f.store, "BroilerMale");
     auto pig = open<TParamEst>(f);
-    EXPECT_TRUE(pig->windowTitle().endsWith("       Parameter Estimation Module for Pigs "));
+    EXPECT_TRUE(pig->windowTitle().endsWith(" - Parameter Estimation Module for Pigs"));
     const char* initial[] = {"0.01", "200", "20", "30", "25"};
     const char* lower[] = {"0.0002", "50", "10", "10", "10"};
     const char* upper[] = {"0.5", "300", "60", "60", "50"};
@@ -74,7 +74,7 @@ TEST(FittingWindow, FirstOpeningShowsDefaultsAndTheDefaultPlan) {
     EXPECT_EQ(pig->ID_Grid->Row(), 0);
 
     auto broiler = open<TParamEstBroiler>(f);
-    EXPECT_TRUE(broiler->windowTitle().endsWith("       Parameter Estimation Module for Broilers "));
+    EXPECT_TRUE(broiler->windowTitle().endsWith(" - Parameter Estimation Module for Broilers"));
     EXPECT_EQ(broiler->EditI[5]->text(), "50");
     EXPECT_EQ(broiler->ComboBoxFeedSequence->currentIndex(), 6);
     EXPECT_EQ(broiler->ID_Grid->Cells(4, 0), "FI1");

@@ -93,7 +93,7 @@ std::string fixtureFile() {
 
 TEST(PerturbWindow, OpensWithThePigListAndNothingElse) {
     Window w;
-    EXPECT_TRUE(w->windowTitle().endsWith("        Perturbation Module - data file: sample_data_set_2"));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Perturbation Module - data file: sample_data_set_2"));
     EXPECT_TRUE(w->windowTitle().startsWith(Form1_Version()));
     ASSERT_EQ(w->ListViewID->topLevelItemCount(), w.store.ID_List.count());
     const QStringList first = QString::fromStdString(w.store.ID_List[0]).split(';');

@@ -43,7 +43,7 @@ struct PigWindow : ::testing::Test {
 };
 
 TEST_F(PigWindow, OpensOnTheFirstPigUnderThePlanOfTheLastFit) {
-    EXPECT_TRUE(w->windowTitle().endsWith("       The fitted growing pig model"));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - The fitted growing pig model"));
     EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
     EXPECT_EQ(w->ComboBoxFeedSequence->itemText(0), "Select a feed sequence plan");
     EXPECT_EQ(s().plan(), 2);

@@ -74,7 +74,7 @@ TEST(StochWindow, OpensOnTheFittedPigs) {
     QPointer<TStoch> w = f.open();
     ASSERT_TRUE(w);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
-    EXPECT_TRUE(w->windowTitle().endsWith("       Stochasticity Module "));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Stochasticity Module"));
     EXPECT_FALSE(f.opener.isEnabled());
     EXPECT_EQ(w->ID_Grid->RowCount(), 9);
     EXPECT_EQ(w->ID_Grid->Cells(1, 3), "Pig103");
