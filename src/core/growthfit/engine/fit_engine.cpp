@@ -87,13 +87,20 @@ ParamVector FitEngine::parse_five(const OneBased<std::string, 5>& texts) const {
 }
 
 ParamVector FitEngine::initial_values() const { return parse_five(edits.initial); }
-ParamVector FitEngine::slider_values() const { return parse_five(slider); }
+ParamVector FitEngine::slider_values() const {
+    ParamVector v = parse_five(slider);
+    if (slider_fit_)
+        for (int k = 1; k <= 5; ++k)
+            if (slider[k] == slider_fit_texts_[k]) v[static_cast<std::size_t>(k)] = (*slider_fit_)[static_cast<std::size_t>(k)];
+    return v;
+}
 
 Limits FitEngine::limits() const {
     return {parse_five(edits.lower), parse_five(edits.upper)};
 }
 
 ParamVector FitEngine::grid_values(int row) const {
+    if (const EstimationGrid::FittedValues* fitted = ID_Grid.fitted_values(row)) return *fitted;
     OneBased<std::string, 5> t;
     for (int k = 1; k <= 5; ++k) t[k] = ID_Grid.cell(k + 1, row);
     return parse_five(t);
@@ -165,8 +172,11 @@ void FitEngine::ButtonResetClick() {
     if (current_row <= 0 && ID_Grid.RowCount() > 1) current_row = 1;
     if (current_row > 0 && current_row < ID_Grid.RowCount() && ID_Grid.fitted(current_row)) {
         for (int k = 1; k <= 5; ++k) slider[k] = ID_Grid.cell(k + 1, current_row);
+        slider_fit_ = grid_values(current_row);
+        slider_fit_texts_ = slider;
     } else {
         slider = edits.initial;
+        slider_fit_.reset();
     }
 }
 
@@ -275,6 +285,7 @@ void FitEngine::GetValues(int pRow, const FitResult& fit) {
     const auto texts = fit_cell_texts(shown, decimal_separator());
     ParRow& stored = s.ParT[pRow];  // throws outside 1..1000 before anything changes
     for (int c = 2; c <= 7; ++c) ID_Grid.cell(c, pRow) = texts[static_cast<std::size_t>(c - 2)];
+    ID_Grid.set_fitted_values(pRow, fit.IC);
     for (int c = 1; c <= 6; ++c) ID_Grid.matrix(pRow, c) = shown[c - 1];
     ID_Grid.matrix(pRow, 7) = FeedSequence;
     ID_Grid.matrix(pRow, 8) = species_ == Species::broiler ? 1 : records.Age_init;

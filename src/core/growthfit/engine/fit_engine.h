@@ -126,9 +126,12 @@ public:
 
     // ---- Parameters from the edits -----------------------------------------
     ParamVector initial_values() const;   // kg for the broiler's BW_init
+    // The slider texts as numbers; a text that a reset copied from a fitted
+    // row and that nothing changed since stands for the fitted value itself.
     ParamVector slider_values() const;
     Limits limits() const;
-    // The fitted values shown in grid columns 2..6 of a row.
+    // The fit of a row as it was found (grid columns 2..6 show it rounded);
+    // the texts of those columns for a row that holds no fitted values.
     ParamVector grid_values(int row) const;
 
     // ---- Animals and simulation ---------------------------------------------
@@ -144,8 +147,9 @@ public:
     void simulation5(int pRow, bool bForras, bool bSlide);
     // Simulates the current row with the slider values; nothing for row 0.
     void TrackSim();
-    // Slider texts from the current row's fit, or from the initial values when
-    // it is not fitted (row 0 first becomes row 1). Simulates nothing.
+    // Slider texts from the current row's fit (standing for its fitted
+    // values, see slider_values), or from the initial values when it is not
+    // fitted (row 0 first becomes row 1). Simulates nothing.
     void ButtonResetClick();
     // Slider texts = initial-value texts.
     void SliderSetupInit();
@@ -182,7 +186,7 @@ public:
     // ---- Output files -------------------------------------------------------
     bool anything_to_save() const { return ID_Grid.fitted_count() > 0; }
     void Paramwrite(const std::filesystem::path& file) const;
-    // Every fitted animal simulated with its displayed values under the
+    // Every fitted animal simulated with its fitted values (grid_values) under the
     // current plan, whatever the limits. Any error leaves the old file whole.
     void Simulwrite(const std::filesystem::path& file) const;
     void write_parameter_archive(const std::filesystem::path& file) const;
@@ -206,6 +210,10 @@ private:
     std::filesystem::path folder_;
     RunBuffer display_;
     mutable std::shared_ptr<const DataRows> data_;
+    // The fitted values behind the slider texts of the last reset from a
+    // fitted row, and those texts.
+    std::optional<ParamVector> slider_fit_;
+    OneBased<std::string, 5> slider_fit_texts_;
 };
 
 }  // namespace kv::fitting
