@@ -270,6 +270,7 @@ void FittingWindow::selectAnimal(int r) {
     PanelSlide->setEnabled(true);
     selectedRow_ = r;
     ID_Grid->setPaintedCell(1, r);
+    pullSliders();
     pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
 }
 

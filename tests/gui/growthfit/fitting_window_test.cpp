@@ -437,6 +437,37 @@ TEST(FittingWindow, EstimateAllFillsEveryRowAndAsksBeforeOverwriting) {
     EXPECT_EQ(w->ID_Grid->Row(), 3);  // the last animal fitted is current
 }
 
+// Under a two-phase plan (finisher diet from 67 kg) a simulation of the
+// grid's rounded texts can switch a day apart from the fit's; the animals
+// below are such cases. Selecting an animal after "Estimate all" shows its
+// own fit in the residual boxes and in the slider readouts.
+TEST(FittingWindow, SelectionAfterEstimateAllShowsTheSelectedAnimalsOwnFit) {
+    fitfixture::Folder f;
+    f.usePigFile(f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-13", "A1-17", "A1-19"}, "three_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    w->ComboBoxFeedSequence->setCurrentIndex(2);
+    ASSERT_EQ(w->ComboBoxFeedSequence->currentText(), "Biphase standard (pig)");
+    w->ComboBoxFeedSequenceClick();
+    w->ButtonEstimAllClick();
+    ASSERT_EQ(w->ID_Grid->RowCount(), 4);
+    for (int r : {1, 2, 3, 1}) {
+        SCOPED_TRACE(w->ID_Grid->Cells(1, r).toStdString());
+        ASSERT_FALSE(w->ID_Grid->Cells(7, r).isEmpty());
+        select(*w, r);
+        // "%9.3f" of the fit's residual sum, the grid showing it with 2 decimals.
+        EXPECT_NEAR(w->EditFunctionValue->text().trimmed().toDouble(), w->ID_Grid->Cells(7, r).trimmed().toDouble(),
+                    0.0051);
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(w->EditTr[k]->text().toStdString(), w->ID_Grid->Cells(k + 1, r).toStdString()) << k;
+        // The knobs stand where the readouts say.
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(w->TrackBar[k]->Position(),
+                      kv::trackPosition(w->EditTr[k]->text().toDouble(), w->EditL[k]->text().toDouble(),
+                                        w->EditU[k]->text().toDouble()))
+                << k;
+    }
+}
+
 TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
     fitfixture::Folder f;
     f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));

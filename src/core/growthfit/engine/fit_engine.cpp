@@ -129,6 +129,9 @@ void FitEngine::select_row(int r) {
         simulation5(r, false, false);
     else
         simulation5(r, true, false);
+    // The slider values follow the animal, so that the sliders and the
+    // chart never show two different animals.
+    ButtonResetClick();
 }
 
 void FitEngine::set_residual_texts(double value) {

@@ -137,8 +137,9 @@ public:
     // ---- Animals and simulation ---------------------------------------------
     // Reads the records of the animal into `records` (all runs of sID).
     void rfi_jrp_by_id(const std::string& sID);
-    // Grid selection: nothing for row 0; else reads the row's records and
-    // simulates it with its fit (fitted row) or the initial values.
+    // Grid selection: nothing for row 0; else reads the row's records,
+    // simulates it with its fit (fitted row) or the initial values, and sets
+    // the slider values from the same source (ButtonResetClick).
     void select_row(int r);
     // One objective evaluation with the slider values (bSlide), the initial
     // values (bForras) or the texts of grid row pRow; writes the residual
