@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "app/errors.h"
 #include "app/number_parse.h"
@@ -344,7 +345,7 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
 
     e->Paramwrite(dir.path() / "p.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "p.csv"),
-              "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\"\r\n"
+              "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";\r\n"
               "p2;       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\r\n");
     e->write_parameter_archive(dir.path() / "a.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "a.csv"),
@@ -370,6 +371,67 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     e->ID_Grid.cell(1, 2) = "gone";  // an animal without records fails the save
     EXPECT_THROW(e->Simulwrite(dir.path() / "s.csv"), Error);
     EXPECT_EQ(test::read_bytes(dir.path() / "s.csv"), whole);
+}
+
+// Fields of a written line as a CSV reader (pandas, R) cuts them at ";",
+// with the quotes of a quoted name taken off.
+std::vector<std::string> csv_fields(const std::string& line) {
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t p = line.find(';', start);
+        std::string field = line.substr(start, p == std::string::npos ? std::string::npos : p - start);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+        f.push_back(field);
+        if (p == std::string::npos) return f;
+        start = p + 1;
+    }
+}
+
+// A reader that takes the first line as the column names reads every
+// written table as it is meant: as many names as fields in each row (else
+// the first column becomes the index and every column shifts), and no name
+// with blanks at its ends.
+TEST_F(EngineTest, WrittenTablesHaveAHeaderFieldForEveryRowField) {
+    auto pig = open_engine();
+    pig->select_row(2);
+    ASSERT_TRUE(pig->ButtonPEstimClick()->success);
+    store.BroilerSex = 1;
+    FitEngine broiler(store, Species::broiler, "BroilerMale", dir.path());
+    broiler.import();
+    broiler.readFeedSequenceFile();
+    broiler.build_grid();
+    broiler.LoadFromIni();
+    broiler.FeedSequence = 6;
+    broiler.select_row(1);
+    ASSERT_TRUE(broiler.ButtonPEstimClick()->success);
+
+    struct Table {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> write;
+        std::size_t rows;
+    };
+    const Table tables[] = {
+        {"pig parameters", [&](const auto& f) { pig->Paramwrite(f); }, 1},
+        {"pig simulated values", [&](const auto& f) { pig->Simulwrite(f); }, 50},
+        {"broiler parameters", [&](const auto& f) { broiler.Paramwrite(f); }, 1},
+        {"broiler simulated values", [&](const auto& f) { broiler.Simulwrite(f); }, std::size_t(broiler.records.duration)},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        const auto file = dir.path() / "table.csv";
+        t.write(file);
+        const std::vector<std::string> lines = split_lines(test::read_bytes(file));
+        ASSERT_GE(lines.size(), t.rows + 1);
+        const std::vector<std::string> names = csv_fields(lines[0]);
+        EXPECT_EQ(names[0], "ID");
+        for (const std::string& n : names) {
+            if (n.empty()) continue;  // the empty field after the last ";"
+            EXPECT_NE(n.front(), ' ') << n;
+            EXPECT_NE(n.back(), ' ') << n;
+        }
+        for (std::size_t i = 1; i <= t.rows; ++i) EXPECT_EQ(csv_fields(lines[i]).size(), names.size()) << i;
+    }
 }
 
 TEST_F(EngineTest, BroilerFitKeepsBodyWeightInGramsOutsideTheFit) {
@@ -400,7 +462,7 @@ TEST_F(EngineTest, BroilerFitKeepsBodyWeightInGramsOutsideTheFit) {
     EXPECT_EQ(store.FeedSequence_itemindex_Broiler, 6);
     e.Paramwrite(dir.path() / "b.csv");
     EXPECT_EQ(split_lines(test::read_bytes(dir.path() / "b.csv"))[0],
-              "\"ID\";\"Precocity\";\"meanPD\";\"FI1\";\"FI2\";\"BW_init\";\"RSS\"");
+              "\"ID\";\"Precocity\";\"meanPD\";\"FI1\";\"FI2\";\"BW_init\";\"RSS\";");
     // Re-simulating the stored row reproduces the stored residual sum.
     e.simulation5(1, false, false);
     EXPECT_NEAR(strtofloatSajat(e.EditFunctionValue), fit->F_min, 0.01);
