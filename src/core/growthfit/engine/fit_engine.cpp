@@ -60,6 +60,7 @@ void FitEngine::Animal_list() {
     build_grid_from_listing(ID_Grid, store_, species_, listing.ids);
     ID_List = listing.ids;
     current_row = 0;
+    listing_log_ = Memo1;
 }
 
 void FitEngine::Param_list() {
@@ -68,6 +69,7 @@ void FitEngine::Param_list() {
     if (species_ == Species::broiler) sex = store_.BroilerSex;
     ID_List = rebuild_grid_from_store(ID_Grid, store_, species_, decimal_separator());
     current_row = 0;
+    listing_log_ = Memo1;
 }
 
 void FitEngine::LoadFromIni() { edits = fitting::LoadFromIni(folder_, species_); }
@@ -258,6 +260,7 @@ FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) 
     const ParamVector start = bTrack ? slider_values() : initial_values();
     const Limits lim = limits();
     const GrowthRunner runner = make_runner();
+    begin_estimate_log();
     FitResult fit = fit_animal(runner, records, sID, start, lim, display_, decimal_separator());
     fit = refit_if_degenerate(runner, records, sID, std::move(fit), initial_values(), lim, display_,
                               decimal_separator());

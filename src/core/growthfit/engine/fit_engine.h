@@ -111,7 +111,12 @@ public:
     EstimationGrid ID_Grid;
     std::vector<std::string> ID_List;
     AnimalListing listing;             // the last listing of the data set (empty after rebuilding)
-    std::vector<std::string> Memo1;    // the hidden log
+    // The hidden log: the lines of the listing, then those of the last
+    // estimate (a single fit or a whole "Estimate all"); each estimate
+    // replaces the lines of the one before, so long use does not grow it.
+    std::vector<std::string> Memo1;
+    // Drops the lines of the earlier estimates (called as an estimate begins).
+    void begin_estimate_log() { Memo1 = listing_log_; }
     AnimalRecords records;             // the animal read last
     std::string EditFunctionValue, EditFunctionValueFI, EditFunctionValueBW;
     double ssFuncFI = 0, ssfuncBw = 0, ssFuncFIBw = 0;
@@ -211,6 +216,7 @@ private:
     std::filesystem::path folder_;
     RunBuffer display_;
     mutable std::shared_ptr<const DataRows> data_;
+    std::vector<std::string> listing_log_;  // the log lines of the listing
     // The fitted values behind the slider texts of the last reset from a
     // fitted row, and those texts.
     std::optional<ParamVector> slider_fit_;

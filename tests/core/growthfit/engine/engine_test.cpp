@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -299,11 +300,38 @@ TEST_F(EngineTest, EstimateAllRefusesTheAnimalsThatTheSingleFitRefuses) {
     const std::vector<std::string> refused = {"----------------", "Animal ID: one(1)", "",
                                               ">>>>>> Number of datarecords: 1",
                                               ">>>>>> Parameter estimation is not possible."};
-    ASSERT_GE(e->Memo1.size(), refused.size());
-    EXPECT_EQ(std::vector<std::string>(e->Memo1.begin(), e->Memo1.begin() + 5), refused);
-    EXPECT_EQ(e->Memo1[5], "----------------");
-    EXPECT_EQ(e->Memo1[6], "Animal ID: seven(2)");
-    EXPECT_EQ(e->Memo1[8], ">>>>>> Number of datarecords: 7");
+    const auto first = std::find(e->Memo1.begin(), e->Memo1.end(), "Animal ID: one(1)");
+    ASSERT_NE(first, e->Memo1.end());
+    const std::size_t at = static_cast<std::size_t>(first - e->Memo1.begin()) - 1;
+    ASSERT_GE(e->Memo1.size(), at + 9);
+    EXPECT_EQ(std::vector<std::string>(e->Memo1.begin() + at, e->Memo1.begin() + at + 5), refused);
+    EXPECT_EQ(e->Memo1[at + 5], "----------------");
+    EXPECT_EQ(e->Memo1[at + 6], "Animal ID: seven(2)");
+    EXPECT_EQ(e->Memo1[at + 8], ">>>>>> Number of datarecords: 7");
+}
+
+// The hidden log holds the listing and the last estimate only: estimating
+// again and again does not make it grow.
+TEST_F(EngineTest, TheLogKeepsTheListingAndTheLastEstimateOnly) {
+    auto e = open_engine();
+    const std::vector<std::string> listing = e->Memo1;
+    ASSERT_FALSE(listing.empty());
+    std::size_t after_first = 0;
+    for (int run = 1; run <= 3; ++run) {
+        FitSession(*e, EstimateAllAnswer::Overwrite, 1).run();
+        if (run == 1) after_first = e->Memo1.size();
+        EXPECT_EQ(e->Memo1.size(), after_first) << run;
+        EXPECT_EQ(std::vector<std::string>(e->Memo1.begin(), e->Memo1.begin() + listing.size()), listing);
+        EXPECT_EQ(e->Memo1[listing.size() + 1], "Animal ID: p1(1)");
+    }
+    // A single fit replaces the lines of the estimate before it.
+    e->select_row(2);
+    e->ButtonPEstimClick();
+    const std::size_t single = e->Memo1.size();
+    EXPECT_LT(single, after_first);
+    EXPECT_EQ(e->Memo1[listing.size() + 1], "Animal ID: p2(2)");
+    e->ButtonPEstimClick();
+    EXPECT_EQ(e->Memo1.size(), single);
 }
 
 // The data file is parsed once per listing: selections read the animal from
