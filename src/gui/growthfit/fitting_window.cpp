@@ -392,7 +392,11 @@ void FittingWindow::singleEstimation(bool bTrack) {
             clearResidualEdits();
             simShown_ = false;
             AbraClick();
-            report(fitting::not_converged_message);
+            // A fit whose every start ends where Precocity and meanPD act on
+            // nothing also says so.
+            report(qs(fitting::not_converged_message) +
+                   (fit->not_determined.empty() ? QString()
+                                                : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + qs(fit->not_determined)));
         }
     });
 }

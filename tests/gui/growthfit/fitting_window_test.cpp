@@ -468,6 +468,27 @@ TEST(FittingWindow, SelectionAfterEstimateAllShowsTheSelectedAnimalsOwnFit) {
     }
 }
 
+// Under the two-phase plan every start of A1-06's fit ends where Precocity
+// and meanPD act on nothing: the fit is reported as not converged, with
+// why, and the row stays empty.
+TEST(FittingWindow, AFitThatEndsWhereTwoParametersActOnNothingIsNotAccepted) {
+    fitfixture::Folder f;
+    f.usePigFile(f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06"}, "a1_06.csv"));
+    auto w = open<TParamEst>(f);
+    w->ComboBoxFeedSequence->setCurrentIndex(2);
+    w->ComboBoxFeedSequenceClick();
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_EQ(script.texts()[0].toStdString(),
+              std::string(kv::fitting::not_converged_message) +
+                  "\n\r\n\rA1-06(1): Precocity and meanPD are not determined by the records: every start point ends "
+                  "where they have no effect (protein deposition is limited by amino acids on every day).");
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(f.store.estimation_NO, 0);
+    EXPECT_FALSE(w->simulationShown());
+}
+
 TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
     fitfixture::Folder f;
     f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));

@@ -255,12 +255,14 @@ TEST_F(EngineTest, EstimateAllAnimalWhoseRecordsCannotBeReadFailsWithTheStartAsL
 
 TEST_F(EngineTest, EstimateAllRefusesTheAnimalsThatTheSingleFitRefuses) {
     // One and seven records are refused as by the single fit; eight are
-    // fitted (the first eight days of p1).
+    // fitted (eight days of p1 weighed on the first and the last; on p1's
+    // first eight days every start of the fit ends where Precocity and
+    // meanPD act on nothing, which is no fit).
     std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\none;60;2.0;NA;40\r\n";
     for (int a = 60; a < 67; ++a) text += "seven;" + std::to_string(a) + ";2.0;NA;" + std::to_string(a - 20) + "\r\n";
     int p1_lines = 0;
     for (const std::string& line : split_lines(test::read_bytes(data_file)))
-        if (line.rfind("p1;", 0) == 0 && p1_lines++ < 8) text += "eight" + line.substr(2) + "\r\n";
+        if (line.rfind("p1;", 0) == 0 && p1_lines++ >= 42 && p1_lines <= 50) text += "eight" + line.substr(2) + "\r\n";
     data_file = (dir.path() / "short_animals.csv").string();
     test::write_bytes(data_file, text);
     auto e = open_engine();

@@ -3,6 +3,7 @@
 // plan a rounding can move the switch day and with it the residual sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -67,23 +68,47 @@ std::map<std::string, double> rss_from_simulated_values(const std::string& text,
     return rss;
 }
 
-TEST(FittedFigures, RssBoxesSimulatedValuesAndGridAgreeForEveryAnimalUnderATwoPhasePlan) {
-    test::Folder dir;
-    write_file_atomic(dir.path() / "feed.csv", resources::get("feed"));
-    write_file_atomic(dir.path() / "feedsequenceplans.csv", resources::get("feedsequenceplans"));
-    Store store;
-    FitEngine e(store, Species::pig, "Qel_dataHalvorn_Morvelle_RepA1", dir.path());
-    e.import();
-    e.readFeedSequenceFile();
-    e.build_grid();
-    e.LoadFromIni();
-    e.FeedSequence = 2;  // "Biphase standard (pig)": finisher diet from 67 kg
+// RepA1 fitted by "Estimate all" under "Biphase standard (pig)" (finisher
+// diet from 67 kg), once for the tests below.
+class RepA1TwoPhase : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new test::Folder;
+        write_file_atomic(dir->path() / "feed.csv", resources::get("feed"));
+        write_file_atomic(dir->path() / "feedsequenceplans.csv", resources::get("feedsequenceplans"));
+        store = new Store;
+        e = new FitEngine(*store, Species::pig, "Qel_dataHalvorn_Morvelle_RepA1", dir->path());
+        e->import();
+        e->readFeedSequenceFile();
+        e->build_grid();
+        e->LoadFromIni();
+        e->FeedSequence = 2;
+        summary = new SessionSummary(FitSession(*e, EstimateAllAnswer::Overwrite, 3).run());
+    }
+    static void TearDownTestSuite() {
+        delete summary;
+        delete e;
+        delete store;
+        delete dir;
+    }
+    static int row_of(const std::string& id) {
+        for (int r = 1; r < e->ID_Grid.RowCount(); ++r)
+            if (e->ID_Grid.cell(1, r) == id) return r;
+        return 0;
+    }
+    static inline test::Folder* dir = nullptr;
+    static inline Store* store = nullptr;
+    static inline FitEngine* e = nullptr;
+    static inline SessionSummary* summary = nullptr;
+};
+
+TEST_F(RepA1TwoPhase, RssBoxesSimulatedValuesAndGridAgreeForEveryFittedAnimal) {
+    FitEngine& e = *RepA1TwoPhase::e;
     ASSERT_EQ(e.loadCombobox()[2], "Biphase standard (pig)");
-    FitSession(e, EstimateAllAnswer::Overwrite, 3).run();
     ASSERT_EQ(e.ID_Grid.RowCount(), 31);
     ASSERT_GE(e.ID_Grid.fitted_count(), 25);
 
-    const auto file = dir.path() / "simulated.csv";
+    const auto file = dir->path() / "simulated.csv";
     e.Simulwrite(file);
     const std::map<std::string, double> saved = rss_from_simulated_values(test::read_bytes(file), *e.data_rows());
 
@@ -103,6 +128,31 @@ TEST(FittedFigures, RssBoxesSimulatedValuesAndGridAgreeForEveryAnimalUnderATwoPh
         // The file's values (4 decimals) give the grid's residual sum.
         EXPECT_NEAR(saved.at(id), F_min, 0.01);
     }
+}
+
+// A1-06: from meanPD about 175 upwards its protein deposition is limited by
+// the diets' amino acids on every day, so Precocity and meanPD act on
+// nothing there, and the residual sum is lowest on that plateau. Every start
+// ends on it where the minimiser happened to stop (meanPD 200 -> 200.000001):
+// not a fit, so the animal is reported as not converged, its row stays empty
+// and the log says why. The other animals keep their fits.
+TEST_F(RepA1TwoPhase, AnAnimalWhoseEveryStartEndsWhereTwoParametersActOnNothingIsNotFitted) {
+    const int r = row_of("A1-06");
+    ASSERT_GT(r, 0);
+    EXPECT_FALSE(e->ID_Grid.fitted(r));
+    EXPECT_TRUE(store->ParIDT[r].empty());
+    const AnimalFitReport& a = summary->animals.at(static_cast<std::size_t>(r - 1));
+    ASSERT_EQ(a.id, "A1-06");
+    EXPECT_FALSE(a.success);
+    EXPECT_TRUE(a.degenerate);
+    EXPECT_EQ(a.restarts, 4);
+    EXPECT_EQ(summary->succeeded, 29);
+    EXPECT_EQ(e->ID_Grid.fitted_count(), 29);
+    EXPECT_NE(std::find(e->Memo1.begin(), e->Memo1.end(),
+                        ">>>>>> Precocity and meanPD are not determined by the records: every start point ends where "
+                        "they have no effect (protein deposition is limited by amino acids on every day). Not "
+                        "converged; the best of these fits is the last attempt:"),
+              e->Memo1.end());
 }
 
 }  // namespace
