@@ -241,6 +241,50 @@ TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
     EXPECT_TRUE(text.contains(QString::fromStdString(first.substr(0, first.find(' '))) + " (line "));
 }
 
+// A limit correction that leaves the fitted Precocity outside the limits:
+// the knob stands at the end the value lies beyond (also when the corrected
+// limits are equal), and the readout is framed in red and says why.
+TEST(FittingWindow, ASliderValueOutsideCorrectedLimitsIsMarkedAndItsKnobAtTheNearerEnd) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 1, "one_pig.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    const QString fitted = w->ID_Grid->Cells(2, 1);
+    ASSERT_GT(fitted.toDouble(), 0.0002);
+    ASSERT_LT(fitted.toDouble(), 0.5);
+    EXPECT_FALSE(w->EditTr[1]->redFrame());
+    struct Case {
+        ui::FilteredEdit* edit;
+        const char* typed;
+        const char *L, *U;
+        int position;
+        bool outside;
+    } cases[] = {
+        {w->EditU[1], "0", "0.0002", "0.0002", 317, true},  // upper below lower: equal limits below the value
+        {w->EditU[1], "0.5", "0.0002", "0.5", -1, false},   // back within: the knob where the value is
+        {w->EditL[1], "1", "0.5", "0.5", 0, true},          // lower above upper: equal limits above the value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed));
+        MessageDlgScript boxes;
+        retype(c.edit, c.typed);
+        EXPECT_EQ(w->EditL[1]->text(), c.L);
+        EXPECT_EQ(w->EditU[1]->text(), c.U);
+        EXPECT_EQ(w->EditTr[1]->text(), fitted);  // the reset takes the fit
+        const int expected =
+            c.position >= 0 ? c.position : kv::trackPosition(fitted.toDouble(), 0.0002, 0.5);
+        EXPECT_EQ(w->TrackBar[1]->Position(), expected);
+        EXPECT_EQ(w->EditTr[1]->redFrame(), c.outside);
+        EXPECT_EQ(w->EditTr[1]->toolTip().contains("outside the limits of Precocity"), c.outside)
+            << w->EditTr[1]->toolTip().toStdString();
+    }
+    // Moving the knob puts the value within the limits again.
+    w->TrackBar[1]->setPosition(100);
+    EXPECT_FALSE(w->EditTr[1]->redFrame());
+}
+
 TEST(FittingWindow, KeyFilterOfBothSpecies) {
     fitfixture::Folder f;
     kv::choose_builtin_data_set(f.store, "sample_data_set_1");
