@@ -272,6 +272,7 @@ void FittingWindow::selectAnimal(int r) {
     PanelSlide->setEnabled(true);
     selectedRow_ = r;
     ID_Grid->setPaintedCell(1, r);
+    pullSliders();
     pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
 }
 
@@ -285,7 +286,20 @@ void FittingWindow::SliderInit() {
         const double L = editValue(EditL[K(k)]);
         const double U = editValue(EditU[K(k)]);
         TrackBar[K(k)]->setPosition(ui::trackPosition(v, L, U, TrackBar[1]->Max()));
+        markSliderValue(k, v < L || v > U);
     }
+}
+
+// A slider value outside its limits (a fit or initial value after the limits
+// were narrowed) cannot be shown by the knob, which stands at the nearer
+// end: the readout is framed in red and says why.
+void FittingWindow::markSliderValue(int k, bool outside) {
+    EditTr[K(k)]->setRedFrame(outside);
+    EditTr[K(k)]->setToolTip(outside ? QString("%1 lies outside the limits of %2 (%3 to %4): the knob stands at the "
+                                               "nearer end, and the model is not run with this value.")
+                                           .arg(EditTr[K(k)]->text().trimmed(), sp_.panelTitles[K(k - 1)],
+                                                EditL[K(k)]->text(), EditU[K(k)]->text())
+                                     : QString());
 }
 
 void FittingWindow::TrackBarChange(int k) {
@@ -295,6 +309,7 @@ void FittingWindow::TrackBarChange(int k) {
         const double U = editValue(EditU[K(k)]);
         const double v = ui::trackValue(TrackBar[K(k)]->Position(), L, U, TrackBar[K(k)]->Max());
         EditTr[K(k)]->setText(qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v, sep_)));
+        markSliderValue(k, false);
         TrackSim();
     });
 }
@@ -393,7 +408,11 @@ void FittingWindow::singleEstimation(bool bTrack) {
             clearResidualEdits();
             simShown_ = false;
             AbraClick();
-            report(fitting::not_converged_message);
+            // A fit whose every start ends where Precocity and meanPD act on
+            // nothing also says so.
+            report(qs(fitting::not_converged_message) +
+                   (fit->not_determined.empty() ? QString()
+                                                : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + qs(fit->not_determined)));
         }
     });
 }
