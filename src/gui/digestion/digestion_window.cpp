@@ -781,7 +781,9 @@ dg::DigestionProject TDigest::currentProject() const {
     dg::DigestionProject p;
     p.species = species_;
     p.selector = ComboBoxcONTROLpARAMETER->currentIndex();
-    p.texts = texts();
+    // Texts that give back the values in effect, so that the project reopens
+    // with the same results.
+    p.texts = dg::project_texts(engine_->PMA[param_recNo_uj_], texts(), sep_);
     for (int n = 1; n <= dg::control_count; ++n) p.colour(n) = ZoldJel_[n] ? dg::colour_marked : dg::colour_window;
     p.marks = ZoldJel_;
     const auto s = settings();
@@ -800,7 +802,10 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
         RadioButtonChicken->setChecked(p.species == dg::chicken_config);
         RadioButtonPig->setChecked(p.species == dg::pig_config);
     }
-    for (Panel panel : dg::panel_file_order) setPanelTexts(panel, p.texts);
+    // The panels show what a fill would show for texts that carry more
+    // digits than they show.
+    const dg::EditTexts shown = dg::shown_texts(p.texts, sep_);
+    for (Panel panel : dg::panel_file_order) setPanelTexts(panel, shown);
     {
         const QSignalBlocker b(ComboBoxcONTROLpARAMETER);
         ComboBoxcONTROLpARAMETER->setCurrentIndex(p.selector);
@@ -816,11 +821,10 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
         mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(p.multipliers[static_cast<std::size_t>(k)]));
     }
     ButtonMuApply->setEnabled(dg::multipliers_complete(p.multipliers));
-    // Every panel into effect, as its Apply does (the texts were checked when read).
-    for (Panel panel : dg::panel_file_order) {
-        applyPanel(panel);
-        applyButton(panel)->setEnabled(true);
-    }
+    // Every panel into effect, as its Apply does (the texts were checked
+    // when read), with every digit the project holds.
+    dg::apply_project_values(engine_->PMA[param_recNo_uj_], p.texts);
+    for (Panel panel : dg::panel_file_order) applyButton(panel)->setEnabled(true);
     outVar_ = p.outVars;
     description_ = QString::fromStdString(p.description);
     descrLines_ = p.descrLines;

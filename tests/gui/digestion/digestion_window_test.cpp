@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 #include <functional>
@@ -537,6 +538,58 @@ TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {
     EXPECT_EQ(w.runs(), runs);
     EXPECT_EQ(w->windowTitle(), title);
     EXPECT_TRUE(w->engine().PMA[2].same_bits(PMA));
+}
+
+// A project saved and opened in a new window gives the results of the
+// window that saved it, bit for bit: a fresh window (whose parameters are
+// the exact defaults behind rounded texts) and an edited one, of both
+// species. The program writes with the system's decimal separator: ctest
+// runs this test a second time under a locale with a decimal comma.
+TEST(DigestionProjectRoundTrip, ReopensWithTheSameResults) {
+    const bool comma = qEnvironmentVariableIsSet("KV_EXPECT_DECIMAL_COMMA");
+    for (bool pig : {false, true})
+        for (bool edited : {false, true}) {
+            SCOPED_TRACE(std::string(pig ? "pig" : "chicken") + (edited ? " edited" : " fresh"));
+            Window a;
+            const QChar sep = a->decimalSeparator();
+            ASSERT_EQ(sep, QChar(comma ? ',' : '.'));
+            if (pig) a->pigButton()->click();
+            if (edited) {
+                auto type = [&](int tag, QString text) {
+                    text.replace('.', sep);
+                    retype(a->edit(tag), text.toLatin1().constData());
+                };
+                type(75, pig ? "40.5" : "5.5");
+                type(76, "25");
+                type(92, "35");
+                a->applyButton(Panel::MRT)->click();
+                type(89, pig ? "1500" : "130");
+                type(91, pig ? "45" : "20");
+                a->applyButton(Panel::Pattern)->click();
+                rightClick(a->edit(89));  // four runs, the last with multiplier 1.2
+                retype(a->multiplierEdit(4), QString("1%12").arg(sep).toLatin1().constData());
+                a->multiplierApply()->click();
+            }
+            const auto file = a.path("round.prj");
+            ASSERT_TRUE(a->saveProject(QString::fromStdString(file.string())));
+            a->Digestibilityvalues1Click();
+
+            Window b;
+            ASSERT_TRUE(b->loadProject(QString::fromStdString(file.string())));
+            b->Digestibilityvalues1Click();
+            for (int n = 1; n <= kv::digestion::control_count; ++n)
+                if (kv::digestion::control_param(n).shown) EXPECT_EQ(b->edit(n)->text(), a->edit(n)->text()) << n;
+            const int config = pig ? 2 : 1;
+            EXPECT_TRUE(b->engine().PMA[config].same_bits(a->engine().PMA[config]));
+            for (int k = 1; k <= 5; ++k)
+                for (int r = 0; r < a->table(k)->topLevelItemCount(); ++r)
+                    for (int c = 1; c <= 4; ++c)
+                        EXPECT_EQ(cell(b.w.get(), k, r, c), cell(a.w.get(), k, r, c)) << k << " " << r << " " << c;
+            const auto& sa = a->engine().series();
+            const auto& sb = b->engine().series();
+            EXPECT_EQ(std::memcmp(sa.data(kv::digestion::S(0)), sb.data(kv::digestion::S(0)), sa.bytes()), 0);
+            EXPECT_EQ(b->isWindowModified(), false);
+        }
 }
 
 // Two windows tell their species and project apart in the title.
