@@ -931,12 +931,34 @@ void TDigest::Diagramofthedigestivemodel1Click() {
 }
 
 void TDigest::Restorethedefaultvaluesofallcontrolparameters1Click() {
-    // The defaults themselves, not their texts read back: a text rounds them
-    // (four decimals of a feed fraction) and the residual would be recomputed
-    // from the rounded fractions, so the runs would differ from a fresh window's.
-    for (Panel panel : dg::panel_file_order) dg::restore_defaults(engine_->PMA[param_recNo_uj_], panel);
+    // Everything the runs depend on as a newly opened window has it: the
+    // defaults themselves of both species (not their texts read back: a text
+    // rounds them, four decimals of a feed fraction, and the residual would
+    // be recomputed from the rounded fractions), no marks, the default
+    // multipliers and chart variables, continuous control off with its
+    // slider at rest. The species, the panel and view shown, the description
+    // and the project's name stay.
+    endContinuousMode();
+    {
+        const QSignalBlocker b(TrackBarHydr);
+        TrackBarHydr->setEnabled(false);
+        TrackBarHydr->setPosition(0);
+    }
+    hydr_min_ = 0.75;
+    hydr_max_ = 1.5;
+    hydr_rate_mult_ = 1;
+    EditHydr->clear();
+    clearMarks();
+    for (int config : {dg::chicken_config, dg::pig_config})
+        for (Panel panel : dg::panel_file_order) dg::restore_defaults(engine_->PMA[config], panel);
     fillAllPanels(false);
     for (Panel panel : dg::panel_file_order) applyButton(panel)->setEnabled(true);
+    for (int k = 0; k < 4; ++k) {
+        const QSignalBlocker b(mu_[static_cast<std::size_t>(k)]);
+        mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(format_float("%2.2f", 0.75 + 0.25 * k, sep_)));
+    }
+    ButtonMuApply->setEnabled(true);
+    outVar_ = {138, 185, 238, 254};
     DigTablaLetre();
     inTrInit_ = false;
     SzamolRajzol_uj();

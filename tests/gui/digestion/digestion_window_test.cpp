@@ -727,6 +727,8 @@ TEST(DigestionWindow, RestoringTheDefaultsGivesAFreshWindow) {
     rightClick(w->edit(75));
     w->Restorethedefaultvaluesofallcontrolparameters1Click();
     EXPECT_TRUE(w->engine().PMA[1].same_bits(opened));
+    EXPECT_FALSE(w->marked(75));  // Restore clears the marks too
+    rightClick(w->edit(75));
     EXPECT_EQ(cells(), fresh);
     w->edit(56)->setText("1.0000");
     w->applyButton(Panel::Feed)->click();
@@ -735,6 +737,66 @@ TEST(DigestionWindow, RestoringTheDefaultsGivesAFreshWindow) {
     EXPECT_TRUE(w->engine().PMA[1].same_bits(opened));
     EXPECT_EQ(w->edit(56)->text(), "0.5930");
     EXPECT_EQ(cells(), fresh);
+}
+
+// After a sample project with a changed multiplier, another chart variable
+// and continuous control on, Restore leaves the window as a newly opened one
+// has it, control by control and in its model, and makes its one run.
+TEST(DigestionWindow, RestoreAfterASampleIsAFreshWindow) {
+    Window fresh, w;
+    fresh->Digestibilityvalues1Click();
+    MessageDlgScript boxes;
+    w->sampleProject(1);
+    retype(w->multiplierEdit(4), "1.2");
+    w->multiplierApply()->click();
+    w->setDialogRunner([](QDialog& d) {
+        auto& p = dynamic_cast<TDigOutputVarF&>(d);
+        p.select(69);
+        p.Action1Execute();
+        return p.result();
+    });
+    w->chooseOutputVariable(2);
+    w->continuousBox()->setChecked(true);
+    w->slider()->setPosition(w->slider()->Max() / 2);
+    ASSERT_TRUE(w->continuousMode());
+    const long runs = w.runs();
+    w->Restorethedefaultvaluesofallcontrolparameters1Click();
+    EXPECT_EQ(w.runs(), runs + 1);  // one run: nothing is marked
+    w->Digestibilityvalues1Click();
+    EXPECT_TRUE(boxes.shown().empty());
+
+    for (int n = 1; n <= kv::digestion::control_count; ++n) {
+        if (!kv::digestion::control_param(n).shown) continue;
+        EXPECT_EQ(w->edit(n)->text(), fresh->edit(n)->text()) << n;
+        EXPECT_FALSE(w->marked(n)) << n;
+        EXPECT_FALSE(green(w->edit(n))) << n;
+    }
+    for (Panel p : kv::digestion::panel_file_order)
+        EXPECT_EQ(w->applyButton(p)->isEnabled(), fresh->applyButton(p)->isEnabled());
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(w->multiplierEdit(k)->text(), fresh->multiplierEdit(k)->text()) << k;
+        EXPECT_EQ(w->outVar(k), fresh->outVar(k)) << k;
+        EXPECT_EQ(w->chartCaption(k), fresh->chartCaption(k)) << k;
+        for (int s = 1; s <= 5; ++s) EXPECT_EQ(w->chart(k)->isActive(w->series(k, s)), fresh->chart(k)->isActive(fresh->series(k, s)));
+    }
+    EXPECT_FALSE(w->continuousMode());
+    EXPECT_EQ(w->slider()->isEnabled(), fresh->slider()->isEnabled());
+    EXPECT_EQ(w->slider()->Position(), fresh->slider()->Position());
+    EXPECT_EQ(w->sliderText()->text(), fresh->sliderText()->text());
+    EXPECT_EQ(w->hydrRateMult(), fresh->hydrRateMult());
+    EXPECT_EQ(w->multiplierApply()->isEnabled(), fresh->multiplierApply()->isEnabled());
+    for (int config : {1, 2}) EXPECT_TRUE(w->engine().PMA[config].same_bits(fresh->engine().PMA[config])) << config;
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(headers(w.w.get(), k), headers(fresh.w.get(), k));
+        for (int r = 0; r < fresh->table(k)->topLevelItemCount(); ++r)
+            for (int c = 1; c <= 4; ++c) EXPECT_EQ(cell(w.w.get(), k, r, c), cell(fresh.w.get(), k, r, c)) << k << r << c;
+        EXPECT_EQ(w->barChart(k)->isVisible(), fresh->barChart(k)->isVisible());
+    }
+    const auto& a = w->engine().series();
+    EXPECT_EQ(std::memcmp(a.data(kv::digestion::S(0)), fresh->engine().series().data(kv::digestion::S(0)), a.bytes()), 0);
+    // What Restore keeps: the species, the description and the sample's name.
+    EXPECT_EQ(w->descrLines(), 4);
+    EXPECT_TRUE(w->windowTitle().contains(" - Chicken - Hydrolysis rate (chicken) example"));
 }
 
 // A hand-edited project goes in as typing would take it: the dependent
