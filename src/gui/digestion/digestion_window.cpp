@@ -36,6 +36,7 @@
 #include "ui/chart.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/save_dialog.h"
 #include "ui/title_fit.h"
 #include "ui/track_bar.h"
 
@@ -851,8 +852,9 @@ bool TDigest::loadProject(const QString& file) {
 bool TDigest::saveProject(const QString& file) {
     try {
         dg::saveProject(file.toStdString(), currentProject());
-    } catch (...) {
-        reportUnhandledException(std::current_exception());
+    } catch (const std::exception& e) {
+        // The cause, and that an earlier file of that name is as it was.
+        ui::reportSaveFailure(this, e);
         return false;
     }
     return true;
@@ -900,8 +902,8 @@ void TDigest::Saveoutputvariables1Click() {
     }
     try {
         dg::write_timeseries(file.toStdString(), engine_->series(), engine_->last_run_species() == "chicken", sep_);
-    } catch (...) {
-        reportUnhandledException(std::current_exception());
+    } catch (const std::exception& e) {
+        ui::reportSaveFailure(this, e);
     }
 }
 

@@ -670,7 +670,11 @@ TEST(DigestionWindow, UnsavedProjectIsAskedAboutBeforeItIsReplaced) {
     {
         MessageDlgScript boxes{QString("Save")};
         w->sampleProject(1);
-        EXPECT_EQ(boxes.shown().size(), 2u);  // the question, then the failed save
+        ASSERT_EQ(boxes.shown().size(), 2u);  // the question, then the failed save
+        // The failed save names the file and says that an earlier one is as it was.
+        EXPECT_EQ(boxes.shown()[1].title, "Error saving a file");
+        EXPECT_TRUE(boxes.texts()[1].contains("a.prj")) << boxes.texts()[1].toStdString();
+        EXPECT_TRUE(boxes.texts()[1].contains("is unchanged")) << boxes.texts()[1].toStdString();
         EXPECT_EQ(w->edit(75)->text(), "5");
         EXPECT_TRUE(w->isWindowModified());
     }
