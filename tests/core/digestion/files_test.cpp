@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 
@@ -25,8 +26,8 @@ TEST(TimeSeriesFile, NumberFormat) {
     for (auto [v, text] : cases) EXPECT_EQ(format_general(v, '.'), text) << v;
     EXPECT_EQ(format_general(0.5, ','), "0,5");
     EXPECT_EQ(format_general(1.5e-5, ','), "1,5E-5");
-    EXPECT_EQ(format_general(no_value, '.'), "-NAN");
-    EXPECT_EQ(format_general(-no_value, '.'), "NAN");
+    EXPECT_EQ(format_general(no_value, '.'), "");  // an empty field: missing for R, pandas and spreadsheets
+    EXPECT_EQ(format_general(-no_value, '.'), "");
     EXPECT_EQ(format_general(-1.0 / 0.0, '.'), "-INF");
 }
 
@@ -48,9 +49,9 @@ TEST(TimeSeriesFile, ColumnsOfBothSpecies) {
     const std::string h = timeseries_header(false);
     EXPECT_TRUE(h.starts_with("t;QDMINT;"));
     EXPECT_TRUE(h.ends_with("TTLIC;"));
-    EXPECT_NE(h.find("FSSSTOSI1;FSTSTOSI1; FUFSTOSI1;FDFSTOSI1;FCAamnsSTOSI1;"), std::string::npos);
-    EXPECT_NE(h.find("QSTSI1; QDFSI1;QUFSI1;QCAnsSI1;QCAsSI1;QPPnsSI1;"), std::string::npos);
-    EXPECT_NE(h.find("QSTLIC; QDFLIC;QUFLIC;QCAnsLIC;QCAsLIC;QPPnsLIC;QPPsLIC;"), std::string::npos);
+    EXPECT_NE(h.find("FSSSTOSI1;FSTSTOSI1;FUFSTOSI1;FDFSTOSI1;FCAamnsSTOSI1;"), std::string::npos);
+    EXPECT_NE(h.find("QSTSI1;QDFSI1;QUFSI1;QCAnsSI1;QCAsSI1;QPPnsSI1;"), std::string::npos);
+    EXPECT_NE(h.find("QSTLIC;QDFLIC;QUFLIC;QCAnsLIC;QCAsLIC;QPPnsLIC;QPPsLIC;"), std::string::npos);
 }
 
 TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
@@ -74,7 +75,7 @@ TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
         const auto pos = std::find(cols.begin(), cols.end(), S::FDMSTOSI1) - cols.begin();
         std::string_view rest = lines[1];
         for (long k = 0; k <= pos; ++k) rest.remove_prefix(rest.find(';') + 1);
-        EXPECT_TRUE(rest.starts_with("-NAN;"));
+        EXPECT_TRUE(rest.starts_with(";"));
     }
     // A target that cannot be replaced (a folder holding a file) or created:
     // the write fails, what was there stays and no temporary file is left.
@@ -85,6 +86,57 @@ TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
     EXPECT_THROW(write_timeseries(occupied, e.series(), true, '.'), FileError);
     EXPECT_EQ(read_file(occupied / "keep"), "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+// The file as R (read.csv2, read.table), pandas and a spreadsheet read it:
+// a header of names without blanks at their ends and with as many fields as
+// every line, and every value a number in the separator written, or an empty
+// field where there is no value (the first minute has many).
+TEST(TimeSeriesFile, ReadsAsNumbersWithMissingValuesEmpty) {
+    test::TempFolder dir;
+    DigestionEngine e;
+    for (bool chicken : {false, true}) {
+        e.model_main(chicken ? chicken_config : pig_config, 1, Marks{});
+        for (char sep : {'.', ','}) {
+            const auto file = dir.path() / "series.csv";
+            write_timeseries(file, e.series(), chicken, sep);
+            const auto lines = split_lines(read_file(file));
+            auto fields = [](std::string_view line) {
+                std::vector<std::string> f;
+                for (std::size_t at = 0; at <= line.size();) {
+                    const auto end = std::min(line.find(';', at), line.size());
+                    f.emplace_back(line.substr(at, end - at));
+                    at = end + 1;
+                }
+                return f;
+            };
+            const auto header = fields(lines[0]);
+            ASSERT_EQ(header.size(), chicken ? 312u : 284u);  // every field is followed by ";"
+            for (std::size_t c = 0; c + 1 < header.size(); ++c) {
+                EXPECT_FALSE(header[c].empty());
+                EXPECT_EQ(header[c].find(' '), std::string::npos) << header[c];
+            }
+            int missing = 0;
+            for (std::size_t i : {std::size_t{1}, std::size_t{2}, std::size_t{7201}, std::size_t{14401}}) {
+                const auto row = fields(lines[i]);
+                ASSERT_EQ(row.size(), header.size()) << i;
+                EXPECT_TRUE(row.back().empty());
+                for (std::size_t c = 0; c + 1 < row.size(); ++c) {
+                    std::string f = row[c];
+                    if (f.empty()) {
+                        ++missing;
+                        continue;
+                    }
+                    EXPECT_EQ(f.find(sep == ',' ? '.' : ','), std::string::npos) << f;
+                    std::replace(f.begin(), f.end(), ',', '.');
+                    double v = 0;
+                    const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+                    EXPECT_TRUE(r.ec == std::errc() && r.ptr == f.data() + f.size()) << i << " " << header[c] << " " << f;
+                }
+            }
+            EXPECT_GT(missing, 100) << chicken;  // the first minute's flows, digestibilities, ...
+        }
+    }
 }
 
 DigestionProject new_project() {
