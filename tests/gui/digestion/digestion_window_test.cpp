@@ -3,6 +3,7 @@
 // description dialog, projects and samples.
 #include <QBarSeries>
 #include <QCheckBox>
+#include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
@@ -861,6 +862,27 @@ TEST(DigestionWindow, TimeSeriesSave) {
         EXPECT_EQ(boxes.shown().size(), 2u);
     }
     EXPECT_FALSE(fs::exists(w.path("out.csv")));
+}
+
+// The title a chart draws is the whole fitted title at any window width:
+// the chart never cuts it further ("...") and it ends with its unit.
+TEST(DigestionWindow, ChartTitlesKeepTheirUnitAtEveryWidth) {
+    Window w;
+    w->show();
+    for (int width = 1000; width <= 1400; width += 3) {
+        w->resize(width, 760);
+        QApplication::processEvents();
+        for (int k = 1; k <= 4; ++k) {
+            QString drawn;
+            for (QGraphicsItem* it : w->chart(k)->chart()->childItems())
+                if (auto* t = dynamic_cast<QGraphicsTextItem*>(it);
+                    t && t->isVisible() && t->toPlainText().startsWith(w->chartCaption(k).left(10)))
+                    drawn = t->toPlainText();
+            ASSERT_FALSE(drawn.isEmpty()) << k;
+            EXPECT_FALSE(drawn.contains("...")) << width << " " << drawn.toStdString();
+            EXPECT_TRUE(drawn.endsWith(k == 4 ? "(g/d)" : "(g)")) << width << " " << drawn.toStdString();
+        }
+    }
 }
 
 TEST(DigestionWindow, Screenshots) {
