@@ -98,12 +98,12 @@ void apply_project_values(param_species& p, const EditTexts& held) {
 
 namespace {
 
-// A derived edit's text from the file when it is the value behind `shown`,
-// the text the panel derives (the exact text of that value, or the same
-// text); otherwise the derived text itself.
+// A derived edit's text from the file when it is an exact text of the value
+// behind `shown`, the text the panel derives; otherwise the derived text
+// itself.
 std::string derived_text(int n, const std::string& held, const std::string& shown, char sep) {
     try {
-        if (!held.empty() && display_text(n, held_value(n, held), sep) == shown) return held;
+        if (decimals_of(held) > typed_decimals(n) && display_text(n, held_value(n, held), sep) == shown) return held;
     } catch (const ConversionError&) {
     }
     return shown;
