@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <cmath>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -602,5 +603,16 @@ void TForm1::Help2Click() {
 void TForm1::bout1Click() { aboutBox_->exec(); }
 
 void TForm1::Exit1Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    // Destroying the tool windows with this one would drop their unsaved
+    // work without a question.
+    for (ToolWindow* w : findChildren<ToolWindow*>(Qt::FindDirectChildrenOnly))
+        if (!w->close()) {
+            e->ignore();
+            return;
+        }
+    QMainWindow::closeEvent(e);
+}
 
 }  // namespace kv::gui

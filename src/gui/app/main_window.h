@@ -160,6 +160,10 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // Closes the open tool windows first, each as its own close does (one
+    // with unsaved work asks Save / Discard / Cancel); when one stays open,
+    // this window stays open too.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildMenus();
