@@ -52,7 +52,9 @@ public:
     QAreaSeries* addStackedAreaSeries(const QString& legendText, QColor colour = QColor(), Axis axis = Axis::Left);
     // Bars at the positions 0, 1, 2 ... of the bottom axis, each labelled
     // under it with its own text (labels may repeat); `width` is the bar's
-    // share of its slot. A chart with bars has a bottom axis of these labels.
+    // share of its slot. A chart with bars has a bottom axis of these labels;
+    // when a label is wider than its slot, all stand on end (the bottom
+    // axis' labelsAngle() is -90), so none is cut short.
     QBarSeries* addBarSeries(const QString& legendText, QColor colour = QColor(), double width = 0.95);
 
     // Title lines (joined with line breaks).
@@ -224,6 +226,7 @@ private:
     void restack();
     void useBarAxis();
     void setBarLabels();
+    void orientBarLabels();
     QAbstractSeries* seriesAt(QPointF scenePos, int& index) const;
     void zoomAxis(Axis a, double factor, double at);
     void updateLegend();

@@ -344,6 +344,51 @@ TEST(Chart, BarsStandOnLabelledSlotsFromZero) {
     EXPECT_FALSE(c.axisScaleShown(Chart::Axis::Bottom));
 }
 
+namespace {
+// The texts Qt Charts draws under the plot, left to right.
+QStringList drawnBottomLabels(Chart& c) {
+    QApplication::processEvents();
+    c.grab();
+    QList<QPair<double, QString>> found;
+    const double bottom = c.chart()->plotArea().bottom();
+    for (QGraphicsItem* it : c.scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(it))
+            if (t->isVisible() && !t->toPlainText().isEmpty() && t->sceneBoundingRect().top() >= bottom)
+                found.append({t->sceneBoundingRect().center().x(), t->toPlainText()});
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto& f : found) out << f.second;
+    return out;
+}
+}  // namespace
+
+// Bar labels wider than their slots are not cut to "0.0...": they stand on
+// end, and go back across when the chart is made wide enough again.
+TEST(Chart, BarLabelsReadInFullWhenTheirSlotsAreNarrow) {
+    Chart c;
+    auto* s = c.addBarSeries("", QColor(0, 0, 200));
+    QList<Chart::Bar> bars;
+    QStringList labels;
+    for (int i = 0; i < 11; ++i) {
+        labels << QString::number(0.00836 + 0.00073 * i, 'f', 5);
+        bars.append({labels.back(), double(i % 4 + 1)});
+    }
+    c.setBars(s, bars);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    struct Case {
+        int width;
+        int angle;
+    };
+    for (const Case& k : {Case{420, -90}, Case{1000, 0}, Case{560, -90}}) {
+        SCOPED_TRACE(k.width);
+        c.resize(k.width, 320);
+        QApplication::processEvents();
+        EXPECT_EQ(c.bottomAxis()->labelsAngle(), k.angle);
+        EXPECT_EQ(drawnBottomLabels(c).join(' ').toStdString(), labels.join(' ').toStdString());
+    }
+}
+
 TEST(Chart, AnAxisOfCountsTicksOnWholeNumbersOnly) {
     // The tick step of a fitted, fixed or zoomed axis: 1 at least, on whole numbers.
     const auto step = [](const QValueAxis* a) {
