@@ -757,6 +757,9 @@ const Chart::AxisState& Chart::state(Axis a) const {
 // colour rather than hidden, which would cut the title short.
 void Chart::showScale(QValueAxis* a, bool on) {
     a->setLabelsColor(on ? labelColour_ : QColor(Qt::transparent));
+    // An axis without ticks is not laid out: its title would stand at the
+    // top left corner of the chart, away from any axis.
+    a->setTitleVisible(on);
     a->setLineVisible(on);
     a->setGridLineVisible(on && a != rAxis_);
 }

@@ -15,7 +15,8 @@
 //  - the axes follow the data of the active series (ends on ticks, at most
 //    one tick step beyond the data) after every change of points or
 //    activity, unless a window fixed an axis with setAxisRange;
-//  - with nothing drawn the chart shows its titles only, no empty grid;
+//  - with nothing drawn the chart shows its title only: no empty grid, and
+//    an axis shows its title only with its scale;
 //  - the legend stays clear of what is drawn: until the user drags it, it
 //    takes the first free corner of the plot (top left first), with a
 //    smaller font if need be, and else sits beside the plot.

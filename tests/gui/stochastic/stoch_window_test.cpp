@@ -253,7 +253,7 @@ TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
     for (int i = 0; i < 3; ++i)
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(w->ListViewConf->topLevelItem(i)->text(c).toStdString(), rows[i][c]);
-    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulated feed intake");
+    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulative feed intake");
     ASSERT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
     EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines]), "97.5%");
     EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines + 2]), "2.5%");

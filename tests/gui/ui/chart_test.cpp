@@ -289,6 +289,43 @@ TEST(Chart, LegendPlacedTwiceBeforeTheChartIsLaidOutStaysInThePlot) {
     EXPECT_TRUE(c.chart()->plotArea().contains(c.legendRect()));
 }
 
+// An axis with nothing drawn against it has no ticks, and Qt Charts lays
+// out no axis without ticks: its title would stand alone in the top left
+// corner of an empty chart. It shows with the scale, beside its axis.
+TEST(Chart, AnEmptyChartDrawsNoStrayAxisTitle) {
+    Chart c;
+    c.resize(600, 350);
+    c.setBottomAxisTitle("Age (day)");
+    c.setLeftAxisTitle("BW (kg)");
+    auto* s = c.addLineSeries("BW", Qt::red);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    auto drawn = [&c](const QString& text) {
+        QApplication::processEvents();
+        c.grab();
+        QList<QRectF> at;
+        for (QGraphicsItem* it : c.scene()->items())
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(it))
+                if (t->isVisible() && t->toPlainText() == text) at << t->sceneBoundingRect();
+        return at;
+    };
+    EXPECT_TRUE(drawn("Age (day)").isEmpty());
+    EXPECT_TRUE(drawn("BW (kg)").isEmpty());
+
+    c.setPoints(s, {{60, 20}, {160, 110}});
+    c.rescale();
+    const QList<QRectF> bottom = drawn("Age (day)"), left = drawn("BW (kg)");
+    const QRectF plot = c.chart()->plotArea();
+    ASSERT_EQ(bottom.size(), 1);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_GE(bottom[0].top(), plot.bottom());
+    EXPECT_LE(left[0].right(), plot.left());
+
+    c.clear(s);
+    c.rescale();
+    EXPECT_TRUE(drawn("Age (day)").isEmpty());
+}
+
 namespace {
 // A chart on screen, so that clicks and the wheel land where its points are.
 struct ShownChart {
