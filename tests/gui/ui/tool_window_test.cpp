@@ -191,11 +191,11 @@ TEST(ToolWindow, PlacementLeavesRoomForATitleBarNotReportedYet) {
              d->show();
              return d;
          }},
-        {"a dialog kept where it centred itself on its owner",
+        {"a dialog centred on its owner at the top of the screen",
          [&] {
              auto* d = new QDialog(&owner);
              d->resize(400, 300);
-             placeWhenShown(d, Placement::keep);
+             placeWhenShown(d, Placement::centreOnOwner);
              d->show();
              return d;
          }},
@@ -212,6 +212,31 @@ TEST(ToolWindow, PlacementLeavesRoomForATitleBarNotReportedYet) {
         EXPECT_GE(room.top(), frame.top());
         EXPECT_GE(room.left(), frame.left());
     }
+}
+
+// A dialog placed by the shared placement opens centred on its owner, as a
+// dialog does by itself, and a window moved before its first show stays
+// there.
+TEST(ToolWindow, DialogsOpenCentredOnTheirOwner) {
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QMainWindow owner;
+    owner.resize(600, 400);
+    owner.move(area.center() - QPoint(300, 200) + QPoint(40, 30));
+    owner.show();
+    QDialog d(&owner);
+    d.resize(300, 200);
+    placeWhenShown(&d, Placement::centreOnOwner);
+    d.show();
+    QApplication::processEvents();
+    const QPoint off = d.frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 4) << off.x() << "," << off.y();
+
+    QDialog moved(&owner);
+    moved.resize(300, 200);
+    moved.move(area.topLeft() + QPoint(50, 60));
+    placeWhenShown(&moved, Placement::centreOnOwner);
+    moved.show();
+    EXPECT_EQ(moved.pos(), area.topLeft() + QPoint(50, 60));
 }
 
 // A window whose layout needs more than the screen scrolls its content below
