@@ -118,7 +118,8 @@ void placeOnScreen(QWidget* w, Placement how);
 
 // For a window that is not a ToolWindow (the main window, dialogs): places
 // it as `how` says when it is first shown, and keeps it inside the screen at
-// every later show.
+// every later show. It acts before a dialog would centre itself on its
+// parent, so a dialog that should open there asks for centreOnOwner.
 void placeWhenShown(QWidget* w, Placement how);
 
 class ToolWindow : public QWidget {
