@@ -193,7 +193,9 @@ bool PerturbationAnalysis::ResponseCalculation(int k) {
     response = std::move(r);
     responseK = k;
     const ResponseParams& f = response.fitted;
-    responseCells_[static_cast<std::size_t>(k) - 1] = {hash0_0000(f.p1, sep_), hash0_0000(f.max_compFI1, sep_),
+    // The intake left is shown in per cent, like the resistance curve (its
+    // drop below 100 %) beside it.
+    responseCells_[static_cast<std::size_t>(k) - 1] = {hash0_00(f.p1 * 100, sep_), hash0_0000(f.max_compFI1, sep_),
                                                        hash0_00(f.tbeg1, sep_), hash0_00(f.tstop1, sep_)};
     if (response.fit_failed)
         say("The fit of the response model did not converge; the values shown are those of its last iteration.");

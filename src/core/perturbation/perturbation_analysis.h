@@ -162,8 +162,10 @@ public:
     };
     PerturbChart perturbChart(int k) const;
 
-    // The four fitted values of perturbation k's response row ("#0.0000",
-    // "#0.0000", "#0.00", "#0.00"), empty until it is calculated.
+    // The four fitted values of perturbation k's response row, empty until
+    // it is calculated: the DFI left during the perturbation in per cent of
+    // the TTC's ("#0.00"), the adaptation ("#0.0000") and the fitted start
+    // and end ages ("#0.00").
     std::array<std::string, 4> responseCells(int k) const;
     struct ResponseChart {
         Points dfi, ttcDfi, dfiSim;  // daily intake chart

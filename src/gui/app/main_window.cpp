@@ -161,6 +161,7 @@ TForm1::TForm1(std::filesystem::path folder, QWidget* parent) : QMainWindow(pare
     wireTools();
     aboutBox_ = new TAboutBox(this);
     resize(850, 579 + menuBar()->sizeHint().height());
+    placeWhenShown(this, Placement::centreOnScreen);
 }
 
 TForm1::~TForm1() = default;

@@ -1,7 +1,6 @@
 #include "fattyacid/model_play.h"
 
 #include <QLineSeries>
-#include <QScreen>
 #include <QSignalBlocker>
 
 #include "app/errors.h"
@@ -54,7 +53,6 @@ TModelPlay::TModelPlay(QWidget* owner, Store& store, std::filesystem::path folde
     session_ = std::make_unique<fa::FattyAcidSession>(store_, store_.Animal_fname, folder_);
     buildControls();
     resize(1320, 820);
-    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
 }
 
 TModelPlay::~TModelPlay() = default;

@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScatterSeries>
-#include <QScreen>
 #include <QScrollBar>
 
 #include "app/errors.h"
@@ -47,7 +46,6 @@ FittingWindow::FittingWindow(QWidget* owner, Store& store, std::filesystem::path
     sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
     buildControls();
     resize(sp_.clientSize.width() + 234, sp_.clientSize.height() + 76);
-    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
 }
 
 FittingWindow::~FittingWindow() = default;

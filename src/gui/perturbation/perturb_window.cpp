@@ -1,7 +1,6 @@
 #include "perturbation/perturb_window.h"
 
 #include <QItemSelectionModel>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <exception>
@@ -67,8 +66,6 @@ TPerturb::TPerturb(QWidget* owner, const Store& store, std::filesystem::path fol
     onRowSelected(ListViewSteps2, this, [this](int row) { ListViewSteps2SelectItem(row); });
     onRowSelected(ListViewPerturb, this, [this](int row) { ListViewPerturbSelectItem(row); });
     onRowSelected(ListViewResponse, this, [this](int row) { ListViewResponseSelectItem(row); });
-
-    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
 }
 
 TPerturb::~TPerturb() = default;

@@ -151,6 +151,7 @@ Chart::Chart(QWidget* parent) : QChartView(new QChart, parent) {
     setDragMode(QGraphicsView::NoDrag);
     connect(c, &QChart::plotAreaChanged, this, [this] {
         laidOutMargins_ = chart()->margins();
+        orientBarLabels();
         placeLegend();
     });
     updateLegend();
@@ -277,6 +278,28 @@ void Chart::setBarLabels() {
         used.insert(l);
         cat->append(l, i + 0.5);
     }
+    orientBarLabels();
+}
+
+// Room a bar label needs beside its text: the axis pads each label and its
+// text box has margins (together about 12 pixels); a label without that room
+// is cut to "0.0...".
+constexpr double bar_label_padding = 14;
+
+// Labels that do not fit across their slots stand on end (a quarter turn),
+// where each needs only the height of a line: a histogram of eleven bins
+// with labels of five decimals then still reads in full on a laptop screen.
+void Chart::orientBarLabels() {
+    if (!barAxis_) return;
+    auto* cat = static_cast<QCategoryAxis*>(xAxis_);
+    const double span = cat->max() - cat->min();
+    const double plotWidth = laidOutPlot().width();
+    if (!(span > 0) || !(plotWidth > 0)) return;
+    const QFontMetricsF fm(cat->labelsFont());
+    double widest = 0;
+    for (const QString& l : cat->categoriesLabels()) widest = std::max(widest, fm.horizontalAdvance(l));
+    const int angle = widest + bar_label_padding <= plotWidth / span ? 0 : -90;
+    if (cat->labelsAngle() != angle) cat->setLabelsAngle(angle);
 }
 
 void Chart::setTitle(const QString& title) { chart()->setTitle(title); }
@@ -734,6 +757,9 @@ const Chart::AxisState& Chart::state(Axis a) const {
 // colour rather than hidden, which would cut the title short.
 void Chart::showScale(QValueAxis* a, bool on) {
     a->setLabelsColor(on ? labelColour_ : QColor(Qt::transparent));
+    // An axis without ticks is not laid out: its title would stand at the
+    // top left corner of the chart, away from any axis.
+    a->setTitleVisible(on);
     a->setLineVisible(on);
     a->setGridLineVisible(on && a != rAxis_);
 }
@@ -914,6 +940,7 @@ void Chart::zoomAxis(Axis which, double factor, double at) {
     } else {
         setTicksWithin(a, nlo, nhi, maxIntervals(which), st.minStep, isBarAxis(a));
     }
+    if (isBarAxis(a)) orientBarLabels();
 }
 
 // ---------------------------------------------------------------- mouse

@@ -222,6 +222,12 @@ TEST_F(PigAnalysis, AllStepsOfAPigWithAPerturbation) {
     ASSERT_TRUE(a->ResponseCalculation(k));
     EXPECT_FALSE(a->responseCells(k)[0].empty());
     const auto chart = a->responseChart();
+    // "DFI% Left" is in per cent, as the resistance curve is: the intake
+    // left and the drop during the perturbation make 100 %.
+    double drop = 0;
+    for (const XY& q : chart.resistance) drop = std::min(drop, q.y);
+    ASSERT_LT(drop, 0);
+    EXPECT_EQ(a->responseCells(k)[0], kv::format_float("%.2f", 100 + drop));
     EXPECT_EQ(chart.cfiSim.size(), static_cast<std::size_t>(a->num_dfiM));
     EXPECT_EQ(chart.dfiSim.size() + 1, chart.cfiSim.size());
     EXPECT_TRUE(messages.empty());

@@ -21,6 +21,7 @@
 #include "feeds/plan_file.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/tool_window.h"
 
 namespace kv::gui {
 namespace {
@@ -77,16 +78,21 @@ TEST(FeedMenu, EditorsOpenCentredOnTheMainWindow) {
         item->trigger();
         QWidget* w = form.lastToolWindow();
         ASSERT_NE(w, nullptr);
-        // Centred on the main window as far as the screen allows.
+        // Centred on the main window as far as the screen allows, with room
+        // for a title bar and borders around the client area.
         const QRect r = w->frameGeometry();
+        const QRect c = w->geometry();
+        const QMargins room = frameRoom(w);
         const QPoint want = form.frameGeometry().center();
         // The centred position, moved just enough to keep the window on the screen.
-        const int left = std::clamp(want.x() - r.width() / 2, screen.left(), screen.right() + 1 - r.width());
-        const int top = std::clamp(want.y() - r.height() / 2, screen.top(), screen.bottom() + 1 - r.height());
+        const int left = std::clamp(want.x() - r.width() / 2 + (c.left() - r.left()), screen.left() + room.left(),
+                                    screen.right() + 1 - room.right() - c.width());
+        const int top = std::clamp(want.y() - r.height() / 2 + (c.top() - r.top()), screen.top() + room.top(),
+                                   screen.bottom() + 1 - room.bottom() - c.height());
         // Within a few pixels: polishing may still grow the window slightly once shown.
-        EXPECT_NEAR(r.left(), left, 4);
-        EXPECT_NEAR(r.top(), top, 4);
-        EXPECT_TRUE(screen.contains(r));
+        EXPECT_NEAR(c.left(), left, 4);
+        EXPECT_NEAR(c.top(), top, 4);
+        EXPECT_TRUE(screen.contains(c.marginsAdded(room)));
         closeWindow(w);
     }
 }
