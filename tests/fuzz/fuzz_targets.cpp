@@ -316,8 +316,8 @@ void climate_table(std::string_view bytes) {
                     require(c.T_ambient_194[k] >= lo && c.T_ambient_194[k] <= up, "a ramp leaves its temperatures");
         }
         try {
-            if (set_all_temperatures(c, field(2), duration))
-                for (int k = 1; k <= std::min(duration, max_days); ++k)
+            if (set_all_temperatures(c, field(2)))
+                for (int k = 1; k <= max_days; ++k)
                     require(c.T_ambient_194[k] >= min_typed_temperature && c.T_ambient_194[k] <= max_typed_temperature,
                             "a temperature beyond the typed range");
         } catch (const ConversionError&) {

@@ -753,8 +753,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
 
 bool BroilerSession::set_all_temperatures(const std::string& t) {
     Operation op(*this);
-    const int days = run() ? run()->duration : 0;
-    if (!nutrient::set_all_temperatures(climate, t, days)) return false;
+    if (!nutrient::set_all_temperatures(climate, t)) return false;
     simulation5();
     redraw();
     return true;

@@ -457,8 +457,7 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
 }
 
 bool PigModelSession::set_all_temperatures(const std::string& t) {
-    const int days = result() ? result()->duration : animal_.length;
-    if (!nutrient::set_all_temperatures(climate, t, days)) return false;
+    if (!nutrient::set_all_temperatures(climate, t)) return false;
     simulation5();
     redraw();
     return true;

@@ -355,7 +355,7 @@ TEST(BroilerSession, OptionsClimateAndTheFile) {
 
     EXPECT_TRUE(s.set_all_temperatures("25"));
     EXPECT_EQ(s.run()->s.T_ambient_194[42], 25);
-    EXPECT_EQ(s.climate.T_ambient_194[43], 20);  // days after the run keep theirs
+    EXPECT_EQ(s.climate.T_ambient_194[43], 25);  // also the days of a longer run
     nutrient::RangeTexts bad{"30", "50", "20", "30"};
     f.messages.clear();
     EXPECT_EQ(s.set_temperature_range(bad), nutrient::RangeOutcome::Incorrect);

@@ -420,6 +420,35 @@ TEST_F(PigWindow, TemperatureSetters) {
     EXPECT_EQ(t->StringGridTemp->RowCount(), s().result()->duration + 1);
 }
 
+// One temperature for all days holds on every day of a longer pig chosen
+// afterwards: in the grid, in the run and on the chart's overlay.
+TEST_F(PigWindow, AllDaysCoverALongerPigChosenLater) {
+    int shorter = 1, longer = 1;
+    for (int r = 2; r <= f.store.ParT_size; ++r) {
+        if (f.store.ParT[r][9] < f.store.ParT[shorter][9]) shorter = r;
+        if (f.store.ParT[r][9] > f.store.ParT[longer][9]) longer = r;
+    }
+    w->ID_Grid->setRow(shorter);
+    w->AnimalSelect();
+    w->ButtonTemp->click();
+    nutrient::TemperaturePanel* t = w->PanelTemperature;
+    t->CheckBoxTemp->click();
+    ASSERT_TRUE(s().options.Temp);
+    t->EditTemp->setText("30");
+    t->ButtonSetTemp->click();
+    const int days1 = s().result()->duration;
+    w->ID_Grid->setRow(longer);
+    w->AnimalSelect();
+    const int days = s().result()->duration;
+    ASSERT_GT(days, days1 + 1);
+    for (int r : {1, days1, days1 + 1, days}) EXPECT_EQ(t->StringGridTemp->Cells(2, r), "30") << "day " << r;
+    for (int k = 1; k <= days; ++k) ASSERT_EQ(s().climate.T_ambient_194[k], 30) << "day " << k;
+    const kv::nutrient::PageSeries* overlay = w->lastPage().find(kv::pigmodel::slot::temperature);
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(static_cast<int>(overlay->points.size()), days);
+    for (const kv::nutrient::PagePoint& p : overlay->points) ASSERT_EQ(p.y, 30) << "age " << p.x;
+}
+
 // Enter presses the setter the user last typed for; typing ages is typing
 // for the range, also when its temperatures were typed before.
 TEST_F(PigWindow, EnterAfterTypingAgesSetsTheRange) {
