@@ -588,8 +588,12 @@ bool BroilerSession::force_diets() {
     const AaTable& eff = r->kAA;
     const bool on[4] = {false, true, panel.CheckBoxDiet2, panel.CheckBoxDiet2 && panel.CheckBoxDiet3};
     auto start_day = [](const BroilerRun& x, int d) { return d == 1 ? 1 : x.napk[d]; };
-    auto refuse = [&](const char* text) {
-        message(text, "");
+    auto refuse = [&](const std::string& text) {
+        // A search reports its refusal once, when it has put everything back.
+        if (in_MinN_)
+            refusal_ = text;
+        else
+            message(text, "");
         CheckBoxForcedReq = false;
         CheckBoxForcedReqClick();
         return false;
@@ -633,12 +637,8 @@ bool BroilerSession::force_diets() {
         }
     } catch (const Error& e) {
         if (in_MinN_ && !dynamic_cast<const ModelError*>(&e)) throw;
-        message(std::string("Forcing the AA and P contents to meet the required values\r\nis not possible: ") + e.what() +
-                    " No change happened.",
-                "");
-        CheckBoxForcedReq = false;
-        CheckBoxForcedReqClick();
-        return false;
+        return refuse(std::string("Forcing the AA and P contents to meet the required values\r\nis not possible: ") +
+                      e.what() + " No change happened.");
     }
 
     // Each diet in turn, on the requirements of the bird fed the diets forced before it.
@@ -726,6 +726,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
     const bool forced_before = CheckBoxForcedReq;
     const auto run_before = std::make_unique<BroilerRun>(*current_);
     const std::string id_before = simulated_id_;
+    refusal_.clear();
     in_MinN_ = true;
     try {
         r = search_switch_points(*this, broiler_switch_search, progress);
@@ -734,12 +735,15 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         throw;
     }
     in_MinN_ = false;
-    if (r.outcome == SearchOutcome::Cancelled) {
+    if (r.outcome == SearchOutcome::Cancelled || r.outcome == SearchOutcome::Refused) {
+        // Nothing of the search stays: the diets, the switch values, the
+        // forcing and the run are as they were.
         panel = panel_before;
         CheckBoxForcedReq = forced_before;
         *current_ = *run_before;
         simulated_id_ = id_before;
         picked_.reset();
+        if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
     } else if (r.outcome == SearchOutcome::Failed) {
         message(kSearchFailed, "Warning");
     }

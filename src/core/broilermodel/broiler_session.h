@@ -64,6 +64,8 @@ inline constexpr const char* kNegativeResidue =
     "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No change happened.";
 inline constexpr const char* kSearchFailed =
     "The N surplus minimization process failed.\r\nPlease re-estimate the parameters with a higher CP content.";
+// Followed by the forcing's own refusal.
+inline constexpr const char* kSearchRefused = "The N surplus minimization process cannot run with forced diets.\r\n";
 
 // The designed width of the composition slider, in steps.
 inline constexpr int composition_track_width = 381;
@@ -165,6 +167,9 @@ public:
     // --- Forcing and search --------------------------------------------
     void set_forcing(bool on) override;
     void CheckBoxForcedReqClick();
+    // A cancelled search, or one that cannot force the diets (reported
+    // once), leaves the diets, the switch values, the forcing and the run as
+    // they were.
     nutrient::SwitchSearchResult minimize_N(const nutrient::SearchProgress& progress = {});
     bool searching() const { return in_MinN_; }
 
@@ -199,6 +204,7 @@ private:
     void set_diet(int diet, bool on) override;
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
+    bool forced() const override { return CheckBoxForcedReq; }
     double BW(int day) const override;
     int Agemm(int day) const override;
     int duration() const override;
@@ -233,6 +239,7 @@ private:
     fitting::AnimalRecords records_;
     MeasuredDays measured_;
 
+    std::string refusal_;  // why the forcing was refused during the search
     std::array<double, 6> G_{}, L_{}, U_{};  // 1..5
     std::string duration_text_ = "42";
 

@@ -342,6 +342,31 @@ TEST(BroilerSession, SwitchPointSearchOnAShortRun) {
     EXPECT_DOUBLE_EQ(s.CalcNSurplus(), r.surplus);
 }
 
+// A search whose forcing is refused when it takes the third diet in (after
+// its two-diet scan) puts back the diets, the switches, the forcing and the
+// run, and says so once.
+TEST(BroilerSession, ASearchThatCannotForceChangesNothing) {
+    SessionFixture f;
+    BroilerSession& s = f.s();
+    s.set_duration_text("14");
+    s.panel.text(content_tag(3, nutrient::rSU)) = "500.0";
+    const nutrient::DietPanel before = s.panel;
+    const double surplus = s.CalcNSurplus();
+    f.messages.clear();
+    const nutrient::SwitchSearchResult r = s.minimize_N();
+    EXPECT_EQ(r.outcome, nutrient::SearchOutcome::Refused);
+    EXPECT_GT(r.evaluations, 0);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].text, std::string(kSearchRefused) + kNegativeResidue);
+    for (int d = 1; d <= 3; ++d) EXPECT_TRUE(s.panel.diet[d] == before.diet[d]) << d;
+    EXPECT_EQ(s.panel.CheckBoxDiet2, before.CheckBoxDiet2);
+    EXPECT_EQ(s.panel.CheckBoxDiet3, before.CheckBoxDiet3);
+    EXPECT_EQ(s.panel.EditCond2, before.EditCond2);
+    EXPECT_EQ(s.panel.EditCond3, before.EditCond3);
+    EXPECT_FALSE(s.CheckBoxForcedReq);
+    EXPECT_EQ(s.CalcNSurplus(), surplus);
+}
+
 TEST(BroilerSession, OptionsClimateAndTheFile) {
     SessionFixture f;
     BroilerSession& s = f.s();

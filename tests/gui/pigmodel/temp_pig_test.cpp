@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "app/format.h"
@@ -330,6 +331,46 @@ TEST_F(PigWindow, SearchRunsToTheEnd) {
     EXPECT_TRUE(panel()->CheckBoxDiet2->isChecked());
     EXPECT_EQ(panel()->EditCond2->text().toStdString(), s().panel.EditCond2);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+}
+
+// A search whose forcing is refused (a pig that needs more protein than the
+// diets have room for) leaves the diets, the switches, the forcing and the
+// run exactly as they were, with one message.
+TEST_F(PigWindow, ASearchThatCannotForceChangesNothing) {
+    w->TrackBar[1]->setPosition(kv::track_width / 4);
+    w->TrackBar[2]->setPosition(kv::track_width);
+    w->TrackBar[3]->setPosition(0);
+    w->TrackBar[4]->setPosition(0);
+    w->ButtonPpanel->click();
+    {
+        MessageDlgScript refused;
+        panel()->CheckBoxForcedReq->click();
+        ASSERT_EQ(refused.shown().size(), 1u);
+    }
+    ASSERT_FALSE(panel()->CheckBoxForcedReq->isChecked());
+    const kv::nutrient::DietPanel before = s().panel;
+    std::map<int, QString> shown;
+    for (const auto& [tag, e] : panel()->edits()) shown[tag] = e->text();
+    const QString cond2 = panel()->EditCond2->text(), cond3 = panel()->EditCond3->text();
+    const double surplus = s().report().CalcNSurplus;
+    MessageDlgScript boxes;
+    panel()->ButtonMinN->click();
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(boxes.texts()[0],
+              "The N surplus minimization process cannot run with forced diets.\r\nForcing the AA and P contents to "
+              "meet the required values\r\nwould result in negative residue. No change happened.");
+    for (int d = 1; d <= 3; ++d) EXPECT_TRUE(s().panel.diet[d] == before.diet[d]) << "diet " << d;
+    EXPECT_EQ(s().panel.CheckBoxDiet2, before.CheckBoxDiet2);
+    EXPECT_EQ(s().panel.CheckBoxDiet3, before.CheckBoxDiet3);
+    EXPECT_EQ(s().panel.EditCond2, before.EditCond2);
+    EXPECT_EQ(s().panel.EditCond3, before.EditCond3);
+    EXPECT_EQ(s().panel.LabelNE, before.LabelNE);
+    EXPECT_FALSE(s().CheckBoxForcedReq);
+    EXPECT_FALSE(panel()->CheckBoxForcedReq->isChecked());
+    EXPECT_EQ(panel()->EditCond2->text(), cond2);
+    EXPECT_EQ(panel()->EditCond3->text(), cond3);
+    for (const auto& [tag, e] : panel()->edits()) EXPECT_EQ(e->text(), shown[tag]) << tag;
+    EXPECT_EQ(s().report().CalcNSurplus, surplus);
 }
 
 // Cancel, or a close of the window, stops the search and restores the diets.
