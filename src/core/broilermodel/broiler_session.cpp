@@ -90,7 +90,7 @@ bool BroilerSession::refresh() {
     // before until one of the new set is accepted: the birds and the name
     // listed stay, and the user is told why.
     if (started_ && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
-        message(fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname));
+        message(fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname), "Refresh");
         return false;
     }
     start(true);

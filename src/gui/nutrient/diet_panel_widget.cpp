@@ -113,7 +113,10 @@ DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* pare
     v->addWidget(PanelAACP);
 
     auto* ne = new QHBoxLayout;
-    ne->addWidget(new QLabel(QStringLiteral("EN (MJ/kg)"), this));
+    // Each value carries its unit; the system is chosen beside them.
+    auto* energy = new QLabel(QStringLiteral("Energy value"), this);
+    energy->setObjectName(QStringLiteral("LabelEnergy"));
+    ne->addWidget(energy);
     for (int d = 1; d <= 3; ++d) {
         LabelNE[static_cast<std::size_t>(d)] = new QLabel(this);
         LabelNE[static_cast<std::size_t>(d)]->setObjectName(QStringLiteral("LabelNE%1").arg(d));

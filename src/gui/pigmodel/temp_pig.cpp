@@ -169,7 +169,7 @@ void TTempPig::ButtonRefreshClick() {
     // and the name it shows, and says so.
     if (volt_activate_ && !fitting::fits_of_current_data_set(store_, fitting::Species::pig)) {
         MyMessageDlg(qs(fitting::unfitted_data_set_message(dataSet_, store_.Animal_fname)), mtWarning, {mbOK}, {"OK"},
-                     QString(), this);
+                     "Refresh", this);
         return;
     }
     start(true);

@@ -448,6 +448,7 @@ TEST(BroilerSession, BirdsOfTheDataSetListedUntilItsFitsAreTakenUp) {
     EXPECT_FALSE(s.refresh());
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_EQ(f.messages[0].text, fitting::unfitted_data_set_message("BroilerMale", "BroilerFemale"));
+    EXPECT_EQ(f.messages[0].title, "Refresh");
     EXPECT_EQ(s.data_set(), "BroilerMale");
     EXPECT_EQ(s.selected_row(), 2);
     EXPECT_EQ(s.runs(), runs);

@@ -692,6 +692,7 @@ TEST_F(PigWindow, RefreshWaitsForFitsOfAnotherDataSet) {
     w->ButtonRefresh->click();
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromStdString(
                                  kv::fitting::unfitted_data_set_message("sample_data_set_2", "sample_data_set_1"))});
+    EXPECT_EQ(boxes.shown()[0].title, "Refresh");
     EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
     EXPECT_EQ(w->ID_Grid->RowCount(), rows);
     EXPECT_EQ(s().runs(), runs);
@@ -738,6 +739,18 @@ TEST_F(PigWindow, CaptionsAreEvenlySpaced) {
     for (const auto& [name, text] : kv::gui::test::shownTexts(*w))
         EXPECT_FALSE(kv::gui::test::badlySpaced(text)) << name.toStdString() << ": '" << text.toStdString() << "'";
     EXPECT_EQ(w->Savethesimulatedvalues1->text(), "Save the simulated values of the selected animal");
+}
+
+// One name for the stacking box on every page; the energy row says what it
+// shows and names its unit once, with each value.
+TEST_F(PigWindow, OneNameForStackingAndTheEnergyUnitOnce) {
+    for (QCheckBox* b : {w->Output->CheckBoxNRStacked, w->Output->CheckBoxAAStacked, w->Output->CheckBoxPStacked,
+                         w->Output->CheckBoxNStacked})
+        EXPECT_EQ(b->text(), "Stacked plot") << b->objectName().toStdString();
+    auto* caption = panel()->findChild<QLabel*>("LabelEnergy");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Energy value");
+    EXPECT_TRUE(panel()->LabelNE[1]->text().endsWith(" MJ/kg")) << panel()->LabelNE[1]->text().toStdString();
 }
 
 // The pages a user looks at most, written next to the test program.
