@@ -687,7 +687,11 @@ void BroilerSession::CheckBoxForcedReqClick() {
     Operation op(*this);
     if (!started_) return;
     // A refused forcing clears the box and comes back here.
-    if (CheckBoxForcedReq && !force_diets()) return;
+    if (CheckBoxForcedReq) {
+        if (!force_diets()) return;
+        // The energy values follow the forced contents.
+        panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    }
     redraw();
     if (picked_) pick(picked_->tag);
 }

@@ -412,6 +412,8 @@ void PigModelSession::CheckBoxForcedReqClick() {
     }
     if (force_diets()) {
         simulation5();
+        // The energy values follow the forced contents.
+        panel.NEFuncLabel(systems_);
         redraw();
         if (picked_) pick(picked_->tag);
     }
@@ -459,8 +461,10 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         // The forcing of the search moved a picked value: the slider takes the restored one.
         if (picked_) pick(picked_->tag);
         if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
-    } else if (r.outcome == SearchOutcome::Failed) {
-        message(kSearchFailed, "Warning");
+    } else {
+        if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
+        // The energy values of the diets the search leaves.
+        panel.NEFuncLabel(systems_);
     }
     redraw();
     return r;

@@ -296,6 +296,18 @@ TEST(BroilerSession, ForcingMeetsTheRequirementsOfEachDietsFirstDay) {
                 1e-9);
     EXPECT_EQ(c.elozoCP, c.CP);
     EXPECT_EQ(s.panel.text(content_tag(1, nutrient::rCP)).size(), 6u);  // "%6.1f"
+    {
+        // The energy values are those of the forced diets (AMEn: the forcing keeps NE).
+        SessionFixture h;
+        BroilerSession& e = h.s();
+        e.set_energy_system(0);
+        const auto unforced = e.panel.LabelNE;
+        e.set_forcing(true);
+        nutrient::DietPanel recomputed = e.panel;
+        recomputed.NEFuncLabel(e.energy_systems());
+        EXPECT_EQ(e.panel.LabelNE, recomputed.LabelNE);
+        EXPECT_NE(e.panel.LabelNE[1], unforced[1]);
+    }
 
     // A diet whose residue would turn negative: nothing changes, the box is cleared.
     SessionFixture g;

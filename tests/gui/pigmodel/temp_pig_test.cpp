@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -371,6 +372,36 @@ TEST_F(PigWindow, ASearchThatCannotForceChangesNothing) {
     EXPECT_EQ(panel()->EditCond3->text(), cond3);
     for (const auto& [tag, e] : panel()->edits()) EXPECT_EQ(e->text(), shown[tag]) << tag;
     EXPECT_EQ(s().report().CalcNSurplus, surplus);
+}
+
+// The energy shown under each diet is that of the diet shown: after the
+// forcing and after the search, as the energy system chosen again gives it.
+// (The forcing keeps the net energy: ME shows its change.)
+TEST_F(PigWindow, EnergiesFollowTheForcingAndTheSearch) {
+    w->ButtonPpanel->click();
+    panel()->ComboBoxNE->setCurrentIndex(1);
+    emit panel()->ComboBoxNE->activated(1);
+    ASSERT_EQ(s().panel.ComboBoxNE, 1);
+    auto shown = [&] {
+        std::array<std::string, 4> t;
+        for (int d = 1; d <= 3; ++d) t[d] = panel()->LabelNE[d]->text().toStdString();
+        return t;
+    };
+    auto recomputed = [&] {
+        kv::nutrient::DietPanel p = s().panel;
+        p.NEFuncLabel(s().energy_systems());
+        return p.LabelNE;
+    };
+    const auto unforced = shown();
+    panel()->CheckBoxForcedReq->click();
+    ASSERT_TRUE(s().CheckBoxForcedReq);
+    EXPECT_EQ(shown(), recomputed());
+    EXPECT_NE(shown()[1], unforced[1]);
+    MessageDlgScript quiet;
+    panel()->ButtonMinN->click();
+    ASSERT_TRUE(s().CheckBoxForcedReq);
+    EXPECT_EQ(shown(), recomputed());
+    if (s().panel.CheckBoxDiet3 && s().panel.diet[2].CP != s().panel.diet[3].CP) EXPECT_NE(shown()[2], shown()[3]);
 }
 
 // Cancel, or a close of the window, stops the search and restores the diets.
