@@ -558,12 +558,23 @@ int BroilerSession::picked_position() const {
     return trackPosition(picked_->cur, picked_->L, picked_->U, composition_track_width);
 }
 
+int BroilerSession::value_position() const {
+    if (!picked_) return 0;
+    return trackPosition(panel.cur_val_e, picked_->L, picked_->U, composition_track_width);
+}
+
 bool BroilerSession::move_slider(int position) {
     Operation op(*this);
     if (!picked_) return false;
     const int tag = picked_->tag;
+    const DietPanel before = panel;
     panel.move_slider(tag, trackValue(position, picked_->L, picked_->U, composition_track_width));
     const bool ok = simulation5();
+    if (!ok && run_failed_) {
+        // A value at which the run fails is refused: the diets keep the values of the last run.
+        panel = before;
+        return false;
+    }
     redraw();
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');

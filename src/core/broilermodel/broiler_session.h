@@ -161,7 +161,11 @@ public:
     std::optional<nutrient::SliderSetup> pick(int tag);
     const std::optional<nutrient::SliderSetup>& picked() const { return picked_; }
     int picked_position() const;
+    // The step of the picked value as the diets hold it now.
+    int value_position() const;
     void release_slider() { picked_.reset(); }
+    // A value at which the run fails is refused: the diets keep the values
+    // of the last run (reported once) and false is returned.
     bool move_slider(int position);
 
     // --- Forcing and search --------------------------------------------

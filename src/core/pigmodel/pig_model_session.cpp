@@ -303,8 +303,14 @@ std::optional<SliderSetup> PigModelSession::pick(int tag) {
 bool PigModelSession::move_slider(double value) {
     if (!picked_) return false;
     const int tag = picked_->tag;
+    const DietPanel before = panel;
     panel.move_slider(tag, value);
     const bool ok = simulation5();
+    if (!ok && run_failed_) {
+        // A value at which the run fails is refused: the diets keep the values of the last run.
+        panel = before;
+        return false;
+    }
     redraw();
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_);

@@ -126,6 +126,10 @@ public:
     std::optional<nutrient::SliderSetup> pick(int tag);
     const std::optional<nutrient::SliderSetup>& picked() const { return picked_; }
     void release_slider() { picked_.reset(); }
+    // Moves the picked value and simulates. A value at which the run fails
+    // is refused: the diets keep the values of the last run (panel.cur_val_e
+    // is the picked value again; the failure is reported once) and false is
+    // returned.
     bool move_slider(double value);
 
     // Forcing the diets to the requirements (the box's click).

@@ -365,6 +365,11 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
     shown_ = picked;
 }
 
+void DietPanelWidget::setSliderPosition(int position) {
+    const QSignalBlocker b(TrackBarSl);
+    TrackBarSl->setPosition(position);
+}
+
 void DietPanelWidget::showSlider() {
     // A value of the other page (P in the amino-acid view) keeps its pick,
     // but its slider shows only with it; switch values are on both pages.

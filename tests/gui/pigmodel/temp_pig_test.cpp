@@ -248,6 +248,39 @@ TEST_F(PigWindow, LysinePickAndMove) {
     EXPECT_NE(e->palette().color(QPalette::Base), nutrient::kPickedColour);
 }
 
+// A composition value at which the pig cannot be simulated (much tryptophan
+// in a hard frost) is refused once: the slider, its readout and the diets go
+// back to the last value that ran, and the next move runs.
+TEST_F(PigWindow, ARefusedDietValueGoesBackToTheLastValueThatRan) {
+    s().set_temperature_effect(true);
+    ASSERT_TRUE(s().set_all_temperatures("-20"));
+    w->ButtonPpanel->click();
+    panel()->ButtonAminoAcid->click();
+    const int trp = content_tag(1, kv::nutrient::rTrp);
+    QTest::mousePress(panel()->edit(trp), Qt::RightButton);
+    ASSERT_EQ(panel()->pickedTag(), trp);
+    panel()->TrackBarSl->setPosition(100);
+    const kv::nutrient::DietColumn ran = s().panel.diet[1];
+    const QString value = text(trp), readout = panel()->EditSl->text(), cp = text(content_tag(1, kv::nutrient::rCP));
+    const int runs = s().runs();
+    MessageDlgScript boxes;
+    panel()->TrackBarSl->setPosition(300);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].indexOf("cannot compute day"), -1) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(s().runs(), runs);
+    EXPECT_EQ(panel()->TrackBarSl->Position(), 100);
+    EXPECT_EQ(panel()->EditSl->text(), readout);
+    EXPECT_EQ(text(trp), value);
+    EXPECT_EQ(text(content_tag(1, kv::nutrient::rCP)), cp);
+    EXPECT_TRUE(s().panel.diet[1] == ran);
+    panel()->TrackBarSl->setPosition(120);
+    EXPECT_EQ(s().runs(), runs + 1);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    const int row = kv::nutrient::aa_row_of_code(kv::nutrient::rTrp);
+    EXPECT_GT(s().panel.diet[1].AA[row], ran.AA[row]);
+    EXPECT_NEAR(s().panel.diet[1].CP - ran.CP, s().panel.diet[1].AA[row] - ran.AA[row], 1e-9);
+}
+
 // The slider shows only with the page of its value: P, picked in the
 // elementary view, keeps its pick but not its slider in the amino-acid view,
 // which has no P row; a switch value is on both pages.
