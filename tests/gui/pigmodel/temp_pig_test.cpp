@@ -2,6 +2,8 @@
 // as a user would: animals, plans, options, sliders, diets, temperatures,
 // chart pages, forcing, the search and the save.
 #include <QApplication>
+#include <QGraphicsTextItem>
+#include <QLegend>
 #include <QClipboard>
 #include <QPointer>
 #include <QProgressDialog>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -815,6 +818,75 @@ TEST_F(PigWindow, OneNameForStackingAndTheEnergyUnitOnce) {
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), "Energy value");
     EXPECT_TRUE(panel()->LabelNE[1]->text().endsWith(" MJ/kg")) << panel()->LabelNE[1]->text().toStdString();
+}
+
+// The legend entries as drawn: the text each shows and where, in the
+// legend's own coordinates.
+struct DrawnEntry {
+    QString text;
+    QRectF rect;
+};
+std::vector<DrawnEntry> drawnLegend(ui::Chart* c) {
+    QLegend* l = c->chart()->legend();
+    std::vector<DrawnEntry> out;
+    std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
+        for (QGraphicsItem* ch : it->childItems()) {
+            if (!ch->isVisible()) continue;
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(ch))
+                out.push_back({t->toPlainText(), t->mapRectToItem(l, t->boundingRect())});
+            else
+                walk(ch);
+        }
+    };
+    walk(l);
+    return out;
+}
+
+// At the size the window takes on a 1366 x 768 screen every legend entry of
+// the energy and requirement pages reads whole inside the legend, which has
+// no empty row; stacked with "Show system" the chosen system's line is named.
+TEST_F(PigWindow, LegendsKeepTheirUnitsOnALaptopScreen) {
+    w->resize(1350, 728);
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    auto check = [&](const std::string& what) {
+        const QLegend* l = w->Chart1->chart()->legend();
+        const QRectF box(QPointF(0, 0), l->geometry().size());
+        QStringList names;
+        for (QAbstractSeries* s : w->Chart1->allSeries())
+            if (w->Chart1->legendEntryShown(s)) names << s->name();
+        const std::vector<DrawnEntry> drawn = drawnLegend(w->Chart1);
+        EXPECT_EQ(static_cast<int>(drawn.size()), names.size()) << what;
+        double bottom = 0;
+        for (const DrawnEntry& e : drawn) {
+            EXPECT_TRUE(names.contains(e.text)) << what << ": '" << e.text.toStdString() << "'";
+            EXPECT_TRUE(box.contains(e.rect)) << what << ": '" << e.text.toStdString() << "' runs past the legend";
+            bottom = std::max(bottom, e.rect.bottom());
+        }
+        if (!drawn.empty() && w->Chart1->legendBelowPlot())
+            EXPECT_LT(box.height() - bottom, drawn[0].rect.height()) << what << ": an empty row";
+        return names;
+    };
+    w->Output->RadioGroupGrOutput->button(1)->click();
+    for (int es = 0; es < 4; ++es) {
+        for (bool stacked : {false, true}) {
+            w->Output->RadioGroupES->button(es)->click();
+            if (!w->Output->CheckBoxES->isChecked()) w->Output->CheckBoxES->click();
+            if (w->Output->CheckBoxNRStacked->isChecked() != stacked) w->Output->CheckBoxNRStacked->click();
+            settle();
+            const QStringList names = check("energy system " + std::to_string(es) + (stacked ? " stacked" : ""));
+            const char* line[] = {"GE intake (MJ/d)", "DE intake (MJ/d)", "ME intake (MJ/d)", "NE intake (MJ/d)"};
+            EXPECT_EQ(names.contains(line[es]), stacked) << es << " " << names.join("|").toStdString();
+        }
+    }
+    w->Output->RadioGroupGrOutput->button(5)->click();
+    for (int aa = 0; aa < 12; ++aa) {
+        w->Output->RadioGroupNR_AA->button(aa)->click();
+        settle();
+        const QStringList names = check("requirements of amino acid " + std::to_string(aa));
+        EXPECT_TRUE(names.contains(QString("Dietary SID %1 recommendation (g/kg)").arg(kv::pigmodel::aa_item_names[aa])));
+    }
 }
 
 // The pages a user looks at most, written next to the test program.
