@@ -297,7 +297,7 @@ void climate_table(std::string_view bytes) {
         int v = fallback;
         return parse_whole_number(field(i), v) ? v : fallback;
     };
-    const int first = number(4, 1), last = number(5, 100), duration = number(6, 100);
+    const int first = number(4, 1), last = number(5, 100);
     for (const ClimateSpecies* s : {&pig_climate, &broiler_climate}) {
         ClimateTable c = t;
         RangeTexts texts{field(0), field(1), field(2), field(3)};
