@@ -306,7 +306,7 @@ void climate_table(std::string_view bytes) {
         int v = fallback;
         return parse_whole_number(field(i), v) ? v : fallback;
     };
-    const int first = number(4, 1), last = number(5, 100), duration = number(6, 100);
+    const int first = number(4, 1), last = number(5, 100);
     for (const ClimateSpecies* s : {&pig_climate, &broiler_climate}) {
         ClimateTable c = t;
         RangeTexts texts{field(0), field(1), field(2), field(3)};
@@ -325,8 +325,8 @@ void climate_table(std::string_view bytes) {
                     require(c.T_ambient_194[k] >= lo && c.T_ambient_194[k] <= up, "a ramp leaves its temperatures");
         }
         try {
-            if (set_all_temperatures(c, field(2), duration))
-                for (int k = 1; k <= std::min(duration, max_days); ++k)
+            if (set_all_temperatures(c, field(2)))
+                for (int k = 1; k <= max_days; ++k)
                     require(c.T_ambient_194[k] >= min_typed_temperature && c.T_ambient_194[k] <= max_typed_temperature,
                             "a temperature beyond the typed range");
         } catch (const ConversionError&) {

@@ -251,7 +251,9 @@ void TChick::connectControls() {
         };
     };
     connect(PanelFeed, &nutrient::DietPanelWidget::picked, this, act([s](int tag) { s->pick(tag); }));
-    connect(PanelFeed, &nutrient::DietPanelWidget::sliderMoved, this, act([s](int p) { s->move_slider(p); }));
+    connect(PanelFeed, &nutrient::DietPanelWidget::sliderMoved, this, act([this, s](int p) {
+                if (!s->move_slider(p)) PanelFeed->setSliderPosition(s->value_position());
+            }));
     connect(PanelFeed, &nutrient::DietPanelWidget::diet2Clicked, this, act([s](bool on) { s->set_diet2(on); }));
     connect(PanelFeed, &nutrient::DietPanelWidget::diet3Clicked, this, act([s](bool on) { s->set_diet3(on); }));
     connect(PanelFeed, &nutrient::DietPanelWidget::conditionChosen, this,

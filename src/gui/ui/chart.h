@@ -241,6 +241,7 @@ private:
     int maxIntervals(Axis a) const;
     QFont legendFont(bool small) const;
     QRectF legendRectFor(QPointF pos, const QFont& f) const;
+    QSizeF rowsBelow(double across);
     QPointF keptInside(QPointF p, const QRectF& plot) const;
     Entry& entry(QAbstractSeries* s);
     const Entry* findEntry(QAbstractSeries* s) const;
