@@ -243,18 +243,27 @@ void digestion_project(std::string_view bytes) {
         } catch (const Error&) {
             continue;  // refused whole
         }
-        // What the window does with a project it has read: every panel's Apply,
-        // none of which may refuse what the reader let through.
+        // What the window does with a project it has read: its values into
+        // effect, the panels showing their texts; then any panel's Apply of
+        // what it shows may refuse nothing the reader let through and
+        // changes no text.
         param_species config = PMA[p.species];
-        EditTexts texts = p.texts;
+        try {
+            apply_project_values(config, p.texts);
+        } catch (const Error& e) {
+            throw FuzzFailure(std::string("a project the reader took cannot be put into effect: ") + e.what());
+        }
+        const EditTexts shown = shown_texts(p.texts, sep);
+        EditTexts texts = shown;
+        param_species applied = config;
         for (Panel panel : panel_file_order) {
             try {
-                apply_panel(config, panel, texts, sep);
+                apply_panel(applied, panel, texts, sep);
             } catch (const Error& e) {
                 throw FuzzFailure(std::string("a project the reader took fails its panel's Apply: ") + e.what());
             }
         }
-        require(texts == p.texts, "applying a read project changes its texts");
+        require(texts == shown, "applying what a read project shows changes its texts");
         for (int n = 1; n <= control_count; ++n)
             if (control_param(n).shown) require(std::isfinite(control_value(config, n)), "an applied value is not finite");
         require(config.PRESFEED >= 0 && config.MRTLIC >= 0 && config.MRTSI2 >= 0, "a negative derived value is stored");
@@ -297,7 +306,7 @@ void climate_table(std::string_view bytes) {
         int v = fallback;
         return parse_whole_number(field(i), v) ? v : fallback;
     };
-    const int first = number(4, 1), last = number(5, 100), duration = number(6, 100);
+    const int first = number(4, 1), last = number(5, 100);
     for (const ClimateSpecies* s : {&pig_climate, &broiler_climate}) {
         ClimateTable c = t;
         RangeTexts texts{field(0), field(1), field(2), field(3)};
@@ -316,8 +325,8 @@ void climate_table(std::string_view bytes) {
                     require(c.T_ambient_194[k] >= lo && c.T_ambient_194[k] <= up, "a ramp leaves its temperatures");
         }
         try {
-            if (set_all_temperatures(c, field(2), duration))
-                for (int k = 1; k <= std::min(duration, max_days); ++k)
+            if (set_all_temperatures(c, field(2)))
+                for (int k = 1; k <= max_days; ++k)
                     require(c.T_ambient_194[k] >= min_typed_temperature && c.T_ambient_194[k] <= max_typed_temperature,
                             "a temperature beyond the typed range");
         } catch (const ConversionError&) {

@@ -48,6 +48,16 @@ std::string_view field(std::string_view row, int k) {
     return row.substr(0, end);
 }
 
+// What follows the (k + 1)-th ";" of a row: empty when there is none.
+std::string_view after_field(std::string_view row, int k) {
+    for (int i = 0; i <= k; ++i) {
+        const auto p = row.find(';');
+        if (p == std::string_view::npos) return {};
+        row.remove_prefix(p + 1);
+    }
+    return row;
+}
+
 struct Animal {
     std::string id;
     long long rows = 0;
@@ -94,6 +104,61 @@ std::string bad_intake_reason(std::string_view intake_field) {
     return "the feed intake " + quoted(intake_field) + " is not a number";
 }
 
+WeightFields weight_fields(std::string_view after_intake) {
+    WeightFields f;
+    const auto cut = [&](std::string_view& out) {
+        const auto p = after_intake.find(';');
+        out = after_intake.substr(0, p);
+        after_intake = p == std::string_view::npos ? std::string_view{} : after_intake.substr(p + 1);
+        return p != std::string_view::npos;
+    };
+    if (cut(f.weight_na) && cut(f.weight)) f.extra = after_intake;
+    return f;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+RowWeight row_weight(const WeightFields& f) {
+    RowWeight w;
+    const std::string_view weight = trimmed(f.weight);
+    if (!weight.empty()) {
+        w.text = f.weight;
+        if (weight == "NA") return w;
+        w.kind = parse_decimal(f.weight, w.value) ? RowWeight::Kind::read : RowWeight::Kind::unreadable;
+        return w;
+    }
+    const std::string_view weight_na = trimmed(f.weight_na);
+    if (weight_na.empty() || weight_na == "NA") return w;
+    w.text = f.weight_na;
+    w.from_weight_na = true;
+    double v = 0;
+    if (!parse_decimal(f.weight_na, v))
+        w.kind = RowWeight::Kind::unreadable;
+    else if (v > 0) {
+        w.kind = RowWeight::Kind::read;
+        w.value = v;
+    }
+    return w;
+}
+
+std::string bad_weight_reason(const RowWeight& w) {
+    return std::string("the body weight ") + (w.from_weight_na ? "(WEIGHT_NA) " : "") + quoted(w.text) +
+           " is not a number";
+}
+
+std::string extra_fields_reason(std::string_view extra) {
+    return "the row has fields after WEIGHT (" + quoted(extra) +
+           "); they are not read, on this line and on every other line of the file";
+}
+
 std::string data_line_notice(std::string_view source, std::size_t line, std::string_view reason) {
     std::string out(source);
     if (!out.empty()) out += ' ';
@@ -126,6 +191,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     rows.next(row);  // the header
     Animal cur;
     bool open = false;
+    bool extra_noted = false;  // the extra fields are said once for the file
     while (rows.next(row)) {
         ++line;
         int age = 0;
@@ -136,7 +202,15 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
         const bool intake_ok = parse_decimal(intake_field, intake);
         if (!age_ok) diagnose(bad_age_reason(age_field));
         if (!intake_ok) diagnose(bad_intake_reason(intake_field));
+        const std::string_view after_intake = after_field(row, 2);
+        const WeightFields weights = weight_fields(after_intake);
+        if (!extra_noted && !blank(weights.extra)) {
+            diagnose(extra_fields_reason(weights.extra));
+            extra_noted = true;
+        }
         if (!age_ok || !intake_ok) continue;
+        if (const RowWeight w = row_weight(weights); w.kind == RowWeight::Kind::unreadable)
+            diagnose(bad_weight_reason(w) + "; the day counts as not weighed");
 
         const std::string_view id = field(row, 0);
         if (open && id != cur.id) {
@@ -212,6 +286,34 @@ std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view 
     throw FileError("Built-in data set not found: " + std::string(name));
 }
 
+NoAnimalReason no_animal_reason(std::string_view text) {
+    const auto has = [](std::string_view line, char c) { return line.find(c) != std::string_view::npos; };
+    TextLines lines(text);
+    std::string_view line;
+    bool anything = false, rows = false, semicolons = false, tabs = false, commas = false;
+    for (bool header = true; lines.next(line); header = false) {
+        if (blank(line)) continue;
+        anything = true;
+        if (header) {
+            // A header written with another separator tells the file's
+            // separator too.
+            tabs = has(line, '\t') && !has(line, ';');
+            commas = has(line, ',') && !has(line, ';');
+            continue;
+        }
+        rows = true;
+        semicolons = semicolons || has(line, ';');
+        tabs = tabs || has(line, '\t');
+        commas = commas || has(line, ',');
+    }
+    if (!anything) return NoAnimalReason::empty;
+    if (!rows) return NoAnimalReason::header_only;
+    if (semicolons) return NoAnimalReason::no_row_reads;
+    if (tabs) return NoAnimalReason::tab_separated;
+    if (commas) return NoAnimalReason::comma_separated;
+    return NoAnimalReason::no_separator;
+}
+
 std::vector<std::string> open_user_data_file(Store& store, Species species, const std::filesystem::path& path) {
     const std::string name = path.string();
     std::string text;
@@ -221,13 +323,26 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
         throw DataFileRefused(e.what(), {});
     }
     AnimalScan scan = scan_animal_data(text, name);
-    if (scan.lines.empty())
-        throw DataFileRefused("No animal could be read from " + name + ".\r\n\r\n" + std::string(data_row_format) +
-                                  (scan.diagnostics.empty()
-                                       ? std::string(" The file holds no row after its header line.")
-                                       : std::string(" The rows that did not read are listed in the notices at the "
-                                                     "bottom of the main window.")),
-                              std::move(scan.diagnostics));
+    if (scan.lines.empty()) {
+        const std::string expected = std::string(data_row_format);
+        std::string why;
+        switch (no_animal_reason(text)) {
+            case NoAnimalReason::empty: why = "the file is empty"; break;
+            case NoAnimalReason::header_only: why = "the file holds no row after its header line"; break;
+            case NoAnimalReason::tab_separated: why = "its fields are separated by tabs, not by \";\""; break;
+            case NoAnimalReason::comma_separated: why = "its fields are separated by \",\", not by \";\""; break;
+            case NoAnimalReason::no_separator: why = "its rows hold no \";\" between the fields"; break;
+            case NoAnimalReason::no_row_reads:
+                throw DataFileRefused("No animal could be read from " + name + ".\r\n\r\n" + expected +
+                                          " The rows that did not read are listed in the notices at the bottom of "
+                                          "the main window.",
+                                      std::move(scan.diagnostics));
+        }
+        // The row notices would only repeat the reason on every line: one
+        // notice says it for the file.
+        throw DataFileRefused("No animal could be read from " + name + ": " + why + ".\r\n\r\n" + expected,
+                              {name + ": no animal could be read: " + why});
+    }
     store.separator_dot = locale_decimal_separator_is_dot();
     if (species == Species::pig) {
         store.Animal_fname = name;

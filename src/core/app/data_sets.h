@@ -43,6 +43,34 @@ std::string bad_age_reason(std::string_view age_field);        // "the age '12.5
 std::string bad_intake_reason(std::string_view intake_field);  // "the feed intake 'NA' is not a number"
 std::string data_line_notice(std::string_view source, std::size_t line, std::string_view reason);
 
+// The body weight of a data row. WEIGHT (the fifth field) holds it on the
+// days the animal was weighed; where WEIGHT is empty, WEIGHT_NA (the fourth
+// field) is read instead. An empty field or "NA" means "not weighed". A
+// WEIGHT that does not read as a number, or a WEIGHT_NA that is neither a
+// number nor "NA", is unreadable: the day counts as not weighed and the
+// readers say so. A WEIGHT_NA of 0 or below is taken as "not weighed".
+struct RowWeight {
+    enum class Kind { none, read, unreadable };
+    Kind kind = Kind::none;
+    double value = 0;         // when read
+    std::string_view text;    // the field read, or the one that did not read
+    bool from_weight_na = false;
+};
+
+// The fields of a row after FEED_INTAKE: WEIGHT_NA and WEIGHT, each up to
+// the next ";" or the line end, and what follows the ";" after WEIGHT (the
+// extra fields, which no reader uses).
+struct WeightFields {
+    std::string_view weight_na, weight, extra;
+};
+WeightFields weight_fields(std::string_view after_intake);
+RowWeight row_weight(const WeightFields& fields);
+
+// The reasons the readers give about weights and extra fields, e.g. "the
+// body weight 'abc' is not a number".
+std::string bad_weight_reason(const RowWeight& weight);
+std::string extra_fields_reason(std::string_view extra);
+
 // The scan keeps this many notices and then one line that counts the rest,
 // so a file of another format cannot flood the notice memo.
 inline constexpr std::size_t max_scan_diagnostics = 300;
@@ -111,13 +139,21 @@ std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view 
 
 // A user data file that was not opened: the message names the file and the
 // reason (it cannot be read, it is not a data file, or no animal could be
-// read from it, with the expected row format); `notices` are the scan's
-// lines about the rows that did not read.
+// read from it and why, with the expected row format); `notices` are the
+// scan's lines about the rows that did not read, or one line with the
+// reason when that reason holds for every row (another separator).
 struct DataFileRefused : FileError {
     DataFileRefused(const std::string& message, std::vector<std::string> scan_notices)
         : FileError(message), notices(std::move(scan_notices)) {}
     std::vector<std::string> notices;
 };
+
+// Why the text of a data file yields no animal: it is empty (nothing but
+// blanks and line ends), holds a header line and no row, its rows are
+// separated by tabs or "," (or by nothing at all) instead of ";", or its
+// rows hold ";" but none of them reads.
+enum class NoAnimalReason { empty, header_only, tab_separated, comma_separated, no_separator, no_row_reads };
+NoAnimalReason no_animal_reason(std::string_view text);
 
 // User files (the path is stored as the data-set name). The file is read
 // and scanned first; only a file that yields at least one animal is

@@ -11,8 +11,9 @@ inline constexpr int track_width = 317;
 
 // Position of value v on a slider of `width` steps between lower and upper:
 // (v - lower) / (upper - lower) * width, truncated towards zero. Equal limits
-// (or a non-finite value) give position 0. The result may lie outside
-// 0..width (the slider then shows its nearest end).
+// give width for a value above them and 0 otherwise; a non-finite value
+// gives 0. The result may lie outside 0..width (the slider then shows its
+// nearest end).
 int trackPosition(double v, double lower, double upper, int width = track_width);
 
 // Value at a position: lower + (upper - lower) * position / width.

@@ -90,7 +90,7 @@ bool BroilerSession::refresh() {
     // before until one of the new set is accepted: the birds and the name
     // listed stay, and the user is told why.
     if (started_ && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
-        message(fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname));
+        message(fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname), "Refresh");
         return false;
     }
     start(true);
@@ -558,12 +558,23 @@ int BroilerSession::picked_position() const {
     return trackPosition(picked_->cur, picked_->L, picked_->U, composition_track_width);
 }
 
+int BroilerSession::value_position() const {
+    if (!picked_) return 0;
+    return trackPosition(panel.cur_val_e, picked_->L, picked_->U, composition_track_width);
+}
+
 bool BroilerSession::move_slider(int position) {
     Operation op(*this);
     if (!picked_) return false;
     const int tag = picked_->tag;
+    const DietPanel before = panel;
     panel.move_slider(tag, trackValue(position, picked_->L, picked_->U, composition_track_width));
     const bool ok = simulation5();
+    if (!ok && run_failed_) {
+        // A value at which the run fails is refused: the diets keep the values of the last run.
+        panel = before;
+        return false;
+    }
     redraw();
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
@@ -588,8 +599,12 @@ bool BroilerSession::force_diets() {
     const AaTable& eff = r->kAA;
     const bool on[4] = {false, true, panel.CheckBoxDiet2, panel.CheckBoxDiet2 && panel.CheckBoxDiet3};
     auto start_day = [](const BroilerRun& x, int d) { return d == 1 ? 1 : x.napk[d]; };
-    auto refuse = [&](const char* text) {
-        message(text, "");
+    auto refuse = [&](const std::string& text) {
+        // A search reports its refusal once, when it has put everything back.
+        if (in_MinN_)
+            refusal_ = text;
+        else
+            message(text, "");
         CheckBoxForcedReq = false;
         CheckBoxForcedReqClick();
         return false;
@@ -633,12 +648,8 @@ bool BroilerSession::force_diets() {
         }
     } catch (const Error& e) {
         if (in_MinN_ && !dynamic_cast<const ModelError*>(&e)) throw;
-        message(std::string("Forcing the AA and P contents to meet the required values\r\nis not possible: ") + e.what() +
-                    " No change happened.",
-                "");
-        CheckBoxForcedReq = false;
-        CheckBoxForcedReqClick();
-        return false;
+        return refuse(std::string("Forcing the AA and P contents to meet the required values\r\nis not possible: ") +
+                      e.what() + " No change happened.");
     }
 
     // Each diet in turn, on the requirements of the bird fed the diets forced before it.
@@ -687,7 +698,11 @@ void BroilerSession::CheckBoxForcedReqClick() {
     Operation op(*this);
     if (!started_) return;
     // A refused forcing clears the box and comes back here.
-    if (CheckBoxForcedReq && !force_diets()) return;
+    if (CheckBoxForcedReq) {
+        if (!force_diets()) return;
+        // The energy values follow the forced contents.
+        panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    }
     redraw();
     if (picked_) pick(picked_->tag);
 }
@@ -726,6 +741,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
     const bool forced_before = CheckBoxForcedReq;
     const auto run_before = std::make_unique<BroilerRun>(*current_);
     const std::string id_before = simulated_id_;
+    refusal_.clear();
     in_MinN_ = true;
     try {
         r = search_switch_points(*this, broiler_switch_search, progress);
@@ -734,12 +750,15 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         throw;
     }
     in_MinN_ = false;
-    if (r.outcome == SearchOutcome::Cancelled) {
+    if (r.outcome == SearchOutcome::Cancelled || r.outcome == SearchOutcome::Refused) {
+        // Nothing of the search stays: the diets, the switch values, the
+        // forcing and the run are as they were.
         panel = panel_before;
         CheckBoxForcedReq = forced_before;
         *current_ = *run_before;
         simulated_id_ = id_before;
         picked_.reset();
+        if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
     } else if (r.outcome == SearchOutcome::Failed) {
         message(kSearchFailed, "Warning");
     }
@@ -753,8 +772,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
 
 bool BroilerSession::set_all_temperatures(const std::string& t) {
     Operation op(*this);
-    const int days = run() ? run()->duration : 0;
-    if (!nutrient::set_all_temperatures(climate, t, days)) return false;
+    if (!nutrient::set_all_temperatures(climate, t)) return false;
     simulation5();
     redraw();
     return true;

@@ -64,6 +64,8 @@ inline constexpr const char* kNegativeResidue =
     "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No change happened.";
 inline constexpr const char* kSearchFailed =
     "The N surplus minimization process failed.\r\nPlease re-estimate the parameters with a higher CP content.";
+// Followed by the forcing's own refusal.
+inline constexpr const char* kSearchRefused = "The N surplus minimization process cannot run with forced diets.\r\n";
 
 // The designed width of the composition slider, in steps.
 inline constexpr int composition_track_width = 381;
@@ -159,12 +161,19 @@ public:
     std::optional<nutrient::SliderSetup> pick(int tag);
     const std::optional<nutrient::SliderSetup>& picked() const { return picked_; }
     int picked_position() const;
+    // The step of the picked value as the diets hold it now.
+    int value_position() const;
     void release_slider() { picked_.reset(); }
+    // A value at which the run fails is refused: the diets keep the values
+    // of the last run (reported once) and false is returned.
     bool move_slider(int position);
 
     // --- Forcing and search --------------------------------------------
     void set_forcing(bool on) override;
     void CheckBoxForcedReqClick();
+    // A cancelled search, or one that cannot force the diets (reported
+    // once), leaves the diets, the switch values, the forcing and the run as
+    // they were.
     nutrient::SwitchSearchResult minimize_N(const nutrient::SearchProgress& progress = {});
     bool searching() const { return in_MinN_; }
 
@@ -199,6 +208,7 @@ private:
     void set_diet(int diet, bool on) override;
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
+    bool forced() const override { return CheckBoxForcedReq; }
     double BW(int day) const override;
     int Agemm(int day) const override;
     int duration() const override;
@@ -233,6 +243,7 @@ private:
     fitting::AnimalRecords records_;
     MeasuredDays measured_;
 
+    std::string refusal_;  // why the forcing was refused during the search
     std::array<double, 6> G_{}, L_{}, U_{};  // 1..5
     std::string duration_text_ = "42";
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "app/errors.h"
@@ -121,6 +123,80 @@ std::string edit_text_refusal(int n, std::string_view text) {
 }
 
 std::string multiplier_text_refusal(std::string_view text) { return text_refusal(KeyFilterKind::multiplier, text, true); }
+
+int decimals_of(std::string_view text) {
+    const auto at = text.find_first_of(".,");
+    if (at == std::string_view::npos) return 0;
+    int d = 0;
+    for (std::size_t i = at + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++d;
+    return d;
+}
+
+int typed_decimals(int n) {
+    const ControlParam& c = control_param(n);
+    if (c.filter != KeyFilterKind::none) return key_filter(c.filter).decimals;
+    const std::string_view f = c.format;  // "%w.pf"
+    int d = 0;
+    const auto dot = f.find('.');
+    if (dot != std::string_view::npos)
+        for (std::size_t i = dot + 1; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) d = d * 10 + (f[i] - '0');
+    return d;
+}
+
+namespace {
+
+int scale_digits(const ControlParam& c) {
+    return c.scale == Scale::times100 ? 2 : c.scale == Scale::times1000 ? 3 : 0;
+}
+
+// The shortest fixed-form text that reads back as v, its separator moved
+// `shift` digits to the right (v x 10^shift written exactly).
+std::string shifted_text(double v, int shift, char sep) {
+    char buf[512];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return {};
+    std::string s(buf, r.ptr);
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative) s.erase(0, 1);
+    auto dot = s.find('.');
+    std::string whole = dot == std::string::npos ? s : s.substr(0, dot);
+    std::string frac = dot == std::string::npos ? "" : s.substr(dot + 1);
+    for (int i = 0; i < shift; ++i) {
+        whole += frac.empty() ? '0' : frac.front();
+        if (!frac.empty()) frac.erase(0, 1);
+    }
+    while (whole.size() > 1 && whole.front() == '0') whole.erase(0, 1);
+    return (negative ? "-" : "") + whole + (frac.empty() ? "" : sep + frac);
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+double held_value(int n, std::string_view text) {
+    const ControlParam& c = control_param(n);
+    const int shift = scale_digits(c);
+    if (shift == 0 || decimals_of(text) <= typed_decimals(n)) return stored_value(n, text);
+    // Read as the decimal it writes: the digits with the exponent of the
+    // scale, rounded once.
+    std::string t(trim(text));
+    t += shift == 2 ? "e-2" : "e-3";
+    return strtofloatSajat(t);
+}
+
+std::string exact_text(int n, double value, char sep) {
+    const ControlParam& c = control_param(n);
+    if ((n == 86 && value == -1) || !std::isfinite(value)) return "";
+    std::string t = shifted_text(value, scale_digits(c), sep);
+    if (t.empty()) return t;
+    double back = 0;
+    if (parse_decimal(t, back) && same_bits(held_value(n, t), value)) return t;
+    // A short text of a scaled value that its quotient misses: written with
+    // one more digit than one can type, it reads as the decimal it writes.
+    if (t.find(sep) == std::string::npos) t += sep;
+    while (decimals_of(t) <= typed_decimals(n)) t += '0';
+    return t;
+}
 
 void fill_panel(const param_species& p, Panel panel, bool defaults, EditTexts& texts, char decimal_separator) {
     for (int n : panel_file_edits(panel)) {

@@ -61,6 +61,29 @@ std::string edit_text_refusal(int n, std::string_view text);
 // The same for a multiplier text, which may also be blank.
 std::string multiplier_text_refusal(std::string_view text);
 
+// ---- texts that keep every digit of a value (project files)
+
+// A panel shows its values rounded to the digits of its format, while the
+// parameters keep every digit (the defaults, a fresh window's values). An
+// exact text keeps them: it has more digits after the separator than one can
+// type into the edit, and it reads as the decimal number it writes, shifted
+// for the edits that show a value x100 or x1000 (so 0.5929648 in a feed
+// fraction is 0.005929648, which the quotient 0.5929648 / 100 of a typed
+// text may miss).
+
+// The digits after the decimal separator ("." or ",") of a text; 0 without one.
+int decimals_of(std::string_view text);
+// The digits one can type after the separator of edit n (those its fill
+// shows for an edit without key filter).
+int typed_decimals(int n);
+// The value of a text of edit n: an exact text as above, any other text as
+// its Apply stores it (stored_value). Throws ConversionError.
+double held_value(int n, std::string_view text);
+// An exact text of value v for edit n (decimal form, the given separator),
+// or the text an Apply stores as v when that is shorter; "" for the meal
+// interval (86) at -1 and for a value that is not finite.
+std::string exact_text(int n, double value, char decimal_separator);
+
 // ---- fill and Apply
 
 // Sets the texts of a panel's edits from the current values (defaults false)

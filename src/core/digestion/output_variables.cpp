@@ -305,9 +305,9 @@ std::string_view output_unit(int k) {
     if (k <= 15) return "(g/min)";
     if (k <= 17) return "";
     if (k <= 253) return "(g)";
-    if (k <= 260) return "(g/j)";
+    if (k <= 260) return "(g/d)";
     if (k <= 264) return "(g)";
-    return "(g/j)";
+    return "(g/d)";
 }
 
 const std::string& output_caption(int k) {

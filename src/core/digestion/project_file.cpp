@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "app/errors.h"
@@ -44,6 +45,69 @@ private:
     std::vector<std::string> lines_;
     int number_ = 0;
 };
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+EditTexts project_texts(const param_species& p, const EditTexts& shown, char sep) {
+    EditTexts held = shown;
+    for (int n = 1; n <= control_count; ++n) {
+        if (!control_param(n).shown) continue;
+        const std::string& t = shown[n];
+        const double v = control_value(p, n);
+        double read = 0;
+        try {
+            read = held_value(n, t);
+        } catch (const ConversionError&) {
+            continue;  // not a number: kept as it stands
+        }
+        if (same_bits(read, v) || t != display_text(n, v, sep)) continue;
+        const std::string exact = exact_text(n, v, sep);
+        if (!exact.empty()) held[n] = exact;
+    }
+    return held;
+}
+
+namespace {
+
+std::string shown_text(int n, const std::string& held, char sep) {
+    if (!control_param(n).shown || held.empty()) return held;
+    if (decimals_of(held) <= typed_decimals(n)) return held;
+    double v = 0;
+    try {
+        v = held_value(n, held);
+    } catch (const ConversionError&) {
+        return held;
+    }
+    return display_text(n, v, sep);
+}
+
+}  // namespace
+
+EditTexts shown_texts(const EditTexts& held, char sep) {
+    EditTexts shown;
+    for (int n = 1; n <= control_count; ++n) shown[n] = shown_text(n, held[n], sep);
+    return shown;
+}
+
+void apply_project_values(param_species& p, const EditTexts& held) {
+    for (int n = 1; n <= control_count; ++n)
+        if (control_param(n).shown) control_value(p, n) = held_value(n, held[n]);
+}
+
+namespace {
+
+// A derived edit's text from the file when it is an exact text of the value
+// behind `shown`, the text the panel derives; otherwise the derived text
+// itself.
+std::string derived_text(int n, const std::string& held, const std::string& shown, char sep) {
+    try {
+        if (decimals_of(held) > typed_decimals(n) && display_text(n, held_value(n, held), sep) == shown) return held;
+    } catch (const ConversionError&) {
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -138,19 +202,22 @@ DigestionProject parse_project(std::string_view text, char decimal_separator) {
     const auto fail_at = [&](int n, const std::string& why) -> void {
         throw FileError("Line " + std::to_string(text_line[static_cast<std::size_t>(n)]) + " of the project file: " + why);
     };
-    // The derived edits as the panels derive them while one types: the
-    // residual feed fraction and the two dependent retention shares. A panel
-    // whose Apply button they would disable is refused.
-    const FeedResidual residual = FeedResBeirColor(p.texts, decimal_separator);
+    // The derived edits as the panels derive them while one types from what
+    // they show: the residual feed fraction and the two dependent retention
+    // shares. A panel whose Apply button they would disable is refused. The
+    // file's own text stands where it holds the exact value of what the
+    // panel derives.
+    const EditTexts shown = shown_texts(p.texts, decimal_separator);
+    const FeedResidual residual = FeedResBeirColor(shown, decimal_separator);
     if (!residual.apply_enabled)
         fail_at(69, "the feed fractions add up to more than 100 % (residual " + residual.text + ")");
-    p.texts[69] = residual.text;
-    const DerivedShares shares = MRTLICBeirColor(p.texts, decimal_separator);
+    p.texts[69] = derived_text(69, p.texts[69], residual.text, decimal_separator);
+    const DerivedShares shares = MRTLICBeirColor(shown, decimal_separator);
     if (!shares.apply_enabled)
         fail_at(80, "the stomach and small-intestine shares add up to more than 100 % (large intestine " +
                         shares.lic_text + ")");
-    p.texts[79] = shares.si2_text;
-    p.texts[80] = shares.lic_text;
+    p.texts[79] = derived_text(79, p.texts[79], shares.si2_text, decimal_separator);
+    p.texts[80] = derived_text(80, p.texts[80], shares.lic_text, decimal_separator);
     if (!pattern_panel_valid(p.texts)) fail_at(90, "the morning and evening meal proportions add up to more than 100 %");
 
     for (int n = 1; n <= control_count; ++n) {

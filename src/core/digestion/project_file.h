@@ -20,6 +20,14 @@
 // multipliers, the chart variables and the selector. An error names the line
 // and changes nothing. The derived texts (69, 79, 80) are recomputed from the
 // others, as typing does.
+//
+// A panel shows its values rounded to the digits of its format, while the
+// parameters keep every digit (the defaults, a fresh window's values). So
+// that a project reopens with the values it was saved with, an edit whose
+// text does not give its value back holds the value's exact text instead
+// (project_texts); on reading, such a text, with more digits than the panel
+// shows and one can type, is put into effect as it stands and shown as a
+// fill shows it (shown_texts, apply_project_values).
 #include <array>
 #include <filesystem>
 #include <string>
@@ -57,6 +65,21 @@ int description_line_count(std::string_view description);
 // The lines a project file holds for the description: every line break
 // (CRLF, LF or CR) starts one more, a final one too; 0 for an empty text.
 int description_lines_written(std::string_view description);
+
+// The texts a project holds for panels that show `shown` while
+// configuration p holds the values: each text as shown when it gives the
+// value back (typed and applied); when it is the value as a fill shows it,
+// the value's exact text (exact_text); otherwise (typed, not applied) as
+// shown.
+EditTexts project_texts(const param_species& p, const EditTexts& shown, char decimal_separator);
+// What the panels show for the texts of a project: a text with more digits
+// after the separator than its panel shows and its key filter lets one type
+// (an exact text) as a fill shows its value; every other text as it stands.
+EditTexts shown_texts(const EditTexts& held, char decimal_separator);
+// Puts the values of a project's texts into configuration p, every edit as
+// its panel's Apply stores it (the residual and the derived shares as the
+// project holds them). The texts must have been read by parse_project.
+void apply_project_values(param_species& p, const EditTexts& held);
 
 std::string project_text(const DigestionProject& p);
 // Written through a temporary file renamed over the target. Throws FileError.

@@ -6,7 +6,7 @@
 // the time-series file's columns and of the output variables).
 //
 // A point that a run does not compute holds "no value": the quiet NaN with
-// the sign bit set (`no_value`), written to the time-series file as -NAN.
+// the sign bit set (`no_value`), an empty field of the time-series file.
 #include <cstddef>
 #include <limits>
 #include <memory>

@@ -111,10 +111,10 @@ char* format_general_to(char* out, double v, char sep) {
     auto put = [&out](std::string_view t) {
         for (char ch : t) *out++ = ch;
     };
-    if (std::isnan(v)) {
-        put(std::signbit(v) ? "-NAN" : "NAN");
-        return out;
-    }
+    // A point without value is an empty field: R, pandas and spreadsheets
+    // all read that as missing (a text such as NAN makes them read the whole
+    // column as text).
+    if (std::isnan(v)) return out;
     if (std::isinf(v)) {
         put(v < 0 ? "-INF" : "INF");
         return out;
@@ -180,7 +180,6 @@ const std::vector<S>& timeseries_columns(bool chicken) {
 std::string timeseries_header(bool chicken) {
     std::string h = "t;";
     for (S s : timeseries_columns(chicken)) {
-        if (s == S::FUFSTOSI1 || s == S::QDFSI1 || s == S::QDFLIC) h += ' ';
         h += series_name(s);
         h += ';';
     }

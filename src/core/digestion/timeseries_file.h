@@ -8,8 +8,10 @@
 //
 // Numbers are written in the general form with 15 significant digits:
 // fixed for decimal exponents -3..15 (0.00012, 1234.5, 1200), scientific
-// otherwise (1.5E-5, 2.5E20); 0 for zero of either sign; NAN, -NAN (a point
-// without value), INF and -INF. The decimal separator is a parameter.
+// otherwise (1.5E-5, 2.5E20); 0 for zero of either sign; nothing (an empty
+// field) for a point without value; INF and -INF. The decimal separator is a
+// parameter. The header has as many fields as the lines, and no column name
+// has blanks at its ends.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +24,7 @@ std::string format_general(double v, char decimal_separator);
 
 // The series written after the minute column, in file order.
 const std::vector<S>& timeseries_columns(bool chicken);
-// The header line without line end (with the blanks before FUFSTOSI1,
-// QDFSI1 and QDFLIC that the file format has).
+// The header line without line end.
 std::string timeseries_header(bool chicken);
 
 // Writes the file through a temporary file renamed over the target, so a

@@ -57,6 +57,8 @@ void FattyAcidSession::initialise() {
     plan_ok_ = false;
     used_Lys_ = 0;
     pigs_.clear();
+    sliders_ = {};
+    sliders_set_ = false;
 
     read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT_, sequence_size_, false);
     store_.sequence_size = sequence_size_;
@@ -102,6 +104,8 @@ void FattyAcidSession::choose_plan(int index) {
     // plan before is gone, also when this one is refused.
     charts_ = {};
     too_much_ = false;
+    sliders_ = {};
+    sliders_set_ = false;
     if (FeedSequence_ != 0) {
         plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
         plan_ok_ = true;
@@ -174,6 +178,7 @@ void FattyAcidSession::select(int r) {
                                                 pig.id, Species::pig);
     current_row_ = r;
     sliders_.SliderInit(second_feed());
+    sliders_set_ = true;
     run_current();
 }
 
@@ -181,6 +186,7 @@ void FattyAcidSession::reset() {
     require_biphase();
     if (current_row_ < 1) return;
     sliders_.SliderInit(second_feed());
+    sliders_set_ = true;
     run_current();
 }
 

@@ -50,7 +50,7 @@
 
 namespace kv::fattyacid {
 
-inline constexpr const char* biphase_message = "Please select a Biphase feed sequence plan";
+inline constexpr const char* biphase_message = "Please select a feed sequence plan with a diet switch";
 inline constexpr const char* too_much_text = "Crude fat < SumFA";
 inline constexpr int default_biphase_plan = 2;
 
@@ -132,6 +132,10 @@ public:
     bool move_slider(int k, int position);
 
     const DietSliders& sliders() const { return sliders_; }
+    // The sliders hold the second feed of the chosen plan: a pig has been
+    // selected (or reset) under it. Choosing a plan clears them, so nothing
+    // of the plan before stays on them.
+    bool sliders_set() const { return sliders_set_; }
     const FattyAcidResult& result() const { return *result_; }
     const FattyAcidCharts& charts() const { return charts_; }
     // The fatty acids exceeded the crude fat on some day of the last run.
@@ -176,6 +180,7 @@ private:
     fitting::AnimalRecords records_;
 
     DietSliders sliders_;
+    bool sliders_set_ = false;
     std::unique_ptr<FattyAcidResult> result_;
     FattyAcidCharts charts_;
     bool too_much_ = false;

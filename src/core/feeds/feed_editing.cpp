@@ -218,6 +218,14 @@ FeedSaveRefusal feed_save_refusal(const FeedForm& form, char decimal_separator) 
     return {};
 }
 
+std::optional<FeedEnergies> shown_energies(const FeedForm& form, const EnergyCoefficients& coef,
+                                           char decimal_separator) {
+    FeedForm values = form;
+    values.name = "named";  // only the values count here
+    if (!feed_save_refusal(values, decimal_separator).reason.empty()) return std::nullopt;
+    return form_energies(form, coef);
+}
+
 std::string feed_limit_message() {
     return "The number of different feed compositions is limited to " + std::to_string(max_feed_size);
 }

@@ -8,6 +8,7 @@
 //   derived_values        organic matter and residue shown beside the edits,
 //                         and whether the feed may be saved
 //   form_energies         pig and poultry energy of the edits as they stand
+//   shown_energies        the same, or none while the values are refused
 //   feed_from_form        the edits converted and checked, all or nothing
 //   store_feed            put a feed into the table (replace or append)
 //   FeedUsed              whether any plan names a feed
@@ -19,6 +20,7 @@
 // feeds.
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -118,6 +120,14 @@ struct FeedSaveRefusal {
     std::string reason, edit_name;
 };
 FeedSaveRefusal feed_save_refusal(const FeedForm& form, char decimal_separator);
+
+// The energy values to show beside the edits: form_energies while the
+// values as typed can be saved, none while they are refused (a value that
+// is not a number or lies out of range, a negative organic matter or
+// residue): the energy of a feed that cannot exist would mislead. The name
+// plays no part.
+std::optional<FeedEnergies> shown_energies(const FeedForm& form, const EnergyCoefficients& coef,
+                                           char decimal_separator);
 
 // "The number of different feed compositions is limited to 100"
 std::string feed_limit_message();

@@ -141,7 +141,12 @@ PlanRow plan_row(int id, const PlanForm& form, const Store& store) {
 }
 
 std::array<std::string, 11> plan_list_columns(const PlanRow& p) {
-    return {p[1], p[2], p[8], p[9], p[10], p[6], p[7], p[11], p[12], p[13], p[14]};
+    // A unit belongs to its condition: a plan stored with a unit but without
+    // a switch (the built-in single-diet plans carry "kg") shows none.
+    const auto unit = [](const std::string& condition, const std::string& text) {
+        return has(whole_number(condition, 0)) ? text : std::string();
+    };
+    return {p[1], p[2], p[8], p[9], p[10], p[6], unit(p[5], p[7]), p[11], p[12], p[13], unit(p[16], p[14])};
 }
 
 PlanEdit AddnewFeedSequenceToList(PlanTable& plans, int& sequence_size, const PlanForm& form, const Store& store) {

@@ -78,7 +78,8 @@ std::string plan_name_for_storage(std::string_view typed);
 // feed table throws RangeError.
 PlanRow plan_row(int id, const PlanForm& form, const Store& store);
 
-// Plan fields 1, 2, 8, 9, 10, 6, 7, 11, 12, 13, 14.
+// Plan fields 1, 2, 8, 9, 10, 6, 7, 11, 12, 13, 14; a unit (7, 14) only
+// where its condition (5, 16) is set.
 std::array<std::string, 11> plan_list_columns(const PlanRow& plan);
 
 enum class PlanEdit { done, duplicate, full, read_only, nothing_selected };

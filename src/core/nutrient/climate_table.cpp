@@ -87,11 +87,10 @@ int typed_temperature(std::string_view text) {
 
 int typed_age(std::string_view text) { return whole_number_within(text, -max_age_days, max_age_days, "an age (days)"); }
 
-bool set_all_temperatures(ClimateTable& t, std::string_view temperature, int duration) {
+bool set_all_temperatures(ClimateTable& t, std::string_view temperature) {
     if (blank(temperature)) return false;
     const int value = typed_temperature(temperature);
-    const int last = duration < max_days ? duration : max_days;
-    for (int k = 1; k <= last; ++k) t.T_ambient_194[k] = value;
+    for (int k = 1; k <= max_days; ++k) t.T_ambient_194[k] = value;
     return true;
 }
 

@@ -6,7 +6,7 @@
 //
 // How to call it:
 //   nutrient::ClimateTable t = nutrient::readTempFile_rs(nutrient::pig_climate);
-//   nutrient::set_all_temperatures(t, 18, duration);
+//   nutrient::set_all_temperatures(t, "18");
 //   auto r = nutrient::set_temperature_range(t, {"100", "104", "20", "25"}, first_age, last_age, nutrient::pig_climate);
 //   if (r == nutrient::RangeOutcome::Incorrect) show nutrient::age_range_refusal(first_age, last_age);
 //
@@ -54,9 +54,10 @@ inline constexpr int max_typed_temperature = 99;
 int typed_temperature(std::string_view text);
 int typed_age(std::string_view text);
 
-// Sets days 1..duration to the temperature; a blank text does nothing and
-// returns false.
-bool set_all_temperatures(ClimateTable& t, std::string_view temperature, int duration);
+// Sets every day of the table (1..max_days) to the temperature, so that an
+// animal simulated later for more days than the one on show gets it on all
+// of its days too; a blank text does nothing and returns false.
+bool set_all_temperatures(ClimateTable& t, std::string_view temperature);
 
 // The texts of the range edits; the setter may copy one temperature into the
 // other blank one, as the window shows afterwards.

@@ -11,6 +11,7 @@ namespace kv::nutrient {
 namespace {
 
 struct Cancelled {};
+struct Refused {};
 
 class Search {
 public:
@@ -24,6 +25,8 @@ public:
             r_.surplus = h_.CalcNSurplus();
         } catch (const Cancelled&) {
             r_.outcome = SearchOutcome::Cancelled;
+        } catch (const Refused&) {
+            r_.outcome = SearchOutcome::Refused;
         } catch (const kv::Error& e) {
             r_.outcome = SearchOutcome::Failed;
             r_.error = e.what();
@@ -46,11 +49,21 @@ private:
         return {lower(kind, ref_day), static_cast<int>(std::trunc(at(kind, h_.duration()))) - 1};
     }
 
+    // The forcing, switched on or run again, must have held.
+    void force_on() {
+        h_.set_forcing(true);
+        if (!h_.forced()) throw Refused{};
+    }
+    void force() {
+        h_.force();
+        if (!h_.forced()) throw Refused{};
+    }
+
     double evaluate(int diet, int value) {
         if (progress_ && !progress_(r_.evaluations, estimate_)) throw Cancelled{};
         h_.set_condition_value(diet, value);
         h_.simulate();
-        h_.force();
+        force();
         ++r_.evaluations;
         return h_.CalcNSurplus();
     }
@@ -61,7 +74,7 @@ private:
             h_.set_condition_value(2, lower(kind_before, 1));
         h_.set_diet(2, true);
         h_.set_diet(3, false);
-        h_.set_forcing(true);
+        force_on();
         // Switching diet 2 on may have chosen its kind (a one-diet plan gets body weight).
         const int kind2 = h_.condition_kind(2);
 
@@ -88,12 +101,12 @@ private:
         h_.set_diet(2, true);
         h_.set_diet(3, true);
         h_.simulate();
-        h_.force();
+        force();
         h_.set_diet(2, true);
         const int kind3_now = h_.condition_kind(3);
         const Range r3 = range(kind3_now, h_.napk2());
         h_.set_diet(3, true);
-        h_.set_forcing(true);
+        force_on();
         estimate_ = r_.evaluations + r3.width() + 4;
         for (int x = r3.lo; x <= r3.up; ++x) {
             const double v = evaluate(3, x);
@@ -115,7 +128,7 @@ private:
             h_.set_condition_value(2, current2());
         }
         h_.simulate();
-        h_.force();
+        force();
 
         refine(diet3, std::max(r2.width(), r3.width()));
         r_.diet3 = diet3;

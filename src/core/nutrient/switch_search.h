@@ -10,7 +10,8 @@
 // How to call it:
 //   struct MyHost : nutrient::SwitchSearchHost { ... };
 //   nutrient::SwitchSearchResult r = nutrient::search_switch_points(host, nutrient::pig_switch_search, progress);
-//   r.outcome: Done, Cancelled (the host restores its panel) or Failed (r.error)
+//   r.outcome: Done, Cancelled or Refused (the host restores its panel), or
+//   Failed (r.error)
 //
 // Switch values are whole numbers: days of age (kind 1) or kg of body
 // weight (kind 2). One evaluation of a value writes it, simulates, forces
@@ -19,6 +20,10 @@
 // keeps a value only where three diets beat the best two-diet surplus.
 // Then both values walk downwards one unit at a time while the surplus does
 // not rise, round after round, until a round changes neither.
+//
+// Every evaluation compares forced diets, so a forcing the host refuses
+// (its box unticked by the refusal) ends the search at once as Refused:
+// surpluses with and without forcing are not comparable.
 //
 // The progress callback is asked between evaluations; it never changes
 // the result, only whether the search goes on.
@@ -45,6 +50,8 @@ public:
     virtual void set_forcing(bool on) = 0;
     virtual void simulate() = 0;
     virtual void force() = 0;  // the forcing handler, as after a change of the diets
+    // Whether the forcing box is ticked; a refused forcing unticks it.
+    virtual bool forced() const = 0;
     // Of the latest run.
     virtual double CalcNSurplus() const = 0;
     virtual double BW(int day) const = 0;
@@ -67,7 +74,7 @@ inline constexpr SwitchSearchSpecies pig_switch_search{};
 // best value writes 0.
 inline constexpr SwitchSearchSpecies broiler_switch_search{false, false};
 
-enum class SearchOutcome { Done, Cancelled, Failed };
+enum class SearchOutcome { Done, Cancelled, Refused, Failed };
 
 struct SwitchSearchResult {
     SearchOutcome outcome = SearchOutcome::Done;

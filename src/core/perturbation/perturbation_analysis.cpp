@@ -47,6 +47,7 @@ bool PerturbationAnalysis::rfi_jrp_by_id(const std::string& sID) {
     oDfis = rec.oDfis;
     num_odfi = rec.num_odfi;
     num_odfiMissing = rec.num_odfiMissing;
+    record_fault = rec.order_fault;
     for (int i = 1; i <= num_odfi; ++i) {
         Age[i] = oAge[i];
         Dfi[i] = oDfi[i];
@@ -60,6 +61,10 @@ bool PerturbationAnalysis::rfi_jrp_by_id(const std::string& sID) {
     return true;
 }
 
+std::string PerturbationAnalysis::missing_days_text() const {
+    return record_fault.empty() ? std::to_string(num_odfiMissing) : "not counted: " + record_fault;
+}
+
 bool PerturbationAnalysis::MissingDataSubstituion() {
     require(Stage::data, "Missing data substitution");
     stage_ = Stage::data;
@@ -67,7 +72,9 @@ bool PerturbationAnalysis::MissingDataSubstituion() {
     const GapFill g = fill_missing_days(Age, Dfi, num_dfi, ctx_, selectedID);
     NumDupl = g.NumDupl;
     if (!g.refusal.empty()) {
-        say(g.refusal);
+        // A repeated day or ages going back: the record says where and what
+        // to change.
+        say(record_fault.empty() ? g.refusal : g.refusal + " In the data file, " + record_fault + ".");
         return false;
     }
     Age = g.Age;
@@ -186,7 +193,9 @@ bool PerturbationAnalysis::ResponseCalculation(int k) {
     response = std::move(r);
     responseK = k;
     const ResponseParams& f = response.fitted;
-    responseCells_[static_cast<std::size_t>(k) - 1] = {hash0_0000(f.p1, sep_), hash0_0000(f.max_compFI1, sep_),
+    // The intake left is shown in per cent, like the resistance curve (its
+    // drop below 100 %) beside it.
+    responseCells_[static_cast<std::size_t>(k) - 1] = {hash0_00(f.p1 * 100, sep_), hash0_0000(f.max_compFI1, sep_),
                                                        hash0_00(f.tbeg1, sep_), hash0_00(f.tstop1, sep_)};
     if (response.fit_failed)
         say("The fit of the response model did not converge; the values shown are those of its last iteration.");

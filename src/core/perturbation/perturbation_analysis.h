@@ -92,6 +92,12 @@ public:
     Series oDfi;
     FixedSeries<std::string, series_capacity> oDfis;
     int num_odfi = 0, num_odfiMissing = 0;
+    // A day recorded twice or ages that go back in the record as read, with
+    // what to change (PigRecord::order_fault); empty when the ages rise.
+    std::string record_fault;
+    // What the "Data" tab shows for the missing days: num_odfiMissing, or
+    // "not counted: " and the record's fault, as no count is true then.
+    std::string missing_days_text() const;
     // The working series: the record with its CFI; gap-filled in place.
     Series Age, Dfi, cfi;
     FixedSeries<std::string, series_capacity> Dfis;
@@ -156,8 +162,10 @@ public:
     };
     PerturbChart perturbChart(int k) const;
 
-    // The four fitted values of perturbation k's response row ("#0.0000",
-    // "#0.0000", "#0.00", "#0.00"), empty until it is calculated.
+    // The four fitted values of perturbation k's response row, empty until
+    // it is calculated: the DFI left during the perturbation in per cent of
+    // the TTC's ("#0.00"), the adaptation ("#0.0000") and the fitted start
+    // and end ages ("#0.00").
     std::array<std::string, 4> responseCells(int k) const;
     struct ResponseChart {
         Points dfi, ttcDfi, dfiSim;  // daily intake chart

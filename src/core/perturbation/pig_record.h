@@ -23,6 +23,11 @@ struct PigRecord {
     FixedSeries<std::string, series_capacity> oDfis;  // the intake as written
     int num_odfi = 0;
     int num_odfiMissing = 0;  // days of the age span without a record
+    // The first day recorded twice, or the first age that goes back, in file
+    // order, with what to change ("age 100 has two records (lines 101 and
+    // 102): remove the second record of the day"); empty when the ages rise.
+    // num_odfiMissing then counts no missing days.
+    std::string order_fault;
 };
 
 struct PigRecordRead {
@@ -32,5 +37,14 @@ struct PigRecordRead {
 
 // text: the whole data set (header line first).
 PigRecordRead read_pig_record(std::string_view text, std::string_view sID);
+
+// The "NA" cell of the pig list from the missing-days field of an animal
+// list line: the field as it stands, or "repeated day" for a negative count,
+// which only more records than days give (a day recorded twice). The hint
+// goes with such a cell.
+std::string missing_days_cell(std::string_view field);
+inline constexpr const char* repeated_day_hint =
+    "This pig has more records than days: a day is recorded twice in the data file, so its days without a "
+    "record cannot be counted. Choose the pig to see which day and lines.";
 
 }  // namespace kv::perturbation

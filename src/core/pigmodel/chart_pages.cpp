@@ -202,11 +202,13 @@ ChartPage page_energy(int code, const PageSource& src, const nutrient::PageSelec
     hi.active = e <= 2;
     ur.active = e <= 1;
     nd.active = e == 0;
-    // The intake lines never appear in the legend; the % page fills them only stacked.
-    PageSeries& NE = p.add(slot::NE_line, "NE intake" + u, false);
-    PageSeries& ME = p.add(slot::ME_line, "ME intake" + u, false);
-    PageSeries& DE = p.add(slot::DE_line, "DE intake" + u, false);
-    PageSeries& GE = p.add(slot::GE_line, "GE intake" + u, false);
+    // The line of the chosen system, which the pile meets, is named in the
+    // legend; the lines of the lower systems lie on the tops of their terms.
+    // The % page fills the lines only stacked.
+    PageSeries& NE = p.add(slot::NE_line, "NE intake" + u, e == 3);
+    PageSeries& ME = p.add(slot::ME_line, "ME intake" + u, e == 2);
+    PageSeries& DE = p.add(slot::DE_line, "DE intake" + u, e == 1);
+    PageSeries& GE = p.add(slot::GE_line, "GE intake" + u, e == 0);
     NE.active = lines;
     ME.active = lines && e <= 2;
     DE.active = lines && e <= 1;

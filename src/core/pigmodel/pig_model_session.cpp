@@ -22,6 +22,8 @@ const char* const kNegativeStarch =
     "Forcing the AA and P contents to meet the required values\r\nwould result in negative starch. No change happened.";
 const char* const kSearchFailed =
     "The N surplus minimization process failed.\r\nPlease re-estimate the parameters with a higher CP content.";
+// Followed by the forcing's own refusal.
+const char* const kSearchRefused = "The N surplus minimization process cannot run with forced diets.\r\n";
 }  // namespace
 
 double& parameter(GrowthParameters& X, int k) {
@@ -301,8 +303,14 @@ std::optional<SliderSetup> PigModelSession::pick(int tag) {
 bool PigModelSession::move_slider(double value) {
     if (!picked_) return false;
     const int tag = picked_->tag;
+    const DietPanel before = panel;
     panel.move_slider(tag, value);
     const bool ok = simulation5();
+    if (!ok && run_failed_) {
+        // A value at which the run fails is refused: the diets keep the values of the last run.
+        panel = before;
+        return false;
+    }
     redraw();
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_);
@@ -336,7 +344,11 @@ bool PigModelSession::force_diets() {
         return n;
     };
     auto refuse = [&](const std::string& text) {
-        message(text, "");
+        // A search reports its refusal once, when it has put everything back.
+        if (in_MinN_)
+            refusal_ = text;
+        else
+            message(text, "");
         CheckBoxForcedReq = false;
         CheckBoxForcedReqClick();
         return false;
@@ -406,6 +418,8 @@ void PigModelSession::CheckBoxForcedReqClick() {
     }
     if (force_diets()) {
         simulation5();
+        // The energy values follow the forced contents.
+        panel.NEFuncLabel(systems_);
         redraw();
         if (picked_) pick(picked_->tag);
     }
@@ -434,6 +448,7 @@ int PigModelSession::napk2() const { return current_->napk2; }
 SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
     const DietPanel before = panel;
     const bool forced_before = CheckBoxForcedReq;
+    refusal_.clear();
     in_MinN_ = true;
     SwitchSearchResult r;
     try {
@@ -443,22 +458,26 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         throw;
     }
     in_MinN_ = false;
-    if (r.outcome == SearchOutcome::Cancelled) {
+    if (r.outcome == SearchOutcome::Cancelled || r.outcome == SearchOutcome::Refused) {
+        // Nothing of the search stays: the diets, the switch values and the
+        // forcing are as they were, and so is the run.
         panel = before;
         CheckBoxForcedReq = forced_before;
         simulation5();
         // The forcing of the search moved a picked value: the slider takes the restored one.
         if (picked_) pick(picked_->tag);
-    } else if (r.outcome == SearchOutcome::Failed) {
-        message(kSearchFailed, "Warning");
+        if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
+    } else {
+        if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
+        // The energy values of the diets the search leaves.
+        panel.NEFuncLabel(systems_);
     }
     redraw();
     return r;
 }
 
 bool PigModelSession::set_all_temperatures(const std::string& t) {
-    const int days = result() ? result()->duration : animal_.length;
-    if (!nutrient::set_all_temperatures(climate, t, days)) return false;
+    if (!nutrient::set_all_temperatures(climate, t)) return false;
     simulation5();
     redraw();
     return true;

@@ -126,13 +126,19 @@ public:
     std::optional<nutrient::SliderSetup> pick(int tag);
     const std::optional<nutrient::SliderSetup>& picked() const { return picked_; }
     void release_slider() { picked_.reset(); }
+    // Moves the picked value and simulates. A value at which the run fails
+    // is refused: the diets keep the values of the last run (panel.cur_val_e
+    // is the picked value again; the failure is reported once) and false is
+    // returned.
     bool move_slider(double value);
 
     // Forcing the diets to the requirements (the box's click).
     void set_forcing(bool on) override;
     void CheckBoxForcedReqClick();
 
-    // The switch-point search; progress may cancel (the panel is then restored).
+    // The switch-point search; progress may cancel. A cancelled search, or
+    // one that cannot force the diets (reported once), leaves the diets, the
+    // switch values, the forcing box and the run as they were.
     nutrient::SwitchSearchResult minimize_N(const nutrient::SearchProgress& progress = {});
 
     // Climate.
@@ -153,6 +159,7 @@ private:
     void set_diet(int diet, bool on) override;
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
+    bool forced() const override { return CheckBoxForcedReq; }
     double CalcNSurplus() const override;
     double BW(int day) const override;
     int Agemm(int day) const override;
@@ -180,6 +187,7 @@ private:
     bool have_run_ = false;
     bool run_failed_ = false;  // the last run started threw
     bool in_MinN_ = false;
+    std::string refusal_;  // why the forcing was refused during the search
 };
 
 }  // namespace kv::pigmodel

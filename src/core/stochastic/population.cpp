@@ -41,10 +41,10 @@ AgeWindow common_age_window(const FittedPigs& pigs) {
     AgeWindow w;
     if (pigs.ParT_size() == 0) return w;
     w.age_init_max = pigs.ParT(1)[8];
-    w.age_last_max = pigs.ParT(1)[8] + pigs.ParT(1)[9];
+    w.age_last_max = pigs.ParT(1)[8] + pigs.ParT(1)[9] - 1;
     for (int r = 2; r <= pigs.ParT_size(); ++r) {
         w.age_init_max = std::max(w.age_init_max, pigs.ParT(r)[8]);
-        w.age_last_max = std::max(w.age_last_max, pigs.ParT(r)[8] + pigs.ParT(r)[9]);
+        w.age_last_max = std::max(w.age_last_max, pigs.ParT(r)[8] + pigs.ParT(r)[9] - 1);
     }
     if (w.age_last_max > end_age - 1) {
         w.age_last_max = end_age - 1;

@@ -66,7 +66,9 @@ struct FittedPeriod {
 FittedPeriod fitted_period(const PigRun& run);
 
 // The common age window: from the latest first age to the latest end of a
-// fitted period (first age + fitted length), over every pig of the table.
+// fitted period, over every pig of the table. A fitted length counts the
+// days of the period, its first included: the period of a pig with first age
+// a and length L ends at age a + L - 1, its last record.
 // Runs end at age 479, so a window reaching further is cut there (`cut`).
 struct AgeWindow {
     double age_init_max = 0;

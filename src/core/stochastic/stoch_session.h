@@ -39,7 +39,7 @@
 
 namespace kv::stochastic {
 
-inline constexpr const char* window_title_suffix = "       Stochasticity Module ";
+inline constexpr const char* window_name = "Stochasticity Module";
 inline constexpr const char* too_few_pigs_message = "At least 4 fitted pigs are required; 15 or more are suggested.";
 inline constexpr const char* nothing_to_do_message = "There is nothing to do.";
 inline constexpr const char* nothing_to_do_title = "Empty animal list";

@@ -12,6 +12,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(298, 416);
     setModal(true);
+    placeWhenShown(this, Placement::centreOnScreen);
 
     ProductName = new QLabel(QStringLiteral("Kornelvane"), this);
     QFont bold = ProductName->font();

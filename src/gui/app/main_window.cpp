@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <cmath>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -160,6 +161,7 @@ TForm1::TForm1(std::filesystem::path folder, QWidget* parent) : QMainWindow(pare
     wireTools();
     aboutBox_ = new TAboutBox(this);
     resize(850, 579 + menuBar()->sizeHint().height());
+    placeWhenShown(this, Placement::centreOnScreen);
 }
 
 TForm1::~TForm1() = default;
@@ -233,21 +235,25 @@ void TForm1::buildButtons() {
         QColor tint;
         int curve;
         void (TForm1::*handler)();
+        QLabel** needs = nullptr;  // a tool that opens after a fit: the line saying which
+        const char* needsText = nullptr;
     };
+    const char* const needsPigFit = "Needs a fit in Pig parameter estimation";
+    const char* const needsBroilerFit = "Needs a fit in Broiler parameter estimation";
     const QColor pig(236, 170, 170), broiler(240, 212, 120), other(160, 196, 226);
     const Spec specs[] = {
         {&BitBtnParamEst, "BitBtnParamEst", "Parameter estimation of the growing pig model", "Pig parameter estimation",
          pig, 0, &TForm1::BitBtnParamEstClick},
         {&BitBtnFittedPig, "BitBtnFittedPig", "The fitted growing pig model", "Fitted pig model", pig, 1,
-         &TForm1::BitBtnFittedPigClick},
+         &TForm1::BitBtnFittedPigClick, &LabelFittedPigNeeds, needsPigFit},
         {&BitBtnParamEstBroiler, "BitBtnParamEstBroiler", "Parameter estimation of the broiler model",
          "Broiler parameter estimation", broiler, 0, &TForm1::BitBtnParamEstBroilerClick},
         {&BitBtnFittedChick, "BitBtnFittedChick", "The fitted broiler model", "Fitted broiler model", broiler, 1,
-         &TForm1::BitBtnFittedChickClick},
+         &TForm1::BitBtnFittedChickClick, &LabelFittedChickNeeds, needsBroilerFit},
         {&BitBtnModelPlay, "BitBtnModelPlay", "The fatty acid model", "Fatty acid model", other, 1,
-         &TForm1::BitBtnModelPlayClick},
+         &TForm1::BitBtnModelPlayClick, &LabelModelPlayNeeds, needsPigFit},
         {&BitBtnStoch, "BitBtnStoch", "Stochasticity of the fitted growing pig model", "Stochastic pig population",
-         other, 3, &TForm1::BitBtnStochClick},
+         other, 3, &TForm1::BitBtnStochClick, &LabelStochNeeds, needsPigFit},
         {&BitBtnPerturb, "BitBtnPerturb", "Modelling Response to Perturbation", "Response to perturbation", other, 2,
          &TForm1::BitBtnPerturbClick},
         {&BitBtnDigest, "BitBtnDigest", "Modelling digestibility", "Digestibility", other, 3,
@@ -262,12 +268,30 @@ void TForm1::buildButtons() {
         b->setIconSize(QSize(160, 124));
         b->setToolTip(QString::fromUtf8(s.hint));
         b->setProperty(kHintProperty, QString::fromUtf8(s.hint));
+        // The name written on the glyph, for screen readers (and the guide).
+        b->setAccessibleName(QString::fromUtf8(s.label));
         auto handler = s.handler;
         connect(b, &QPushButton::clicked, this, guarded([this, handler] { (this->*handler)(); }));
-        grid->addWidget(b, k / 4, k % 4);
+        // Each row of buttons has a row of notes under it.
+        grid->addWidget(b, 2 * (k / 4), k % 4);
         *s.field = b;
+        if (s.needs) {
+            auto* note = new QLabel(QString::fromUtf8(s.needsText), central);
+            note->setObjectName(QString::fromUtf8(s.name).replace("BitBtn", "Label") + "Needs");
+            note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            note->setWordWrap(true);
+            note->setFixedWidth(173);
+            note->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));
+            // The buttons do not move when the note goes.
+            QSizePolicy keep = note->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            note->setSizePolicy(keep);
+            grid->addWidget(note, 2 * (k / 4) + 1, k % 4);
+            *s.needs = note;
+        }
         ++k;
     }
+    grid->setVerticalSpacing(2);
     auto* gridHolder = new QHBoxLayout;
     gridHolder->addStretch(1);
     gridHolder->addLayout(grid);
@@ -348,6 +372,10 @@ void TForm1::appendMemo(const std::vector<std::string>& lines) {
 // First activation
 
 bool TForm1::event(QEvent* e) {
+    // The fitted flags change in the fitting windows: the notes follow when
+    // the user comes back to the buttons (a closed tool window hands the
+    // activation back to this one).
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Enter) refreshToolNeeds();
     if (!store_.formActive) {
         if (e->type() == QEvent::WindowActivate) {
             FormActivate();
@@ -386,6 +414,7 @@ void TForm1::FormActivate() {
     store_.ParT_size = 0;
     store_.estimation_NO_Broiler = 0;
     store_.ParT_size_Broiler = 0;
+    refreshToolNeeds();
     // A file that cannot be opened gets the "locked" message; one that does
     // not read names its bad line.
     FeedLoadFailure why;
@@ -417,6 +446,7 @@ void TForm1::chooseBuiltin(QAction* item, std::string_view name) {
         // set and its check mark stay as they were.
         setCheck(group, pig ? pigChecked_ : broilerChecked_);
     }
+    refreshToolNeeds();
 }
 
 void TForm1::OpenJRPdatafile1Click() { chooseBuiltin(OpenJRPdatafile1, "sample_data_set_1"); }
@@ -450,6 +480,7 @@ void TForm1::openUserFile(QAction* item, Species species) {
         setWindowTitle(QString::fromStdString(store_.sTitle));
         appendMemo(notices);
         setCheck(group, item);
+        refreshToolNeeds();
     } catch (const DataFileRefused& e) {
         appendMemo(e.notices);
         const std::string& current = pig ? store_.Animal_fname : store_.Broiler_fname;
@@ -498,6 +529,13 @@ bool TForm1::broilerGate() {
 void TForm1::openToolWindow(QWidget* w) {
     lastTool_ = w;
     w->show();
+}
+
+void TForm1::refreshToolNeeds() {
+    if (!LabelFittedChickNeeds) return;  // the buttons are not built yet
+    const bool pigs = store_.estimation_NO != 0, broilers = store_.estimation_NO_Broiler != 0;
+    for (QLabel* l : {LabelFittedPigNeeds, LabelModelPlayNeeds, LabelStochNeeds}) l->setVisible(!pigs);
+    LabelFittedChickNeeds->setVisible(!broilers);
 }
 
 // The handlers below open their tool windows once those are built; until
@@ -566,5 +604,16 @@ void TForm1::Help2Click() {
 void TForm1::bout1Click() { aboutBox_->exec(); }
 
 void TForm1::Exit1Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    // Destroying the tool windows with this one would drop their unsaved
+    // work without a question.
+    for (ToolWindow* w : findChildren<ToolWindow*>(Qt::FindDirectChildrenOnly))
+        if (!w->close()) {
+            e->ignore();
+            return;
+        }
+    QMainWindow::closeEvent(e);
+}
 
 }  // namespace kv::gui

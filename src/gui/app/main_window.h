@@ -26,6 +26,7 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -56,6 +57,10 @@ public:
     // execute the parameter estimation first." and returns false.
     bool pigGate();
     bool broilerGate();
+    // Under each tool that needs an accepted fit, a line says so while its
+    // species has none. Follows the fitted flags: called when the window is
+    // activated or entered and after a data-set choice.
+    void refreshToolNeeds();
 
     // ---- window-opening handlers ----------------------------------------
     void BitBtnParamEstClick();
@@ -119,6 +124,11 @@ public:
     QPushButton* BitBtnStoch = nullptr;
     QPushButton* BitBtnPerturb = nullptr;
     QPushButton* BitBtnDigest = nullptr;
+    // The lines under the gated tools (shown while the fit they need is missing).
+    QLabel* LabelFittedPigNeeds = nullptr;
+    QLabel* LabelFittedChickNeeds = nullptr;
+    QLabel* LabelModelPlayNeeds = nullptr;
+    QLabel* LabelStochNeeds = nullptr;
 
     QMenu* File1 = nullptr;
     QMenu* Feed1 = nullptr;
@@ -150,6 +160,10 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // Closes the open tool windows first, each as its own close does (one
+    // with unsaved work asks Save / Discard / Cancel); when one stays open,
+    // this window stays open too.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildMenus();

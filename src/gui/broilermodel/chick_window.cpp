@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "broilermodel/chart_pages.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::broilermodel {
 
@@ -84,7 +84,6 @@ TChick::TChick(QWidget* owner, Store& store, std::filesystem::path folder, Opene
             qs(format_float("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')).trimmed());
     };
     resize(1360, 860);
-    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
 }
 
 TChick::~TChick() = default;
@@ -254,7 +253,9 @@ void TChick::connectControls() {
         };
     };
     connect(PanelFeed, &nutrient::DietPanelWidget::picked, this, act([s](int tag) { s->pick(tag); }));
-    connect(PanelFeed, &nutrient::DietPanelWidget::sliderMoved, this, act([s](int p) { s->move_slider(p); }));
+    connect(PanelFeed, &nutrient::DietPanelWidget::sliderMoved, this, act([this, s](int p) {
+                if (!s->move_slider(p)) PanelFeed->setSliderPosition(s->value_position());
+            }));
     connect(PanelFeed, &nutrient::DietPanelWidget::diet2Clicked, this, act([s](bool on) { s->set_diet2(on); }));
     connect(PanelFeed, &nutrient::DietPanelWidget::diet3Clicked, this, act([s](bool on) { s->set_diet3(on); }));
     connect(PanelFeed, &nutrient::DietPanelWidget::conditionChosen, this,
@@ -303,7 +304,7 @@ void TChick::connectControls() {
 // ---------------------------------------------------------------- start-up
 
 void TChick::FormActivate() {
-    setWindowTitle(Form1_Version() + QStringLiteral("       The fitted broiler model "));
+    setWindowTitle(ui::toolWindowTitle(QStringLiteral("The fitted broiler model")));
     if (!AllTheFilesExist()) {
         MyMessageDlg(QStringLiteral("The fitted broiler module reports: missing support files."), mtWarning, {mbOK},
                      {QStringLiteral("OK")}, QString(), this);

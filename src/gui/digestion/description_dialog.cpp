@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "digestion/project_file.h"
+#include "ui/tool_window.h"
 
 namespace kv::gui {
 
@@ -12,6 +13,7 @@ TDigDescrF::TDigDescrF(QWidget* parent, const QString& pDescr) : QDialog(parent)
     setObjectName("DigDescrF");
     setWindowTitle("Digestibility project description");
     setFixedSize(675, 353);
+    placeWhenShown(this, Placement::centreOnOwner);
     auto* label = new QLabel("Short description of the Kornelvane Digestibility project", this);
     label->move(27, 12);
     MemoDescription = new QPlainTextEdit(this);

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "ui/tool_window.h"
+
 namespace kv::gui {
 
 namespace {
@@ -173,6 +175,7 @@ TDigDiagF::TDigDiagF(QWidget* parent) : QDialog(parent) {
     setObjectName("DigDiagF");
     setWindowTitle("Diagram of the Digestibility Model");
     setFixedSize(picture_width, picture_height + 1);
+    placeWhenShown(this, Placement::centreOnOwner);
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(0, 0, picture_width, picture_height);

@@ -18,7 +18,9 @@
 #include <QTreeWidget>
 
 #include <QApplication>
+#include <QGraphicsLayout>
 #include <algorithm>
+#include <cmath>
 #include <QCloseEvent>
 
 #include "app/errors.h"
@@ -36,8 +38,10 @@
 #include "ui/chart.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/save_dialog.h"
 #include "ui/title_fit.h"
 #include "ui/track_bar.h"
+#include "ui/window_title.h"
 
 namespace kv::gui {
 
@@ -100,7 +104,7 @@ void TDigest::firstActivation() {
     // 3, 4: the parameter table is the core's registry; no marks.
     clearMarks();
     TrackBarHydr->setEnabled(false);                               // 5
-    sTitle_ = Form1_Version() + "       Digestibility Module";  // 6
+    sTitle_ = ui::toolWindowTitle("Digestibility Module");  // 6
     setWindowTitle(sTitle_);
     for (auto* c : charts_) c->hideAll();  // 7
     readFeedSequenceFile();                // 8
@@ -614,10 +618,15 @@ void TDigest::setChartTitle(int k, const QString& caption) {
 void TDigest::fitChartTitle(int k) {
     ui::Chart* c = charts_.at(static_cast<std::size_t>(k - 1));
     const QString& caption = chartCaptions_.at(static_cast<std::size_t>(k - 1));
-    // The title spans the chart less its margins, which grow by a legend
-    // docked beside the plot.
+    // The title spans the chart less its margins (which grow by a legend
+    // docked beside the plot), less the margins of the chart's layout and
+    // the title's own text margins: a wider line the chart would cut with
+    // "...", unit and all.
     const QMargins m = c->chart()->margins();
-    const QString fitted = ui::fitTitleHtml(caption, c->chart()->titleFont(), c->width() - m.left() - m.right() - 8);
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    if (c->chart()->layout()) c->chart()->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    const int width = c->width() - m.left() - m.right() - static_cast<int>(std::ceil(left + right)) - 4;
+    const QString fitted = ui::fitTitleHtml(caption, c->chart()->titleFont(), width);
     if (c->title() != fitted) c->setTitle(fitted);
 }
 
@@ -781,7 +790,9 @@ dg::DigestionProject TDigest::currentProject() const {
     dg::DigestionProject p;
     p.species = species_;
     p.selector = ComboBoxcONTROLpARAMETER->currentIndex();
-    p.texts = texts();
+    // Texts that give back the values in effect, so that the project reopens
+    // with the same results.
+    p.texts = dg::project_texts(engine_->PMA[param_recNo_uj_], texts(), sep_);
     for (int n = 1; n <= dg::control_count; ++n) p.colour(n) = ZoldJel_[n] ? dg::colour_marked : dg::colour_window;
     p.marks = ZoldJel_;
     const auto s = settings();
@@ -800,7 +811,10 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
         RadioButtonChicken->setChecked(p.species == dg::chicken_config);
         RadioButtonPig->setChecked(p.species == dg::pig_config);
     }
-    for (Panel panel : dg::panel_file_order) setPanelTexts(panel, p.texts);
+    // The panels show what a fill would show for texts that carry more
+    // digits than they show.
+    const dg::EditTexts shown = dg::shown_texts(p.texts, sep_);
+    for (Panel panel : dg::panel_file_order) setPanelTexts(panel, shown);
     {
         const QSignalBlocker b(ComboBoxcONTROLpARAMETER);
         ComboBoxcONTROLpARAMETER->setCurrentIndex(p.selector);
@@ -816,11 +830,10 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
         mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(p.multipliers[static_cast<std::size_t>(k)]));
     }
     ButtonMuApply->setEnabled(dg::multipliers_complete(p.multipliers));
-    // Every panel into effect, as its Apply does (the texts were checked when read).
-    for (Panel panel : dg::panel_file_order) {
-        applyPanel(panel);
-        applyButton(panel)->setEnabled(true);
-    }
+    // Every panel into effect, as its Apply does (the texts were checked
+    // when read), with every digit the project holds.
+    dg::apply_project_values(engine_->PMA[param_recNo_uj_], p.texts);
+    for (Panel panel : dg::panel_file_order) applyButton(panel)->setEnabled(true);
     outVar_ = p.outVars;
     description_ = QString::fromStdString(p.description);
     descrLines_ = p.descrLines;
@@ -847,8 +860,9 @@ bool TDigest::loadProject(const QString& file) {
 bool TDigest::saveProject(const QString& file) {
     try {
         dg::saveProject(file.toStdString(), currentProject());
-    } catch (...) {
-        reportUnhandledException(std::current_exception());
+    } catch (const std::exception& e) {
+        // The cause, and that an earlier file of that name is as it was.
+        ui::reportSaveFailure(this, e);
         return false;
     }
     return true;
@@ -896,8 +910,8 @@ void TDigest::Saveoutputvariables1Click() {
     }
     try {
         dg::write_timeseries(file.toStdString(), engine_->series(), engine_->last_run_species() == "chicken", sep_);
-    } catch (...) {
-        reportUnhandledException(std::current_exception());
+    } catch (const std::exception& e) {
+        ui::reportSaveFailure(this, e);
     }
 }
 
@@ -927,12 +941,34 @@ void TDigest::Diagramofthedigestivemodel1Click() {
 }
 
 void TDigest::Restorethedefaultvaluesofallcontrolparameters1Click() {
-    // The defaults themselves, not their texts read back: a text rounds them
-    // (four decimals of a feed fraction) and the residual would be recomputed
-    // from the rounded fractions, so the runs would differ from a fresh window's.
-    for (Panel panel : dg::panel_file_order) dg::restore_defaults(engine_->PMA[param_recNo_uj_], panel);
+    // Everything the runs depend on as a newly opened window has it: the
+    // defaults themselves of both species (not their texts read back: a text
+    // rounds them, four decimals of a feed fraction, and the residual would
+    // be recomputed from the rounded fractions), no marks, the default
+    // multipliers and chart variables, continuous control off with its
+    // slider at rest. The species, the panel and view shown, the description
+    // and the project's name stay.
+    endContinuousMode();
+    {
+        const QSignalBlocker b(TrackBarHydr);
+        TrackBarHydr->setEnabled(false);
+        TrackBarHydr->setPosition(0);
+    }
+    hydr_min_ = 0.75;
+    hydr_max_ = 1.5;
+    hydr_rate_mult_ = 1;
+    EditHydr->clear();
+    clearMarks();
+    for (int config : {dg::chicken_config, dg::pig_config})
+        for (Panel panel : dg::panel_file_order) dg::restore_defaults(engine_->PMA[config], panel);
     fillAllPanels(false);
     for (Panel panel : dg::panel_file_order) applyButton(panel)->setEnabled(true);
+    for (int k = 0; k < 4; ++k) {
+        const QSignalBlocker b(mu_[static_cast<std::size_t>(k)]);
+        mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(format_float("%2.2f", 0.75 + 0.25 * k, sep_)));
+    }
+    ButtonMuApply->setEnabled(true);
+    outVar_ = {138, 185, 238, 254};
     DigTablaLetre();
     inTrInit_ = false;
     SzamolRajzol_uj();

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "digestion/output_variables.h"
+#include "ui/tool_window.h"
 
 namespace kv::gui {
 
@@ -15,6 +16,7 @@ TDigOutputVarF::TDigOutputVarF(QWidget* parent, int panel, int inOutVar)
     const auto& current = dg::output_variable(inOutVar);  // a number outside 1..268 opens nothing
     setObjectName("DigOutputVarF");
     setFixedSize(675, 353);
+    placeWhenShown(this, Placement::centreOnOwner);
     static const char* places[4] = {"top left", "top right", "bottom left", "bottom right"};
     setWindowTitle(QString("Output variable of the ") + places[(panel_ - 1) & 3] + " plot");
 

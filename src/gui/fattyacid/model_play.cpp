@@ -1,7 +1,6 @@
 #include "fattyacid/model_play.h"
 
 #include <QLineSeries>
-#include <QScreen>
 #include <QSignalBlocker>
 
 #include "app/errors.h"
@@ -11,6 +10,7 @@
 #include "ui/axis_scale.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::fattyacid {
 
@@ -53,7 +53,6 @@ TModelPlay::TModelPlay(QWidget* owner, Store& store, std::filesystem::path folde
     session_ = std::make_unique<fa::FattyAcidSession>(store_, store_.Animal_fname, folder_);
     buildControls();
     resize(1320, 820);
-    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
 }
 
 TModelPlay::~TModelPlay() = default;
@@ -61,7 +60,7 @@ TModelPlay::~TModelPlay() = default;
 // ---------------------------------------------------------------- set-up
 
 void TModelPlay::FormActivate() {
-    setWindowTitle(Form1_Version() + "       Fatty Acid Module ");
+    setWindowTitle(ui::toolWindowTitle("Fatty Acid Module"));
     if (!AllTheFilesExist()) {
         MyMessageDlg("The Fatty Acid module reports: missing support files.", mtWarning, {mbOK}, {"OK"}, QString(),
                      this);
@@ -142,9 +141,10 @@ void TModelPlay::ComboBoxFeedSequenceClick() {
         session_->choose_plan(ComboBoxFeedSequence->currentIndex());
         chosen = true;
     });
-    // The run of the plan before is gone from the charts, and so is its warning.
+    // The run of the plan before is gone from the charts and the sliders,
+    // and so is its warning.
     Button1Click();
-    LabelFATooMuch->setVisible(session_->too_much());
+    showSliders();
     if (!chosen || session_->FeedSequence() == 0) return;
     const int r = ID_Grid->Row();
     if (r > 0 && !BiphaseMessage()) selection(r);
@@ -168,16 +168,18 @@ void TModelPlay::ButtonResetClick() {
 
 // ---------------------------------------------------------------- sliders
 
-// Shows the slider values and positions; signals are blocked, so nothing runs.
+// Shows the slider values and positions; signals are blocked, so nothing
+// runs. Sliders that hold no feed of the chosen plan show nothing.
 void TModelPlay::showSliders() {
     const fa::DietSliders& s = session_->sliders();
+    const bool set = session_->sliders_set();
     const char sep = session_->decimal_separator();
     for (int k = 0; k < fa::slider_count; ++k) {
         const QSignalBlocker block(TrackBar[K(k)]);
         TrackBar[K(k)]->setRange(0, s.width);
-        TrackBar[K(k)]->setPosition(s.position(k));
-        TrackBar[K(k)]->setEnabled(s.enabled(k));
-        Edit[K(k)]->setText(qs(format_float("%8.3f", s.value[K(k)], sep)));
+        TrackBar[K(k)]->setPosition(set ? s.position(k) : 0);
+        TrackBar[K(k)]->setEnabled(set && s.enabled(k));
+        Edit[K(k)]->setText(set ? qs(format_float("%8.3f", s.value[K(k)], sep)) : QString());
     }
     LabelFATooMuch->setVisible(session_->too_much());
 }
@@ -228,7 +230,7 @@ void TModelPlay::Savethesimulatedvalues1Click() {
         return;
     }
     if (BiphaseMessage()) return;
-    const QString path = ui::chooseSaveFile(this, "Save output variables ", "*.csv", true);
+    const QString path = ui::chooseSaveFile(this, Savethesimulatedvalues1->text(), "*.csv", true);
     if (path.isEmpty()) return;
     raise();
     activateWindow();

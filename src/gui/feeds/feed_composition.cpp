@@ -1,5 +1,6 @@
 #include "feeds/feed_composition.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +18,9 @@
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
+#include "ui/unsaved_question.h"
 #include "ui/widgets_util.h"
+#include "ui/window_title.h"
 
 namespace kv::gui {
 
@@ -287,12 +290,14 @@ void TFeedComposition::buildControls() {
     buttons->addStretch(1);
 
     SaveRefusal = new ui::RefusalLine(BitBtnSave);
+    DeleteRefusal = new ui::RefusalLine(BitBtnDelete);
 
     auto* right = new QVBoxLayout;
     right->addLayout(nameRow);
     right->addWidget(PageControl1, 1);
     right->addLayout(buttons);
     right->addWidget(SaveRefusal);
+    right->addWidget(DeleteRefusal);
 
     auto* top = new QHBoxLayout(this);
     top->addWidget(GroupBoxList);
@@ -300,6 +305,7 @@ void TFeedComposition::buildControls() {
 
     BitBtnSave->setEnabled(false);
     BitBtnCancel->setEnabled(false);
+    BitBtnDelete->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -358,16 +364,16 @@ void TFeedComposition::tellPlanEditors(int deletedFeed) {
 
 void TFeedComposition::FormActivate() {
     coef_ = feuil2_rs();
-    setWindowTitle(Form1_Version() + QStringLiteral("       Feed Composition Module "));
+    setWindowTitle(ui::toolWindowTitle(QStringLiteral("Feed Composition Module")));
     readFeedCompositionFile();
     if (store_.feed_size >= 1) {
         selectRow(1);
         modositasraFeltolt(1);
     } else {
         // Nothing to show or clone.
-        BitBtnNew->setEnabled(false);
-        BitBtnDelete->setEnabled(false);
         setPagesEnabled(false);
+        refreshSave();
+        refreshDeleteAndNew();
     }
     // A table that was not read whole is only shown: saving it would drop
     // the feeds the start-up could not read.
@@ -393,14 +399,12 @@ void TFeedComposition::modositasraFeltolt(int pN) {
 
     const bool editable = !feed_is_builtin(pN) && !store_.feed_table_partial;
     setPagesEnabled(editable);
-    BitBtnDelete->setEnabled(editable);
-    BitBtnNew->setEnabled(!store_.feed_table_partial);
     pending_ = false;
     refreshSave();
-    BitBtnCancel->setEnabled(false);
     utFelt = pN;
     selectedFeed = pN;
     newComposition = false;
+    refreshDeleteAndNew();
     NEFuncLabel();
 }
 
@@ -424,13 +428,14 @@ QWidget* TFeedComposition::control(const std::string& name) const {
 }
 
 void TFeedComposition::refreshSave() {
-    if (!pending_) {
-        SaveRefusal->clear();
-        BitBtnSave->setEnabled(false);
-        return;
-    }
+    BitBtnCancel->setEnabled(pending_);
     if (store_.feed_table_partial) {
         SaveRefusal->refuse(QString::fromStdString(feed_table_partial_message(store_)));
+        return;
+    }
+    if (!pending_) {
+        SaveRefusal->refuse(QStringLiteral("Nothing has been changed yet: Save and Cancel wait for a change of the name "
+                                           "or a value."));
         return;
     }
     const FeedSaveRefusal r = feed_save_refusal(currentForm(), decimalSeparator());
@@ -442,18 +447,40 @@ void TFeedComposition::refreshSave() {
     }
 }
 
-void TFeedComposition::NEFuncLabel() {
-    try {
-        const FeedEnergies e = form_energies(currentForm(), coef_);
-        const char sep = decimalSeparator();
-        LabelDE->setText(QString::fromStdString(energy_label(e.pig.DE, sep)));
-        LabelME->setText(QString::fromStdString(energy_label(e.pig.ME, sep)));
-        LabelNE->setText(QString::fromStdString(energy_label(e.pig.NE, sep)));
-        LabelAMEn->setText(QString::fromStdString(energy_label(e.poultry.AMEn, sep)));
-        LabelNEc->setText(QString::fromStdString(energy_label(e.poultry.NE, sep)));
-    } catch (const ConversionError&) {
-        // The labels keep their previous values until the edits read again.
+// The energies of the values as typed; blank while those are refused.
+void TFeedComposition::refreshDeleteAndNew() {
+    const bool none = store_.feed_size < 1;
+    BitBtnNew->setEnabled(!store_.feed_table_partial && !none && !newComposition);
+    if (store_.feed_table_partial) {
+        // The line beside Save says that the feeds are only shown.
+        DeleteRefusal->clear();
+        BitBtnDelete->setEnabled(false);
+    } else if (none) {
+        DeleteRefusal->refuse(QStringLiteral("feed.csv holds no feed: there is nothing to clone or delete."));
+    } else if (newComposition) {
+        DeleteRefusal->refuse(
+            QStringLiteral("The new feed is not saved yet: New and Delete wait until it is saved or cancelled."));
+    } else if (feed_is_builtin(utFelt)) {
+        DeleteRefusal->refuse(QStringLiteral("Feeds 1 to %1 are built in: they cannot be deleted, and only their name "
+                                             "can be changed.")
+                                  .arg(builtin_feed_count));
+    } else {
+        DeleteRefusal->clear();
+        BitBtnDelete->setEnabled(true);
     }
+}
+
+void TFeedComposition::NEFuncLabel() {
+    const char sep = decimalSeparator();
+    const std::optional<FeedEnergies> e = shown_energies(currentForm(), coef_, sep);
+    auto show = [&](QLabel* label, double v) {
+        label->setText(e ? QString::fromStdString(energy_label(v, sep)) : QString());
+    };
+    show(LabelDE, e ? e->pig.DE : 0);
+    show(LabelME, e ? e->pig.ME : 0);
+    show(LabelNE, e ? e->pig.NE : 0);
+    show(LabelAMEn, e ? e->poultry.AMEn : 0);
+    show(LabelNEc, e ? e->poultry.NE : 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -468,8 +495,7 @@ void TFeedComposition::ListViewFSPSelectItem() {
     if (selectedFeed >= 1 && selectedFeed <= store_.feed_size) modositasraFeltolt(selectedFeed);
 }
 
-// A new name only makes the feed savable; Cancel waits for a change of the
-// values.
+// A new name makes the feed savable, and Cancel can take it back.
 void TFeedComposition::EditValueChange() {
     if (loading_) return;
     pending_ = true;
@@ -479,7 +505,6 @@ void TFeedComposition::EditValueChange() {
 void TFeedComposition::EditOMD1Change() {
     if (loading_) return;
     pending_ = true;
-    BitBtnCancel->setEnabled(true);
     refreshDerived();
     NEFuncLabel();
 }
@@ -490,11 +515,9 @@ void TFeedComposition::BitBtnNewClick() {
         warn(QString::fromStdString(feed_limit_message()));
         return;
     }
-    BitBtnDelete->setEnabled(false);
-    BitBtnNew->setEnabled(false);
     pending_ = true;
-    BitBtnCancel->setEnabled(true);
     newComposition = true;
+    refreshDeleteAndNew();
     selectedFeed = -1;
     ListViewFSP->clearSelection();
     loading_ = true;
@@ -504,8 +527,8 @@ void TFeedComposition::BitBtnNewClick() {
     refreshDerived();
 }
 
-void TFeedComposition::BitBtnSaveClick() {
-    if (refusedAsPartial()) return;
+bool TFeedComposition::BitBtnSaveClick() {
+    if (refusedAsPartial()) return false;
     // Every edit is converted and checked before the table changes.
     feed_type feed;
     try {
@@ -516,16 +539,16 @@ void TFeedComposition::BitBtnSaveClick() {
         for (int i = 0; i < PageControl1->count(); ++i)
             if (PageControl1->widget(i)->isAncestorOf(bad)) PageControl1->setCurrentIndex(i);
         bad->setFocus();
-        return;
+        return false;
     }
     const int target = newComposition ? 0 : selectedFeed;
-    if (!newComposition && (target < 1 || target > store_.feed_size)) return;
+    if (!newComposition && (target < 1 || target > store_.feed_size)) return false;
     FeedSaveResult r;
     try {
         r = save_feed(store_, files(), target, feed);
     } catch (const RangeError&) {
         warn(QString::fromStdString(feed_limit_message()));
-        return;
+        return false;
     }
     const QString name = QString::fromStdString(store_.feedT[r.position].FoodNameT);
     if (newComposition) {
@@ -539,10 +562,10 @@ void TFeedComposition::BitBtnSaveClick() {
     if (!r.written) warn(QString::fromStdString(feed_not_written_message(r.failure)));
     pending_ = false;
     refreshSave();
-    BitBtnCancel->setEnabled(false);
-    BitBtnNew->setEnabled(true);
     newComposition = false;
+    refreshDeleteAndNew();
     tellPlanEditors(0);
+    return true;
 }
 
 void TFeedComposition::BitBtnCancelClick() {
@@ -589,9 +612,30 @@ void TFeedComposition::BitBtnDeleteClick() {
     modositasraFeltolt(utFelt);
     pending_ = false;
     refreshSave();
-    BitBtnCancel->setEnabled(false);
     newComposition = false;
+    refreshDeleteAndNew();
     tellPlanEditors(k);
+}
+
+void TFeedComposition::closeEvent(QCloseEvent* e) {
+    if (pending_) {
+        QString what = newComposition ? QStringLiteral("The new feed composition")
+                                      : QStringLiteral("The feed composition #%1").arg(utFelt);
+        const QString name = EditName->text().trimmed();
+        if (!name.isEmpty()) what += QStringLiteral(" \"") + name + QStringLiteral("\"");
+        const QString why = SaveRefusal->refused() ? SaveRefusal->reason() : QString();
+        switch (ui::askBeforeClosingUnsaved(this, what, why, QStringLiteral("Unsaved feed composition"))) {
+            case ui::UnsavedAnswer::save:
+                if (!BitBtnSaveClick()) {
+                    e->ignore();
+                    return;
+                }
+                break;
+            case ui::UnsavedAnswer::discard: break;
+            case ui::UnsavedAnswer::cancel: e->ignore(); return;
+        }
+    }
+    ToolWindow::closeEvent(e);
 }
 
 }  // namespace kv::gui

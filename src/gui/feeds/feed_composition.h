@@ -39,7 +39,8 @@ public:
     // ---- event handlers -------------------------------------------------
     void ListViewFSPSelectItem();
     void BitBtnNewClick();
-    void BitBtnSaveClick();
+    // Returns whether the feed was stored.
+    bool BitBtnSaveClick();
     void BitBtnCancelClick();
     void BitBtnDeleteClick();
     void EditValueChange();  // the name changed
@@ -55,8 +56,11 @@ public:
     QPushButton* BitBtnSave = nullptr;
     QPushButton* BitBtnCancel = nullptr;
     QPushButton* BitBtnDelete = nullptr;
-    // Beside Save: why the feed as typed cannot be saved.
+    // Beside the buttons: why Save (and Cancel) are disabled: the feed as
+    // typed cannot be saved, or nothing has been changed yet ...
     ui::RefusalLine* SaveRefusal = nullptr;
+    // ... and why Delete (and New) are.
+    ui::RefusalLine* DeleteRefusal = nullptr;
     ui::FilteredEdit* EditName = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QLineEdit* EditOM1 = nullptr;
@@ -73,9 +77,14 @@ public:
     int utFelt = 0;         // feed last loaded (Cancel returns to it, Delete deletes it)
     bool newComposition = false;
     QString selectedID;
+    // The edits hold changes of the user (or a new clone) that are not saved.
+    bool pending() const { return pending_; }
 
 protected:
     void FormActivate() override;
+    // Closing over unsaved changes asks first: Save (when the feed can be
+    // saved as typed), Discard or Cancel.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildControls();
@@ -90,8 +99,12 @@ private:
     void selectRow(int n);
     void refreshDerived();
     // Save works while a change is pending (pending_) and the feed as typed
-    // can be stored; otherwise the refusal line says why.
+    // can be stored; otherwise the refusal line says why. Cancel works while
+    // a change is pending.
     void refreshSave();
+    // New and Delete: both wait while a new feed is not saved; built-in
+    // feeds cannot be deleted. The line beside them says why.
+    void refreshDeleteAndNew();
     // A control of the form by name: the numeric edits, EditName, EditOM1, EditRE1.
     QWidget* control(const std::string& name) const;
     void NEFuncLabel();

@@ -1,5 +1,6 @@
 #include "feeds/feed_sequence.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,7 +19,9 @@
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
 #include "ui/save_dialog.h"
+#include "ui/unsaved_question.h"
 #include "ui/widgets_util.h"
+#include "ui/window_title.h"
 
 namespace kv::gui {
 
@@ -62,12 +65,11 @@ void TFeedSequence::buildControls() {
     };
     BitBtnNew = button("BitBtnNew", "New", "Add a new feed sequence plan to the list", QStyle::SP_FileDialogNewFolder);
     BitBtnSave = button("BitBtnSave", "Save", "Save the sequence plan", QStyle::SP_DialogSaveButton);
-    BitBtnCancel = button("BitBtnCancel", "Delete", "Discard modification", QStyle::SP_TrashIcon);
-    BitBtn1 = button("BitBtn1", "Delete plan", "Discard modification", QStyle::SP_TrashIcon);
+    // One button deletes the plan selected in the list.
+    BitBtnCancel = button("BitBtnCancel", "Delete plan", "Discard modification", QStyle::SP_TrashIcon);
     connect(BitBtnNew, &QPushButton::clicked, this, [this] { BitBtnNewClick(); });
     connect(BitBtnSave, &QPushButton::clicked, this, [this] { BitBtnSaveClick(); });
     connect(BitBtnCancel, &QPushButton::clicked, this, [this] { BitBtnCancelClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtnCancelClick(); });
 
     GroupBoxOnePlan = new QGroupBox(QStringLiteral("Feed sequence plan: Plan #1"));
     GroupBoxOnePlan->setObjectName(QStringLiteral("GroupBoxOnePlan"));
@@ -154,7 +156,6 @@ void TFeedSequence::buildControls() {
     auto* planTop = new QHBoxLayout;
     planTop->addWidget(PanelEditName, 1);
     planTop->addStretch(1);
-    planTop->addWidget(BitBtn1);
     planLayout->addLayout(planTop);
     planLayout->addLayout(grid);
 
@@ -163,7 +164,8 @@ void TFeedSequence::buildControls() {
     buttons->addWidget(BitBtnNew);
     buttons->addWidget(BitBtnSave);
     buttons->addWidget(BitBtnCancel);
-    buttons->addWidget(SaveRefusal, 1);
+    buttons->addWidget(SaveRefusal, 100);
+    buttons->addStretch(1);  // keeps the buttons compact while the line is hidden
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(GroupBoxList, 1);
@@ -188,6 +190,8 @@ bool TFeedSequence::collapsed() const { return GroupBoxOnePlan->isHidden(); }
 
 void TFeedSequence::setCollapsed(bool on) {
     GroupBoxOnePlan->setVisible(!on);
+    // Save works on the plan shown: without one it is hidden.
+    BitBtnSave->setVisible(!on);
     if (on) {
         // Only the list shows: shrink to it once the layout has settled.
         QTimer::singleShot(0, this, [this] {
@@ -220,6 +224,15 @@ void TFeedSequence::refreshSaveButton() {
                                 : QStringLiteral("The feed sequence plan file cannot be read; the plans are shown read-only."));
         return;
     }
+    if (collapsed()) {
+        SaveRefusal->clear();
+        BitBtnSave->setEnabled(false);
+        return;
+    }
+    if (!pending_ && !newPlan) {
+        SaveRefusal->refuse(QStringLiteral("Nothing has been changed yet."));
+        return;
+    }
     const PlanRefusal r = plan_refusal(currentForm());
     if (r.reason.empty()) {
         SaveRefusal->clear();
@@ -228,11 +241,6 @@ void TFeedSequence::refreshSaveButton() {
     }
     QWidget* lacking = findChild<QWidget*>(qs(r.control));
     SaveRefusal->refuse(qs(r.reason), {lacking});
-}
-
-void TFeedSequence::saveIdle() {
-    SaveRefusal->clear();
-    BitBtnSave->setEnabled(false);
 }
 
 bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
@@ -249,10 +257,11 @@ bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
 // First activation, list and combo boxes
 
 void TFeedSequence::FormActivate() {
-    setWindowTitle(Form1_Version() + QStringLiteral("       Feed Sequence Module "));
+    setWindowTitle(ui::toolWindowTitle(QStringLiteral("Feed Sequence Module")));
     readFeedSequenceFile();
     PrepareComboboxes();
     setCollapsed(true);
+    refreshSaveButton();
     // Plans name their feeds by position: against a feed table that was not
     // read whole, a plan naming an unread feed would lose that diet when
     // saved.
@@ -293,7 +302,6 @@ void TFeedSequence::readFeedSequenceFile() {
     for (int i = 1; i <= n; ++i) addListRow(i);
     BitBtnNew->setEnabled(!readOnly());
     BitBtnCancel->setEnabled(!readOnly());
-    BitBtn1->setEnabled(!readOnly());
 }
 
 void TFeedSequence::addListRow(int n) {
@@ -352,14 +360,15 @@ void TFeedSequence::showForm(const PlanForm& f) {
 void TFeedSequence::modositasraFeltolt(int pN) {
     const PlanRow& p = (*PlanT)[pN];
     showForm(plan_form(p));
-    LabelUnit->setText(QString::fromStdString(p[7]));
-    LabelUnit3->setText(QString::fromStdString(p[14]));
+    const auto cols = plan_list_columns(p);  // the units as the list shows them
+    LabelUnit->setText(QString::fromStdString(cols[6]));
+    LabelUnit3->setText(QString::fromStdString(cols[10]));
     GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: Plan #%1").arg(pN));
-    BitBtnSave->show();
-    saveIdle();
     PanelEditName->setEnabled(false);
     newPlan = false;
+    pending_ = false;
     setCollapsed(false);
+    refreshSaveButton();
 }
 
 // ---------------------------------------------------------------------------
@@ -377,13 +386,14 @@ void TFeedSequence::ListViewFSPSelectItem() {
 
 void TFeedSequence::BitBtnNewClick() {
     GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: new plan"));
-    BitBtnSave->show();
-    saveIdle();
     PanelEditName->setEnabled(true);
     showForm(PlanForm{});
     SetUnitLabel();
     newPlan = true;
+    pending_ = false;
     setCollapsed(false);
+    // What the new plan lacks shows at once.
+    refreshSaveButton();
     selectedSeq = -1;
     // Any plan of the list can now be chosen again, also the last one shown.
     ListViewFSP->blockSignals(true);
@@ -394,17 +404,19 @@ void TFeedSequence::BitBtnNewClick() {
 
 void TFeedSequence::ComboBoxClick() {
     if (in_feed_init) return;
+    pending_ = true;
     SetUnitLabel();
     refreshSaveButton();
 }
 
 void TFeedSequence::EditValueChange() {
     if (in_feed_init) return;
+    pending_ = true;
     refreshSaveButton();
 }
 
-void TFeedSequence::BitBtnSaveClick() {
-    if (readOnly() || !CompleteFeedSequence(currentForm())) return;
+bool TFeedSequence::BitBtnSaveClick() {
+    if (readOnly() || !CompleteFeedSequence(currentForm())) return false;
     // Work on a copy: the table changes only once the file is written.
     auto next = std::make_unique<PlanTable>(*PlanT);
     int size = store_.sequence_size;
@@ -421,11 +433,12 @@ void TFeedSequence::BitBtnSaveClick() {
         case PlanEdit::done: break;
     }
     if (outcome != PlanEdit::done) {
-        saveIdle();
+        pending_ = false;
         setCollapsed(true);
-        return;
+        refreshSaveButton();
+        return false;
     }
-    if (!savePlans(*next, size)) return;
+    if (!savePlans(*next, size)) return false;
     const int changed = newPlan ? size : selectedSeq;
     PlanT = std::move(next);
     store_.sequence_size = size;
@@ -437,8 +450,10 @@ void TFeedSequence::BitBtnSaveClick() {
         QTreeWidgetItem* item = ListViewFSP->topLevelItem(changed - 1);
         for (int c = 2; c < 11; ++c) item->setText(c, QString::fromStdString(cols[static_cast<std::size_t>(c)]));
     }
-    saveIdle();
+    pending_ = false;
     setCollapsed(true);
+    refreshSaveButton();
+    return true;
 }
 
 void TFeedSequence::BitBtnCancelClick() {
@@ -457,6 +472,7 @@ void TFeedSequence::BitBtnCancelClick() {
     if (!savePlans(*next, size)) return;
     forget_deleted_plan(store_, k);
     selectedSeq = -1;
+    pending_ = false;
     ListViewFSP->blockSignals(true);
     readFeedSequenceFile();
     ListViewFSP->blockSignals(false);
@@ -466,7 +482,6 @@ void TFeedSequence::feedTableChanged(int deletedFeed) {
     if (!firstActivationDone()) return;
     PlanForm f = currentForm();
     const QString unit = LabelUnit->text(), unit3 = LabelUnit3->text();
-    const bool saveWasEnabled = BitBtnSave->isEnabled() || SaveRefusal->refused();
     if (deletedFeed > 0) renumber_form_feeds(f, deletedFeed);
     ListViewFSP->blockSignals(true);
     readFeedSequenceFile();
@@ -478,7 +493,35 @@ void TFeedSequence::feedTableChanged(int deletedFeed) {
     showForm(f);
     LabelUnit->setText(unit);
     LabelUnit3->setText(unit3);
-    if (saveWasEnabled) refreshSaveButton();
+    refreshSaveButton();
+}
+
+QString TFeedSequence::whyNotSavable() const {
+    if (readOnly()) return SaveRefusal->reason();
+    const PlanRefusal r = plan_refusal(currentForm());
+    if (!r.reason.empty()) return qs(r.reason);
+    if (!newPlan && selectedSeq <= builtin_plan_count) return qs(plan_read_only_message);
+    return {};
+}
+
+void TFeedSequence::closeEvent(QCloseEvent* e) {
+    if (pending_ && !collapsed()) {
+        QString what = newPlan ? QStringLiteral("The new feed sequence plan")
+                               : QStringLiteral("The feed sequence plan #%1").arg(selectedSeq);
+        const QString name = EditName->text().trimmed();
+        if (!name.isEmpty()) what += QStringLiteral(" \"") + name + QStringLiteral("\"");
+        switch (ui::askBeforeClosingUnsaved(this, what, whyNotSavable(), QStringLiteral("Unsaved feed sequence plan"))) {
+            case ui::UnsavedAnswer::save:
+                if (!BitBtnSaveClick()) {
+                    e->ignore();
+                    return;
+                }
+                break;
+            case ui::UnsavedAnswer::discard: break;
+            case ui::UnsavedAnswer::cancel: e->ignore(); return;
+        }
+    }
+    ToolWindow::closeEvent(e);
 }
 
 }  // namespace kv::gui

@@ -40,8 +40,9 @@ public:
     // ---- event handlers -------------------------------------------------
     void ListViewFSPSelectItem();
     void BitBtnNewClick();
-    void BitBtnSaveClick();
-    void BitBtnCancelClick();  // deletes the plan shown (BitBtnCancel and BitBtn1)
+    // Returns whether the plan was stored and written.
+    bool BitBtnSaveClick();
+    void BitBtnCancelClick();  // deletes the plan selected (BitBtnCancel, "Delete plan")
     void ComboBoxClick();      // any diet or condition combo
     void EditValueChange();    // the name or a value edit
 
@@ -54,6 +55,8 @@ public:
     // The plan panel as it stands.
     PlanForm currentForm() const;
     bool collapsed() const;
+    // The plan panel holds changes of the user that are not saved.
+    bool pending() const { return pending_; }
 
     // ---- controls ----------------------------------------------------------
     QGroupBox* GroupBoxList = nullptr;
@@ -75,7 +78,6 @@ public:
     // Beside Save: why the plan as shown cannot be saved.
     ui::RefusalLine* SaveRefusal = nullptr;
     QPushButton* BitBtnCancel = nullptr;
-    QPushButton* BitBtn1 = nullptr;
 
     // ---- state ---------------------------------------------------------------
     int selectedSeq = -1;  // plan shown, -1 none
@@ -84,6 +86,9 @@ public:
 
 protected:
     void FormActivate() override;
+    // Closing over a plan with unsaved changes asks first: Save (when the
+    // plan can be saved), Discard or Cancel.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildControls();
@@ -94,12 +99,11 @@ private:
     void modositasraFeltolt(int pN);
     void showForm(const PlanForm& f);
     void setCollapsed(bool on);
-    // After a change by the user: Save works for a complete plan; otherwise
-    // the line beside it says what is missing and the control is marked.
+    // Save works for a complete plan that the user changed (or a new one);
+    // otherwise the line beside it says why: what the plan lacks (with the
+    // control marked), that nothing has been changed yet, or that the plans
+    // are read-only. Without a plan shown Save is hidden.
     void refreshSaveButton();
-    // Nothing changed yet (a plan just shown or saved): Save is disabled
-    // without a refusal.
-    void saveIdle();
     // Writes the plans; on failure tells the user and returns false.
     bool savePlans(const PlanTable& plans, int size);
     std::filesystem::path plansFile() const;
@@ -107,12 +111,15 @@ private:
     // plans are only shown.
     bool readOnly() const;
     void warn(const QString& text);
+    // Why the plan as shown cannot be saved; empty when it can.
+    QString whyNotSavable() const;
 
     Store& store_;
     std::filesystem::path folder_;
     std::unique_ptr<PlanTable> PlanT;
     bool in_feed_init = false;
     bool readFailed_ = false;
+    bool pending_ = false;  // the user changed the plan panel since it was loaded or saved
 };
 
 }  // namespace kv::gui

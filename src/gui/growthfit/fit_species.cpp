@@ -5,7 +5,7 @@ namespace kv::gui::growthfit {
 const FitSpecies& pigFitSpecies() {
     static const FitSpecies s{
         Species::pig,
-        "       Parameter Estimation Module for Pigs ",
+        "Parameter Estimation Module for Pigs",
         {"Precocity", "meanPD", "FI50", "FI100", "BW_init"},
         {"Precocity", "meanPD", "FI50", "FI100", "BW_init"},
         1.0,
@@ -20,7 +20,7 @@ const FitSpecies& pigFitSpecies() {
 const FitSpecies& broilerFitSpecies() {
     static const FitSpecies s{
         Species::broiler,
-        "       Parameter Estimation Module for Broilers ",
+        "Parameter Estimation Module for Broilers",
         {"Precocity", "meanPD", "FI1", "FI2", "BW_init"},
         {"Precocity", "meanPD", "FI1", "FI2", "BW_init"},
         1000.0,

@@ -12,7 +12,7 @@ namespace kv::gui::growthfit {
 
 struct FitSpecies {
     Species species;
-    QString captionSuffix;                  // after the version prefix
+    QString windowName;                     // the title after the version prefix
     std::array<QString, 5> panelTitles;     // column titles of the limit panel
     std::array<QString, 5> sliderLabels;    // labels of the five sliders
     double plotScale;                       // kg -> chart unit (1 or 1000)

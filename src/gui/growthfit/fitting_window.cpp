@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScatterSeries>
-#include <QScreen>
 #include <QScrollBar>
 
 #include "app/errors.h"
@@ -17,6 +16,7 @@
 #include "growthfit/engine/fit_session.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::growthfit {
 
@@ -46,7 +46,6 @@ FittingWindow::FittingWindow(QWidget* owner, Store& store, std::filesystem::path
     sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
     buildControls();
     resize(sp_.clientSize.width() + 234, sp_.clientSize.height() + 76);
-    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
 }
 
 FittingWindow::~FittingWindow() = default;
@@ -126,7 +125,7 @@ void FittingWindow::clearResidualEdits() {
 // ---------------------------------------------------------------- set-up
 
 void FittingWindow::FormActivate() {
-    setWindowTitle(Form1_Version() + sp_.captionSuffix);
+    setWindowTitle(ui::toolWindowTitle(sp_.windowName));
     if (!AllTheFilesExist()) {
         report("The Parameter Estimation is not possible. Reason: missing support files.");
         close();
@@ -182,16 +181,17 @@ void FittingWindow::setInputLocked(bool locked) {
 
 // ---------------------------------------------------------------- grid
 
-// What the listing left out of the data set stays in the status line, the
-// first few animals named; every one of them, with why, goes to the notices
-// of the main window. A cut data set (too many animals or days) is also
+// What the listing left out of the data set, and the animals fitted without
+// a body weight, stay in the status line, the first few animals named;
+// every one of them, with why, goes to the notices of the main window. A cut data set (too many animals or days) is also
 // told once in a box.
 void FittingWindow::showListingNotes() {
-    listingNote_ = qs(fitting::left_out_note(eng_->listing));
+    listingNote_ = qs(fitting::listing_note(eng_->listing));
     LabelEstimAll->setText(listingNote_);
     LabelEstimAll->setToolTip(listingNote_);
     LabelEstimAll->setVisible(!listingNote_.isEmpty());
-    if (onNotices && eng_->listing.left_out() > 0) onNotices(fitting::left_out_notices(eng_->listing, Animal_fname_));
+    const std::vector<std::string> notices = fitting::listing_notices(eng_->listing, Animal_fname_);
+    if (onNotices && !notices.empty()) onNotices(notices);
     const std::string cut = fitting::listing_cut_message(eng_->listing, Animal_fname_);
     if (!cut.empty()) report(qs(cut));
 }
@@ -270,6 +270,7 @@ void FittingWindow::selectAnimal(int r) {
     PanelSlide->setEnabled(true);
     selectedRow_ = r;
     ID_Grid->setPaintedCell(1, r);
+    pullSliders();
     pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
 }
 
@@ -283,7 +284,20 @@ void FittingWindow::SliderInit() {
         const double L = editValue(EditL[K(k)]);
         const double U = editValue(EditU[K(k)]);
         TrackBar[K(k)]->setPosition(ui::trackPosition(v, L, U, TrackBar[1]->Max()));
+        markSliderValue(k, v < L || v > U);
     }
+}
+
+// A slider value outside its limits (a fit or initial value after the limits
+// were narrowed) cannot be shown by the knob, which stands at the nearer
+// end: the readout is framed in red and says why.
+void FittingWindow::markSliderValue(int k, bool outside) {
+    EditTr[K(k)]->setRedFrame(outside);
+    EditTr[K(k)]->setToolTip(outside ? QString("%1 lies outside the limits of %2 (%3 to %4): the knob stands at the "
+                                               "nearer end, and the model is not run with this value.")
+                                           .arg(EditTr[K(k)]->text().trimmed(), sp_.panelTitles[K(k - 1)],
+                                                EditL[K(k)]->text(), EditU[K(k)]->text())
+                                     : QString());
 }
 
 void FittingWindow::TrackBarChange(int k) {
@@ -293,6 +307,7 @@ void FittingWindow::TrackBarChange(int k) {
         const double U = editValue(EditU[K(k)]);
         const double v = ui::trackValue(TrackBar[K(k)]->Position(), L, U, TrackBar[K(k)]->Max());
         EditTr[K(k)]->setText(qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v, sep_)));
+        markSliderValue(k, false);
         TrackSim();
     });
 }
@@ -391,7 +406,11 @@ void FittingWindow::singleEstimation(bool bTrack) {
             clearResidualEdits();
             simShown_ = false;
             AbraClick();
-            report(fitting::not_converged_message);
+            // A fit whose every start ends where Precocity and meanPD act on
+            // nothing also says so.
+            report(qs(fitting::not_converged_message) +
+                   (fit->not_determined.empty() ? QString()
+                                                : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + qs(fit->not_determined)));
         }
     });
 }

@@ -144,6 +144,7 @@ private:
     void readRecords(int r);
     void clearResidualEdits();
     void SliderInit();
+    void markSliderValue(int k, bool outside);
     void singleEstimation(bool bTrack);
     void onAnimalFitted(int row, int done, int total);
     void pushEdits();

@@ -113,7 +113,10 @@ DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* pare
     v->addWidget(PanelAACP);
 
     auto* ne = new QHBoxLayout;
-    ne->addWidget(new QLabel(QStringLiteral("EN (MJ/kg)"), this));
+    // Each value carries its unit; the system is chosen beside them.
+    auto* energy = new QLabel(QStringLiteral("Energy value"), this);
+    energy->setObjectName(QStringLiteral("LabelEnergy"));
+    ne->addWidget(energy);
     for (int d = 1; d <= 3; ++d) {
         LabelNE[static_cast<std::size_t>(d)] = new QLabel(this);
         LabelNE[static_cast<std::size_t>(d)]->setObjectName(QStringLiteral("LabelNE%1").arg(d));
@@ -361,6 +364,11 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
         }
     }
     shown_ = picked;
+}
+
+void DietPanelWidget::setSliderPosition(int position) {
+    const QSignalBlocker b(TrackBarSl);
+    TrackBarSl->setPosition(position);
 }
 
 void DietPanelWidget::showSlider() {

@@ -89,6 +89,9 @@ public:
     // the slider where the user put it).
     void showState(const kv::nutrient::DietPanel& panel, const std::optional<kv::nutrient::SliderSetup>& picked,
                    int position, bool forced);
+    // Puts the slider on `position` without reporting a move (a refused
+    // move goes back to the value of the last run).
+    void setSliderPosition(int position);
     // The tag of the value picked for the slider (0: none).
     int pickedTag() const { return green_; }
     // The value edits of these tags get the red frame, every other loses it.

@@ -95,7 +95,7 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
         RadioGroupAADigest = group(QStringLiteral("RadioGroupAADigest"), QStringLiteral("Non-digestible AA"),
                                    {"included", "excluded"}, p);
         RadioGroupAA_AA = group(QStringLiteral("RadioGroupAA_AA"), QStringLiteral("AA"), kAminoAcids, p, 2);
-        CheckBoxAAStacked = box(QStringLiteral("CheckBoxAAStacked"), QStringLiteral("Stacked line plot"), p);
+        CheckBoxAAStacked = box(QStringLiteral("CheckBoxAAStacked"), QStringLiteral("Stacked plot"), p);
         auto* surplus = new QGroupBox(QStringLiteral("Cumulative surplus (g)"), p);
         auto* sg = new QGridLayout(surplus);
         sg->setVerticalSpacing(1);
@@ -146,7 +146,7 @@ OutputSelector::OutputSelector(const QStringList& energySystems, QWidget* parent
         RadioGroupNUnit = group(QStringLiteral("RadioGroupNUnit"), QStringLiteral("Unit"), {"g/d", "%"}, p, 2);
         RadioGroupNDigest = group(QStringLiteral("RadioGroupNDigest"), QStringLiteral("Non-digestible N"),
                                   {"included", "excluded"}, p, 2);
-        CheckBoxNStacked = box(QStringLiteral("CheckBoxNStacked"), QStringLiteral("Stacked line plot"), p);
+        CheckBoxNStacked = box(QStringLiteral("CheckBoxNStacked"), QStringLiteral("Stacked plot"), p);
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(QStringLiteral("Cumulative surplus N (g)"), p));
         LabelNSurplus = new QLabel(p);

@@ -1,12 +1,13 @@
 #include "perturbation/perturb_window.h"
 
 #include <QItemSelectionModel>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <exception>
 
+#include "perturbation/pig_record.h"
 #include "ui/message_dlg.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::perturbation {
 
@@ -65,14 +66,12 @@ TPerturb::TPerturb(QWidget* owner, const Store& store, std::filesystem::path fol
     onRowSelected(ListViewSteps2, this, [this](int row) { ListViewSteps2SelectItem(row); });
     onRowSelected(ListViewPerturb, this, [this](int row) { ListViewPerturbSelectItem(row); });
     onRowSelected(ListViewResponse, this, [this](int row) { ListViewResponseSelectItem(row); });
-
-    if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
 }
 
 TPerturb::~TPerturb() = default;
 
 void TPerturb::FormActivate() {
-    setWindowTitle(Form1_Version() + "        Perturbation Module " + "- data file: " + qs(Animal_fname_));
+    setWindowTitle(ui::toolWindowTitle("Perturbation Module") + ui::title_separator + "data file: " + qs(Animal_fname_));
     Chart1->hideAll();
     Chart2->hideAll();
     for (QAbstractSeries* s : SeriesList{DfiSeries1, DfiSeries2, DfiSeries3, DFISeries4})
@@ -86,7 +85,12 @@ void TPerturb::FormActivate() {
     int position = 0;
     for (const QString& line : idList_) {
         const QStringList f = line.split(';');
-        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), f.value(3)});
+        const QString missing = qs(::kv::perturbation::missing_days_cell(f.value(3).toStdString()));
+        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), missing});
+        if (missing != f.value(3)) {
+            ListViewID->topLevelItem(ListViewID->topLevelItemCount() - 1)->setToolTip(4, ::kv::perturbation::repeated_day_hint);
+            ListViewID->resizeColumnToContents(4);
+        }
     }
     showChart2();
 }
@@ -152,7 +156,7 @@ void TPerturb::ListViewIDSelectItem(int row, bool selected) {
             addRow(ListViewData, {qs(r[0]), qs(r[1]), qs(r[2]), qs(r[3]), qs(r[4])});
         setActiveTab(TabSheetData);
         LabelDataRecNum->setText(QString::number(analysis_->num_dfi));
-        LabelMissingRecNum->setText(QString::number(analysis_->num_odfiMissing));
+        LabelMissingRecNum->setText(qs(analysis_->missing_days_text()));
         MeasuredPlot();
     } else if (analysis_->selectedID != selectedID_.toStdString()) {
         return;  // the pig of that row was never read
@@ -178,7 +182,7 @@ void TPerturb::PageControl1Change() {
         setTabShown(TabSheetMissing, true);
         hide({TabSheetTTCFiltration, TabSheetFinalTTC, TabSheetPerturbations, TabSheetResponse});
         LabelDataRecNum->setText(QString::number(a.num_dfi));
-        LabelMissingRecNum->setText(QString::number(a.num_odfiMissing));
+        LabelMissingRecNum->setText(qs(a.missing_days_text()));
         MeasuredPlot();
     } else if (tab == TabSheetMissing) {
         setTabShown(TabSheetTTCFiltration, true);

@@ -83,6 +83,7 @@ QWidget* TPerturb::buildTabs() {
         auto* f = form(v);
         LabelDataRecNum = valueLabel("LabelDataRecNum", TabSheetData);
         LabelMissingRecNum = valueLabel("LabelMissingRecNum", TabSheetData);
+        LabelMissingRecNum->setWordWrap(true);  // a day recorded twice is told in words
         f->addRow("Number of data records:", LabelDataRecNum);
         f->addRow("Number of missing dfi data:", LabelMissingRecNum);
         v->addStretch(1);

@@ -10,6 +10,7 @@
 #include "stochastic/fitted_pigs.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::pigmodel {
 
@@ -89,9 +90,13 @@ void TTempPig::wireHandlers() {
     });
     connect(f, &nutrient::DietPanelWidget::sliderMoved, this, [this](int position) {
         if (inTrInit_ || !session_ || !session_->picked()) return;
-        const kv::nutrient::SliderSetup& p = *session_->picked();
+        const kv::nutrient::SliderSetup p = *session_->picked();
         const double v = trackValue(position, p.L, p.U, nutrient::kCompositionWidth);
-        request([&] { session_->move_slider(v); });
+        bool ran = true;
+        request([&] { ran = session_->move_slider(v); });
+        // A refused value: the slider goes back to the value of the last run.
+        if (!ran && session_->picked() && session_->picked()->tag == p.tag)
+            PanelFeed->setSliderPosition(trackPosition(session_->panel.cur_val_e, p.L, p.U, nutrient::kCompositionWidth));
     });
     connect(f, &nutrient::DietPanelWidget::diet2Clicked, this, [this](bool on) {
         if (session_) request([&] { session_->set_diet2(on); });
@@ -169,7 +174,7 @@ void TTempPig::ButtonRefreshClick() {
     // and the name it shows, and says so.
     if (volt_activate_ && !fitting::fits_of_current_data_set(store_, fitting::Species::pig)) {
         MyMessageDlg(qs(fitting::unfitted_data_set_message(dataSet_, store_.Animal_fname)), mtWarning, {mbOK}, {"OK"},
-                     QString(), this);
+                     "Refresh", this);
         return;
     }
     start(true);
@@ -213,7 +218,7 @@ void TTempPig::start(bool refresh) {
     pages_->clear();
     Chart1->setTitle(QString());
     showView(View::Animals);
-    setWindowTitle(Form1_Version() + "       The fitted growing pig model");
+    setWindowTitle(ui::toolWindowTitle("The fitted growing pig model"));
     volt_activate_ = true;
 
     {

@@ -8,6 +8,7 @@
 
 #include "ui/axis_scale.h"
 #include "ui/message_dlg.h"
+#include "ui/window_title.h"
 
 namespace kv::gui::stochastic {
 
@@ -93,7 +94,7 @@ void TStoch::ButtonRefreshClick() {
 }
 
 bool TStoch::activate() {
-    setWindowTitle(Form1_Version() + QString::fromUtf8(ks::window_title_suffix));
+    setWindowTitle(ui::toolWindowTitle(QString::fromUtf8(ks::window_name)));
     try {
         session_->read_inputs();
         if (!listColumnsMade_) {

@@ -198,7 +198,7 @@ QWidget* TStoch::buildSimulationPage() {
     for (const Side& s : sides) {
         auto* v = new QVBoxLayout;
         ui::Chart* c = makeChart(s.chartName, page);
-        c->setBottomAxisTitle("Duration (day)");
+        c->setBottomAxisTitle("Age (day)");
         connect(c, &ui::Chart::seriesClicked, this, [this](QAbstractSeries* series, int) {
             guarded([this, series] { SimClickSeries(qobject_cast<QXYSeries*>(series)); })();
         });
@@ -265,7 +265,7 @@ QWidget* TStoch::buildResamplePage() {
     h->addWidget(leftPanel);
 
     Chart2 = makeChart("Chart2", page);
-    Chart2->setBottomAxisTitle("Duration (day)");
+    Chart2->setBottomAxisTitle("Age (day)");
     h->addWidget(Chart2, 1);
     return page;
 }

@@ -4,6 +4,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QMouseEvent>
@@ -13,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "ui/axis_scale.h"
@@ -151,6 +154,7 @@ Chart::Chart(QWidget* parent) : QChartView(new QChart, parent) {
     setDragMode(QGraphicsView::NoDrag);
     connect(c, &QChart::plotAreaChanged, this, [this] {
         laidOutMargins_ = chart()->margins();
+        orientBarLabels();
         placeLegend();
     });
     updateLegend();
@@ -277,6 +281,28 @@ void Chart::setBarLabels() {
         used.insert(l);
         cat->append(l, i + 0.5);
     }
+    orientBarLabels();
+}
+
+// Room a bar label needs beside its text: the axis pads each label and its
+// text box has margins (together about 12 pixels); a label without that room
+// is cut to "0.0...".
+constexpr double bar_label_padding = 14;
+
+// Labels that do not fit across their slots stand on end (a quarter turn),
+// where each needs only the height of a line: a histogram of eleven bins
+// with labels of five decimals then still reads in full on a laptop screen.
+void Chart::orientBarLabels() {
+    if (!barAxis_) return;
+    auto* cat = static_cast<QCategoryAxis*>(xAxis_);
+    const double span = cat->max() - cat->min();
+    const double plotWidth = laidOutPlot().width();
+    if (!(span > 0) || !(plotWidth > 0)) return;
+    const QFontMetricsF fm(cat->labelsFont());
+    double widest = 0;
+    for (const QString& l : cat->categoriesLabels()) widest = std::max(widest, fm.horizontalAdvance(l));
+    const int angle = widest + bar_label_padding <= plotWidth / span ? 0 : -90;
+    if (cat->labelsAngle() != angle) cat->setLabelsAngle(angle);
 }
 
 void Chart::setTitle(const QString& title) { chart()->setTitle(title); }
@@ -679,24 +705,13 @@ void Chart::placeLegend() {
     } else if (dock_ == LegendDock::Below) {
         // No free corner: the entries in rows under the plot, across the chart.
         legendSmall_ = false;
-        const QFontMetrics fm(legendFont(false));
+        l->setFont(legendFont(false));
         const double across = chart()->size().width() - kMargins.left() - kMargins.right();
-        double x = 0;
-        int rows = 1;
-        for (int i = 0; i < series_.size(); ++i) {
-            if (!legendEntryShown(series_[i])) continue;
-            const double w = fm.horizontalAdvance(entries_[i].text) + 36;
-            if (x > 0 && x + w > across - 12) {
-                ++rows;
-                x = 0;
-            }
-            x += w;
-        }
-        const double h = rows * (fm.height() + 9) + 10;
+        const QSizeF size = rowsBelow(across);
+        const double h = size.height();
         setDock(0, h + kInset);
-        belowRect_ = QRectF(kMargins.left(), chart()->size().height() - kMargins.bottom() - h, across, h);
+        belowRect_ = QRectF(kMargins.left(), chart()->size().height() - kMargins.bottom() - h, size.width(), h);
         legendPos_ = belowRect_.topLeft();
-        l->setAlignment(Qt::AlignTop);  // entries in rows
     } else {
         // No free corner: make room beside the plot.
         legendSmall_ = false;
@@ -708,6 +723,54 @@ void Chart::placeLegend() {
     l->setGeometry(legendRect());
     l->update();
     placing_ = false;
+}
+
+// The legend lays its entries out in rows by itself, and it starts a new
+// row only where the row has no room left for another entry as wide as the
+// one just placed: a wider entry after a narrow one runs past the legend's
+// edge and loses the end of its text, and the rows it makes are not those a
+// fit of the widths would predict. So the rows are read from the entries as
+// laid out: the legend is narrowed until no entry runs past its edge, and
+// it is as high as its rows. Returns that size (at most `across` wide).
+QSizeF Chart::rowsBelow(double across) {
+    QLegend* l = chart()->legend();
+    l->setAlignment(Qt::AlignTop);  // entries in rows
+    const QPointF at(kMargins.left(), 0);
+    const double tall = std::max(200.0, chart()->size().height());
+    auto entryRects = [&] {
+        QList<QRectF> rects;
+        // Each entry is the parent of its visible text.
+        std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
+            for (QGraphicsItem* c : it->childItems()) {
+                if (!c->isVisible()) continue;
+                if (c->type() == QGraphicsTextItem::Type && c->parentItem() != l)
+                    rects.append(c->parentItem()->mapRectToItem(l, c->parentItem()->boundingRect()));
+                else
+                    walk(c);
+            }
+        };
+        walk(l);
+        return rects;
+    };
+    const QFontMetrics fm(l->font());
+    double width = across;
+    QList<QRectF> rects;
+    for (int tries = 0; tries < 200; ++tries) {
+        l->setGeometry(QRectF(at, QSizeF(width, tall)));
+        if (l->layout()) l->layout()->activate();
+        rects = entryRects();
+        double widest = 0, right = 0;
+        for (const QRectF& r : rects) {
+            widest = std::max(widest, r.width());
+            right = std::max(right, r.right());
+        }
+        if (right <= width - 2 || width <= widest + 12) break;
+        width -= 6;
+    }
+    double bottom = 0;
+    for (const QRectF& r : rects) bottom = std::max(bottom, r.bottom());
+    const double h = rects.isEmpty() ? fm.height() + 19 : bottom + 8;
+    return QSizeF(width, h);
 }
 
 // ---------------------------------------------------------------- axes
@@ -734,6 +797,9 @@ const Chart::AxisState& Chart::state(Axis a) const {
 // colour rather than hidden, which would cut the title short.
 void Chart::showScale(QValueAxis* a, bool on) {
     a->setLabelsColor(on ? labelColour_ : QColor(Qt::transparent));
+    // An axis without ticks is not laid out: its title would stand at the
+    // top left corner of the chart, away from any axis.
+    a->setTitleVisible(on);
     a->setLineVisible(on);
     a->setGridLineVisible(on && a != rAxis_);
 }
@@ -914,6 +980,7 @@ void Chart::zoomAxis(Axis which, double factor, double at) {
     } else {
         setTicksWithin(a, nlo, nhi, maxIntervals(which), st.minStep, isBarAxis(a));
     }
+    if (isBarAxis(a)) orientBarLabels();
 }
 
 // ---------------------------------------------------------------- mouse

@@ -15,7 +15,8 @@
 //  - the axes follow the data of the active series (ends on ticks, at most
 //    one tick step beyond the data) after every change of points or
 //    activity, unless a window fixed an axis with setAxisRange;
-//  - with nothing drawn the chart shows its titles only, no empty grid;
+//  - with nothing drawn the chart shows its title only: no empty grid, and
+//    an axis shows its title only with its scale;
 //  - the legend stays clear of what is drawn: until the user drags it, it
 //    takes the first free corner of the plot (top left first), with a
 //    smaller font if need be, and else sits beside the plot.
@@ -52,7 +53,9 @@ public:
     QAreaSeries* addStackedAreaSeries(const QString& legendText, QColor colour = QColor(), Axis axis = Axis::Left);
     // Bars at the positions 0, 1, 2 ... of the bottom axis, each labelled
     // under it with its own text (labels may repeat); `width` is the bar's
-    // share of its slot. A chart with bars has a bottom axis of these labels.
+    // share of its slot. A chart with bars has a bottom axis of these labels;
+    // when a label is wider than its slot, all stand on end (the bottom
+    // axis' labelsAngle() is -90), so none is cut short.
     QBarSeries* addBarSeries(const QString& legendText, QColor colour = QColor(), double width = 0.95);
 
     // Title lines (joined with line breaks).
@@ -224,6 +227,7 @@ private:
     void restack();
     void useBarAxis();
     void setBarLabels();
+    void orientBarLabels();
     QAbstractSeries* seriesAt(QPointF scenePos, int& index) const;
     void zoomAxis(Axis a, double factor, double at);
     void updateLegend();
@@ -237,6 +241,7 @@ private:
     int maxIntervals(Axis a) const;
     QFont legendFont(bool small) const;
     QRectF legendRectFor(QPointF pos, const QFont& f) const;
+    QSizeF rowsBelow(double across);
     QPointF keptInside(QPointF p, const QRectF& plot) const;
     Entry& entry(QAbstractSeries* s);
     const Entry* findEntry(QAbstractSeries* s) const;

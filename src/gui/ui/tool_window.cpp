@@ -53,21 +53,27 @@ void ToolWindow::addOpener(QAbstractButton* b) {
     b->setEnabled(false);
 }
 
-void ToolWindow::centreOnOwner() {
-    centreOnShow_ = true;
-    placeAtCentre();
-}
+void ToolWindow::centreOnOwner() { centreOnOwner_ = true; }
 
 namespace {
 
-// A title bar of about 32 pixels and borders of 8 pixels on either side: the
-// frame a desktop draws around a window. Window systems report the frame
+// A title bar of about 32 pixels and borders of 8 pixels on the other sides:
+// the frame a desktop draws around a window. Window systems report the frame
 // only once they have framed the window, some never (the offscreen platform
 // reports 2 pixels), so a window is given at least this much room for it.
-constexpr QSize typical_frame(16, 40);
+constexpr QMargins typical_frame(8, 32, 8, 8);
 
-// The frame rectangle r moved into area as far as it fits (its top left
-// corner first: the title bar stays reachable).
+// The frame around the client area as the window system reports it now:
+// none, or a stand-in, until the window has been framed.
+QMargins knownFrame(const QWidget* w) {
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+// The rectangle r moved into area as far as it fits (its top left corner
+// first: the title bar stays reachable).
 QRect keptInside(QRect r, const QRect& area) {
     r.moveRight(std::min(r.right(), area.right()));
     r.moveBottom(std::min(r.bottom(), area.bottom()));
@@ -76,50 +82,89 @@ QRect keptInside(QRect r, const QRect& area) {
     return r;
 }
 
+QRect freeArea(const QWidget* w) {
+    const QScreen* scr = w->screen();
+    return scr ? scr->availableGeometry() : QRect();
+}
+
+// A window that the program moved before showing it keeps that place.
+Placement firstPlacement(const QWidget* w, Placement how) {
+    return w->testAttribute(Qt::WA_Moved) ? Placement::keep : how;
+}
+
+// Places a window as asked when it is first shown, and keeps it on the
+// screen at every later show.
+class ShowPlacement : public QObject {
+public:
+    ShowPlacement(QWidget* w, Placement how) : QObject(w), how_(how) { w->installEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o == parent()) {
+            auto* w = static_cast<QWidget*>(o);
+            placeOnScreen(w, shown_ ? Placement::keep : firstPlacement(w, how_));
+            shown_ = true;
+        }
+        return false;
+    }
+
+private:
+    Placement how_;
+    bool shown_ = false;
+};
+
 }  // namespace
 
+QMargins frameRoom(const QWidget* w) {
+    const QMargins known = knownFrame(w);
+    return QMargins(std::max(known.left(), typical_frame.left()), std::max(known.top(), typical_frame.top()),
+                    std::max(known.right(), typical_frame.right()),
+                    std::max(known.bottom(), typical_frame.bottom()));
+}
+
+void placeOnScreen(QWidget* w, Placement how) {
+    if (!w || !w->isWindow()) return;
+    const QRect area = freeArea(w);
+    if (!area.isValid()) return;
+    // The layout may still grow the window to its minimum size: settle it
+    // first, so the window is placed at the size it is shown with.
+    if (w->layout()) w->layout()->activate();
+    const QMargins room = frameRoom(w);
+    const QSize size =
+        w->size().boundedTo(area.marginsRemoved(room).size()).expandedTo(w->minimumSize()).expandedTo(QSize(1, 1));
+
+    // Centred with the frame as far as it is known (exact once the window is
+    // framed), then kept on the screen with room for a whole frame.
+    QRect client(w->geometry().topLeft(), size);
+    if (how != Placement::keep) {
+        const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        const QPoint centre = how == Placement::centreOnOwner && owner && owner->isVisible()
+                                  ? owner->frameGeometry().center()
+                                  : area.center();
+        const QMargins known = knownFrame(w);
+        QRect framed = client.marginsAdded(known);
+        framed.moveCenter(centre);
+        client = framed.marginsRemoved(known);
+    }
+    client = keptInside(client.marginsAdded(room), area).marginsRemoved(room);
+    if (client != w->geometry()) w->setGeometry(client);
+}
+
+void placeWhenShown(QWidget* w, Placement how) {
+    if (w) new ShowPlacement(w, how);
+}
+
 QSize ToolWindow::frameExtent() const {
-    const QRect frame = frameGeometry();
-    const QSize known(frame.width() - width(), frame.height() - height());
-    return known.expandedTo(typical_frame);
+    const QMargins m = frameRoom(this);
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 QSize ToolWindow::availableClientSize() const {
-    const QScreen* scr = screen();
-    const QRect area = scr ? scr->availableGeometry() : QRect();
+    const QRect area = freeArea(this);
     if (!area.isValid()) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    return (area.size() - frameExtent()).expandedTo(QSize(1, 1));
+    return area.marginsRemoved(frameRoom(this)).size().expandedTo(QSize(1, 1));
 }
 
-void ToolWindow::placeAtCentre() {
-    // The layout may still grow the window to its minimum size: settle it
-    // first, so the window is centred at the size it is shown with.
-    if (layout()) layout()->activate();
-    const QScreen* scr = screen();
-    const QRect area = scr ? scr->availableGeometry() : QRect();
-    const QWidget* owner = parentWidget();
-    // Centred with the frame the window system reports, kept on the screen
-    // with room for a whole frame.
-    QRect r(QPoint(0, 0), frameGeometry().size());
-    r.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
-    r.setSize(size() + frameExtent());
-    if (area.isValid()) r = keptInside(r, area);
-    move(r.topLeft());
-}
-
-void ToolWindow::fitIntoScreen() {
-    const QScreen* scr = screen();
-    if (!scr) return;
-    const QRect area = scr->availableGeometry();
-    if (!area.isValid()) return;
-    if (layout()) layout()->activate();
-    const QSize room = availableClientSize();
-    if (width() > room.width() || height() > room.height())
-        resize(std::min(width(), room.width()), std::min(height(), room.height()));
-    const QRect r(frameGeometry().topLeft(), size() + frameExtent());
-    const QRect kept = keptInside(r, area);
-    if (kept.topLeft() != r.topLeft()) move(kept.topLeft());
-}
+void ToolWindow::fitIntoScreen() { placeOnScreen(this, Placement::keep); }
 
 void ToolWindow::scrollContentWhenTooLarge() {
     QLayout* lay = layout();
@@ -179,12 +224,9 @@ bool ToolWindow::event(QEvent* e) {
         case QEvent::Show:
             if (!shownOnce_) {
                 shownOnce_ = true;
-                fitIntoScreen();
+                placeOnScreen(this,
+                              firstPlacement(this, centreOnOwner_ ? Placement::centreOnOwner : Placement::centreOnScreen));
                 fittedSize_ = size();
-            }
-            if (centreOnShow_) {
-                centreOnShow_ = false;
-                placeAtCentre();
             }
             // Not every window system activates a new window (offscreen
             // never does): run the first activation once the show is done.

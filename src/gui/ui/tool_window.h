@@ -29,7 +29,7 @@
 //       }
 //   protected:
 //       void FormActivate() override {
-//           setWindowTitle(kv::gui::Form1_Version() + "       Feed Composition Module ");
+//           setWindowTitle(kv::gui::ui::toolWindowTitle("Feed Composition Module"));  // ui/window_title.h
 //           ... load the tables ...
 //       }
 //   };
@@ -43,6 +43,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
@@ -92,6 +93,35 @@ private:
     QList<QPointer<QAbstractButton>> buttons_;
 };
 
+// Where a window is put when it opens.
+enum class Placement {
+    keep,            // where it is, moved only as far as it must to lie on the screen
+    centreOnScreen,  // at the centre of the free area of its screen
+    centreOnOwner,   // at the centre of its owner when the owner is shown, else of the screen
+};
+
+// The room the frame of the top-level window w takes around its client area:
+// as the window system reports it, but at least a typical title bar (32
+// pixels) and borders (8 pixels). Until a window manager has framed a new
+// window the frame is not known (X11 reports none, the offscreen platform 2
+// pixels), and a window placed by that alone opens with its title bar above
+// the screen, where it can be neither moved nor closed.
+QMargins frameRoom(const QWidget* w);
+
+// The one placement of every window of the program. Places the top-level
+// window w as `how` says, inside the free area of its screen (the screen
+// without task bars) together with frameRoom(w): a window larger than that
+// area is made smaller, and a window reaching outside it is moved into it.
+// The client area is set directly, so the frame lies where it was measured
+// whether the window system has framed the window yet or not.
+void placeOnScreen(QWidget* w, Placement how);
+
+// For a window that is not a ToolWindow (the main window, dialogs): places
+// it as `how` says when it is first shown, and keeps it inside the screen at
+// every later show. It acts before a dialog would centre itself on its
+// parent, so a dialog that should open there asks for centreOnOwner.
+void placeWhenShown(QWidget* w, Placement how);
+
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -110,9 +140,9 @@ public:
     void activateOnce();
     bool firstActivationDone() const { return activated_; }
 
-    // Opens the window at the centre of its owner (the main window) when the
-    // owner is shown, else at the centre of the screen, keeping it on the
-    // screen. Placed now and again when shown, with its size then.
+    // A tool window opens at the centre of the screen (placeOnScreen), or
+    // where it was moved to before it was shown. This makes it open at the
+    // centre of its owner (the main window) instead, when the owner is shown.
     void centreOnOwner();
 
     // When first shown, and when its layout has grown it later, a window
@@ -132,10 +162,8 @@ public:
     // The scroll area holding the content, or nullptr when the content fits.
     QScrollArea* contentScrollArea() const { return scroll_; }
 
-    // The room the window frame takes beside the client area: as the window
-    // system reports it, but at least a typical title bar and border, so a
-    // window placed before it is framed (or on a platform that reports no
-    // title bar) still fits with its frame.
+    // The room the window frame takes beside the client area (frameRoom()),
+    // as a size: left and right borders, title bar and bottom border.
     QSize frameExtent() const;
     // The largest client size that fits the free area of the window's
     // screen together with the frame.
@@ -149,13 +177,11 @@ protected:
     void setVisible(bool visible) override;
 
 private:
-    void placeAtCentre();
-
     OpenerSet openers_;
     QScrollArea* scroll_ = nullptr;
     QSize fittedSize_;  // the size fitIntoScreen() last left
     bool activated_ = false;
-    bool centreOnShow_ = false;
+    bool centreOnOwner_ = false;
     bool shownOnce_ = false;
 };
 

@@ -92,6 +92,38 @@ TEST(AnimalScan, InvalidRowsAreNotedWithLineAndReason) {
                      "line 4: the age 'x' is not a whole number of days"}));
 }
 
+// Weights that do not read are noted like intakes, naming the column when
+// the weight came from WEIGHT_NA; fields after WEIGHT are said once for the
+// file. None of it changes which rows are valid.
+TEST(AnimalScan, NotesUnreadableWeightsAndExtraFieldsOnce) {
+    struct Case {
+        const char* what;
+        std::string body;
+        Lines diagnostics;
+    };
+    const std::string not_weighed = "; the day counts as not weighed";
+    const Case cases[] = {
+        {"weights that read", "A;1;1;NA;31.4\nA;2;1;31,5;\nA;3;1;30;30\nA;4;1;NA;NA\nA;5;1;;\nA;6;1;NA\n", {}},
+        {"every line ended by ';'", "A;1;1;NA;31.4;\nA;2;1;NA;;\n", {}},
+        {"WEIGHT not a number", "A;1;1;NA;31.4\nA;2;1;NA;abc\n",
+         {"f.csv line 3: the body weight 'abc' is not a number" + not_weighed}},
+        {"WEIGHT_NA not a number", "A;1;1;-;\n",
+         {"f.csv line 2: the body weight (WEIGHT_NA) '-' is not a number" + not_weighed}},
+        {"an extra field on every line", "A;1;1;NA;31.4;pen3\nA;2;1;NA;;pen3\nA;3;1;NA;;7\n",
+         {"f.csv line 2: the row has fields after WEIGHT ('pen3'); they are not read, on this line and on every "
+          "other line of the file"}},
+        {"the weight of an invalid row is not looked at", "A;1;1;NA;31\nA;x;1;NA;abc\n",
+         {"f.csv line 3: the age 'x' is not a whole number of days"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AnimalScan s = scan_animal_data(header + c.body, "f.csv");
+        EXPECT_EQ(s.diagnostics, c.diagnostics);
+        ASSERT_EQ(s.lines.size(), 1u);
+        EXPECT_EQ(s.lines[0].substr(0, 4), "A;1;");
+    }
+}
+
 TEST(AnimalScan, HeaderIsSkippedWhateverItHolds) {
     EXPECT_EQ(scan_animal_data("A;1;1;\r\nA;2;1;\r\n").lines, Lines{"A;2;2;0"});
 }
@@ -153,8 +185,25 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
     const auto header_only = dir.path() / "header.csv";
     write_file_atomic(header_only, header);
     const auto other_format = dir.path() / "commas.csv";
-    write_file_atomic(other_format, header + "A,1,2.5,NA,\r\n");
+    write_file_atomic(other_format, "ANIMAL_ID,AGE,FEED_INTAKE,WEIGHT_NA,WEIGHT\r\nA,1,2.5,NA,\r\nA,2,2.5,NA,\r\n");
+    const auto commas_rows = dir.path() / "commas-rows.csv";
+    write_file_atomic(commas_rows, header + "A,1,2.5,NA,\r\n");
+    const auto tabs = dir.path() / "tabs.txt";
+    write_file_atomic(tabs, "ANIMAL_ID\tAGE\tFEED_INTAKE\tWEIGHT_NA\tWEIGHT\nA\t1\t2,5\tNA\t\n");
+    const auto one_column = dir.path() / "one-column.csv";
+    write_file_atomic(one_column, "ANIMAL_ID\nA\n");
+    const auto empty = dir.path() / "empty.csv";
+    write_file_atomic(empty, "");
+    const auto blank = dir.path() / "blank.csv";
+    write_file_atomic(blank, "\r\n  \r\n");
+    const auto header_blank = dir.path() / "header-blank.csv";
+    write_file_atomic(header_blank, header + "\r\n\r\n");
+    const auto no_row_reads = dir.path() / "unreadable.csv";
+    write_file_atomic(no_row_reads, header + "A;x;1;NA;\r\nA;2;NA;NA;\r\n");
     const auto missing = dir.path() / "missing.csv";
+    const auto no_animal = [](const std::filesystem::path& p, const std::string& why) {
+        return "No animal could be read from " + p.string() + ": " + why + ".";
+    };
     struct Case {
         std::filesystem::path file;
         std::string starts;
@@ -164,8 +213,15 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
         {missing, "Cannot open " + missing.string() + ": the file does not exist.", false, 0},
         {dir.path(), "Cannot read " + dir.path().string() + ": it is a folder.", false, 0},
         {bytes, bytes.string() + " is not a data file: it holds binary content.", true, 0},
-        {header_only, "No animal could be read from " + header_only.string() + ".", true, 0},
-        {other_format, "No animal could be read from " + other_format.string() + ".", true, 2},
+        {header_only, no_animal(header_only, "the file holds no row after its header line"), true, 1},
+        {header_blank, no_animal(header_blank, "the file holds no row after its header line"), true, 1},
+        {empty, no_animal(empty, "the file is empty"), true, 1},
+        {blank, no_animal(blank, "the file is empty"), true, 1},
+        {other_format, no_animal(other_format, "its fields are separated by \",\", not by \";\""), true, 1},
+        {commas_rows, no_animal(commas_rows, "its fields are separated by \",\", not by \";\""), true, 1},
+        {tabs, no_animal(tabs, "its fields are separated by tabs, not by \";\""), true, 1},
+        {one_column, no_animal(one_column, "its rows hold no \";\" between the fields"), true, 1},
+        {no_row_reads, "No animal could be read from " + no_row_reads.string() + ".", true, 2},
     };
     for (Species sp : {Species::pig, Species::broiler}) {
         for (const auto& c : cases) {

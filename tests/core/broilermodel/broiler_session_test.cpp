@@ -296,6 +296,18 @@ TEST(BroilerSession, ForcingMeetsTheRequirementsOfEachDietsFirstDay) {
                 1e-9);
     EXPECT_EQ(c.elozoCP, c.CP);
     EXPECT_EQ(s.panel.text(content_tag(1, nutrient::rCP)).size(), 6u);  // "%6.1f"
+    {
+        // The energy values are those of the forced diets (AMEn: the forcing keeps NE).
+        SessionFixture h;
+        BroilerSession& e = h.s();
+        e.set_energy_system(0);
+        const auto unforced = e.panel.LabelNE;
+        e.set_forcing(true);
+        nutrient::DietPanel recomputed = e.panel;
+        recomputed.NEFuncLabel(e.energy_systems());
+        EXPECT_EQ(e.panel.LabelNE, recomputed.LabelNE);
+        EXPECT_NE(e.panel.LabelNE[1], unforced[1]);
+    }
 
     // A diet whose residue would turn negative: nothing changes, the box is cleared.
     SessionFixture g;
@@ -342,6 +354,31 @@ TEST(BroilerSession, SwitchPointSearchOnAShortRun) {
     EXPECT_DOUBLE_EQ(s.CalcNSurplus(), r.surplus);
 }
 
+// A search whose forcing is refused when it takes the third diet in (after
+// its two-diet scan) puts back the diets, the switches, the forcing and the
+// run, and says so once.
+TEST(BroilerSession, ASearchThatCannotForceChangesNothing) {
+    SessionFixture f;
+    BroilerSession& s = f.s();
+    s.set_duration_text("14");
+    s.panel.text(content_tag(3, nutrient::rSU)) = "500.0";
+    const nutrient::DietPanel before = s.panel;
+    const double surplus = s.CalcNSurplus();
+    f.messages.clear();
+    const nutrient::SwitchSearchResult r = s.minimize_N();
+    EXPECT_EQ(r.outcome, nutrient::SearchOutcome::Refused);
+    EXPECT_GT(r.evaluations, 0);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].text, std::string(kSearchRefused) + kNegativeResidue);
+    for (int d = 1; d <= 3; ++d) EXPECT_TRUE(s.panel.diet[d] == before.diet[d]) << d;
+    EXPECT_EQ(s.panel.CheckBoxDiet2, before.CheckBoxDiet2);
+    EXPECT_EQ(s.panel.CheckBoxDiet3, before.CheckBoxDiet3);
+    EXPECT_EQ(s.panel.EditCond2, before.EditCond2);
+    EXPECT_EQ(s.panel.EditCond3, before.EditCond3);
+    EXPECT_FALSE(s.CheckBoxForcedReq);
+    EXPECT_EQ(s.CalcNSurplus(), surplus);
+}
+
 TEST(BroilerSession, OptionsClimateAndTheFile) {
     SessionFixture f;
     BroilerSession& s = f.s();
@@ -355,7 +392,7 @@ TEST(BroilerSession, OptionsClimateAndTheFile) {
 
     EXPECT_TRUE(s.set_all_temperatures("25"));
     EXPECT_EQ(s.run()->s.T_ambient_194[42], 25);
-    EXPECT_EQ(s.climate.T_ambient_194[43], 20);  // days after the run keep theirs
+    EXPECT_EQ(s.climate.T_ambient_194[43], 25);  // also the days of a longer run
     nutrient::RangeTexts bad{"30", "50", "20", "30"};
     f.messages.clear();
     EXPECT_EQ(s.set_temperature_range(bad), nutrient::RangeOutcome::Incorrect);
@@ -423,6 +460,7 @@ TEST(BroilerSession, BirdsOfTheDataSetListedUntilItsFitsAreTakenUp) {
     EXPECT_FALSE(s.refresh());
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_EQ(f.messages[0].text, fitting::unfitted_data_set_message("BroilerMale", "BroilerFemale"));
+    EXPECT_EQ(f.messages[0].title, "Refresh");
     EXPECT_EQ(s.data_set(), "BroilerMale");
     EXPECT_EQ(s.selected_row(), 2);
     EXPECT_EQ(s.runs(), runs);

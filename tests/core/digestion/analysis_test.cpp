@@ -142,7 +142,7 @@ TEST(OutputVariables, TableCaptionsAndGroups) {
     EXPECT_EQ(output_caption(16), "pH in the crop");
     EXPECT_EQ(output_caption(17), "pH in the stomach");
     EXPECT_EQ(output_caption(238), "Degradation flow of lipids in the large intestine (g)");
-    for (int k : {254, 260, 265, 268}) EXPECT_TRUE(output_caption(k).ends_with(" (g/j)")) << k;
+    for (int k : {254, 260, 265, 268}) EXPECT_TRUE(output_caption(k).ends_with(" (g/d)")) << k;
     EXPECT_TRUE(output_caption(253).ends_with(" (g)"));
     EXPECT_THROW(output_variable(0), RangeError);
     EXPECT_THROW(output_caption(269), RangeError);

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 
 #include "app/errors.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
 #include "digestion/engine.h"
+#include "digestion/input_rules.h"
 #include "digestion/output_variables.h"
 #include "digestion/samples.h"
 #include "digestion/timeseries_file.h"
@@ -23,8 +26,8 @@ TEST(TimeSeriesFile, NumberFormat) {
     for (auto [v, text] : cases) EXPECT_EQ(format_general(v, '.'), text) << v;
     EXPECT_EQ(format_general(0.5, ','), "0,5");
     EXPECT_EQ(format_general(1.5e-5, ','), "1,5E-5");
-    EXPECT_EQ(format_general(no_value, '.'), "-NAN");
-    EXPECT_EQ(format_general(-no_value, '.'), "NAN");
+    EXPECT_EQ(format_general(no_value, '.'), "");  // an empty field: missing for R, pandas and spreadsheets
+    EXPECT_EQ(format_general(-no_value, '.'), "");
     EXPECT_EQ(format_general(-1.0 / 0.0, '.'), "-INF");
 }
 
@@ -46,9 +49,9 @@ TEST(TimeSeriesFile, ColumnsOfBothSpecies) {
     const std::string h = timeseries_header(false);
     EXPECT_TRUE(h.starts_with("t;QDMINT;"));
     EXPECT_TRUE(h.ends_with("TTLIC;"));
-    EXPECT_NE(h.find("FSSSTOSI1;FSTSTOSI1; FUFSTOSI1;FDFSTOSI1;FCAamnsSTOSI1;"), std::string::npos);
-    EXPECT_NE(h.find("QSTSI1; QDFSI1;QUFSI1;QCAnsSI1;QCAsSI1;QPPnsSI1;"), std::string::npos);
-    EXPECT_NE(h.find("QSTLIC; QDFLIC;QUFLIC;QCAnsLIC;QCAsLIC;QPPnsLIC;QPPsLIC;"), std::string::npos);
+    EXPECT_NE(h.find("FSSSTOSI1;FSTSTOSI1;FUFSTOSI1;FDFSTOSI1;FCAamnsSTOSI1;"), std::string::npos);
+    EXPECT_NE(h.find("QSTSI1;QDFSI1;QUFSI1;QCAnsSI1;QCAsSI1;QPPnsSI1;"), std::string::npos);
+    EXPECT_NE(h.find("QSTLIC;QDFLIC;QUFLIC;QCAnsLIC;QCAsLIC;QPPnsLIC;QPPsLIC;"), std::string::npos);
 }
 
 TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
@@ -72,7 +75,7 @@ TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
         const auto pos = std::find(cols.begin(), cols.end(), S::FDMSTOSI1) - cols.begin();
         std::string_view rest = lines[1];
         for (long k = 0; k <= pos; ++k) rest.remove_prefix(rest.find(';') + 1);
-        EXPECT_TRUE(rest.starts_with("-NAN;"));
+        EXPECT_TRUE(rest.starts_with(";"));
     }
     // A target that cannot be replaced (a folder holding a file) or created:
     // the write fails, what was there stays and no temporary file is left.
@@ -83,6 +86,57 @@ TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
     EXPECT_THROW(write_timeseries(occupied, e.series(), true, '.'), FileError);
     EXPECT_EQ(read_file(occupied / "keep"), "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+// The file as R (read.csv2, read.table), pandas and a spreadsheet read it:
+// a header of names without blanks at their ends and with as many fields as
+// every line, and every value a number in the separator written, or an empty
+// field where there is no value (the first minute has many).
+TEST(TimeSeriesFile, ReadsAsNumbersWithMissingValuesEmpty) {
+    test::TempFolder dir;
+    DigestionEngine e;
+    for (bool chicken : {false, true}) {
+        e.model_main(chicken ? chicken_config : pig_config, 1, Marks{});
+        for (char sep : {'.', ','}) {
+            const auto file = dir.path() / "series.csv";
+            write_timeseries(file, e.series(), chicken, sep);
+            const auto lines = split_lines(read_file(file));
+            auto fields = [](std::string_view line) {
+                std::vector<std::string> f;
+                for (std::size_t at = 0; at <= line.size();) {
+                    const auto end = std::min(line.find(';', at), line.size());
+                    f.emplace_back(line.substr(at, end - at));
+                    at = end + 1;
+                }
+                return f;
+            };
+            const auto header = fields(lines[0]);
+            ASSERT_EQ(header.size(), chicken ? 312u : 284u);  // every field is followed by ";"
+            for (std::size_t c = 0; c + 1 < header.size(); ++c) {
+                EXPECT_FALSE(header[c].empty());
+                EXPECT_EQ(header[c].find(' '), std::string::npos) << header[c];
+            }
+            int missing = 0;
+            for (std::size_t i : {std::size_t{1}, std::size_t{2}, std::size_t{7201}, std::size_t{14401}}) {
+                const auto row = fields(lines[i]);
+                ASSERT_EQ(row.size(), header.size()) << i;
+                EXPECT_TRUE(row.back().empty());
+                for (std::size_t c = 0; c + 1 < row.size(); ++c) {
+                    std::string f = row[c];
+                    if (f.empty()) {
+                        ++missing;
+                        continue;
+                    }
+                    EXPECT_EQ(f.find(sep == ',' ? '.' : ','), std::string::npos) << f;
+                    std::replace(f.begin(), f.end(), ',', '.');
+                    double v = 0;
+                    const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+                    EXPECT_TRUE(r.ec == std::errc() && r.ptr == f.data() + f.size()) << i << " " << header[c] << " " << f;
+                }
+            }
+            EXPECT_GT(missing, 100) << chicken;  // the first minute's flows, digestibilities, ...
+        }
+    }
 }
 
 DigestionProject new_project() {
@@ -318,6 +372,91 @@ TEST(ProjectFile, TheProgramsOwnTextsReadBack) {
     for (int k = 1; k <= sample_count; ++k) {
         const DigestionProject s = sample_project(k, PMA[k == 2 ? pig_config : chicken_config], '.');
         EXPECT_EQ(project_text(parse_project(project_text(s))), project_text(s)) << k;
+    }
+}
+
+// Every value a panel can hold has a text that an Apply stores as that very
+// value: the defaults of both species (feed fractions shown x100 among them),
+// and the typed values that such a text reads back as.
+TEST(ProjectFile, ExactTextsGiveTheValueBack) {
+    const ModelParams PMA = model_param_resource();
+    for (int config : {chicken_config, pig_config})
+        for (int n = 1; n <= control_count; ++n) {
+            if (!control_param(n).shown) continue;
+            const double v = control_value(PMA[config], n);
+            for (char sep : {'.', ','}) {
+                const std::string t = exact_text(n, v, sep);
+                ASSERT_FALSE(t.empty() && !(n == 86 && v == -1)) << config << " " << n;
+                EXPECT_TRUE(edit_text_refusal(n, t).empty()) << n << " " << t;
+                const double back = held_value(n, t);
+                EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << config << " " << n << " " << t;
+            }
+        }
+    EXPECT_EQ(exact_text(63, 0.000596326, '.'), "0.0596326");
+    EXPECT_EQ(exact_text(56, 0.005929648, ','), "0,5929648");  // 0.5929648 / 100 is not 0.005929648
+    EXPECT_EQ(exact_text(72, 0.0000003, ','), "0,0003");
+    EXPECT_EQ(exact_text(75, 4.48, '.'), "4.48");
+    EXPECT_EQ(exact_text(90, 0.5, '.'), "50");
+}
+
+// A project reopens with the values that the saving panels had in effect,
+// bit for bit, whether they are the exact defaults behind rounded texts (a
+// fresh window) or values typed and applied; the panels then show the texts
+// they showed. Files written before (rounded texts) read as they always did.
+TEST(ProjectFile, ValuesReopenBitForBit) {
+    const ModelParams defaults = model_param_resource();
+    for (int config : {chicken_config, pig_config})
+        for (char sep : {'.', ','})
+            for (bool edited : {false, true}) {
+                param_species values = defaults[config];
+                EditTexts shown;
+                for (Panel panel : panel_file_order) fill_panel(values, panel, false, shown, sep);
+                if (edited) {  // typed and applied: retention time, a share, the delay, the meals
+                    shown[75] = "5";
+                    shown[76] = sep == ',' ? "30,5" : "30.5";
+                    shown[92] = "40";
+                    shown[80] = MRTLICBeirColor(shown, sep).lic_text;
+                    apply_panel(values, Panel::MRT, shown, sep);
+                    shown[89] = "120";
+                    shown[91] = "45";
+                    ASSERT_TRUE(pattern_changed(values, shown));
+                }
+                DigestionProject p;
+                p.texts = project_texts(values, shown, sep);
+                p.multipliers = {"0.75", "1.00", "1.25", "1.50"};
+                const DigestionProject q = parse_project(project_text(p), sep);
+                param_species reopened = defaults[config];
+                apply_project_values(reopened, q.texts);
+                EXPECT_TRUE(reopened.same_bits(values)) << config << sep << edited;
+                EXPECT_EQ(shown_texts(q.texts, sep), shown) << config << sep << edited;
+                // Saved again unchanged, the same file.
+                DigestionProject again = q;
+                again.texts = project_texts(reopened, shown_texts(q.texts, sep), sep);
+                EXPECT_EQ(project_text(again), project_text(p));
+            }
+    // The texts of a fresh chicken: the feed fractions and three starch
+    // rates carry more digits than their panels show.
+    EditTexts shown;
+    for (Panel panel : panel_file_order) fill_panel(defaults[1], panel, false, shown, '.');
+    const EditTexts held = project_texts(defaults[1], shown, '.');
+    EXPECT_EQ(shown[63], "0.0596");
+    EXPECT_EQ(held[63], "0.0596326");
+    EXPECT_EQ(held[69], "5.7416335");
+    EXPECT_EQ(held[75], "4.48");
+
+    // A project of rounded texts, as the program wrote them before, and every
+    // sample project: the values are the texts as the panels' Apply stores
+    // them, as ever.
+    for (int k = 0; k <= sample_count; ++k) {
+        const int config = k == 2 ? pig_config : chicken_config;
+        const DigestionProject s = k == 0 ? new_project() : sample_project(k, defaults[config], '.');
+        const DigestionProject q = parse_project(project_text(s));
+        EditTexts typed = s.texts;
+        param_species applied = defaults[config], read = defaults[config];
+        for (Panel panel : panel_file_order) apply_panel(applied, panel, typed, '.');
+        apply_project_values(read, q.texts);
+        EXPECT_TRUE(read.same_bits(applied)) << k;
+        EXPECT_EQ(shown_texts(q.texts, '.'), s.texts) << k;
     }
 }
 

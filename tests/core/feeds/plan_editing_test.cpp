@@ -92,6 +92,15 @@ TEST(PlanForms, BuiltInPlanLoadsAndStoresUnchanged) {
     const std::array<std::string, 11> expected = {"6", "Broiler three-phase", "Broiler starter", "Broiler grower",
                                                   "age", "11", "day", "Broiler finisher", "age", "23", "day"};
     EXPECT_EQ(cols, expected);
+    // A unit belongs to its condition: the single-diet plans 3 and 4 are
+    // stored with "kg" but no switch, and show no unit.
+    for (int n : {3, 4}) {
+        EXPECT_EQ(b.plans[n][7], "kg");
+        const auto single = kv::plan_list_columns(b.plans[n]);
+        EXPECT_EQ(single[6], "") << n;
+        EXPECT_EQ(single[10], "") << n;
+    }
+    EXPECT_EQ(kv::plan_list_columns(b.plans[1])[6], "kg");
 }
 
 TEST(PlanForms, StoredPlanIsNormalised) {

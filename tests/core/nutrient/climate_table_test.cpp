@@ -118,18 +118,21 @@ TEST(ClimateTable, TypedTemperaturesAndAgesOutsideTheirRangeAreRefused) {
     ClimateTable t = before;
     RangeTexts far{"999999", "1000000", "1", "2"};
     EXPECT_EQ(set_temperature_range(t, far, -2147483647, 2147483647, pig_climate), RangeOutcome::Incorrect);
-    for (const char* v : {"100", "-51", "2147483648"}) EXPECT_THROW(set_all_temperatures(t, v, 10), ConversionError) << v;
-    EXPECT_TRUE(set_all_temperatures(t, "-50", 10));
+    for (const char* v : {"100", "-51", "2147483648"}) EXPECT_THROW(set_all_temperatures(t, v), ConversionError) << v;
+    EXPECT_TRUE(set_all_temperatures(t, "-50"));
 }
 
-TEST(ClimateTable, SetAllLeavesLaterDays) {
-    ClimateTable t = default_climate(pig_climate);
-    t.T_ambient_194[11] = 5;
-    EXPECT_FALSE(set_all_temperatures(t, "  ", 10));
-    EXPECT_TRUE(set_all_temperatures(t, "18", 10));
-    EXPECT_EQ(t.T_ambient_194[10], 18);
-    EXPECT_EQ(t.T_ambient_194[11], 5);
-    EXPECT_THROW(set_all_temperatures(t, "1e1", 10), ConversionError);
+// Every day of the table, so that a longer animal simulated later gets the
+// temperature on its later days too.
+TEST(ClimateTable, SetAllCoversEveryDayOfTheTable) {
+    ClimateTable t = readTempFile_rs(pig_climate);
+    const ClimateTable before = t;
+    EXPECT_FALSE(set_all_temperatures(t, "  "));
+    EXPECT_THROW(set_all_temperatures(t, "1e1"), ConversionError);
+    for (int k = 1; k <= max_days; ++k) ASSERT_EQ(t.T_ambient_194[k], before.T_ambient_194[k]) << k;
+    EXPECT_TRUE(set_all_temperatures(t, "18"));
+    for (int k = 1; k <= max_days; ++k) ASSERT_EQ(t.T_ambient_194[k], 18) << k;
+    EXPECT_EQ(t.RH_193[max_days], before.RH_193[max_days]);
 }
 
 TEST(ClimateTable, AgePickFromGridRows) {

@@ -31,14 +31,21 @@ public:
     }
     void set_condition_value(int d, int v) override { (d == 2 ? cond2 : cond3) = std::to_string(v); }
     void set_diet(int d, bool on) override { (d == 2 ? diet2 : diet3) = on; }
-    void set_forcing(bool on) override { forcing = on; }
+    void set_forcing(bool on) override {
+        forcing = on;
+        if (on) force();
+    }
     void simulate() override {
         ++simulations;
         const int c2 = cond2.empty() ? 0 : std::stoi(cond2);
         const int c3 = cond3.empty() ? 0 : std::stoi(cond3);
         last = surplus(c2, c3, diet2 && diet3);
     }
-    void force() override {}
+    void force() override {
+        if (refuse_at && refuse_at(cond2.empty() ? 0 : std::stoi(cond2))) forcing = false;
+    }
+    bool forced() const override { return forcing; }
+    std::function<bool(int c2)> refuse_at;  // the forcing is refused at these diet-2 values
     double CalcNSurplus() const override { return last; }
     double BW(int day) const override {
         if (day < 1 || day > 150) throw RangeError("day " + std::to_string(day));
@@ -144,6 +151,27 @@ TEST(SwitchSearch, AFailureEndsTheSearchWithItsText) {
     const SwitchSearchResult r = search_switch_points(h, pig_switch_search);
     EXPECT_EQ(r.outcome, SearchOutcome::Failed);
     EXPECT_NE(r.error.find("Floating point"), std::string::npos);
+}
+
+// A forcing refused at the start or at any value ends the search as
+// Refused, without another evaluation.
+TEST(SwitchSearch, ARefusedForcingEndsTheSearch) {
+    struct Case {
+        int refused_from;
+        int evaluations;
+    };
+    // Diet 2 starts at 21 (just above 20.5 kg) when the forcing is switched
+    // on, and the scan runs from 21.
+    for (const Case& c : {Case{21, 0}, Case{25, 4}, Case{70, 49}}) {
+        for (const SwitchSearchSpecies* sp : {&pig_switch_search, &broiler_switch_search}) {
+            Host h;
+            h.surplus = [](int c2, int, bool) { return sq(c2 - 60); };
+            h.refuse_at = [&](int c2) { return c2 >= c.refused_from; };
+            const SwitchSearchResult r = search_switch_points(h, *sp);
+            EXPECT_EQ(r.outcome, SearchOutcome::Refused) << c.refused_from;
+            EXPECT_EQ(r.evaluations, c.evaluations) << c.refused_from;
+        }
+    }
 }
 
 // The broiler's walk stays on its lower limit, and a scan without a best

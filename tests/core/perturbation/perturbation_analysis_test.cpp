@@ -12,6 +12,7 @@
 #include "app/store.h"
 #include "core/app/temp_folder.h"
 #include "perturbation/perturbation_analysis.h"
+#include "perturbation/pig_record.h"
 
 using namespace kv::perturbation;
 using Stage = PerturbationAnalysis::Stage;
@@ -169,6 +170,41 @@ TEST_F(PigAnalysis, PigsThatCannotBeAnalysedAreRefusedWithTheirReason) {
     EXPECT_THROW(a->TTCFiltration(), kv::Error);
 }
 
+// A record whose ages repeat or go back has no true count of missing days
+// (a repeated day gives -1): the "Data" tab and the refusal of the
+// "Missing" tab say which day and lines, and what to change.
+TEST_F(PigAnalysis, ARepeatedDayIsToldWithItsLinesAndWhatToChange) {
+    ASSERT_TRUE(a->rfi_jrp_by_id("dup"));
+    EXPECT_EQ(a->num_odfiMissing, -1);
+    const std::string fault = "age 30 has two records (lines 628 and 629): remove the second record of the day";
+    EXPECT_EQ(a->missing_days_text(), "not counted: " + fault);
+    EXPECT_FALSE(a->MissingDataSubstituion());
+    EXPECT_NE(last_message().find("more than one record at age 30; the pig cannot be analysed. In the data file, " +
+                                  fault + "."),
+              std::string::npos)
+        << last_message();
+    ASSERT_TRUE(a->rfi_jrp_by_id("good"));
+    EXPECT_EQ(a->missing_days_text(), "1");
+
+    const std::string header = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    struct Case {
+        const char* rows;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"P;5;1;;\nP;6;1;;\nP;8;1;;\n", ""},
+        {"P;5;1;;\nP;3;1;;\nP;4;1;;\n", "age 3 on line 3 follows age 5: sort the rows by animal and age"},
+        {"P;5;1;;\nQ;5;1;;\nP;6;0;;\nP;5;1;;\n",  // the day of intake 0 is no record
+         "age 5 has two records (lines 2 and 5): remove the second record of the day"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const PigRecordRead r = read_pig_record(header + c.rows, "P");
+        ASSERT_TRUE(r.record);
+        EXPECT_EQ(r.record->order_fault, c.fault);
+    }
+}
+
 TEST_F(PigAnalysis, AllStepsOfAPigWithAPerturbation) {
     ASSERT_TRUE(a->rfi_jrp_by_id("good") && a->MissingDataSubstituion() && a->TTCtypeProc() && a->TTCFiltration() &&
                 a->FinalTTCtypeProc() && a->FinalTTCFiltration() && a->PerturbationsProc());
@@ -186,6 +222,12 @@ TEST_F(PigAnalysis, AllStepsOfAPigWithAPerturbation) {
     ASSERT_TRUE(a->ResponseCalculation(k));
     EXPECT_FALSE(a->responseCells(k)[0].empty());
     const auto chart = a->responseChart();
+    // "DFI% Left" is in per cent, as the resistance curve is: the intake
+    // left and the drop during the perturbation make 100 %.
+    double drop = 0;
+    for (const XY& q : chart.resistance) drop = std::min(drop, q.y);
+    ASSERT_LT(drop, 0);
+    EXPECT_EQ(a->responseCells(k)[0], kv::format_float("%.2f", 100 + drop));
     EXPECT_EQ(chart.cfiSim.size(), static_cast<std::size_t>(a->num_dfiM));
     EXPECT_EQ(chart.dfiSim.size() + 1, chart.cfiSim.size());
     EXPECT_TRUE(messages.empty());

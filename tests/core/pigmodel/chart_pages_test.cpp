@@ -82,7 +82,19 @@ TEST_F(Pages, EnergyStacksMeetTheIntakeOfEachSystem) {
         const int top = es == 0 ? 16 : es == 1 ? 15 : es == 2 ? 13 : 12;
         for (const auto& pt : q.find(top)->points) EXPECT_NEAR(pt.y, 100, 1e-9) << es;
     }
-    EXPECT_FALSE(page(11).find(slot::NE_line)->legend_visible);
+    // The legend names the line of the chosen system only.
+    c.NRStacked = c.ShowSystem = true;
+    const int line[] = {slot::GE_line, slot::DE_line, slot::ME_line, slot::NE_line};
+    for (int es : {0, 1, 2, 3}) {
+        c.ES = es;
+        for (int code : {11, 12}) {
+            const ChartPage q = page(code, c);
+            for (int k = 0; k < 4; ++k)
+                if (const PageSeries* s = q.find(line[k]); s && s->active)
+                    EXPECT_EQ(s->legend_visible, k == es) << code << " system " << es << " line " << k;
+            EXPECT_TRUE(q.find(line[es])->active);
+        }
+    }
 }
 
 // Maintenance, retention, obligatory loss and surplus make the digestible

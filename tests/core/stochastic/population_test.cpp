@@ -33,14 +33,16 @@ struct Model {
     }
 };
 
+// A fitted length counts the days of the period: 120 days from age 65 end
+// with the record of age 184, the last day of the window.
 TEST(Population, CommonAgeWindowSpansLatestFirstAgeToLatestEnd) {
     const FittedPigs t = pigs_of({{.first_age = 60, .length = 100, .id = "A"},
                                   {.first_age = 70, .length = 80, .id = "B"},
                                   {.first_age = 65, .length = 120, .id = "C"}});
     const AgeWindow w = common_age_window(t);
     EXPECT_EQ(w.age_init_max, 70);
-    EXPECT_EQ(w.age_last_max, 185);
-    EXPECT_EQ(w.N(), 116);
+    EXPECT_EQ(w.age_last_max, 184);
+    EXPECT_EQ(w.N(), 115);
     EXPECT_FALSE(w.cut);
 
     Model m;
@@ -49,9 +51,9 @@ TEST(Population, CommonAgeWindowSpansLatestFirstAgeToLatestEnd) {
         const PigRun& run = pop.run(r);
         EXPECT_FALSE(run.failed) << run.error;
         const WindowDays d = window_days(run, pop.window);
-        EXPECT_EQ(d.count(), 116);
+        EXPECT_EQ(d.count(), 115);
         EXPECT_EQ(run.age(d.d1), 70);
-        EXPECT_EQ(run.age(d.d2), 185);
+        EXPECT_EQ(run.age(d.d2), 184);
     }
     // First age 70: ages 70..479.
     EXPECT_EQ(pop.run(2).days, 410);
@@ -60,8 +62,13 @@ TEST(Population, CommonAgeWindowSpansLatestFirstAgeToLatestEnd) {
 }
 
 TEST(Population, WindowReachingAge480EndsAt479) {
+    // A period of 410 days from age 70 ends at 479: the window is whole.
+    const AgeWindow whole = common_age_window(pigs_of({{.first_age = 60, .length = 100, .id = "A"},
+                                                       {.first_age = 70, .length = 410, .id = "B"}}));
+    EXPECT_FALSE(whole.cut);
+    EXPECT_EQ(whole.last_age(), 479);
     const FittedPigs t = pigs_of({{.first_age = 60, .length = 100, .id = "A"},
-                                  {.first_age = 70, .length = 410, .id = "B"}});
+                                  {.first_age = 70, .length = 411, .id = "B"}});
     const AgeWindow w = common_age_window(t);
     EXPECT_TRUE(w.cut);
     EXPECT_EQ(w.last_age(), 479);

@@ -40,7 +40,7 @@ TEST(ChickWindowFromMainWindow, OpensAfterABroilerFitAndReleasesItsButton) {
     ASSERT_TRUE(w);
     w->activateOnce();
     EXPECT_FALSE(form.BitBtnFittedChick->isEnabled());
-    EXPECT_TRUE(w->windowTitle().endsWith("       The fitted broiler model "));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - The fitted broiler model"));
     EXPECT_EQ(w->ID_Grid->RowCount(), 9);
     EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 6);
     EXPECT_EQ(w->renderer().drawn(), 10);

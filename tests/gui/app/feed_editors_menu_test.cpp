@@ -21,6 +21,7 @@
 #include "feeds/plan_file.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/tool_window.h"
 
 namespace kv::gui {
 namespace {
@@ -77,16 +78,21 @@ TEST(FeedMenu, EditorsOpenCentredOnTheMainWindow) {
         item->trigger();
         QWidget* w = form.lastToolWindow();
         ASSERT_NE(w, nullptr);
-        // Centred on the main window as far as the screen allows.
+        // Centred on the main window as far as the screen allows, with room
+        // for a title bar and borders around the client area.
         const QRect r = w->frameGeometry();
+        const QRect c = w->geometry();
+        const QMargins room = frameRoom(w);
         const QPoint want = form.frameGeometry().center();
         // The centred position, moved just enough to keep the window on the screen.
-        const int left = std::clamp(want.x() - r.width() / 2, screen.left(), screen.right() + 1 - r.width());
-        const int top = std::clamp(want.y() - r.height() / 2, screen.top(), screen.bottom() + 1 - r.height());
+        const int left = std::clamp(want.x() - r.width() / 2 + (c.left() - r.left()), screen.left() + room.left(),
+                                    screen.right() + 1 - room.right() - c.width());
+        const int top = std::clamp(want.y() - r.height() / 2 + (c.top() - r.top()), screen.top() + room.top(),
+                                   screen.bottom() + 1 - room.bottom() - c.height());
         // Within a few pixels: polishing may still grow the window slightly once shown.
-        EXPECT_NEAR(r.left(), left, 4);
-        EXPECT_NEAR(r.top(), top, 4);
-        EXPECT_TRUE(screen.contains(r));
+        EXPECT_NEAR(c.left(), left, 4);
+        EXPECT_NEAR(c.top(), top, 4);
+        EXPECT_TRUE(screen.contains(c.marginsAdded(room)));
         closeWindow(w);
     }
 }
@@ -173,17 +179,22 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     for (int i = 2; i < 5; ++i) EXPECT_TRUE(boxes.texts()[i].startsWith(why)) << i;
     EXPECT_EQ(form.store().feed_size, 18);
     EXPECT_EQ(form.store().feedT[18].FoodNameT, "Extra 18");
+    // Closing over the name typed asks, and cannot offer to save it.
+    boxes.answer(QString("Discard"));
     closeWindow(c);
+    ASSERT_EQ(boxes.shown().size(), 6u);
+    EXPECT_EQ(boxes.shown()[5].captions, (QStringList{"Discard", "Cancel"}));
+    EXPECT_TRUE(boxes.texts()[5].contains(why)) << boxes.texts()[5].toStdString();
 
     // The plan editor shows the plans but changes none of them.
     form.Feedsequenceplan1->trigger();
     auto* p = qobject_cast<TFeedSequence*>(form.lastToolWindow());
     ASSERT_NE(p, nullptr);
     p->activateOnce();
-    ASSERT_EQ(boxes.shown().size(), 6u);
-    EXPECT_TRUE(boxes.texts()[5].contains("the feed sequence plans, which name their feeds by their place in that file, "
+    ASSERT_EQ(boxes.shown().size(), 7u);
+    EXPECT_TRUE(boxes.texts()[6].contains("the feed sequence plans, which name their feeds by their place in that file, "
                                           "are shown read-only"))
-        << boxes.texts()[5].toStdString();
+        << boxes.texts()[6].toStdString();
     EXPECT_EQ(p->ListViewFSP->topLevelItemCount(), 6);
     EXPECT_FALSE(p->BitBtnNew->isEnabled());
     EXPECT_FALSE(p->BitBtnCancel->isEnabled());
@@ -193,7 +204,9 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     EXPECT_FALSE(p->BitBtnSave->isEnabled());
     p->BitBtnSaveClick();
     EXPECT_EQ(form.store().sequence_size, 6);
+    boxes.answer(QString("Discard"));
     closeWindow(p);
+    EXPECT_EQ(boxes.shown().back().captions, (QStringList{"Discard", "Cancel"}));
 
     EXPECT_EQ(read_file(tmp.path() / "feed.csv"), text);
     EXPECT_EQ(read_file(tmp.path() / "feedsequenceplans.csv"), plans);

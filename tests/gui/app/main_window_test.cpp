@@ -219,10 +219,21 @@ TEST(MainWindowGates, FittedFlagsOpenTheGatesAndANewDataSetClosesThem) {
         {"fatty acid", &TForm1::BitBtnModelPlayClick, true, true},
         {"fitted broiler", &TForm1::BitBtnFittedChickClick, false, true},
     };
-    // Expects each gate to refuse (show the message) or pass (show nothing).
+    // Expects each gate to refuse (show the message) or pass (show nothing),
+    // and the line under its button to say what it needs while it refuses.
     auto check = [&](bool pigOpen, bool broilerOpen) {
+        f.refreshToolNeeds();  // as when the user comes back to the main window
         for (const auto& g : gates) {
             SCOPED_TRACE(g.what);
+            const QLabel* needs = f.findChild<QLabel*>(
+                QString(g.click == &TForm1::BitBtnFittedPigClick    ? "LabelFittedPigNeeds"
+                        : g.click == &TForm1::BitBtnStochClick      ? "LabelStochNeeds"
+                        : g.click == &TForm1::BitBtnModelPlayClick  ? "LabelModelPlayNeeds"
+                                                                    : "LabelFittedChickNeeds"));
+            ASSERT_NE(needs, nullptr);
+            EXPECT_EQ(needs->isVisibleTo(&f), !(g.pig ? pigOpen : broilerOpen));
+            EXPECT_EQ(needs->text(), g.pig ? "Needs a fit in Pig parameter estimation"
+                                           : "Needs a fit in Broiler parameter estimation");
             MessageDlgScript boxes;
             (f.*g.click)();
             const bool open = g.pig ? pigOpen : broilerOpen;
@@ -353,8 +364,8 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
     } cases[] = {
         {std::nullopt, ""},
         {randomBytes, q(randomBytes) + " is not a data file: it holds binary content."},
-        {headerOnly, "No animal could be read from " + q(headerOnly) + "."},
-        {commas, "No animal could be read from " + q(commas) + "."},
+        {headerOnly, "No animal could be read from " + q(headerOnly) + ": the file holds no row after its header line."},
+        {commas, "No animal could be read from " + q(commas) + ": its fields are separated by \",\", not by \";\"."},
         {missing, "Cannot open " + q(missing) + ": the file does not exist."},
     };
     // Fits of both species, as after "Estimate all".
@@ -398,9 +409,10 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
             EXPECT_EQ(st.ParIDT[1], "P1");
         }
     }
-    // The rows of the file that did not read are in the notices, and the
-    // notices can be read: enabled and showing their newest line.
-    EXPECT_TRUE(f.memoLines().last().startsWith(QString::fromStdString(commas.string()) + " line 41: "));
+    // Why the file did not open is in the notices too, said once for the
+    // file, and the notices can be read: enabled and showing their newest line.
+    EXPECT_EQ(f.memoLines().last(),
+              q(commas) + ": no animal could be read: its fields are separated by \",\", not by \";\"");
     for (QWidget* w = f.Memo1; w; w = w->parentWidget()) EXPECT_TRUE(w->isEnabled());
     const QScrollBar* bar = f.Memo1->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
@@ -553,7 +565,8 @@ TEST(MainWindowHelp, GuideDescribesAsAvailableOnlyTheToolsThatOpen) {
     TForm1 f(tmp.path());
     for (QPushButton* b : {f.BitBtnParamEst, f.BitBtnFittedPig, f.BitBtnParamEstBroiler, f.BitBtnFittedChick,
                            f.BitBtnModelPlay, f.BitBtnStoch, f.BitBtnPerturb, f.BitBtnDigest}) {
-        const QString named = "**" + b->toolTip().section('\n', 0, 0) + "**";
+        // Named as on the button, not by its tooltip.
+        const QString named = "**" + b->accessibleName() + "**";
         SCOPED_TRACE(named.toStdString());
         EXPECT_EQ(availablePart.contains(named), b->isEnabled());
         EXPECT_EQ(laterPart.contains(named), !b->isEnabled());

@@ -33,7 +33,7 @@ TEST(PerturbWindowFromMainWindow, OpensOnTheCurrentPigDataSetWithoutAFit) {
     EXPECT_FALSE(form.Perturbationdemo1->isEnabled());
     w->activateOnce();
     EXPECT_EQ(w->windowTitle(),
-              Form1_Version() + "        Perturbation Module - data file: " + QString::fromStdString(form.store().Animal_fname));
+              Form1_Version() + " - Perturbation Module - data file: " + QString::fromStdString(form.store().Animal_fname));
     ASSERT_EQ(w->ListViewID->topLevelItemCount(), form.store().ID_List.count());
     const QStringList line = QString::fromStdString(form.store().ID_List[4]).split(';');
     QTreeWidgetItem* row = w->ListViewID->topLevelItem(4);

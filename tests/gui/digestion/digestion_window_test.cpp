@@ -5,6 +5,7 @@
 #include <QBarSeries>
 #include <QClipboard>
 #include <QCheckBox>
+#include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 #include <functional>
@@ -93,7 +95,7 @@ void retype(QLineEdit* e, const char* text) {
 
 TEST(DigestionWindow, SetUpShowsTheChickenAndOneRun) {
     Window w;
-    EXPECT_TRUE(w->windowTitle().endsWith("       Digestibility Module - Chicken - New project[*]"));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Digestibility Module - Chicken - New project[*]"));
     EXPECT_FALSE(w->isWindowModified());
     EXPECT_TRUE(w->chickenButton()->isChecked());
     EXPECT_FALSE(w->panel(Panel::MRT)->isHidden());
@@ -583,6 +585,58 @@ TEST(DigestionWindow, PastedTextIsFilteredAndItsProjectReopens) {
     EXPECT_EQ(fresh->edit(2)->text(), w->edit(2)->text());
 }
 
+// A project saved and opened in a new window gives the results of the
+// window that saved it, bit for bit: a fresh window (whose parameters are
+// the exact defaults behind rounded texts) and an edited one, of both
+// species. The program writes with the system's decimal separator: ctest
+// runs this test a second time under a locale with a decimal comma.
+TEST(DigestionProjectRoundTrip, ReopensWithTheSameResults) {
+    const bool comma = qEnvironmentVariableIsSet("KV_EXPECT_DECIMAL_COMMA");
+    for (bool pig : {false, true})
+        for (bool edited : {false, true}) {
+            SCOPED_TRACE(std::string(pig ? "pig" : "chicken") + (edited ? " edited" : " fresh"));
+            Window a;
+            const QChar sep = a->decimalSeparator();
+            ASSERT_EQ(sep, QChar(comma ? ',' : '.'));
+            if (pig) a->pigButton()->click();
+            if (edited) {
+                auto type = [&](int tag, QString text) {
+                    text.replace('.', sep);
+                    retype(a->edit(tag), text.toLatin1().constData());
+                };
+                type(75, pig ? "40.5" : "5.5");
+                type(76, "25");
+                type(92, "35");
+                a->applyButton(Panel::MRT)->click();
+                type(89, pig ? "1500" : "130");
+                type(91, pig ? "45" : "20");
+                a->applyButton(Panel::Pattern)->click();
+                rightClick(a->edit(89));  // four runs, the last with multiplier 1.2
+                retype(a->multiplierEdit(4), QString("1%12").arg(sep).toLatin1().constData());
+                a->multiplierApply()->click();
+            }
+            const auto file = a.path("round.prj");
+            ASSERT_TRUE(a->saveProject(QString::fromStdString(file.string())));
+            a->Digestibilityvalues1Click();
+
+            Window b;
+            ASSERT_TRUE(b->loadProject(QString::fromStdString(file.string())));
+            b->Digestibilityvalues1Click();
+            for (int n = 1; n <= kv::digestion::control_count; ++n)
+                if (kv::digestion::control_param(n).shown) EXPECT_EQ(b->edit(n)->text(), a->edit(n)->text()) << n;
+            const int config = pig ? 2 : 1;
+            EXPECT_TRUE(b->engine().PMA[config].same_bits(a->engine().PMA[config]));
+            for (int k = 1; k <= 5; ++k)
+                for (int r = 0; r < a->table(k)->topLevelItemCount(); ++r)
+                    for (int c = 1; c <= 4; ++c)
+                        EXPECT_EQ(cell(b.w.get(), k, r, c), cell(a.w.get(), k, r, c)) << k << " " << r << " " << c;
+            const auto& sa = a->engine().series();
+            const auto& sb = b->engine().series();
+            EXPECT_EQ(std::memcmp(sa.data(kv::digestion::S(0)), sb.data(kv::digestion::S(0)), sa.bytes()), 0);
+            EXPECT_EQ(b->isWindowModified(), false);
+        }
+}
+
 // Two windows tell their species and project apart in the title.
 TEST(DigestionWindow, TitleNamesSpeciesAndProject) {
     Window a, b;
@@ -661,7 +715,11 @@ TEST(DigestionWindow, UnsavedProjectIsAskedAboutBeforeItIsReplaced) {
     {
         MessageDlgScript boxes{QString("Save")};
         w->sampleProject(1);
-        EXPECT_EQ(boxes.shown().size(), 2u);  // the question, then the failed save
+        ASSERT_EQ(boxes.shown().size(), 2u);  // the question, then the failed save
+        // The failed save names the file and says that an earlier one is as it was.
+        EXPECT_EQ(boxes.shown()[1].title, "Error saving a file");
+        EXPECT_TRUE(boxes.texts()[1].contains("a.prj")) << boxes.texts()[1].toStdString();
+        EXPECT_TRUE(boxes.texts()[1].contains("is unchanged")) << boxes.texts()[1].toStdString();
         EXPECT_EQ(w->edit(75)->text(), "5");
         EXPECT_TRUE(w->isWindowModified());
     }
@@ -718,6 +776,8 @@ TEST(DigestionWindow, RestoringTheDefaultsGivesAFreshWindow) {
     rightClick(w->edit(75));
     w->Restorethedefaultvaluesofallcontrolparameters1Click();
     EXPECT_TRUE(w->engine().PMA[1].same_bits(opened));
+    EXPECT_FALSE(w->marked(75));  // Restore clears the marks too
+    rightClick(w->edit(75));
     EXPECT_EQ(cells(), fresh);
     w->edit(56)->setText("1.0000");
     w->applyButton(Panel::Feed)->click();
@@ -726,6 +786,66 @@ TEST(DigestionWindow, RestoringTheDefaultsGivesAFreshWindow) {
     EXPECT_TRUE(w->engine().PMA[1].same_bits(opened));
     EXPECT_EQ(w->edit(56)->text(), "0.5930");
     EXPECT_EQ(cells(), fresh);
+}
+
+// After a sample project with a changed multiplier, another chart variable
+// and continuous control on, Restore leaves the window as a newly opened one
+// has it, control by control and in its model, and makes its one run.
+TEST(DigestionWindow, RestoreAfterASampleIsAFreshWindow) {
+    Window fresh, w;
+    fresh->Digestibilityvalues1Click();
+    MessageDlgScript boxes;
+    w->sampleProject(1);
+    retype(w->multiplierEdit(4), "1.2");
+    w->multiplierApply()->click();
+    w->setDialogRunner([](QDialog& d) {
+        auto& p = dynamic_cast<TDigOutputVarF&>(d);
+        p.select(69);
+        p.Action1Execute();
+        return p.result();
+    });
+    w->chooseOutputVariable(2);
+    w->continuousBox()->setChecked(true);
+    w->slider()->setPosition(w->slider()->Max() / 2);
+    ASSERT_TRUE(w->continuousMode());
+    const long runs = w.runs();
+    w->Restorethedefaultvaluesofallcontrolparameters1Click();
+    EXPECT_EQ(w.runs(), runs + 1);  // one run: nothing is marked
+    w->Digestibilityvalues1Click();
+    EXPECT_TRUE(boxes.shown().empty());
+
+    for (int n = 1; n <= kv::digestion::control_count; ++n) {
+        if (!kv::digestion::control_param(n).shown) continue;
+        EXPECT_EQ(w->edit(n)->text(), fresh->edit(n)->text()) << n;
+        EXPECT_FALSE(w->marked(n)) << n;
+        EXPECT_FALSE(green(w->edit(n))) << n;
+    }
+    for (Panel p : kv::digestion::panel_file_order)
+        EXPECT_EQ(w->applyButton(p)->isEnabled(), fresh->applyButton(p)->isEnabled());
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(w->multiplierEdit(k)->text(), fresh->multiplierEdit(k)->text()) << k;
+        EXPECT_EQ(w->outVar(k), fresh->outVar(k)) << k;
+        EXPECT_EQ(w->chartCaption(k), fresh->chartCaption(k)) << k;
+        for (int s = 1; s <= 5; ++s) EXPECT_EQ(w->chart(k)->isActive(w->series(k, s)), fresh->chart(k)->isActive(fresh->series(k, s)));
+    }
+    EXPECT_FALSE(w->continuousMode());
+    EXPECT_EQ(w->slider()->isEnabled(), fresh->slider()->isEnabled());
+    EXPECT_EQ(w->slider()->Position(), fresh->slider()->Position());
+    EXPECT_EQ(w->sliderText()->text(), fresh->sliderText()->text());
+    EXPECT_EQ(w->hydrRateMult(), fresh->hydrRateMult());
+    EXPECT_EQ(w->multiplierApply()->isEnabled(), fresh->multiplierApply()->isEnabled());
+    for (int config : {1, 2}) EXPECT_TRUE(w->engine().PMA[config].same_bits(fresh->engine().PMA[config])) << config;
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(headers(w.w.get(), k), headers(fresh.w.get(), k));
+        for (int r = 0; r < fresh->table(k)->topLevelItemCount(); ++r)
+            for (int c = 1; c <= 4; ++c) EXPECT_EQ(cell(w.w.get(), k, r, c), cell(fresh.w.get(), k, r, c)) << k << r << c;
+        EXPECT_EQ(w->barChart(k)->isVisible(), fresh->barChart(k)->isVisible());
+    }
+    const auto& a = w->engine().series();
+    EXPECT_EQ(std::memcmp(a.data(kv::digestion::S(0)), fresh->engine().series().data(kv::digestion::S(0)), a.bytes()), 0);
+    // What Restore keeps: the species, the description and the sample's name.
+    EXPECT_EQ(w->descrLines(), 4);
+    EXPECT_TRUE(w->windowTitle().contains(" - Chicken - Hydrolysis rate (chicken) example"));
 }
 
 // A hand-edited project goes in as typing would take it: the dependent
@@ -786,6 +906,27 @@ TEST(DigestionWindow, TimeSeriesSave) {
         EXPECT_EQ(boxes.shown().size(), 2u);
     }
     EXPECT_FALSE(fs::exists(w.path("out.csv")));
+}
+
+// The title a chart draws is the whole fitted title at any window width:
+// the chart never cuts it further ("...") and it ends with its unit.
+TEST(DigestionWindow, ChartTitlesKeepTheirUnitAtEveryWidth) {
+    Window w;
+    w->show();
+    for (int width = 1000; width <= 1400; width += 3) {
+        w->resize(width, 760);
+        QApplication::processEvents();
+        for (int k = 1; k <= 4; ++k) {
+            QString drawn;
+            for (QGraphicsItem* it : w->chart(k)->chart()->childItems())
+                if (auto* t = dynamic_cast<QGraphicsTextItem*>(it);
+                    t && t->isVisible() && t->toPlainText().startsWith(w->chartCaption(k).left(10)))
+                    drawn = t->toPlainText();
+            ASSERT_FALSE(drawn.isEmpty()) << k;
+            EXPECT_FALSE(drawn.contains("...")) << width << " " << drawn.toStdString();
+            EXPECT_TRUE(drawn.endsWith(k == 4 ? "(g/d)" : "(g)")) << width << " " << drawn.toStdString();
+        }
+    }
 }
 
 TEST(DigestionWindow, Screenshots) {

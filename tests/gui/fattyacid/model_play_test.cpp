@@ -85,7 +85,7 @@ TEST(ModelPlay, OpensWithTheFittedPigsAndRunsTheFirst) {
     Folder f;
     MessageDlgScript boxes;
     auto w = open(f);
-    EXPECT_TRUE(w->windowTitle().endsWith("       Fatty Acid Module "));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Fatty Acid Module"));
     EXPECT_EQ(w->Savethesimulatedvalues1->text(), "Save the simulated values");
     EXPECT_EQ(w->Exit1->text(), "Exit ");
     EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
@@ -176,7 +176,7 @@ TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
     const long runs = w->session().runs();
 
     choosePlan(*w, 3);  // "Single standard (pig)"
-    EXPECT_EQ(boxes.texts(), QStringList{"Please select a Biphase feed sequence plan"});
+    EXPECT_EQ(boxes.texts(), QStringList{"Please select a feed sequence plan with a diet switch"});
     EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
     EXPECT_EQ(boxes.shown()[0].title, "");
     EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
@@ -184,6 +184,12 @@ TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
     for (QLineSeries* s : w->ChartFASeries) EXPECT_EQ(s->count(), 0);
     EXPECT_TRUE(w->LabelNote->isVisibleTo(w.get()));
     EXPECT_TRUE(w->LabelNote->text().contains("Single standard (pig)")) << w->LabelNote->text().toStdString();
+    // Nothing of the plan before stays on the sliders either.
+    for (int k = 0; k < fa::slider_count; ++k) {
+        EXPECT_EQ(w->Edit[k]->text(), "") << k;
+        EXPECT_FALSE(w->TrackBar[k]->isEnabled()) << k;
+        EXPECT_EQ(w->TrackBar[k]->Position(), 0) << k;
+    }
     w->ButtonReset->click();
     w->ID_GridMouseUp();
     EXPECT_EQ(boxes.texts().size(), 3);
@@ -257,7 +263,7 @@ TEST(ModelPlay, SaveWritesEveryPigWithTheDialogReplaced) {
     const fa::DietSliders sliders = w->session().sliders();
     const long redraws = w->redraws();
     w->Savethesimulatedvalues1->trigger();
-    EXPECT_EQ(asked, QStringList{"Save output variables |*.csv|confirm"});
+    EXPECT_EQ(asked, QStringList{"Save the simulated values|*.csv|confirm"});  // titled after its menu item
     const auto lines = kv::split_lines(kv::read_file(file));
     EXPECT_EQ(lines.size(), 1u + 120 + 100 + 150);
     EXPECT_TRUE(boxes.texts().isEmpty());
@@ -293,7 +299,7 @@ TEST(ModelPlay, SaveWritesEveryPigWithTheDialogReplaced) {
     choosePlan(*w, 3);
     w->Savethesimulatedvalues1->trigger();
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_EQ(boxes.texts().back(), "Please select a Biphase feed sequence plan");
+    EXPECT_EQ(boxes.texts().back(), "Please select a feed sequence plan with a diet switch");
     ui::setSaveFileChooser({});
 }
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -24,6 +25,9 @@
 #include "ui/refusal_line.h"
 
 namespace {
+
+const QString kNothingChanged =
+    "Nothing has been changed yet: Save and Cancel wait for a change of the name or a value.";
 
 using kv::gui::MessageDlgScript;
 using kv::gui::TFeedComposition;
@@ -120,7 +124,7 @@ TEST_F(FeedEditors, CompositionShowsFeedsAndProtectsTheBuiltInOnes) {
     // The name of a built-in feed can still change.
     retype(w->EditName, "Grower");
     ASSERT_TRUE(w->BitBtnSave->isEnabled());
-    EXPECT_FALSE(w->BitBtnCancel->isEnabled());  // a new name alone enables Save only
+    EXPECT_TRUE(w->BitBtnCancel->isEnabled());  // a new name can be taken back
     w->BitBtnSaveClick();
     EXPECT_EQ(store.feedT[4].FoodNameT, "Grower");
     EXPECT_EQ(w->ListViewFSP->topLevelItem(3)->text(1), "Grower");
@@ -254,6 +258,12 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
     EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 6);
     EXPECT_EQ(w->ListViewFSP->headerItem()->text(1), "Sequence Plan");
     EXPECT_EQ(column(w->ListViewFSP, 7)[5], "Broiler finisher");
+    EXPECT_EQ(column(w->ListViewFSP, 6), (QStringList{"kg", "kg", "", "", "kg", "day"}));
+    // One button deletes a plan.
+    QStringList deletes;
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text().startsWith("Delete")) deletes << b->text();
+    EXPECT_EQ(deletes, QStringList{"Delete plan"});
     EXPECT_TRUE(w->collapsed());
     EXPECT_EQ(store.sequence_size, 6);
 
@@ -319,7 +329,8 @@ TEST_F(FeedEditors, BuiltInPlansAreReadOnly) {
     select(w->ListViewFSP, 3);
     EXPECT_FALSE(w->PanelEditName->isEnabled());
     EXPECT_EQ(w->ComboBoxFeed1->currentIndex(), 4);
-    EXPECT_EQ(w->LabelUnit->text(), "kg");
+    // A single-diet plan has no switch, so no unit (the file stores "kg").
+    EXPECT_EQ(w->LabelUnit->text(), "");
     w->ComboBoxFeed1->setCurrentIndex(7);
     MessageDlgScript script;
     w->BitBtnSaveClick();
@@ -411,7 +422,7 @@ TEST_F(FeedEditors, RefusedSaveSaysWhyBesideTheButton) {
     auto* c = openComposition();
     c->show();
     select(c->ListViewFSP, 18);
-    EXPECT_FALSE(c->SaveRefusal->refused());  // nothing changed: no refusal
+    EXPECT_EQ(c->SaveRefusal->text(), kNothingChanged);
     retype(c->edit("EditST1"), "900");
     EXPECT_FALSE(c->BitBtnSave->isEnabled());
     ASSERT_TRUE(c->SaveRefusal->isVisible());
@@ -434,7 +445,10 @@ TEST_F(FeedEditors, RefusedSaveSaysWhyBesideTheButton) {
     EXPECT_TRUE(c->BitBtnSave->isEnabled());
     EXPECT_FALSE(c->SaveRefusal->isVisible());
     EXPECT_FALSE(kv::gui::ui::isMarkedRefused(c->edit("EditLY1")));
-    c->close();
+    {
+        MessageDlgScript discard{QString("Discard")};
+        c->close();
+    }
 
     auto* w = openSequence();
     w->show();
@@ -461,6 +475,216 @@ TEST_F(FeedEditors, RefusedSaveSaysWhyBesideTheButton) {
     w->BitBtnSaveClick();
     EXPECT_FALSE(w->SaveRefusal->isVisible());
     EXPECT_EQ(store.sequence_size, 7);
+}
+
+// The energy values follow the edits only while the values can be saved: a
+// feed with more ash than dry matter, a negative residue or a value that is
+// not a number shows none.
+TEST_F(FeedEditors, EnergiesAreBlankWhileTheValuesAreRefused) {
+    addFeeds(18);
+    auto* w = openComposition();
+    select(w->ListViewFSP, 18);
+    const QList<QLabel*> labels = {w->LabelDE, w->LabelME, w->LabelNE, w->LabelAMEn, w->LabelNEc};
+    QStringList shown;
+    for (QLabel* l : labels) shown << l->text();
+    ASSERT_EQ(shown[0], "13.791");
+    struct Case {
+        const char* edit;
+        QString text;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"EditAS1", "900", true},  // organic matter below 0
+        {"EditAS1", "54", false},
+        {"EditST1", "900", true},  // residue below 0
+        {"EditST1", "", true},     // not a number
+        {"EditST1", "438", false},
+        {"EditLY1", "", true},     // any value refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.text.toStdString());
+        if (c.text.isEmpty())
+            w->edit(c.edit)->clear();
+        else
+            retype(w->edit(c.edit), c.text);
+        for (int i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i]->text(), c.blank ? QString() : shown[i]) << i;
+    }
+    // A missing name does not hide them.
+    retype(w->edit("EditLY1"), "10.2");
+    w->EditName->clear();
+    EXPECT_EQ(w->LabelNE->text(), shown[2]);
+}
+
+// A greyed button of either editor says why beside it, from the moment the
+// editor opens.
+TEST_F(FeedEditors, GreyedButtonsSayWhy) {
+    addFeeds(18);
+    auto* c = openComposition();
+    c->show();
+    QCoreApplication::processEvents();
+    auto says = [](const kv::gui::ui::RefusalLine* line, const QString& text) {
+        EXPECT_TRUE(line->isVisible()) << text.toStdString();
+        EXPECT_TRUE(line->text().startsWith(text)) << line->text().toStdString();
+        EXPECT_FALSE(line->button()->isEnabled()) << text.toStdString();
+    };
+    const QString builtIn = "Feeds 1 to 17 are built in: they cannot be deleted";
+    const QString cloning = "The new feed is not saved yet: New and Delete wait until it is saved or cancelled.";
+    // Feed 1 as the editor opens.
+    says(c->SaveRefusal, kNothingChanged);
+    EXPECT_FALSE(c->BitBtnCancel->isEnabled());
+    says(c->DeleteRefusal, builtIn);
+    // A feed of the user can be deleted; a change enables Save and Cancel.
+    select(c->ListViewFSP, 18);
+    EXPECT_TRUE(c->BitBtnDelete->isEnabled());
+    EXPECT_FALSE(c->DeleteRefusal->isVisible());
+    retype(c->edit("EditCPD1"), "92");
+    EXPECT_TRUE(c->BitBtnSave->isEnabled());
+    EXPECT_TRUE(c->BitBtnCancel->isEnabled());
+    EXPECT_FALSE(c->SaveRefusal->isVisible());
+    // A clone waits to be saved or cancelled.
+    c->BitBtnNewClick();
+    says(c->DeleteRefusal, cloning);
+    EXPECT_FALSE(c->BitBtnNew->isEnabled());
+    MessageDlgScript yes{kv::gui::mrYes};
+    c->BitBtnCancelClick();
+    EXPECT_TRUE(c->BitBtnNew->isEnabled());
+    EXPECT_TRUE(c->BitBtnDelete->isEnabled());
+    says(c->SaveRefusal, kNothingChanged);
+
+    auto* w = openSequence();
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->BitBtnSave->isVisible());  // no plan shown: nothing to save
+    EXPECT_FALSE(w->SaveRefusal->isVisible());
+    w->BitBtnNewClick();
+    says(w->SaveRefusal, "The plan needs a name.");
+    EXPECT_TRUE(kv::gui::ui::isMarkedRefused(w->EditName));
+    QTest::keyClicks(w->EditName, "Mine");
+    says(w->SaveRefusal, "Choose the first diet.");
+    select(w->ListViewFSP, 2);
+    says(w->SaveRefusal, "Nothing has been changed yet.");
+    EXPECT_FALSE(kv::gui::ui::isMarkedRefused(w->EditName));
+}
+
+// ---------------------------------------------------------------------------
+// Closing an editor over unsaved work asks first: Save, Discard or Cancel,
+// or only Discard or Cancel (with the reason) when the work cannot be saved
+// as it stands. Each answer does what it says.
+
+TEST_F(FeedEditors, ClosingThePlanEditorOverAnUnsavedPlanAsksFirst) {
+    struct Case {
+        const char* name;
+        bool firstDiet;           // the plan is complete
+        QStringList captions;     // the buttons of the question
+        QString answer;
+        bool closes;
+        int plansAfter;
+    };
+    const Case cases[] = {
+        {"name only, cancel", false, {"Discard", "Cancel"}, "Cancel", false, 6},
+        {"name only, discard", false, {"Discard", "Cancel"}, "Discard", true, 6},
+        {"complete, cancel", true, {"Save", "Discard", "Cancel"}, "Cancel", false, 6},
+        {"complete, discard", true, {"Save", "Discard", "Cancel"}, "Discard", true, 6},
+        {"complete, save", true, {"Save", "Discard", "Cancel"}, "Save", true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // the built-in plans again
+        QPointer<TFeedSequence> w = openSequence();
+        w->BitBtnNewClick();
+        QTest::keyClicks(w->EditName, "Mine");
+        if (c.firstDiet) w->ComboBoxFeed1->setCurrentIndex(4);
+        MessageDlgScript script{c.answer};
+        EXPECT_EQ(w->close(), c.closes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].captions, c.captions);
+        EXPECT_EQ(script.shown()[0].title, "Unsaved feed sequence plan");
+        EXPECT_TRUE(script.texts()[0].startsWith("The new feed sequence plan \"Mine\" has changes"));
+        if (!c.firstDiet) {
+            EXPECT_TRUE(script.texts()[0].contains("Choose the first diet."));
+        }
+        EXPECT_EQ(bool(w), !c.closes);
+        EXPECT_EQ(Feedsequenceplan1->isEnabled(), c.closes);
+        int n = 0;
+        const kv::PlanTable p = plansOnDisk(n);
+        EXPECT_EQ(n, c.plansAfter);
+        if (c.plansAfter == 7) {
+            EXPECT_EQ(p[7][2], "Mine");
+        }
+        if (w) {
+            // Cancel kept the plan as typed.
+            EXPECT_EQ(w->EditName->text(), "Mine");
+            EXPECT_FALSE(w->collapsed());
+            delete w;
+        }
+    }
+
+    // Nothing typed, or a plan only looked at: no question.
+    for (bool look : {false, true}) {
+        QPointer<TFeedSequence> w = openSequence();
+        if (look)
+            select(w->ListViewFSP, 2);
+        else
+            w->BitBtnNewClick();
+        MessageDlgScript script;
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(script.shown().empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(FeedEditors, ClosingTheFeedEditorOverUnsavedChangesAsksFirst) {
+    addFeeds(18);
+    {
+        // A change that can be saved: Cancel stays, Save stores and closes.
+        QPointer<TFeedComposition> w = openComposition();
+        select(w->ListViewFSP, 18);
+        retype(w->edit("EditCPD1"), "91");
+        MessageDlgScript script{QString("Cancel"), QString("Save")};
+        EXPECT_FALSE(w->close());
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->edit("EditCPD1")->text(), "91");
+        EXPECT_TRUE(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.shown()[0].captions, (QStringList{"Save", "Discard", "Cancel"}));
+        EXPECT_TRUE(script.texts()[0].startsWith("The feed composition #18 \"Extra 18\" has changes that are not saved."));
+        EXPECT_DOUBLE_EQ(store.feedT[18].CP_GT, 91);
+        kv::FeedTable t;
+        kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), t);
+        EXPECT_DOUBLE_EQ(t[18].CP_GT, 91);
+    }
+    {
+        // A change that cannot be saved offers Discard and Cancel, and says why.
+        QPointer<TFeedComposition> w = openComposition();
+        select(w->ListViewFSP, 18);
+        retype(w->edit("EditAS1"), "900");
+        MessageDlgScript script{QString("Discard")};
+        EXPECT_TRUE(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].captions, (QStringList{"Discard", "Cancel"}));
+        EXPECT_TRUE(script.texts()[0].contains("cannot be saved as they stand:\r\nThe ash (900.0 g/kg) exceeds"))
+            << script.texts()[0].toStdString();
+        EXPECT_NE(store.feedT[18].AshT, 900);
+    }
+    {
+        // A clone not yet saved is asked about too; nothing changed is not.
+        QPointer<TFeedComposition> w = openComposition();
+        MessageDlgScript script{QString("Discard")};
+        w->BitBtnNewClick();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts()[0].startsWith("The new feed composition \"Finisher diet (low CP) (Clone)\""));
+        EXPECT_EQ(store.feed_size, 18);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = openComposition();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(script.texts().size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/data_sets.h"
 #include "app/resources.h"
@@ -55,6 +56,20 @@ struct Folder {
             if (lines[i].substr(0, lines[i].find(';')) != id) continue;
             if (seen >= from && seen < from + count) out += lines[i] + "\n";
             ++seen;
+        }
+        const auto file = path() / name;
+        std::ofstream(file, std::ios::binary) << out;
+        return file.string();
+    }
+
+    // The animals `ids` of a built-in data set, in the set's order, as a user file.
+    std::string pick(const std::string& resource, const std::vector<std::string>& ids, const std::string& name) const {
+        const auto lines = kv::split_lines(kv::resources::get(resource));
+        std::string out = lines[0] + "\n";
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::string id = lines[i].substr(0, lines[i].find(';'));
+            for (const auto& wanted : ids)
+                if (id == wanted) out += lines[i] + "\n";
         }
         const auto file = path() / name;
         std::ofstream(file, std::ios::binary) << out;

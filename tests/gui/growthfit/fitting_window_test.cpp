@@ -54,7 +54,7 @@ TEST(FittingWindow, FirstOpeningShowsDefaultsAndTheDefaultPlan) {
     kv::choose_builtin_data_set(f.store, "sample_data_set_2");
     kv::choose_builtin_data_set(f.store, "BroilerMale");
     auto pig = open<TParamEst>(f);
-    EXPECT_TRUE(pig->windowTitle().endsWith("       Parameter Estimation Module for Pigs "));
+    EXPECT_TRUE(pig->windowTitle().endsWith(" - Parameter Estimation Module for Pigs"));
     const char* initial[] = {"0.01", "200", "20", "30", "25"};
     const char* lower[] = {"0.0002", "50", "10", "10", "10"};
     const char* upper[] = {"0.5", "300", "60", "60", "50"};
@@ -74,7 +74,7 @@ TEST(FittingWindow, FirstOpeningShowsDefaultsAndTheDefaultPlan) {
     EXPECT_EQ(pig->ID_Grid->Row(), 0);
 
     auto broiler = open<TParamEstBroiler>(f);
-    EXPECT_TRUE(broiler->windowTitle().endsWith("       Parameter Estimation Module for Broilers "));
+    EXPECT_TRUE(broiler->windowTitle().endsWith(" - Parameter Estimation Module for Broilers"));
     EXPECT_EQ(broiler->EditI[5]->text(), "50");
     EXPECT_EQ(broiler->ComboBoxFeedSequence->currentIndex(), 6);
     EXPECT_EQ(broiler->ID_Grid->Cells(4, 0), "FI1");
@@ -239,6 +239,73 @@ TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
     }
     const std::string first = notices[0].substr(std::string("sample_data_set_2: animal ").size());
     EXPECT_TRUE(text.contains(QString::fromStdString(first.substr(0, first.find(' '))) + " (line "));
+}
+
+// An animal without a readable body weight is fitted on its intake alone,
+// and the status line and the notices say so; weights followed by an extra
+// column are read.
+TEST(FittingWindow, AnimalsWithoutAReadableWeightAreToldInTheStatusLineAndTheNotices) {
+    fitfixture::Folder f;
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    for (int a = 60; a < 70; ++a) text += "pen3pig;" + std::to_string(a) + ";1.5;NA;" + (a % 3 ? "" : "30") + ";pen3\n";
+    for (int a = 60; a < 70; ++a) text += "unweighed;" + std::to_string(a) + ";1.5;NA;\n";
+    const auto file = f.path() / "pens.csv";
+    std::ofstream(file, std::ios::binary) << text;
+    f.usePigFile(file.string());
+    auto w = std::make_unique<TParamEst>(nullptr, f.store, f.path(), kv::gui::OpenerSet{});
+    std::vector<std::string> notices;
+    w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
+    w->activateOnce();
+    EXPECT_EQ(w->LabelEstimAll->text(), "2 animals in the data file, 1 without a readable body weight (fitted on feed "
+                                        "intake alone): unweighed (no row has a body weight in WEIGHT or WEIGHT_NA)");
+    EXPECT_TRUE(w->LabelEstimAll->isVisibleTo(w.get()));
+    EXPECT_EQ(notices, std::vector<std::string>{file.string() + ": animal unweighed has no readable body weight and "
+                                                "is fitted on its feed intake alone: no row has a body weight in "
+                                                "WEIGHT or WEIGHT_NA"});
+}
+
+// A limit correction that leaves the fitted Precocity outside the limits:
+// the knob stands at the end the value lies beyond (also when the corrected
+// limits are equal), and the readout is framed in red and says why.
+TEST(FittingWindow, ASliderValueOutsideCorrectedLimitsIsMarkedAndItsKnobAtTheNearerEnd) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 1, "one_pig.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    const QString fitted = w->ID_Grid->Cells(2, 1);
+    ASSERT_GT(fitted.toDouble(), 0.0002);
+    ASSERT_LT(fitted.toDouble(), 0.5);
+    EXPECT_FALSE(w->EditTr[1]->redFrame());
+    struct Case {
+        ui::FilteredEdit* edit;
+        const char* typed;
+        const char *L, *U;
+        int position;
+        bool outside;
+    } cases[] = {
+        {w->EditU[1], "0", "0.0002", "0.0002", 317, true},  // upper below lower: equal limits below the value
+        {w->EditU[1], "0.5", "0.0002", "0.5", -1, false},   // back within: the knob where the value is
+        {w->EditL[1], "1", "0.5", "0.5", 0, true},          // lower above upper: equal limits above the value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed));
+        MessageDlgScript boxes;
+        retype(c.edit, c.typed);
+        EXPECT_EQ(w->EditL[1]->text(), c.L);
+        EXPECT_EQ(w->EditU[1]->text(), c.U);
+        EXPECT_EQ(w->EditTr[1]->text(), fitted);  // the reset takes the fit
+        const int expected =
+            c.position >= 0 ? c.position : kv::trackPosition(fitted.toDouble(), 0.0002, 0.5);
+        EXPECT_EQ(w->TrackBar[1]->Position(), expected);
+        EXPECT_EQ(w->EditTr[1]->redFrame(), c.outside);
+        EXPECT_EQ(w->EditTr[1]->toolTip().contains("outside the limits of Precocity"), c.outside)
+            << w->EditTr[1]->toolTip().toStdString();
+    }
+    // Moving the knob puts the value within the limits again.
+    w->TrackBar[1]->setPosition(100);
+    EXPECT_FALSE(w->EditTr[1]->redFrame());
 }
 
 TEST(FittingWindow, KeyFilterOfBothSpecies) {
@@ -437,6 +504,58 @@ TEST(FittingWindow, EstimateAllFillsEveryRowAndAsksBeforeOverwriting) {
     EXPECT_EQ(w->ID_Grid->Row(), 3);  // the last animal fitted is current
 }
 
+// Under a two-phase plan (finisher diet from 67 kg) a simulation of the
+// grid's rounded texts can switch a day apart from the fit's; the animals
+// below are such cases. Selecting an animal after "Estimate all" shows its
+// own fit in the residual boxes and in the slider readouts.
+TEST(FittingWindow, SelectionAfterEstimateAllShowsTheSelectedAnimalsOwnFit) {
+    fitfixture::Folder f;
+    f.usePigFile(f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-13", "A1-17", "A1-19"}, "three_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    w->ComboBoxFeedSequence->setCurrentIndex(2);
+    ASSERT_EQ(w->ComboBoxFeedSequence->currentText(), "Biphase standard (pig)");
+    w->ComboBoxFeedSequenceClick();
+    w->ButtonEstimAllClick();
+    ASSERT_EQ(w->ID_Grid->RowCount(), 4);
+    for (int r : {1, 2, 3, 1}) {
+        SCOPED_TRACE(w->ID_Grid->Cells(1, r).toStdString());
+        ASSERT_FALSE(w->ID_Grid->Cells(7, r).isEmpty());
+        select(*w, r);
+        // "%9.3f" of the fit's residual sum, the grid showing it with 2 decimals.
+        EXPECT_NEAR(w->EditFunctionValue->text().trimmed().toDouble(), w->ID_Grid->Cells(7, r).trimmed().toDouble(),
+                    0.0051);
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(w->EditTr[k]->text().toStdString(), w->ID_Grid->Cells(k + 1, r).toStdString()) << k;
+        // The knobs stand where the readouts say.
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(w->TrackBar[k]->Position(),
+                      kv::trackPosition(w->EditTr[k]->text().toDouble(), w->EditL[k]->text().toDouble(),
+                                        w->EditU[k]->text().toDouble()))
+                << k;
+    }
+}
+
+// Under the two-phase plan every start of A1-06's fit ends where Precocity
+// and meanPD act on nothing: the fit is reported as not converged, with
+// why, and the row stays empty.
+TEST(FittingWindow, AFitThatEndsWhereTwoParametersActOnNothingIsNotAccepted) {
+    fitfixture::Folder f;
+    f.usePigFile(f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06"}, "a1_06.csv"));
+    auto w = open<TParamEst>(f);
+    w->ComboBoxFeedSequence->setCurrentIndex(2);
+    w->ComboBoxFeedSequenceClick();
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_EQ(script.texts()[0].toStdString(),
+              std::string(kv::fitting::not_converged_message) +
+                  "\n\r\n\rA1-06(1): Precocity and meanPD are not determined by the records: every start point ends "
+                  "where they have no effect (protein deposition is limited by amino acids on every day).");
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(f.store.estimation_NO, 0);
+    EXPECT_FALSE(w->simulationShown());
+}
+
 TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
     fitfixture::Folder f;
     f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));
@@ -574,7 +693,7 @@ TEST(FittingWindow, TheThreeOutputFiles) {
 
     const auto params = kv::split_lines(kv::read_file(dir / "params.csv"));
     ASSERT_EQ(params.size(), 3u);  // header and the two fitted pigs
-    EXPECT_EQ(params[0], "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\"");
+    EXPECT_EQ(params[0], "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";");
     EXPECT_EQ(params[2].substr(0, params[2].find(';')), w->ID_Grid->Cells(1, 3).toStdString());
 
     const auto sim = kv::split_lines(kv::read_file(dir / "simulated.csv"));

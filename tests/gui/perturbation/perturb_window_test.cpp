@@ -93,7 +93,7 @@ std::string fixtureFile() {
 
 TEST(PerturbWindow, OpensWithThePigListAndNothingElse) {
     Window w;
-    EXPECT_TRUE(w->windowTitle().endsWith("        Perturbation Module - data file: sample_data_set_2"));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Perturbation Module - data file: sample_data_set_2"));
     EXPECT_TRUE(w->windowTitle().startsWith(Form1_Version()));
     ASSERT_EQ(w->ListViewID->topLevelItemCount(), w.store.ID_List.count());
     const QStringList first = QString::fromStdString(w.store.ID_List[0]).split(';');
@@ -349,6 +349,27 @@ TEST(PerturbWindow, SimulationAndModelChartsSwap) {
     w->PageControl1->setCurrentWidget(w->TabSheetData);
     w->PageControl1->setCurrentWidget(w->TabSheetResponse);  // hidden: nothing runs
     EXPECT_EQ(w->analysis().runs().response, responses + 1);
+}
+
+// A day recorded twice makes the missing-days count of the list negative:
+// the list says "repeated day" instead of -1, and choosing the pig names the
+// day and its lines.
+TEST(PerturbWindow, ARepeatedDayIsToldInTheListAndOnTheDataTab) {
+    std::string file = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    for (int a = 60; a <= 90; ++a) file += "twice;" + std::to_string(a) + ";1.5;NA;\n" + (a == 74 ? "twice;74;1.5;NA;\n" : "");
+    for (int a = 60; a <= 90; ++a) file += "once;" + std::to_string(a) + ";1.5;NA;\n";
+    Window w("pigs.csv", file);
+    QTreeWidgetItem* twice = w->ListViewID->topLevelItem(0);
+    EXPECT_EQ(twice->text(4), "repeated day");
+    EXPECT_TRUE(twice->toolTip(4).contains("a day is recorded twice")) << twice->toolTip(4).toStdString();
+    EXPECT_EQ(w->ListViewID->topLevelItem(1)->text(4), "0");
+    EXPECT_GE(w->ListViewID->columnWidth(4), w->ListViewID->fontMetrics().horizontalAdvance("repeated day"));
+
+    w.choose("twice");
+    EXPECT_EQ(w->LabelMissingRecNum->text(),
+              "not counted: age 74 has two records (lines 16 and 17): remove the second record of the day");
+    w.choose("once");
+    EXPECT_EQ(w->LabelMissingRecNum->text(), "0");
 }
 
 TEST(PerturbWindow, PigsThatCannotBeAnalysedShowTheirMessageAndStopThere) {

@@ -2,15 +2,20 @@
 // as a user would: animals, plans, options, sliders, diets, temperatures,
 // chart pages, forcing, the search and the save.
 #include <QApplication>
+#include <QGraphicsTextItem>
+#include <QLegend>
 #include <QClipboard>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "app/format.h"
@@ -43,7 +48,7 @@ struct PigWindow : ::testing::Test {
 };
 
 TEST_F(PigWindow, OpensOnTheFirstPigUnderThePlanOfTheLastFit) {
-    EXPECT_TRUE(w->windowTitle().endsWith("       The fitted growing pig model"));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - The fitted growing pig model"));
     EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
     EXPECT_EQ(w->ComboBoxFeedSequence->itemText(0), "Select a feed sequence plan");
     EXPECT_EQ(s().plan(), 2);
@@ -246,6 +251,39 @@ TEST_F(PigWindow, LysinePickAndMove) {
     EXPECT_NE(e->palette().color(QPalette::Base), nutrient::kPickedColour);
 }
 
+// A composition value at which the pig cannot be simulated (much tryptophan
+// in a hard frost) is refused once: the slider, its readout and the diets go
+// back to the last value that ran, and the next move runs.
+TEST_F(PigWindow, ARefusedDietValueGoesBackToTheLastValueThatRan) {
+    s().set_temperature_effect(true);
+    ASSERT_TRUE(s().set_all_temperatures("-20"));
+    w->ButtonPpanel->click();
+    panel()->ButtonAminoAcid->click();
+    const int trp = content_tag(1, kv::nutrient::rTrp);
+    QTest::mousePress(panel()->edit(trp), Qt::RightButton);
+    ASSERT_EQ(panel()->pickedTag(), trp);
+    panel()->TrackBarSl->setPosition(100);
+    const kv::nutrient::DietColumn ran = s().panel.diet[1];
+    const QString value = text(trp), readout = panel()->EditSl->text(), cp = text(content_tag(1, kv::nutrient::rCP));
+    const int runs = s().runs();
+    MessageDlgScript boxes;
+    panel()->TrackBarSl->setPosition(300);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].indexOf("cannot compute day"), -1) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(s().runs(), runs);
+    EXPECT_EQ(panel()->TrackBarSl->Position(), 100);
+    EXPECT_EQ(panel()->EditSl->text(), readout);
+    EXPECT_EQ(text(trp), value);
+    EXPECT_EQ(text(content_tag(1, kv::nutrient::rCP)), cp);
+    EXPECT_TRUE(s().panel.diet[1] == ran);
+    panel()->TrackBarSl->setPosition(120);
+    EXPECT_EQ(s().runs(), runs + 1);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    const int row = kv::nutrient::aa_row_of_code(kv::nutrient::rTrp);
+    EXPECT_GT(s().panel.diet[1].AA[row], ran.AA[row]);
+    EXPECT_NEAR(s().panel.diet[1].CP - ran.CP, s().panel.diet[1].AA[row] - ran.AA[row], 1e-9);
+}
+
 // The slider shows only with the page of its value: P, picked in the
 // elementary view, keeps its pick but not its slider in the amino-acid view,
 // which has no P row; a switch value is on both pages.
@@ -330,6 +368,76 @@ TEST_F(PigWindow, SearchRunsToTheEnd) {
     EXPECT_TRUE(panel()->CheckBoxDiet2->isChecked());
     EXPECT_EQ(panel()->EditCond2->text().toStdString(), s().panel.EditCond2);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+}
+
+// A search whose forcing is refused (a pig that needs more protein than the
+// diets have room for) leaves the diets, the switches, the forcing and the
+// run exactly as they were, with one message.
+TEST_F(PigWindow, ASearchThatCannotForceChangesNothing) {
+    w->TrackBar[1]->setPosition(kv::track_width / 4);
+    w->TrackBar[2]->setPosition(kv::track_width);
+    w->TrackBar[3]->setPosition(0);
+    w->TrackBar[4]->setPosition(0);
+    w->ButtonPpanel->click();
+    {
+        MessageDlgScript refused;
+        panel()->CheckBoxForcedReq->click();
+        ASSERT_EQ(refused.shown().size(), 1u);
+    }
+    ASSERT_FALSE(panel()->CheckBoxForcedReq->isChecked());
+    const kv::nutrient::DietPanel before = s().panel;
+    std::map<int, QString> shown;
+    for (const auto& [tag, e] : panel()->edits()) shown[tag] = e->text();
+    const QString cond2 = panel()->EditCond2->text(), cond3 = panel()->EditCond3->text();
+    const double surplus = s().report().CalcNSurplus;
+    MessageDlgScript boxes;
+    panel()->ButtonMinN->click();
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(boxes.texts()[0],
+              "The N surplus minimization process cannot run with forced diets.\r\nForcing the AA and P contents to "
+              "meet the required values\r\nwould result in negative residue. No change happened.");
+    for (int d = 1; d <= 3; ++d) EXPECT_TRUE(s().panel.diet[d] == before.diet[d]) << "diet " << d;
+    EXPECT_EQ(s().panel.CheckBoxDiet2, before.CheckBoxDiet2);
+    EXPECT_EQ(s().panel.CheckBoxDiet3, before.CheckBoxDiet3);
+    EXPECT_EQ(s().panel.EditCond2, before.EditCond2);
+    EXPECT_EQ(s().panel.EditCond3, before.EditCond3);
+    EXPECT_EQ(s().panel.LabelNE, before.LabelNE);
+    EXPECT_FALSE(s().CheckBoxForcedReq);
+    EXPECT_FALSE(panel()->CheckBoxForcedReq->isChecked());
+    EXPECT_EQ(panel()->EditCond2->text(), cond2);
+    EXPECT_EQ(panel()->EditCond3->text(), cond3);
+    for (const auto& [tag, e] : panel()->edits()) EXPECT_EQ(e->text(), shown[tag]) << tag;
+    EXPECT_EQ(s().report().CalcNSurplus, surplus);
+}
+
+// The energy shown under each diet is that of the diet shown: after the
+// forcing and after the search, as the energy system chosen again gives it.
+// (The forcing keeps the net energy: ME shows its change.)
+TEST_F(PigWindow, EnergiesFollowTheForcingAndTheSearch) {
+    w->ButtonPpanel->click();
+    panel()->ComboBoxNE->setCurrentIndex(1);
+    emit panel()->ComboBoxNE->activated(1);
+    ASSERT_EQ(s().panel.ComboBoxNE, 1);
+    auto shown = [&] {
+        std::array<std::string, 4> t;
+        for (int d = 1; d <= 3; ++d) t[d] = panel()->LabelNE[d]->text().toStdString();
+        return t;
+    };
+    auto recomputed = [&] {
+        kv::nutrient::DietPanel p = s().panel;
+        p.NEFuncLabel(s().energy_systems());
+        return p.LabelNE;
+    };
+    const auto unforced = shown();
+    panel()->CheckBoxForcedReq->click();
+    ASSERT_TRUE(s().CheckBoxForcedReq);
+    EXPECT_EQ(shown(), recomputed());
+    EXPECT_NE(shown()[1], unforced[1]);
+    MessageDlgScript quiet;
+    panel()->ButtonMinN->click();
+    ASSERT_TRUE(s().CheckBoxForcedReq);
+    EXPECT_EQ(shown(), recomputed());
+    if (s().panel.CheckBoxDiet3 && s().panel.diet[2].CP != s().panel.diet[3].CP) EXPECT_NE(shown()[2], shown()[3]);
 }
 
 // Cancel, or a close of the window, stops the search and restores the diets.
@@ -452,6 +560,35 @@ TEST_F(PigWindow, NegativeTemperatures) {
     EXPECT_EQ(s().climate.T_ambient_194[1], -2);
     EXPECT_EQ(s().climate.T_ambient_194[2], 0);
     EXPECT_EQ(s().climate.T_ambient_194[3], 2);
+}
+
+// One temperature for all days holds on every day of a longer pig chosen
+// afterwards: in the grid, in the run and on the chart's overlay.
+TEST_F(PigWindow, AllDaysCoverALongerPigChosenLater) {
+    int shorter = 1, longer = 1;
+    for (int r = 2; r <= f.store.ParT_size; ++r) {
+        if (f.store.ParT[r][9] < f.store.ParT[shorter][9]) shorter = r;
+        if (f.store.ParT[r][9] > f.store.ParT[longer][9]) longer = r;
+    }
+    w->ID_Grid->setRow(shorter);
+    w->AnimalSelect();
+    w->ButtonTemp->click();
+    nutrient::TemperaturePanel* t = w->PanelTemperature;
+    t->CheckBoxTemp->click();
+    ASSERT_TRUE(s().options.Temp);
+    t->EditTemp->setText("30");
+    t->ButtonSetTemp->click();
+    const int days1 = s().result()->duration;
+    w->ID_Grid->setRow(longer);
+    w->AnimalSelect();
+    const int days = s().result()->duration;
+    ASSERT_GT(days, days1 + 1);
+    for (int r : {1, days1, days1 + 1, days}) EXPECT_EQ(t->StringGridTemp->Cells(2, r), "30") << "day " << r;
+    for (int k = 1; k <= days; ++k) ASSERT_EQ(s().climate.T_ambient_194[k], 30) << "day " << k;
+    const kv::nutrient::PageSeries* overlay = w->lastPage().find(kv::pigmodel::slot::temperature);
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(static_cast<int>(overlay->points.size()), days);
+    for (const kv::nutrient::PagePoint& p : overlay->points) ASSERT_EQ(p.y, 30) << "age " << p.x;
 }
 
 // Enter presses the setter the user last typed for; typing ages is typing
@@ -656,6 +793,7 @@ TEST_F(PigWindow, RefreshWaitsForFitsOfAnotherDataSet) {
     w->ButtonRefresh->click();
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromStdString(
                                  kv::fitting::unfitted_data_set_message("sample_data_set_2", "sample_data_set_1"))});
+    EXPECT_EQ(boxes.shown()[0].title, "Refresh");
     EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
     EXPECT_EQ(w->ID_Grid->RowCount(), rows);
     EXPECT_EQ(s().runs(), runs);
@@ -702,6 +840,87 @@ TEST_F(PigWindow, CaptionsAreEvenlySpaced) {
     for (const auto& [name, text] : kv::gui::test::shownTexts(*w))
         EXPECT_FALSE(kv::gui::test::badlySpaced(text)) << name.toStdString() << ": '" << text.toStdString() << "'";
     EXPECT_EQ(w->Savethesimulatedvalues1->text(), "Save the simulated values of the selected animal");
+}
+
+// One name for the stacking box on every page; the energy row says what it
+// shows and names its unit once, with each value.
+TEST_F(PigWindow, OneNameForStackingAndTheEnergyUnitOnce) {
+    for (QCheckBox* b : {w->Output->CheckBoxNRStacked, w->Output->CheckBoxAAStacked, w->Output->CheckBoxPStacked,
+                         w->Output->CheckBoxNStacked})
+        EXPECT_EQ(b->text(), "Stacked plot") << b->objectName().toStdString();
+    auto* caption = panel()->findChild<QLabel*>("LabelEnergy");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Energy value");
+    EXPECT_TRUE(panel()->LabelNE[1]->text().endsWith(" MJ/kg")) << panel()->LabelNE[1]->text().toStdString();
+}
+
+// The legend entries as drawn: the text each shows and where, in the
+// legend's own coordinates.
+struct DrawnEntry {
+    QString text;
+    QRectF rect;
+};
+std::vector<DrawnEntry> drawnLegend(ui::Chart* c) {
+    QLegend* l = c->chart()->legend();
+    std::vector<DrawnEntry> out;
+    std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
+        for (QGraphicsItem* ch : it->childItems()) {
+            if (!ch->isVisible()) continue;
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(ch))
+                out.push_back({t->toPlainText(), t->mapRectToItem(l, t->boundingRect())});
+            else
+                walk(ch);
+        }
+    };
+    walk(l);
+    return out;
+}
+
+// At the size the window takes on a 1366 x 768 screen every legend entry of
+// the energy and requirement pages reads whole inside the legend, which has
+// no empty row; stacked with "Show system" the chosen system's line is named.
+TEST_F(PigWindow, LegendsKeepTheirUnitsOnALaptopScreen) {
+    w->resize(1350, 728);
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    auto check = [&](const std::string& what) {
+        const QLegend* l = w->Chart1->chart()->legend();
+        const QRectF box(QPointF(0, 0), l->geometry().size());
+        QStringList names;
+        for (QAbstractSeries* s : w->Chart1->allSeries())
+            if (w->Chart1->legendEntryShown(s)) names << s->name();
+        const std::vector<DrawnEntry> drawn = drawnLegend(w->Chart1);
+        EXPECT_EQ(static_cast<int>(drawn.size()), names.size()) << what;
+        double bottom = 0;
+        for (const DrawnEntry& e : drawn) {
+            EXPECT_TRUE(names.contains(e.text)) << what << ": '" << e.text.toStdString() << "'";
+            EXPECT_TRUE(box.contains(e.rect)) << what << ": '" << e.text.toStdString() << "' runs past the legend";
+            bottom = std::max(bottom, e.rect.bottom());
+        }
+        if (!drawn.empty() && w->Chart1->legendBelowPlot())
+            EXPECT_LT(box.height() - bottom, drawn[0].rect.height()) << what << ": an empty row";
+        return names;
+    };
+    w->Output->RadioGroupGrOutput->button(1)->click();
+    for (int es = 0; es < 4; ++es) {
+        for (bool stacked : {false, true}) {
+            w->Output->RadioGroupES->button(es)->click();
+            if (!w->Output->CheckBoxES->isChecked()) w->Output->CheckBoxES->click();
+            if (w->Output->CheckBoxNRStacked->isChecked() != stacked) w->Output->CheckBoxNRStacked->click();
+            settle();
+            const QStringList names = check("energy system " + std::to_string(es) + (stacked ? " stacked" : ""));
+            const char* line[] = {"GE intake (MJ/d)", "DE intake (MJ/d)", "ME intake (MJ/d)", "NE intake (MJ/d)"};
+            EXPECT_EQ(names.contains(line[es]), stacked) << es << " " << names.join("|").toStdString();
+        }
+    }
+    w->Output->RadioGroupGrOutput->button(5)->click();
+    for (int aa = 0; aa < 12; ++aa) {
+        w->Output->RadioGroupNR_AA->button(aa)->click();
+        settle();
+        const QStringList names = check("requirements of amino acid " + std::to_string(aa));
+        EXPECT_TRUE(names.contains(QString("Dietary SID %1 recommendation (g/kg)").arg(kv::pigmodel::aa_item_names[aa])));
+    }
 }
 
 // The pages a user looks at most, written next to the test program.

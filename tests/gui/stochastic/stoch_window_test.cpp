@@ -11,6 +11,7 @@
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -74,7 +75,7 @@ TEST(StochWindow, OpensOnTheFittedPigs) {
     QPointer<TStoch> w = f.open();
     ASSERT_TRUE(w);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
-    EXPECT_TRUE(w->windowTitle().endsWith("       Stochasticity Module "));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Stochasticity Module"));
     EXPECT_FALSE(f.opener.isEnabled());
     EXPECT_EQ(w->ID_Grid->RowCount(), 9);
     EXPECT_EQ(w->ID_Grid->Cells(1, 3), "Pig103");
@@ -253,7 +254,7 @@ TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
     for (int i = 0; i < 3; ++i)
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(w->ListViewConf->topLevelItem(i)->text(c).toStdString(), rows[i][c]);
-    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulated feed intake");
+    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulative feed intake");
     ASSERT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
     EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines]), "97.5%");
     EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines + 2]), "2.5%");
@@ -412,6 +413,29 @@ TEST(StochWindow, TheAgeWindowNoteAndAnEmptyWindow) {
         EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0);
         closeWindow(w);
     }
+}
+
+// The common age window ends with the latest last record (first age plus
+// fitted length less one), and the curves over it are drawn against age.
+TEST(StochWindow, TheAgeWindowEndsWithTheLatestRecordAndChartsShowAges) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    int first = 0, last = 0;
+    for (int l = 1; l < f.store.ParT_size; ++l) {
+        first = std::max(first, static_cast<int>(f.store.ParT[l][8]));
+        last = std::max(last, static_cast<int>(f.store.ParT[l][8] + f.store.ParT[l][9]) - 1);
+    }
+    EXPECT_EQ(w->LabelWindow->text(), QString("Common age window: %1 to %2 d").arg(first).arg(last));
+    w->PageControl1->setCurrentWidget(w->TabSheetResample);
+    ASSERT_FALSE(w->Chart2->allSeries().isEmpty());
+    const auto* line = qobject_cast<QLineSeries*>(w->Chart2->allSeries().front());
+    ASSERT_TRUE(line && line->count() > 0);
+    EXPECT_EQ(line->at(0).x(), first);
+    EXPECT_EQ(line->at(line->count() - 1).x(), last);
+    for (ui::Chart* c : {w->Chart2, w->Chart6, w->Chart7}) EXPECT_EQ(c->bottomAxisTitle(), "Age (day)");
+    closeWindow(w);
 }
 
 // Screenshots of the four pages for a look by eye: written when

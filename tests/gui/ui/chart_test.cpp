@@ -289,6 +289,43 @@ TEST(Chart, LegendPlacedTwiceBeforeTheChartIsLaidOutStaysInThePlot) {
     EXPECT_TRUE(c.chart()->plotArea().contains(c.legendRect()));
 }
 
+// An axis with nothing drawn against it has no ticks, and Qt Charts lays
+// out no axis without ticks: its title would stand alone in the top left
+// corner of an empty chart. It shows with the scale, beside its axis.
+TEST(Chart, AnEmptyChartDrawsNoStrayAxisTitle) {
+    Chart c;
+    c.resize(600, 350);
+    c.setBottomAxisTitle("Age (day)");
+    c.setLeftAxisTitle("BW (kg)");
+    auto* s = c.addLineSeries("BW", Qt::red);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    auto drawn = [&c](const QString& text) {
+        QApplication::processEvents();
+        c.grab();
+        QList<QRectF> at;
+        for (QGraphicsItem* it : c.scene()->items())
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(it))
+                if (t->isVisible() && t->toPlainText() == text) at << t->sceneBoundingRect();
+        return at;
+    };
+    EXPECT_TRUE(drawn("Age (day)").isEmpty());
+    EXPECT_TRUE(drawn("BW (kg)").isEmpty());
+
+    c.setPoints(s, {{60, 20}, {160, 110}});
+    c.rescale();
+    const QList<QRectF> bottom = drawn("Age (day)"), left = drawn("BW (kg)");
+    const QRectF plot = c.chart()->plotArea();
+    ASSERT_EQ(bottom.size(), 1);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_GE(bottom[0].top(), plot.bottom());
+    EXPECT_LE(left[0].right(), plot.left());
+
+    c.clear(s);
+    c.rescale();
+    EXPECT_TRUE(drawn("Age (day)").isEmpty());
+}
+
 namespace {
 // A chart on screen, so that clicks and the wheel land where its points are.
 struct ShownChart {
@@ -342,6 +379,51 @@ TEST(Chart, BarsStandOnLabelledSlotsFromZero) {
     c.clear(s);
     c.rescale();
     EXPECT_FALSE(c.axisScaleShown(Chart::Axis::Bottom));
+}
+
+namespace {
+// The texts Qt Charts draws under the plot, left to right.
+QStringList drawnBottomLabels(Chart& c) {
+    QApplication::processEvents();
+    c.grab();
+    QList<QPair<double, QString>> found;
+    const double bottom = c.chart()->plotArea().bottom();
+    for (QGraphicsItem* it : c.scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(it))
+            if (t->isVisible() && !t->toPlainText().isEmpty() && t->sceneBoundingRect().top() >= bottom)
+                found.append({t->sceneBoundingRect().center().x(), t->toPlainText()});
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto& f : found) out << f.second;
+    return out;
+}
+}  // namespace
+
+// Bar labels wider than their slots are not cut to "0.0...": they stand on
+// end, and go back across when the chart is made wide enough again.
+TEST(Chart, BarLabelsReadInFullWhenTheirSlotsAreNarrow) {
+    Chart c;
+    auto* s = c.addBarSeries("", QColor(0, 0, 200));
+    QList<Chart::Bar> bars;
+    QStringList labels;
+    for (int i = 0; i < 11; ++i) {
+        labels << QString::number(0.00836 + 0.00073 * i, 'f', 5);
+        bars.append({labels.back(), double(i % 4 + 1)});
+    }
+    c.setBars(s, bars);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    struct Case {
+        int width;
+        int angle;
+    };
+    for (const Case& k : {Case{420, -90}, Case{1000, 0}, Case{560, -90}}) {
+        SCOPED_TRACE(k.width);
+        c.resize(k.width, 320);
+        QApplication::processEvents();
+        EXPECT_EQ(c.bottomAxis()->labelsAngle(), k.angle);
+        EXPECT_EQ(drawnBottomLabels(c).join(' ').toStdString(), labels.join(' ').toStdString());
+    }
 }
 
 TEST(Chart, AnAxisOfCountsTicksOnWholeNumbersOnly) {

@@ -12,7 +12,7 @@ TEST(TitleFit, LinesFitAndTheUnitIsKept) {
     QFont font;
     font.setPixelSize(13);
     const QFontMetricsF fm(font);
-    const QString title = "Cumulative absorption flow of amino acids in total digestive tract (g/j)";
+    const QString title = "Cumulative absorption flow of amino acids in total digestive tract (g/d)";
     auto width = [&](const QString& s) { return int(std::ceil(fm.horizontalAdvance(s))) + 1; };
     struct Case {
         int width;
@@ -22,18 +22,18 @@ TEST(TitleFit, LinesFitAndTheUnitIsKept) {
     const Case cases[] = {
         {width(title), 2, {title}},  // fits: unchanged
         {width("Cumulative absorption flow of amino acids in"), 2,
-         {"Cumulative absorption flow of amino acids in", "total digestive tract (g/j)"}},
+         {"Cumulative absorption flow of amino acids in", "total digestive tract (g/d)"}},
         // Three lines' worth in two: the words that fit, "…" and the unit.
         {width("Cumulative absorption flow of"), 2,
-         {"Cumulative absorption flow of", "amino acids in total \u2026 (g/j)"}},
-        {width("Cumulative absorption"), 1, {"Cumulative \u2026 (g/j)"}},
-        {width("(g/j)"), 1, {"\u2026 (g/j)"}},  // narrower than anything but the unit
+         {"Cumulative absorption flow of", "amino acids in total \u2026 (g/d)"}},
+        {width("Cumulative absorption"), 1, {"Cumulative \u2026 (g/d)"}},
+        {width("(g/d)"), 1, {"\u2026 (g/d)"}},  // narrower than anything but the unit
     };
     for (const auto& c : cases) {
         const QStringList lines = fitTitleLines(title, font, c.width, c.maxLines);
         EXPECT_EQ(lines, c.lines) << c.width;
         for (const QString& l : lines)
-            if (l != "\u2026 (g/j)") EXPECT_LE(fm.horizontalAdvance(l), c.width) << l.toStdString();
+            if (l != "\u2026 (g/d)") EXPECT_LE(fm.horizontalAdvance(l), c.width) << l.toStdString();
     }
     // Without a unit the last word is kept; a word wider than the line stands alone.
     EXPECT_EQ(fitTitleLines("pH in the crop", font, width("pH in \u2026 crop"), 1), QStringList{"pH in \u2026 crop"});

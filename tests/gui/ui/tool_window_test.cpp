@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -10,7 +11,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 #include "ui/message_dlg.h"
@@ -132,6 +135,110 @@ TEST(ToolWindow, AWindowLargerThanTheScreenOrOutsideItIsBroughtOntoItWhenShown) 
     EXPECT_EQ(w.pos(), area.topLeft() + QPoint(30, 40));
 }
 
+// Until a window manager has framed a new window its frame is unknown (the
+// offscreen platform reports 2 pixels): every way of placing a window still
+// leaves a title bar of 32 pixels and borders of 8 on the screen, above and
+// around its client area, so the title bar can be grabbed.
+TEST(ToolWindow, PlacementLeavesRoomForATitleBarNotReportedYet) {
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    const QMargins frame(8, 32, 8, 8);
+    QMainWindow owner;
+    owner.resize(300, 200);
+    owner.move(area.topLeft());
+    owner.show();
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;  // shown
+    };
+    const Case cases[] = {
+        {"centred, larger than the screen",
+         [&] {
+             auto* w = new CountingWindow(nullptr);
+             w->resize(area.size() + QSize(300, 200));
+             w->show();
+             return w;
+         }},
+        {"asked for the top left corner",
+         [&] {
+             auto* w = new CountingWindow(nullptr);
+             w->resize(400, 300);
+             w->move(area.topLeft());
+             w->show();
+             return w;
+         }},
+        {"moved to the corner once shown, then kept on the screen",
+         [&] {
+             auto* w = new CountingWindow(nullptr);
+             w->resize(400, 300);
+             w->show();
+             w->move(area.topLeft());
+             w->fitIntoScreen();
+             return w;
+         }},
+        {"centred on an owner at the top of the screen",
+         [&] {
+             auto* w = new CountingWindow(&owner);
+             w->resize(400, 300);
+             w->centreOnOwner();
+             w->show();
+             return w;
+         }},
+        {"a dialog centred on the screen",
+         [&] {
+             auto* d = new QDialog(&owner);
+             d->resize(400, 300);
+             placeWhenShown(d, Placement::centreOnScreen);
+             d->show();
+             return d;
+         }},
+        {"a dialog centred on its owner at the top of the screen",
+         [&] {
+             auto* d = new QDialog(&owner);
+             d->resize(400, 300);
+             placeWhenShown(d, Placement::centreOnOwner);
+             d->show();
+             return d;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w(c.open());
+        QApplication::processEvents();
+        const QRect client = w->geometry();
+        EXPECT_GE(client.top() - area.top(), frame.top());
+        EXPECT_TRUE(area.contains(client.marginsAdded(frame)))
+            << client.x() << "," << client.y() << " " << client.width() << "x" << client.height();
+        const QMargins room = frameRoom(w.get());
+        EXPECT_GE(room.top(), frame.top());
+        EXPECT_GE(room.left(), frame.left());
+    }
+}
+
+// A dialog placed by the shared placement opens centred on its owner, as a
+// dialog does by itself, and a window moved before its first show stays
+// there.
+TEST(ToolWindow, DialogsOpenCentredOnTheirOwner) {
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QMainWindow owner;
+    owner.resize(600, 400);
+    owner.move(area.center() - QPoint(300, 200) + QPoint(40, 30));
+    owner.show();
+    QDialog d(&owner);
+    d.resize(300, 200);
+    placeWhenShown(&d, Placement::centreOnOwner);
+    d.show();
+    QApplication::processEvents();
+    const QPoint off = d.frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 4) << off.x() << "," << off.y();
+
+    QDialog moved(&owner);
+    moved.resize(300, 200);
+    moved.move(area.topLeft() + QPoint(50, 60));
+    placeWhenShown(&moved, Placement::centreOnOwner);
+    moved.show();
+    EXPECT_EQ(moved.pos(), area.topLeft() + QPoint(50, 60));
+}
+
 // A window whose layout needs more than the screen scrolls its content below
 // its menu bar, also when the content grows after the window is shown; a
 // window that fits keeps its layout.
@@ -162,7 +269,7 @@ TEST(ToolWindow, ContentTallerThanTheScreenScrollsBelowTheMenuBar) {
         for (int k = 0; k < 3; ++k) QApplication::processEvents();
 
         EXPECT_EQ(w.contentScrollArea() != nullptr, c.scrolls);
-        EXPECT_TRUE(area.contains(QRect(w.frameGeometry().topLeft(), w.size() + w.frameExtent())));
+        EXPECT_TRUE(area.contains(w.geometry().marginsAdded(frameRoom(&w))));
         EXPECT_EQ(bar->parentWidget(), &w);
         EXPECT_TRUE(bar->isVisible());
         EXPECT_TRUE(last->isVisible());

@@ -15,6 +15,8 @@ TEST(TrackBar, ValueToPositionTruncatesTowardsZero) {
         {9, 10, 60, -6},         // below: -6.34 -> -6, the slider shows its left end
         {0.5, 0.0002, 0.5, 317},
         {5, 5, 5, 0},            // equal limits: no division by zero
+        {0.014176, 0.0002, 0.0002, 317},  // above equal limits: the right end
+        {0.0001, 0.0002, 0.0002, 0},      // below them: the left end
     };
     for (const auto& c : cases) EXPECT_EQ(trackPosition(c.v, c.lo, c.hi), c.pos) << c.v << " in " << c.lo << ".." << c.hi;
 }

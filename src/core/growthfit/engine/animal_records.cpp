@@ -10,12 +10,6 @@
 namespace kv::fitting {
 namespace {
 
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // Cuts the next field off the front of rest (everything when no ";" is left).
 std::string_view cut(std::string_view& rest) {
     const auto p = rest.find(';');
@@ -51,8 +45,10 @@ DataRecord DataRows::operator[](std::size_t i) const {
     r.id = cut(rest);
     r.age = cut(rest);
     r.intake = cut(rest);
-    cut(rest);
-    r.weight = rest;
+    const WeightFields w = weight_fields(rest);
+    r.weight_na = w.weight_na;
+    r.weight = w.weight;
+    r.extra = w.extra;
     return r;
 }
 
@@ -69,6 +65,59 @@ std::string too_large_sum_reason(std::size_t line) {
 
 }  // namespace
 
+namespace {
+
+// The first data row of animal `id`, other than `skip`, whose age lies from
+// lo to hi: in the rows [from, to) of the run, or when whole_data, in every
+// run of the identifier. Returns the number of rows when there is none.
+std::size_t row_with_age(const DataRows& data, std::string_view id, int lo, int hi, std::size_t from,
+                         std::size_t to, bool whole_data) {
+    const auto search = [&](std::size_t first, std::size_t last) {
+        for (std::size_t r = first; r < last; ++r) {
+            int a = 0;
+            if (parse_whole_number(data[r].age, a) && a >= lo && a <= hi) return r;
+        }
+        return data.size();
+    };
+    if (!whole_data) return search(from, to);
+    for (const DataRows::Run& run : data.runs())
+        if (data.id_of(run) == id)
+            if (const std::size_t r = search(run.first, run.first + run.count); r < data.size()) return r;
+    return data.size();
+}
+
+std::string age_text(int age) { return "age " + std::to_string(age); }
+
+// Why record `row` (age `age`) of a run does not follow the previous dated
+// record (age `previous`, data row `previous_row`) by one day.
+std::string not_the_next_day_reason(const DataRows& data, const DataRows::Run& run, std::size_t row, int age,
+                                    int previous, std::size_t previous_row) {
+    const std::string id(data.id_of(run));
+    const auto twice = [&](std::size_t first_row) {
+        return age_text(age) + " is recorded twice (also on line " + std::to_string(file_line(first_row)) +
+               "): remove the second record of the day";
+    };
+    const std::string sort = ": sort the rows by animal and age";
+    if (age == previous) return twice(previous_row);
+    if (age < previous) {
+        const std::size_t same = row_with_age(data, id, age, age, run.first, row, false);
+        if (same < data.size()) return twice(same);
+        return age_text(age) + " follows " + age_text(previous) + ", the ages go back" + sort;
+    }
+    // A day is missing here; it may be elsewhere in the file.
+    std::size_t later = row_with_age(data, id, previous + 1, age - 1, row + 1, run.first + run.count, false);
+    if (later == data.size()) later = row_with_age(data, id, previous + 1, age - 1, 0, 0, true);
+    if (later < data.size()) {
+        int a = 0;
+        parse_whole_number(data[later].age, a);
+        return age_text(age) + " follows " + age_text(previous) + ", and " + age_text(a) + " is on line " +
+               std::to_string(file_line(later)) + sort;
+    }
+    return age_text(age) + " follows " + age_text(previous) + ": a day is missing";
+}
+
+}  // namespace
+
 AnimalListing list_animals(const DataRows& data) {
     AnimalListing out;
     for (const DataRows::Run& run : data.runs()) {
@@ -78,7 +127,10 @@ AnimalListing list_animals(const DataRows& data) {
             if (why.empty()) why = data_line_notice({}, file_line(row), reason);
         };
         int previous_age = 0;
+        std::size_t previous_row = 0;
         double cumulative = 0;
+        bool weighed = false;     // a record with a body weight above 0
+        std::string bad_weight;   // the first weight that did not read
         for (std::size_t k = 0; k < run.count; ++k) {
             const std::size_t row = run.first + k;
             const DataRecord rec = data[row];
@@ -94,13 +146,15 @@ AnimalListing list_animals(const DataRows& data) {
                 fail(row, "the feed intake is 0");
             else if (cumulative += intake; !std::isfinite(cumulative) && why.empty())
                 why = too_large_sum_reason(file_line(row));
-            if (k > 0 && age != previous_age + 1)
-                fail(row, age > previous_age + 1
-                              ? "age " + std::to_string(age) + " follows age " + std::to_string(previous_age) +
-                                    ": a day is missing"
-                              : "age " + std::to_string(age) + " does not follow age " +
-                                    std::to_string(previous_age) + " by one day");
+            if (k > 0 && age != previous_age + 1 && why.empty())
+                fail(row, not_the_next_day_reason(data, run, row, age, previous_age, previous_row));
             previous_age = age;
+            previous_row = row;
+            const RowWeight w = row_weight({rec.weight_na, rec.weight, rec.extra});
+            if (w.kind == RowWeight::Kind::read && w.value > 0)
+                weighed = true;
+            else if (w.kind == RowWeight::Kind::unreadable && bad_weight.empty())
+                bad_weight = data_line_notice({}, file_line(row), bad_weight_reason(w));
         }
         if (id.empty()) continue;
         const auto leave_out = [&](const char* log_reason, std::string reason, int& count) {
@@ -116,8 +170,13 @@ AnimalListing list_animals(const DataRows& data) {
         else if (out.ids.size() >= static_cast<std::size_t>(max_listed_animals))
             leave_out("more than 999 animals", "beyond the first " + std::to_string(max_listed_animals) + " animals",
                       out.too_many_animals);
-        else
+        else {
             out.ids.emplace_back(id);
+            if (!weighed)
+                out.without_weight.push_back(
+                    {std::string(id),
+                     bad_weight.empty() ? std::string("no row has a body weight in WEIGHT or WEIGHT_NA") : bad_weight});
+        }
     }
     return out;
 }
@@ -159,6 +218,31 @@ std::vector<std::string> left_out_notices(const AnimalListing& listing, std::str
     return out;
 }
 
+std::string listing_note(const AnimalListing& listing, std::size_t named) {
+    std::string note = left_out_note(listing, named);
+    const auto& none = listing.without_weight;
+    if (none.empty()) return note;
+    note += note.empty() ? animals_text(listing.animals()) + " in the data file, " : std::string("; ");
+    note += std::to_string(none.size()) + " without a readable body weight (fitted on feed intake alone)";
+    if (named == 0) return note;
+    note += ": ";
+    for (std::size_t i = 0; i < none.size() && i < named; ++i) {
+        if (i > 0) note += ", ";
+        note += none[i].id + " (" + none[i].reason + ")";
+    }
+    if (none.size() > named)
+        note += " and " + std::to_string(none.size() - named) + " more, all named in the notices of the main window";
+    return note;
+}
+
+std::vector<std::string> listing_notices(const AnimalListing& listing, std::string_view data_file) {
+    std::vector<std::string> out = left_out_notices(listing, data_file);
+    for (const LeftOutAnimal& a : listing.without_weight)
+        out.push_back(std::string(data_file) + ": animal " + a.id +
+                      " has no readable body weight and is fitted on its feed intake alone: " + a.reason);
+    return out;
+}
+
 std::string listing_cut_message(const AnimalListing& listing, std::string_view data_file) {
     if (listing.too_many_days == 0 && listing.too_many_animals == 0) return {};
     std::string text = "The data file " + std::string(data_file) + " holds " + animals_text(listing.animals()) +
@@ -166,7 +250,8 @@ std::string listing_cut_message(const AnimalListing& listing, std::string_view d
     if (listing.too_many_animals > 0)
         text += "\r\n" + animals_text(listing.too_many_animals) + " after the first " +
                 std::to_string(max_listed_animals) + " are left out: at most " + std::to_string(max_listed_animals) +
-                " animals can be listed.";
+                " animals can be listed. Split the file into files of at most " +
+                std::to_string(max_listed_animals) + " animals to fit them all.";
     if (listing.too_many_days > 0)
         text += "\r\n" + animals_text(listing.too_many_days) + " with more than " + std::to_string(max_record_days) +
                 " days of records " + (listing.too_many_days == 1 ? "is" : "are") +
@@ -190,9 +275,9 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
         r.Agem[d] = age;
         r.Agemm[d] = age;
 
-        double bw = 0;
-        if (!trim_blanks(rec.weight).empty() && to_number(rec.weight, bw)) {
-            r.BWm[d] = bw / scale;
+        const RowWeight bw = row_weight({rec.weight_na, rec.weight, rec.extra});
+        if (bw.kind == RowWeight::Kind::read) {
+            r.BWm[d] = bw.value / scale;
             ++r.countBWm;
         } else {
             r.BWm[d] = 0;

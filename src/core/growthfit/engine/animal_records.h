@@ -8,8 +8,8 @@
 //   AnimalRecords rec = read_animal_records(data, "1022", Species::pig);
 //
 // A record is one data line after the header: identifier, age, intake of
-// the day, an ignored column and the body weight (the rest of the line after
-// the fourth ";"). An animal is a run of consecutive records with the same
+// the day, WEIGHT_NA and WEIGHT (the body weight: WEIGHT, or WEIGHT_NA where
+// WEIGHT is empty, kv::row_weight); fields after WEIGHT are not read. An animal is a run of consecutive records with the same
 // identifier; an identifier that comes back later starts another animal.
 // Broiler files hold grams: record reading converts weights and intakes to
 // kilograms.
@@ -33,7 +33,8 @@ inline constexpr int max_listed_animals = 999;
 
 // One record cut into its fields (views into the data set's text).
 struct DataRecord {
-    std::string_view id, age, intake, weight;
+    std::string_view id, age, intake, weight_na, weight;
+    std::string_view extra;  // what follows WEIGHT's ";", not read
 };
 
 // A data set parsed once: it keeps the text and where each line after the
@@ -106,6 +107,10 @@ struct AnimalListing {
     std::vector<std::string> ids;  // the kept animals in data-set order
     std::vector<std::string> log;  // "<id> discarded - ..." lines
     std::vector<LeftOutAnimal> left_out_animals;  // in data-set order
+    // Kept animals that have no body weight above 0 on any record, so that
+    // a fit compares their feed intake alone, and why ("no row has a body
+    // weight", or the first weight that did not read), in data-set order.
+    std::vector<LeftOutAnimal> without_weight;
     // The animals left out, by reason.
     int missing_data = 0;
     int too_many_days = 0;
@@ -125,6 +130,15 @@ std::string left_out_note(const AnimalListing& listing, std::size_t named = 3);
 // "<data file>: animal 1022 is left out of the parameter estimation: line
 // 214: the feed intake 'NA' is not a number".
 std::vector<std::string> left_out_notices(const AnimalListing& listing, std::string_view data_file);
+// The status line and the notices of a listing: what left_out_note and
+// left_out_notices say, followed by the animals that are fitted on their
+// feed intake alone for want of a readable body weight ("30 animals in the
+// data file, 30 without a readable body weight (fitted on feed intake
+// alone): P1 (no row has a body weight in WEIGHT or WEIGHT_NA), ...";
+// "<data file>: animal P1 has no readable body weight and is fitted on its
+// feed intake alone: line 12: the body weight 'abc' is not a number").
+std::string listing_note(const AnimalListing& listing, std::size_t named = 3);
+std::vector<std::string> listing_notices(const AnimalListing& listing, std::string_view data_file);
 // The notice shown once when the listing had to cut the data set (animals
 // beyond the 999th, animals of more than 499 days), naming the data file;
 // empty when it did not.
@@ -136,8 +150,10 @@ std::string listing_cut_message(const AnimalListing& listing, std::string_view d
 // missing data"; animals beyond the 999th as "<id> discarded - more than 999
 // animals"; animals with more than 499 records as "<id> discarded - more
 // than 499 days". Each left-out animal is also kept with the reason of its
-// first failing record (left_out_animals). Records with an empty identifier
-// belong to no animal.
+// first failing record (left_out_animals). An age that is not the day after
+// the previous one is told for what it is: a day recorded twice, rows out of
+// order (the missing day comes later in the file, or the ages go back) or a
+// day that is missing. Records with an empty identifier belong to no animal.
 AnimalListing list_animals(const DataRows& data);
 
 // The record arrays of one animal, record d (1-based) in file order.
@@ -157,7 +173,7 @@ struct AnimalRecords {
 
 // Reads every record with identifier sID (all runs of it). An identifier
 // that is not found gives no records (data_length 0, duration 0). A weight
-// that is empty or unreadable is 0 and not counted; an intake that is
+// (kv::row_weight) that is missing or unreadable is 0 and not counted; an intake that is
 // unreadable is 0 for that day and not counted, and the cumulative intake
 // of later records goes on from the intakes read. An age that does not
 // convert, or intakes whose sum is not a finite number, throw

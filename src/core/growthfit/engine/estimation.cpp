@@ -471,12 +471,21 @@ FitResult finish_refit(RefitPlan plan, std::vector<RestartFit> restarts, const G
     if (best) {
         log.push_back(">>>>>> Kept the fit from start point " + std::to_string(best_start) + ":");
     } else {
+        // Every start ends on the plateau: the residual sum is lowest where
+        // these parameters act on nothing, so the records do not fix them
+        // and the end point is only where the minimiser stopped. That is no
+        // fit; the best end point is the last attempt.
         std::array<bool, 6> undetermined = best_degenerate_check.no_effect;
         if (best_degenerate_check.every_day_amino_acid_limited) undetermined[1] = undetermined[2] = true;
         const bool one = count_of(undetermined) == 1;
-        log.push_back(">>>>>> " + name_list(undetermined) + (one ? " is" : " are") +
-                      " not determined by the records: every start point ends where " + (one ? "it has" : "they have") +
-                      " no effect. Kept the best of these fits:");
+        out.not_determined = name_list(undetermined) + (one ? " is" : " are") +
+                             " not determined by the records: every start point ends where " +
+                             (one ? "it has" : "they have") + " no effect";
+        if (best_degenerate_check.every_day_amino_acid_limited)
+            out.not_determined += " (protein deposition is limited by amino acids on every day)";
+        out.not_determined += ".";
+        out.success = false;
+        log.push_back(">>>>>> " + out.not_determined + " Not converged; the best of these fits is the last attempt:");
     }
     log.push_back("   Prec         meanPD       FI50         FI100       BW_init");
     log.push_back(five("%8.6f", out.IC, sep));

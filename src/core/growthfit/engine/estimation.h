@@ -123,9 +123,12 @@ struct FitResult {
     long evaluations = 0;
     std::vector<std::string> log;  // the lines for the window's log
     // Set by refit_if_degenerate: start points tried after a degenerate end
-    // point (0: none), and whether the kept fit is still degenerate.
+    // point (0: none), and whether every start point ended degenerate; such
+    // a fit fails, and not_determined says which parameters the records do
+    // not determine and why (one sentence).
     int restarts = 0;
     bool degenerate = false;
+    std::string not_determined;
 };
 
 // estimation5 without the window: logs, Marquardt from start, BFGS from
@@ -175,11 +178,12 @@ std::vector<ParamVector> restart_points(const ParamVector& initial, const Limits
 // After an animal's kept fit: when it succeeded at a degenerate end point,
 // fits the animal again from every restart point (each with fit_animal) and
 // keeps the best successful fit that is not degenerate; when every one is
-// degenerate, the best of them and the kept fit (on equal values the kept
-// fit), and the log says that Precocity and meanPD are not determined by the
-// records. A fit that failed or is not degenerate comes back unchanged. The
-// log lines of the restarts follow the kept fit's; evaluations add up. On
-// success the buffer holds the run of the returned fit.
+// degenerate, the fit has not converged: the best of them and the kept fit
+// (on equal values the kept fit) is its last attempt, and the log says that
+// Precocity and meanPD are not determined by the records. A fit that failed
+// or is not degenerate comes back unchanged. The log lines of the restarts
+// follow the kept fit's; evaluations add up. The buffer holds the run of the
+// returned point.
 FitResult refit_if_degenerate(const GrowthRunner& runner, const AnimalRecords& records, const std::string& sID,
                               FitResult kept, const ParamVector& initial, const Limits& limits, RunBuffer& buffer,
                               char decimal_separator, const std::atomic<bool>* cancel = nullptr);

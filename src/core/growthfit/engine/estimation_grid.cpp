@@ -10,6 +10,7 @@ void EstimationGrid::set_row_count(int rows) {
     if (rows < 0 || rows > max_animal_no + 1)
         throw RangeError("Grid row count " + std::to_string(rows) + " outside 0.." + std::to_string(max_animal_no + 1));
     cells_.resize(static_cast<std::size_t>(rows));
+    fitted_values_.resize(static_cast<std::size_t>(rows));
 }
 
 std::string& EstimationGrid::cell(int col, int row) {
@@ -31,6 +32,18 @@ int EstimationGrid::fitted_count() const {
 
 void EstimationGrid::clear_fit_cells(int row) {
     for (int c = 2; c <= 7; ++c) cell(c, row).clear();
+    fitted_values_[static_cast<std::size_t>(row)].reset();
+}
+
+void EstimationGrid::set_fitted_values(int row, const FittedValues& values) {
+    (void)cell(2, row);  // checks the row
+    fitted_values_[static_cast<std::size_t>(row)] = values;
+}
+
+const EstimationGrid::FittedValues* EstimationGrid::fitted_values(int row) const {
+    (void)cell(2, row);
+    const auto& v = fitted_values_[static_cast<std::size_t>(row)];
+    return v ? &*v : nullptr;
 }
 
 void EstimationGrid::allocate_matrix() {
@@ -132,6 +145,9 @@ std::vector<std::string> rebuild_grid_from_store(EstimationGrid& grid, const Sto
         const auto t = fit_cell_texts(v, decimal_separator);
         for (int c = 2; c <= 7; ++c) grid.cell(c, r) = t[static_cast<std::size_t>(c - 2)];
         for (int c = 1; c <= 9; ++c) grid.matrix(r, c) = s.ParT[r][c];
+        EstimationGrid::FittedValues fitted{0, v[0], v[1], v[2], v[3], v[4]};
+        if (species == Species::broiler) fitted[5] /= 1000;
+        grid.set_fitted_values(r, fitted);
     }
     write_grid_titles(grid, species, true);
     return ids;

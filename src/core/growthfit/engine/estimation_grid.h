@@ -13,10 +13,16 @@
 // Grid row r, the store's ParID1T[r], ParIDT[r] and ParT[r] and matrix row r
 // all belong to the same animal.
 //
+// Beside its texts, a fitted row keeps the five parameters as its fit found
+// them (BW_init in kg for both species): the texts show them rounded, and a
+// simulation of the rounded values can differ from the fit (under a
+// two-phase plan a rounding can move the switch by a day).
+//
 //   EstimationGrid grid;
 //   build_grid_from_listing(grid, store, Species::pig, listing.ids);   // list building
 //   rebuild_grid_from_store(grid, store, Species::pig, '.');            // rebuilding
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +47,14 @@ public:
     bool fitted(int row) const { return !cell(2, row).empty(); }
     // Animal rows 1..RowCount()-1 with a fit.
     int fitted_count() const;
-    // Empties columns 2..7 of the row.
+    // Empties columns 2..7 of the row and forgets its fitted parameters.
     void clear_fit_cells(int row);
+
+    // The parameters of the row's fit as found, elements 1..5 (element 0
+    // unused); nullptr when the row holds none.
+    using FittedValues = std::array<double, 6>;
+    void set_fitted_values(int row, const FittedValues& values);
+    const FittedValues* fitted_values(int row) const;
 
     // The table of fit results, rows 0..RowCount(), all entries -1.
     void allocate_matrix();
@@ -57,6 +69,7 @@ private:
 
     std::vector<std::array<std::string, grid_columns>> cells_;
     std::vector<std::array<double, matrix_columns>> matrix_;
+    std::vector<std::optional<FittedValues>> fitted_values_;  // by grid row
 };
 
 // The name of growth parameter k (1..5) as the species' grid, sliders and
@@ -93,7 +106,8 @@ void build_grid_from_listing(EstimationGrid& grid, Store& store, Species species
 // Rebuilding from the store: rows 1..ParT_size-1 from ParID1T; a row shows
 // ParT[r] when ParIDT[r] is not empty (a fit of the current data set), else
 // empty fit cells; matrix rows copy ParT[r][1..9] for fitted rows and hold
-// -1 otherwise. Returns the identifiers in row order (the window's ID_List).
+// -1 otherwise; the fitted parameters are those of ParT (the broiler's
+// BW_init back in kg). Returns the identifiers in row order (the window's ID_List).
 std::vector<std::string> rebuild_grid_from_store(EstimationGrid& grid, const Store& store, Species species,
                                                  char decimal_separator);
 

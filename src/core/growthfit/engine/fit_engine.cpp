@@ -60,6 +60,7 @@ void FitEngine::Animal_list() {
     build_grid_from_listing(ID_Grid, store_, species_, listing.ids);
     ID_List = listing.ids;
     current_row = 0;
+    listing_log_ = Memo1;
 }
 
 void FitEngine::Param_list() {
@@ -68,6 +69,7 @@ void FitEngine::Param_list() {
     if (species_ == Species::broiler) sex = store_.BroilerSex;
     ID_List = rebuild_grid_from_store(ID_Grid, store_, species_, decimal_separator());
     current_row = 0;
+    listing_log_ = Memo1;
 }
 
 void FitEngine::LoadFromIni() { edits = fitting::LoadFromIni(folder_, species_); }
@@ -87,13 +89,20 @@ ParamVector FitEngine::parse_five(const OneBased<std::string, 5>& texts) const {
 }
 
 ParamVector FitEngine::initial_values() const { return parse_five(edits.initial); }
-ParamVector FitEngine::slider_values() const { return parse_five(slider); }
+ParamVector FitEngine::slider_values() const {
+    ParamVector v = parse_five(slider);
+    if (slider_fit_)
+        for (int k = 1; k <= 5; ++k)
+            if (slider[k] == slider_fit_texts_[k]) v[static_cast<std::size_t>(k)] = (*slider_fit_)[static_cast<std::size_t>(k)];
+    return v;
+}
 
 Limits FitEngine::limits() const {
     return {parse_five(edits.lower), parse_five(edits.upper)};
 }
 
 ParamVector FitEngine::grid_values(int row) const {
+    if (const EstimationGrid::FittedValues* fitted = ID_Grid.fitted_values(row)) return *fitted;
     OneBased<std::string, 5> t;
     for (int k = 1; k <= 5; ++k) t[k] = ID_Grid.cell(k + 1, row);
     return parse_five(t);
@@ -122,6 +131,9 @@ void FitEngine::select_row(int r) {
         simulation5(r, false, false);
     else
         simulation5(r, true, false);
+    // The slider values follow the animal, so that the sliders and the
+    // chart never show two different animals.
+    ButtonResetClick();
 }
 
 void FitEngine::set_residual_texts(double value) {
@@ -165,8 +177,11 @@ void FitEngine::ButtonResetClick() {
     if (current_row <= 0 && ID_Grid.RowCount() > 1) current_row = 1;
     if (current_row > 0 && current_row < ID_Grid.RowCount() && ID_Grid.fitted(current_row)) {
         for (int k = 1; k <= 5; ++k) slider[k] = ID_Grid.cell(k + 1, current_row);
+        slider_fit_ = grid_values(current_row);
+        slider_fit_texts_ = slider;
     } else {
         slider = edits.initial;
+        slider_fit_.reset();
     }
 }
 
@@ -245,6 +260,7 @@ FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) 
     const ParamVector start = bTrack ? slider_values() : initial_values();
     const Limits lim = limits();
     const GrowthRunner runner = make_runner();
+    begin_estimate_log();
     FitResult fit = fit_animal(runner, records, sID, start, lim, display_, decimal_separator());
     fit = refit_if_degenerate(runner, records, sID, std::move(fit), initial_values(), lim, display_,
                               decimal_separator());
@@ -275,6 +291,7 @@ void FitEngine::GetValues(int pRow, const FitResult& fit) {
     const auto texts = fit_cell_texts(shown, decimal_separator());
     ParRow& stored = s.ParT[pRow];  // throws outside 1..1000 before anything changes
     for (int c = 2; c <= 7; ++c) ID_Grid.cell(c, pRow) = texts[static_cast<std::size_t>(c - 2)];
+    ID_Grid.set_fitted_values(pRow, fit.IC);
     for (int c = 1; c <= 6; ++c) ID_Grid.matrix(pRow, c) = shown[c - 1];
     ID_Grid.matrix(pRow, 7) = FeedSequence;
     ID_Grid.matrix(pRow, 8) = species_ == Species::broiler ? 1 : records.Age_init;

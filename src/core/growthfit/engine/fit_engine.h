@@ -111,7 +111,12 @@ public:
     EstimationGrid ID_Grid;
     std::vector<std::string> ID_List;
     AnimalListing listing;             // the last listing of the data set (empty after rebuilding)
-    std::vector<std::string> Memo1;    // the hidden log
+    // The hidden log: the lines of the listing, then those of the last
+    // estimate (a single fit or a whole "Estimate all"); each estimate
+    // replaces the lines of the one before, so long use does not grow it.
+    std::vector<std::string> Memo1;
+    // Drops the lines of the earlier estimates (called as an estimate begins).
+    void begin_estimate_log() { Memo1 = listing_log_; }
     AnimalRecords records;             // the animal read last
     std::string EditFunctionValue, EditFunctionValueFI, EditFunctionValueBW;
     double ssFuncFI = 0, ssfuncBw = 0, ssFuncFIBw = 0;
@@ -126,16 +131,20 @@ public:
 
     // ---- Parameters from the edits -----------------------------------------
     ParamVector initial_values() const;   // kg for the broiler's BW_init
+    // The slider texts as numbers; a text that a reset copied from a fitted
+    // row and that nothing changed since stands for the fitted value itself.
     ParamVector slider_values() const;
     Limits limits() const;
-    // The fitted values shown in grid columns 2..6 of a row.
+    // The fit of a row as it was found (grid columns 2..6 show it rounded);
+    // the texts of those columns for a row that holds no fitted values.
     ParamVector grid_values(int row) const;
 
     // ---- Animals and simulation ---------------------------------------------
     // Reads the records of the animal into `records` (all runs of sID).
     void rfi_jrp_by_id(const std::string& sID);
-    // Grid selection: nothing for row 0; else reads the row's records and
-    // simulates it with its fit (fitted row) or the initial values.
+    // Grid selection: nothing for row 0; else reads the row's records,
+    // simulates it with its fit (fitted row) or the initial values, and sets
+    // the slider values from the same source (ButtonResetClick).
     void select_row(int r);
     // One objective evaluation with the slider values (bSlide), the initial
     // values (bForras) or the texts of grid row pRow; writes the residual
@@ -144,8 +153,9 @@ public:
     void simulation5(int pRow, bool bForras, bool bSlide);
     // Simulates the current row with the slider values; nothing for row 0.
     void TrackSim();
-    // Slider texts from the current row's fit, or from the initial values when
-    // it is not fitted (row 0 first becomes row 1). Simulates nothing.
+    // Slider texts from the current row's fit (standing for its fitted
+    // values, see slider_values), or from the initial values when it is not
+    // fitted (row 0 first becomes row 1). Simulates nothing.
     void ButtonResetClick();
     // Slider texts = initial-value texts.
     void SliderSetupInit();
@@ -182,7 +192,7 @@ public:
     // ---- Output files -------------------------------------------------------
     bool anything_to_save() const { return ID_Grid.fitted_count() > 0; }
     void Paramwrite(const std::filesystem::path& file) const;
-    // Every fitted animal simulated with its displayed values under the
+    // Every fitted animal simulated with its fitted values (grid_values) under the
     // current plan, whatever the limits. Any error leaves the old file whole.
     void Simulwrite(const std::filesystem::path& file) const;
     void write_parameter_archive(const std::filesystem::path& file) const;
@@ -206,6 +216,11 @@ private:
     std::filesystem::path folder_;
     RunBuffer display_;
     mutable std::shared_ptr<const DataRows> data_;
+    std::vector<std::string> listing_log_;  // the log lines of the listing
+    // The fitted values behind the slider texts of the last reset from a
+    // fitted row, and those texts.
+    std::optional<ParamVector> slider_fit_;
+    OneBased<std::string, 5> slider_fit_texts_;
 };
 
 }  // namespace kv::fitting

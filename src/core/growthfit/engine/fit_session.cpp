@@ -337,6 +337,7 @@ SessionSummary FitSession::run(const Progress& progress) {
     if (workers > 1)
         for (unsigned w = 0; w < workers; ++w) pool.emplace_back(work);
 
+    e.begin_estimate_log();
     RunBuffer serial_buffer(e.species());
     int last_row = 0;
     for (std::size_t i = 0; i < n; ++i) {

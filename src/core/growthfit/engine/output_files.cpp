@@ -183,8 +183,11 @@ std::vector<std::string> lines_of(const std::vector<Column<R>>& cols, const std:
 
 std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char sep) {
     std::vector<std::string> lines;
-    lines.push_back(species == Species::broiler ? R"("ID";"Precocity";"meanPD";"FI1";"FI2";"BW_init";"RSS")"
-                                                : R"("ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS")");
+    // Every row ends with ";" after its RSS; so does the header, so that a
+    // reader (R, pandas, a spreadsheet) finds as many fields in both and does
+    // not take the ID for an index.
+    lines.push_back(species == Species::broiler ? R"("ID";"Precocity";"meanPD";"FI1";"FI2";"BW_init";"RSS";)"
+                                                : R"("ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS";)");
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (!grid.fitted(r)) continue;
         std::string line = grid.cell(1, r) + ";";

@@ -5,7 +5,7 @@
 // separator and are padded on the left to their width.
 //
 // Estimated parameters (one line per fitted grid row, grid order):
-//   "ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS"      (broiler "FI1";"FI2")
+//   "ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS";     (broiler "FI1";"FI2")
 //   <id>;<p1 %16.7f>;...;<RSS %16.7f>;
 // Parameter archive:
 //   Zentrel parameter estimations

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "app/errors.h"
 #include "app/number_parse.h"
@@ -253,12 +255,14 @@ TEST_F(EngineTest, EstimateAllAnimalWhoseRecordsCannotBeReadFailsWithTheStartAsL
 
 TEST_F(EngineTest, EstimateAllRefusesTheAnimalsThatTheSingleFitRefuses) {
     // One and seven records are refused as by the single fit; eight are
-    // fitted (the first eight days of p1).
+    // fitted (eight days of p1 weighed on the first and the last; on p1's
+    // first eight days every start of the fit ends where Precocity and
+    // meanPD act on nothing, which is no fit).
     std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\none;60;2.0;NA;40\r\n";
     for (int a = 60; a < 67; ++a) text += "seven;" + std::to_string(a) + ";2.0;NA;" + std::to_string(a - 20) + "\r\n";
     int p1_lines = 0;
     for (const std::string& line : split_lines(test::read_bytes(data_file)))
-        if (line.rfind("p1;", 0) == 0 && p1_lines++ < 8) text += "eight" + line.substr(2) + "\r\n";
+        if (line.rfind("p1;", 0) == 0 && p1_lines++ >= 42 && p1_lines <= 50) text += "eight" + line.substr(2) + "\r\n";
     data_file = (dir.path() / "short_animals.csv").string();
     test::write_bytes(data_file, text);
     auto e = open_engine();
@@ -298,11 +302,38 @@ TEST_F(EngineTest, EstimateAllRefusesTheAnimalsThatTheSingleFitRefuses) {
     const std::vector<std::string> refused = {"----------------", "Animal ID: one(1)", "",
                                               ">>>>>> Number of datarecords: 1",
                                               ">>>>>> Parameter estimation is not possible."};
-    ASSERT_GE(e->Memo1.size(), refused.size());
-    EXPECT_EQ(std::vector<std::string>(e->Memo1.begin(), e->Memo1.begin() + 5), refused);
-    EXPECT_EQ(e->Memo1[5], "----------------");
-    EXPECT_EQ(e->Memo1[6], "Animal ID: seven(2)");
-    EXPECT_EQ(e->Memo1[8], ">>>>>> Number of datarecords: 7");
+    const auto first = std::find(e->Memo1.begin(), e->Memo1.end(), "Animal ID: one(1)");
+    ASSERT_NE(first, e->Memo1.end());
+    const std::size_t at = static_cast<std::size_t>(first - e->Memo1.begin()) - 1;
+    ASSERT_GE(e->Memo1.size(), at + 9);
+    EXPECT_EQ(std::vector<std::string>(e->Memo1.begin() + at, e->Memo1.begin() + at + 5), refused);
+    EXPECT_EQ(e->Memo1[at + 5], "----------------");
+    EXPECT_EQ(e->Memo1[at + 6], "Animal ID: seven(2)");
+    EXPECT_EQ(e->Memo1[at + 8], ">>>>>> Number of datarecords: 7");
+}
+
+// The hidden log holds the listing and the last estimate only: estimating
+// again and again does not make it grow.
+TEST_F(EngineTest, TheLogKeepsTheListingAndTheLastEstimateOnly) {
+    auto e = open_engine();
+    const std::vector<std::string> listing = e->Memo1;
+    ASSERT_FALSE(listing.empty());
+    std::size_t after_first = 0;
+    for (int run = 1; run <= 3; ++run) {
+        FitSession(*e, EstimateAllAnswer::Overwrite, 1).run();
+        if (run == 1) after_first = e->Memo1.size();
+        EXPECT_EQ(e->Memo1.size(), after_first) << run;
+        EXPECT_EQ(std::vector<std::string>(e->Memo1.begin(), e->Memo1.begin() + listing.size()), listing);
+        EXPECT_EQ(e->Memo1[listing.size() + 1], "Animal ID: p1(1)");
+    }
+    // A single fit replaces the lines of the estimate before it.
+    e->select_row(2);
+    e->ButtonPEstimClick();
+    const std::size_t single = e->Memo1.size();
+    EXPECT_LT(single, after_first);
+    EXPECT_EQ(e->Memo1[listing.size() + 1], "Animal ID: p2(2)");
+    e->ButtonPEstimClick();
+    EXPECT_EQ(e->Memo1.size(), single);
 }
 
 // The data file is parsed once per listing: selections read the animal from
@@ -344,7 +375,7 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
 
     e->Paramwrite(dir.path() / "p.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "p.csv"),
-              "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\"\r\n"
+              "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";\r\n"
               "p2;       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\r\n");
     e->write_parameter_archive(dir.path() / "a.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "a.csv"),
@@ -370,6 +401,67 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     e->ID_Grid.cell(1, 2) = "gone";  // an animal without records fails the save
     EXPECT_THROW(e->Simulwrite(dir.path() / "s.csv"), Error);
     EXPECT_EQ(test::read_bytes(dir.path() / "s.csv"), whole);
+}
+
+// Fields of a written line as a CSV reader (pandas, R) cuts them at ";",
+// with the quotes of a quoted name taken off.
+std::vector<std::string> csv_fields(const std::string& line) {
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t p = line.find(';', start);
+        std::string field = line.substr(start, p == std::string::npos ? std::string::npos : p - start);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+        f.push_back(field);
+        if (p == std::string::npos) return f;
+        start = p + 1;
+    }
+}
+
+// A reader that takes the first line as the column names reads every
+// written table as it is meant: as many names as fields in each row (else
+// the first column becomes the index and every column shifts), and no name
+// with blanks at its ends.
+TEST_F(EngineTest, WrittenTablesHaveAHeaderFieldForEveryRowField) {
+    auto pig = open_engine();
+    pig->select_row(2);
+    ASSERT_TRUE(pig->ButtonPEstimClick()->success);
+    store.BroilerSex = 1;
+    FitEngine broiler(store, Species::broiler, "BroilerMale", dir.path());
+    broiler.import();
+    broiler.readFeedSequenceFile();
+    broiler.build_grid();
+    broiler.LoadFromIni();
+    broiler.FeedSequence = 6;
+    broiler.select_row(1);
+    ASSERT_TRUE(broiler.ButtonPEstimClick()->success);
+
+    struct Table {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> write;
+        std::size_t rows;
+    };
+    const Table tables[] = {
+        {"pig parameters", [&](const auto& f) { pig->Paramwrite(f); }, 1},
+        {"pig simulated values", [&](const auto& f) { pig->Simulwrite(f); }, 50},
+        {"broiler parameters", [&](const auto& f) { broiler.Paramwrite(f); }, 1},
+        {"broiler simulated values", [&](const auto& f) { broiler.Simulwrite(f); }, std::size_t(broiler.records.duration)},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        const auto file = dir.path() / "table.csv";
+        t.write(file);
+        const std::vector<std::string> lines = split_lines(test::read_bytes(file));
+        ASSERT_GE(lines.size(), t.rows + 1);
+        const std::vector<std::string> names = csv_fields(lines[0]);
+        EXPECT_EQ(names[0], "ID");
+        for (const std::string& n : names) {
+            if (n.empty()) continue;  // the empty field after the last ";"
+            EXPECT_NE(n.front(), ' ') << n;
+            EXPECT_NE(n.back(), ' ') << n;
+        }
+        for (std::size_t i = 1; i <= t.rows; ++i) EXPECT_EQ(csv_fields(lines[i]).size(), names.size()) << i;
+    }
 }
 
 TEST_F(EngineTest, BroilerFitKeepsBodyWeightInGramsOutsideTheFit) {
@@ -400,7 +492,7 @@ TEST_F(EngineTest, BroilerFitKeepsBodyWeightInGramsOutsideTheFit) {
     EXPECT_EQ(store.FeedSequence_itemindex_Broiler, 6);
     e.Paramwrite(dir.path() / "b.csv");
     EXPECT_EQ(split_lines(test::read_bytes(dir.path() / "b.csv"))[0],
-              "\"ID\";\"Precocity\";\"meanPD\";\"FI1\";\"FI2\";\"BW_init\";\"RSS\"");
+              "\"ID\";\"Precocity\";\"meanPD\";\"FI1\";\"FI2\";\"BW_init\";\"RSS\";");
     // Re-simulating the stored row reproduces the stored residual sum.
     e.simulation5(1, false, false);
     EXPECT_NEAR(strtofloatSajat(e.EditFunctionValue), fit->F_min, 0.01);

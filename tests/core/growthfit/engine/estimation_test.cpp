@@ -354,8 +354,9 @@ TEST(DegenerateEndPoint, OrdinaryAndFailedFitsStayAsTheyAre) {
 
 // A diet so short of lysine that protein deposition is limited by amino
 // acids on every day, whatever the parameters: every start point ends
-// degenerate, the best fit is kept and the log says why.
-TEST(DegenerateEndPoint, WhenEveryStartIsDegenerateTheBestIsKeptAndTheLogSaysSo) {
+// degenerate, so the fit has not converged; its last attempt is the best of
+// them and the log says why.
+TEST(DegenerateEndPoint, WhenEveryStartIsDegenerateTheFitHasNotConverged) {
     Fixture f = fixture();
     f.feeds[4].Dig_Lys = 20;  // the plan's only diet
     const GrowthRunner runner(Species::pig, f.feeds, f.feed_size, f.plans, 3, 1);
@@ -367,16 +368,18 @@ TEST(DegenerateEndPoint, WhenEveryStartIsDegenerateTheBestIsKeptAndTheLogSaysSo)
     const FitResult plain = fit_animal(runner, rec, "lys", pig_initial, pig_limits(), buffer, '.');
     ASSERT_TRUE(plain.success);
     const FitResult kept = refit_if_degenerate(runner, rec, "lys", plain, pig_initial, pig_limits(), buffer, '.');
-    ASSERT_TRUE(kept.success);
+    EXPECT_FALSE(kept.success);
     EXPECT_TRUE(kept.degenerate);
     EXPECT_EQ(kept.restarts, 4);
     EXPECT_LE(kept.F_min, plain.F_min);
     EXPECT_EQ(std::count_if(kept.log.begin(), kept.log.end(),
                             [](const std::string& l) { return l.rfind(">>>>>> Degenerate end point: ", 0) == 0; }),
               5);
+    EXPECT_EQ(kept.not_determined,
+              "Precocity and meanPD are not determined by the records: every start point ends where they have no "
+              "effect (protein deposition is limited by amino acids on every day).");
     EXPECT_EQ(kept.log[kept.log.size() - 4],
-              ">>>>>> Precocity and meanPD are not determined by the records: every start point ends where they "
-              "have no effect. Kept the best of these fits:");
+              ">>>>>> " + kept.not_determined + " Not converged; the best of these fits is the last attempt:");
     EXPECT_EQ(buffer.common().BW[1], kept.IC[5]);
 }
 

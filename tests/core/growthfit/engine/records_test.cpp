@@ -48,8 +48,18 @@ TEST(AnimalListing, NamesTheFirstFailingLineOfEachLeftOutAnimal) {
         {"complete", "P;1;1;;\nP;2;1;;\n", ""},
         {"every day valid plus two unreadable lines", "P;1;1;;\nP;x;;;\nP;2;1;;\nP;;;;\n",
          "line 3: the age 'x' is not a whole number of days"},
-        {"ages going back", "P;5;1;;\nP;4;1;;\n", "line 3: age 4 does not follow age 5 by one day"},
-        {"a repeated day", "P;5;1;;\nP;5;1;;\n", "line 3: age 5 does not follow age 5 by one day"},
+        {"ages going back", "P;5;1;;\nP;4;1;;\n",
+         "line 3: age 4 follows age 5, the ages go back: sort the rows by animal and age"},
+        {"a repeated day", "P;5;1;;\nP;5;1;;\n",
+         "line 3: age 5 is recorded twice (also on line 2): remove the second record of the day"},
+        {"a day repeated after the next one", "P;5;1;;\nP;6;1;;\nP;5;1;;\n",
+         "line 4: age 5 is recorded twice (also on line 2): remove the second record of the day"},
+        {"rows out of order: the missing day comes on the next line", "P;79;1;;\nP;81;1;;\nP;80;1;;\n",
+         "line 3: age 81 follows age 79, and age 80 is on line 4: sort the rows by animal and age"},
+        {"the missing day is in another run of the animal", "P;1;1;;\nP;3;1;;\nQ;1;1;;\nP;2;1;;\n",
+         "line 3: age 3 follows age 1, and age 2 is on line 5: sort the rows by animal and age"},
+        {"a day that is really missing", "P;79;1;;\nP;81;1;;\nP;82;1;;\n",
+         "line 3: age 81 follows age 79: a day is missing"},
         {"intakes too large to add up", "P;1;1e308;;\nP;2;1e308;;\nP;3;NA;;\n",
          "line 3: the feed intakes up to this line add up to more than any number can hold"},
         {"an intake that is missing", "P;1;;;\n", "line 2: the feed intake is missing"},
@@ -107,6 +117,7 @@ TEST(AnimalListing, DiscardsAnimalsBeyondTheTables) {
     const std::string m = listing_cut_message(l, "big.csv");
     EXPECT_NE(m.find("big.csv holds 1003 animals"), std::string::npos) << m;
     EXPECT_NE(m.find("3 animals after the first 999 are left out"), std::string::npos) << m;
+    EXPECT_NE(m.find("Split the file into files of at most 999 animals to fit them all."), std::string::npos) << m;
     EXPECT_NE(m.find("1 animal with more than 499 days of records is left out"), std::string::npos) << m;
     EXPECT_EQ(left_out_note(list_animals(parse_data_records(std::string(header) + "ok;1;1;;\n"))), "");
 }
@@ -136,6 +147,91 @@ TEST(AnimalRecords, PartialWeightsAndRunningIntake) {
         EXPECT_EQ(r.Agem[d], 59 + d);
     }
     EXPECT_DOUBLE_EQ(r.BW_init, 25.0);
+}
+
+// The body weight is WEIGHT (the fifth field), or WEIGHT_NA where WEIGHT is
+// empty; fields after WEIGHT are not read. Rows as spreadsheets and
+// researchers write them.
+TEST(AnimalRecords, WeightFromItsOwnFieldOrFromWeightNa) {
+    struct Case {
+        const char* after_intake;  // the row is "P;60;1.5;" + this
+        double BWm;                // kg
+        int countBWm;
+    };
+    const Case cases[] = {
+        {"NA;31.4", 31.4, 1},
+        {"31.4;31.4", 31.4, 1},
+        {"NA;31.4;", 31.4, 1},        // every line ended by ";"
+        {"NA;31.4;pen3", 31.4, 1},    // an extra column of text
+        {"NA;31.4;7;", 31.4, 1},      // an extra column of numbers
+        {"31.4;", 31.4, 1},           // WEIGHT_NA filled, WEIGHT empty
+        {"31,4", 31.4, 1},            // WEIGHT_NA only, no WEIGHT field at all
+        {" 31.4 ; ;x", 31.4, 1},
+        {"30.0;31.4", 31.4, 1},       // WEIGHT wins where both are filled
+        {"NA;", 0, 0},
+        {"NA", 0, 0},
+        {"", 0, 0},
+        {";", 0, 0},
+        {"NA;NA", 0, 0},
+        {"NA;abc", 0, 0},
+        {"n/a;", 0, 0},
+        {"0;", 0, 0},                 // a WEIGHT_NA of 0 is "not weighed"
+        {"NA;0", 0, 1},               // a WEIGHT of 0 counts but is never compared
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after_intake);
+        const std::string text = std::string(header) + "P;60;1.5;" + c.after_intake + "\n";
+        const AnimalRecords r = read_animal_records(parse_data_records(text), "P", Species::pig);
+        ASSERT_EQ(r.data_length, 1);
+        EXPECT_DOUBLE_EQ(r.BWm[1], c.BWm);
+        EXPECT_EQ(r.countBWm, c.countBWm);
+        EXPECT_DOUBLE_EQ(r.FIm[1], 1.5);
+    }
+    // Broiler grams from WEIGHT_NA become kilograms like any weight.
+    const AnimalRecords b =
+        read_animal_records(parse_data_records(std::string(header) + "pen;1;6;44;\n"), "pen", Species::broiler);
+    EXPECT_DOUBLE_EQ(b.BW_init, 0.044);
+}
+
+// An animal kept by the listing that has no body weight above 0 is fitted on
+// its feed intake alone: the status line and the notices say so, with the
+// first weight that did not read.
+TEST(AnimalListing, AnimalsWithoutAReadableWeightAreNamed) {
+    const std::string text = std::string(header) +
+                             "A;1;1;NA;30\n"     // weighed
+                             "A;2;1;NA;\n"
+                             "B;1;1;NA;\n"       // never weighed
+                             "B;2;1;NA;\n"
+                             "C;1;1;NA;heavy\n"  // a weight that does not read
+                             "C;2;1;NA;0\n"
+                             "D;1;1;;\n"
+                             "D;2;NA;;\n";       // left out, not named twice
+    const AnimalListing l = list_animals(parse_data_records(text));
+    EXPECT_EQ(l.ids, (std::vector<std::string>{"A", "B", "C"}));
+    ASSERT_EQ(l.without_weight.size(), 2u);
+    EXPECT_EQ(listing_note(l),
+              "4 animals in the data file, 1 left out (1 with missing or unreadable days): D (line 9: the feed "
+              "intake 'NA' is not a number); 2 without a readable body weight (fitted on feed intake alone): B (no "
+              "row has a body weight in WEIGHT or WEIGHT_NA), C (line 6: the body weight 'heavy' is not a number)");
+    EXPECT_EQ(listing_notices(l, "f.csv"),
+              (std::vector<std::string>{
+                  "f.csv: animal D is left out of the parameter estimation: line 9: the feed intake 'NA' is not a "
+                  "number",
+                  "f.csv: animal B has no readable body weight and is fitted on its feed intake alone: no row has a "
+                  "body weight in WEIGHT or WEIGHT_NA",
+                  "f.csv: animal C has no readable body weight and is fitted on its feed intake alone: line 6: the "
+                  "body weight 'heavy' is not a number"}));
+
+    // Without animals left out the note still counts the animals.
+    std::string unweighed = header;
+    for (const char* id : {"p1", "p2", "p3", "p4"}) unweighed += std::string(id) + ";1;1;NA;\n";
+    const AnimalListing u = list_animals(parse_data_records(unweighed));
+    EXPECT_EQ(u.left_out(), 0);
+    EXPECT_EQ(listing_note(u, 2),
+              "4 animals in the data file, 4 without a readable body weight (fitted on feed intake alone): p1 (no "
+              "row has a body weight in WEIGHT or WEIGHT_NA), p2 (no row has a body weight in WEIGHT or WEIGHT_NA) "
+              "and 2 more, all named in the notices of the main window");
+    EXPECT_EQ(listing_note(list_animals(parse_data_records(std::string(header) + "ok;1;1;NA;30\n"))), "");
 }
 
 TEST(AnimalRecords, DuplicatedIdentifierReadsBothRunsAndUnknownIdReadsNothing) {

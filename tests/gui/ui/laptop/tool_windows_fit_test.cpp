@@ -49,8 +49,11 @@ namespace kv::gui {
 namespace {
 
 // The offscreen platform draws no window frame: room for a title bar and
-// borders as a desktop draws them.
-constexpr QSize kFrame(16, 40);
+// borders as a desktop draws them (a title bar of 20 to 32 pixels, borders of
+// a few pixels). A window placed with its client area nearer the top of the
+// screen than this has its title bar off the screen under a window manager,
+// where it can be neither moved nor closed.
+constexpr QMargins kFrame(8, 32, 8, 8);
 
 // A working folder with the program's files and a store with both species
 // fitted: the built-in male broilers, and the pigs of the default data set
@@ -122,10 +125,11 @@ void expectFitsTheLaptop(QWidget* w, const std::string& view) {
     settle();
     const QRect area = w->screen()->availableGeometry();
     ASSERT_EQ(area.size(), QSize(1366, 768));
-    const QRect framed(w->frameGeometry().topLeft(), w->size() + kFrame);
-    EXPECT_TRUE(area.contains(framed)) << view << ": opens at " << framed.x() << "," << framed.y() << " "
-                                       << framed.width() << "x" << framed.height();
-    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize()) + kFrame;
+    const QRect framed = w->geometry().marginsAdded(kFrame);
+    EXPECT_TRUE(area.contains(framed)) << view << ": client area at " << w->geometry().x() << ","
+                                       << w->geometry().y() << " " << w->width() << "x" << w->height()
+                                       << " leaves no room for its frame and title bar";
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize()).grownBy(kFrame);
     EXPECT_LE(least.width(), area.width()) << view << ": minimum width";
     EXPECT_LE(least.height(), area.height()) << view << ": minimum height";
     for (const QWidget* c : w->findChildren<QWidget*>()) {
