@@ -637,6 +637,40 @@ TEST(DigestionProjectRoundTrip, ReopensWithTheSameResults) {
         }
 }
 
+// Only a project that opens again is written: an emptied edit or feed
+// fractions above 100 % are refused when saving, with the reason, and no
+// file is written; put right, the project saves and opens.
+TEST(DigestionWindow, AProjectThatWouldNotOpenIsNotSaved) {
+    Window w;
+    const fs::path file = w.path("unopenable.prj");
+    const QString name = QString::fromStdString(file.string());
+    struct Case {
+        int tag;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {7, "", "an empty text is not a number"},
+        {56, "99", "100"},
+    };
+    for (const auto& c : cases) {
+        const QString before = w->edit(c.tag)->text();
+        retype(w->edit(c.tag), c.typed);
+        MessageDlgScript boxes;
+        EXPECT_FALSE(w->saveProject(name)) << c.tag;
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.tag;
+        EXPECT_TRUE(boxes.texts()[0].startsWith("The project is not saved, as it could not be opened again: "))
+            << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(c.reason)) << boxes.texts()[0].toStdString();
+        EXPECT_FALSE(fs::exists(file)) << c.tag;
+        retype(w->edit(c.tag), before.toUtf8().constData());
+    }
+    MessageDlgScript boxes;
+    ASSERT_TRUE(w->saveProject(name));
+    Window fresh;
+    EXPECT_TRUE(fresh->loadProject(name));
+    EXPECT_EQ(boxes.texts(), QStringList{});
+}
+
 // Two windows tell their species and project apart in the title.
 TEST(DigestionWindow, TitleNamesSpeciesAndProject) {
     Window a, b;
