@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -94,26 +93,26 @@ void FilteredEdit::setKeyFilter(KeyFilter f, QString takes) {
     takes_ = std::move(takes);
 }
 
-QString FilteredEdit::proposedText(QChar typed) const {
+QString FilteredEdit::withoutSelection(int& pos) const {
     QString t = text();
-    int pos = cursorPosition();
+    pos = cursorPosition();
     if (hasSelectedText()) {
         pos = selectionStart();
         t.remove(pos, selectedText().size());
     }
-    t.insert(pos, typed);
     return t;
+}
+
+QString FilteredEdit::proposedText(QChar typed) const {
+    int pos = 0;
+    return withoutSelection(pos).insert(pos, typed);
 }
 
 bool FilteredEdit::accepts(QChar typed) const { return acceptsText(QString(typed)); }
 
 bool FilteredEdit::acceptsText(const QString& inserted) const {
-    QString t = text();
-    int pos = cursorPosition();
-    if (hasSelectedText()) {
-        pos = selectionStart();
-        t.remove(pos, selectedText().size());
-    }
+    int pos = 0;
+    const QString t = withoutSelection(pos);
     return acceptsAt(t, pos, inserted);
 }
 

@@ -78,6 +78,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
+    // The text with the selection removed; pos: where typing inserts.
+    QString withoutSelection(int& pos) const;
     bool acceptsAt(QString text, int pos, const QString& inserted) const;
     // Pastes the clipboard's text through the filter.
     void pasteChecked(bool selectionClipboard);
