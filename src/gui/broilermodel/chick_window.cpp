@@ -210,9 +210,11 @@ QWidget* TChick::buildSliders() {
     EditDuration->setMaxLength(2);
     EditDuration->setFixedWidth(40);
     EditDuration->setToolTip(QStringLiteral("Duration of the simulation (day)"));
-    EditDuration->setKeyFilter([](QChar key, const QString& proposed) {
-        return key.isDigit() && key.unicode() <= '9' && ui::isNumberText(proposed);
-    });
+    EditDuration->setKeyFilter(
+        [](QChar key, const QString& proposed) {
+            return key.isDigit() && key.unicode() <= '9' && ui::isNumberText(proposed);
+        },
+        QStringLiteral("whole days, at most two digits"));
     duration->addWidget(EditDuration);
     LabelLimit = new QLabel(panel);
     LabelLimit->setObjectName(QStringLiteral("LabelLimit"));

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -858,8 +859,22 @@ bool TDigest::loadProject(const QString& file) {
 }
 
 bool TDigest::saveProject(const QString& file) {
+    const dg::DigestionProject p = currentProject();
+    // Only a project that opens again is written: texts the panels cannot
+    // put into effect (an emptied edit, feed fractions above 100 %) are
+    // refused here with the reason opening would give, and nothing is saved.
     try {
-        dg::saveProject(file.toStdString(), currentProject());
+        (void)dg::parse_project(dg::project_text(p), sep_);
+    } catch (const std::exception& e) {
+        static const QRegularExpression line(QStringLiteral("^Line \\d+ of the project file: "));
+        const QString why = QString::fromStdString(e.what()).remove(line);
+        MyMessageDlg("The project is not saved, as it could not be opened again: " + why +
+                         "\r\n\r\nCorrect the value and save again.",
+                     mtWarning, {mbOK}, {"OK"}, "Save project", this);
+        return false;
+    }
+    try {
+        dg::saveProject(file.toStdString(), p);
     } catch (const std::exception& e) {
         // The cause, and that an earlier file of that name is as it was.
         ui::reportSaveFailure(this, e);

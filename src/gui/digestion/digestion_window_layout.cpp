@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -314,6 +315,13 @@ void TDigest::buildMenus() {
 }
 
 void TDigest::buildControls() {
+    // What each edit takes, told when a key or a paste is refused: the
+    // separator is the system's, as the first activation takes it.
+    const QChar sep = QLocale::system().decimalPoint().at(0) == QLatin1Char(',') ? QLatin1Char(',') : QLatin1Char('.');
+    const auto takes = [sep](dg::KeyFilterKind kind) {
+        const dg::KeyFilter& f = dg::key_filter(kind);
+        return ui::rangeTakes(f.min, f.max, f.decimals, sep);
+    };
     // The edits, bound to their parameters by number only.
     for (int n = 1; n <= dg::control_count; ++n) {
         const auto& c = dg::control_param(n);
@@ -327,9 +335,11 @@ void TDigest::buildControls() {
         e->setReadOnly(c.read_only);
         if (c.filter != dg::KeyFilterKind::none) {
             const auto kind = c.filter;
-            e->setKeyFilter([this, kind](QChar typed, const QString& proposed) {
-                return dg::proposed_text_accepted(kind, proposed.toStdString(), typed.toLatin1(), sep_);
-            });
+            e->setKeyFilter(
+                [this, kind](QChar typed, const QString& proposed) {
+                    return dg::proposed_text_accepted(kind, proposed.toStdString(), typed.toLatin1(), sep_);
+                },
+                takes(kind));
         }
         if (c.markable) {
             e->setContextMenuPolicy(Qt::NoContextMenu);
@@ -394,10 +404,12 @@ void TDigest::buildControls() {
         e->setAlignment(Qt::AlignCenter);
         e->setFixedWidth(edit_width);
         e->setText(mu_texts[k]);
-        e->setKeyFilter([this](QChar typed, const QString& proposed) {
-            return dg::proposed_text_accepted(dg::KeyFilterKind::multiplier, proposed.toStdString(), typed.toLatin1(),
-                                              sep_);
-        });
+        e->setKeyFilter(
+            [this](QChar typed, const QString& proposed) {
+                return dg::proposed_text_accepted(dg::KeyFilterKind::multiplier, proposed.toStdString(),
+                                                  typed.toLatin1(), sep_);
+            },
+            takes(dg::KeyFilterKind::multiplier));
         connect(e, &QLineEdit::textChanged, this, [this] {
             ButtonMuApply->setEnabled(dg::multipliers_complete(settings().multipliers));
             showMultiplierRefusal();

@@ -80,10 +80,13 @@ ui::FilteredEdit* TFeedComposition::makeEdit(std::string_view name) {
     e->setFixedWidth(72);
     e->setToolTip(qs(def.caption));
     const FeedKeyFilter filter = def.filter;
-    e->setKeyFilter([this, filter](QChar typed, const QString& proposed) {
-        if (typed.unicode() > 127) return false;
-        return feed_key_accepts(filter, static_cast<char>(typed.unicode()), ss(proposed), decimalSeparator());
-    });
+    const FeedKeyLimits limits = feed_key_limits(filter);
+    e->setKeyFilter(
+        [this, filter](QChar typed, const QString& proposed) {
+            if (typed.unicode() > 127) return false;
+            return feed_key_accepts(filter, static_cast<char>(typed.unicode()), ss(proposed), decimalSeparator());
+        },
+        ui::rangeTakes(0, limits.upper, limits.decimals, QChar(decimalSeparator())));
     connect(e, &QLineEdit::textChanged, this, [this] { EditOMD1Change(); });
     edits_[static_cast<std::size_t>(i)] = e;
     return e;
@@ -265,7 +268,8 @@ void TFeedComposition::buildControls() {
     EditName->setToolTip(QStringLiteral("Name of the feed composition"));
     // At most 30 typed characters; a longer name from the file or a clone
     // suffix stays whole.
-    EditName->setKeyFilter([](QChar, const QString& proposed) { return proposed.size() <= name_length; });
+    EditName->setKeyFilter([](QChar, const QString& proposed) { return proposed.size() <= name_length; },
+                           QStringLiteral("names of at most %1 characters").arg(name_length));
     connect(EditName, &QLineEdit::textChanged, this, [this] { EditValueChange(); });
 
     PageControl1 = new QTabWidget;

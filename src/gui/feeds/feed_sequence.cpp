@@ -78,7 +78,8 @@ void TFeedSequence::buildControls() {
     EditName = new ui::FilteredEdit;
     EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setToolTip(QStringLiteral("Name of the Feed sequence plan"));
-    EditName->setKeyFilter([](QChar, const QString& proposed) { return proposed.size() <= name_length; });
+    EditName->setKeyFilter([](QChar, const QString& proposed) { return proposed.size() <= name_length; },
+                           QStringLiteral("names of at most %1 characters").arg(name_length));
     auto* nameRow = new QHBoxLayout(PanelEditName);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->addWidget(new QLabel(QStringLiteral("Name")));
@@ -109,9 +110,11 @@ void TFeedSequence::buildControls() {
         e->setMaxLength(3);
         e->setFixedWidth(56);
         e->setAlignment(Qt::AlignRight);
-        e->setKeyFilter([](QChar typed, const QString& proposed) {
-            return typed.unicode() < 128 && plan_value_key_accepts(static_cast<char>(typed.unicode()), ss(proposed));
-        });
+        e->setKeyFilter(
+            [](QChar typed, const QString& proposed) {
+                return typed.unicode() < 128 && plan_value_key_accepts(static_cast<char>(typed.unicode()), ss(proposed));
+            },
+            ui::rangeTakes(0, 999, 0, QLatin1Char('.')));
         connect(e, &QLineEdit::textChanged, this, [this] { EditValueChange(); });
         return e;
     };

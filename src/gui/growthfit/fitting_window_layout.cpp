@@ -64,7 +64,7 @@ QWidget* FittingWindow::buildLimitPanel() {
         g->addWidget(EditL[K], 2, k);
         g->addWidget(EditU[K], 3, k);
         for (auto [e, kind] : {std::pair{EditI[K], 'I'}, std::pair{EditL[K], 'L'}, std::pair{EditU[K], 'U'}}) {
-            e->setKeyFilter(filter);
+            e->setKeyFilter(filter, ui::numberTakes(sp_.maxDecimals, sp_.allowMinus));
             connect(e, &ui::FilteredEdit::exited, this, [this, k, kind = kind] { limitExit(k, kind); });
         }
     }

@@ -241,7 +241,8 @@ QWidget* DietPanelWidget::buildConditions() {
         edit->setFixedWidth(kEditWidth);
         edit->setAlignment(Qt::AlignRight);
         edit->setToolTip(QStringLiteral("The value of the diet change condition"));
-        edit->setKeyFilter(&DietPanelWidget::conditionKeyAccepted);
+        edit->setKeyFilter(&DietPanelWidget::conditionKeyAccepted,
+                           QStringLiteral("whole numbers of at most three digits (days of age or kg of body weight)"));
         edit->setContextMenuPolicy(Qt::NoContextMenu);
         edit->installEventFilter(this);
         auto* unit = new QLabel(w);

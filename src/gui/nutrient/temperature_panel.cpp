@@ -2,14 +2,22 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/format.h"
 
 namespace kv::gui::nutrient {
 
-bool TemperaturePanel::keyAccepted(QChar key, const QString&) { return key.isDigit() && key.unicode() <= '9'; }
+bool TemperaturePanel::temperatureKeyAccepted(QChar, const QString& proposed) {
+    static const QRegularExpression re(QStringLiteral("^-?[0-9]{0,2}$"));
+    return re.match(proposed).hasMatch();
+}
+
+bool TemperaturePanel::ageKeyAccepted(QChar, const QString& proposed) {
+    static const QRegularExpression re(QStringLiteral("^[0-9]{0,3}$"));
+    return re.match(proposed).hasMatch();
+}
 
 TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TemperatureView"));
@@ -37,7 +45,7 @@ TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* g2 = new QHBoxLayout(GroupBox2);
     const QString allHint = QStringLiteral("The whole age range will be filled by the given temperature");
-    EditTemp = wholeNumberEdit(QStringLiteral("EditTemp"), 2, allHint, GroupBox2);
+    EditTemp = temperatureEdit(QStringLiteral("EditTemp"), allHint, GroupBox2);
     ButtonSetTemp = new QPushButton(QStringLiteral("Set values"), GroupBox2);
     ButtonSetTemp->setObjectName(QStringLiteral("ButtonSetTemp"));
     ButtonSetTemp->setToolTip(allHint);
@@ -51,11 +59,11 @@ TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
     GroupBox1 = new QGroupBox(QStringLiteral("Set temperature range"), PanelTemp);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* g1 = new QGridLayout(GroupBox1);
-    EditRangeL = wholeNumberEdit(QStringLiteral("EditRangeL"), 3, QStringLiteral("The first age of the range"), GroupBox1);
-    EditRangeU = wholeNumberEdit(QStringLiteral("EditRangeU"), 3, QStringLiteral("The last age of the range"), GroupBox1);
-    EditTempL = wholeNumberEdit(QStringLiteral("EditTempL"), 2,
-                                QStringLiteral("The first temperature of the range"), GroupBox1);
-    EditTempU = wholeNumberEdit(QStringLiteral("EditTempU"), 2, QStringLiteral("The last temperature of the range"),
+    EditRangeL = ageEdit(QStringLiteral("EditRangeL"), QStringLiteral("The first age of the range"), GroupBox1);
+    EditRangeU = ageEdit(QStringLiteral("EditRangeU"), QStringLiteral("The last age of the range"), GroupBox1);
+    EditTempL = temperatureEdit(QStringLiteral("EditTempL"), QStringLiteral("The first temperature of the range"),
+                                GroupBox1);
+    EditTempU = temperatureEdit(QStringLiteral("EditTempU"), QStringLiteral("The last temperature of the range"),
                                 GroupBox1);
     ButtonSetTempRange = new QPushButton(QStringLiteral("Set values"), GroupBox1);
     ButtonSetTempRange->setObjectName(QStringLiteral("ButtonSetTempRange"));
@@ -105,17 +113,31 @@ TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
     });
 }
 
-ui::FilteredEdit* TemperaturePanel::wholeNumberEdit(const QString& name, int maxLength, const QString& hint,
-                                                    QWidget* parent) {
+ui::FilteredEdit* TemperaturePanel::wholeNumberEdit(const QString& name, const QString& hint, QWidget* parent) {
     auto* e = new ui::FilteredEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(maxLength);
-    e->setFixedWidth(14 + 9 * maxLength);
+    e->setMaxLength(3);
+    e->setFixedWidth(14 + 9 * 3);
     e->setAlignment(Qt::AlignRight);
     e->setToolTip(hint);
-    // Digits only, typed or pasted: the setters read whole numbers.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxLength)), e));
-    e->setKeyFilter(&TemperaturePanel::keyAccepted);
+    return e;
+}
+
+// Whole degrees with their sign, typed or pasted: "-5" is -5 (the setters
+// refuse what lies outside the range they take, with a message).
+ui::FilteredEdit* TemperaturePanel::temperatureEdit(const QString& name, const QString& hint, QWidget* parent) {
+    auto* e = wholeNumberEdit(name, hint, parent);
+    e->setKeyFilter(&TemperaturePanel::temperatureKeyAccepted,
+                    QStringLiteral("whole degrees from %1 to %2 °C")
+                        .arg(kv::nutrient::min_typed_temperature)
+                        .arg(kv::nutrient::max_typed_temperature));
+    return e;
+}
+
+// Whole days of age, typed or pasted.
+ui::FilteredEdit* TemperaturePanel::ageEdit(const QString& name, const QString& hint, QWidget* parent) {
+    auto* e = wholeNumberEdit(name, hint, parent);
+    e->setKeyFilter(&TemperaturePanel::ageKeyAccepted, QStringLiteral("whole days of age, at most three digits"));
     return e;
 }
 

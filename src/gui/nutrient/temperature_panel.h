@@ -10,8 +10,9 @@
 // again. Dragging over grid rows writes the ages of the first and last row
 // into the age-range edits (row r is day r; row 0 holds the headers and,
 // picked alone, empties both). Enter in an edit presses the setter the user
-// last typed for. The temperature and age edits take whole numbers only,
-// typed or pasted.
+// last typed for. The temperature edits take whole degrees with their sign,
+// the age edits whole days, typed or pasted; anything else is refused beside
+// the edit.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -51,8 +52,9 @@ public:
     void pickRows(int top, int bottom);
     // The setter Enter presses (nullptr: none).
     QPushButton* defaultButton() const { return default_; }
-    // Digits only.
-    static bool keyAccepted(QChar key, const QString& proposed);
+    // "-" before at most two digits / at most three digits.
+    static bool temperatureKeyAccepted(QChar key, const QString& proposed);
+    static bool ageKeyAccepted(QChar key, const QString& proposed);
 
 signals:
     void temperatureClicked(bool on);
@@ -61,7 +63,9 @@ signals:
     void resetClicked();
 
 private:
-    ui::FilteredEdit* wholeNumberEdit(const QString& name, int maxLength, const QString& hint, QWidget* parent);
+    ui::FilteredEdit* wholeNumberEdit(const QString& name, const QString& hint, QWidget* parent);
+    ui::FilteredEdit* temperatureEdit(const QString& name, const QString& hint, QWidget* parent);
+    ui::FilteredEdit* ageEdit(const QString& name, const QString& hint, QWidget* parent);
     void makeDefault(QPushButton* b);
 
     QPushButton* default_ = nullptr;

@@ -1,10 +1,53 @@
 #include "ui/filtered_edit.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 
 namespace kv::gui::ui {
+
+namespace {
+
+// How long a refusal stays beside the edit unless the focus leaves it.
+constexpr int kRefusalMs = 5000;
+
+// A refused text as the refusal quotes it: line breaks and tabs shown as
+// signs, a long paste shortened.
+QString quoted(const QString& text) {
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString out;
+    for (QChar c : s) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            out += QChar(0x21B5);  // ↵
+        else if (c == QLatin1Char('\t'))
+            out += QChar(0x21E5);  // ⇥
+        else if (!c.isPrint())
+            out += QChar(0xFFFD);
+        else
+            out += c;
+    }
+    if (out.size() > 24) out = out.left(23) + QChar(0x2026);
+    return out;
+}
+
+// "-", "." or "-." alone: what a number starts with before its digits.
+bool isNumberStart(const QString& text) {
+    static const QRegularExpression re(R"(^-?[.,]?$)");
+    const QString t = text.trimmed();
+    return !t.isEmpty() && re.match(t).hasMatch();
+}
+
+}  // namespace
 
 bool isNumberText(const QString& text) {
     static const QRegularExpression re(R"(^\s*[+-]?(\d+([.,]\d*)?|[.,]\d+)\s*$)");
@@ -16,6 +59,8 @@ KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus) {
         const bool isSep = k == sep || k == QChar('.') || k == QChar(',');
         if (!k.isDigit() && !isSep && !(allowMinus && k == QChar('-'))) return false;
         if (k.isDigit() && k.unicode() > '9') return false;  // other scripts' digits
+        // A sign or a separator typed first goes in: the number follows.
+        if (isNumberStart(proposed)) return true;
         if (!isNumberText(proposed)) return false;
         const QString t = proposed.trimmed();
         int at = t.indexOf(QChar('.'));
@@ -25,40 +70,201 @@ KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus) {
     };
 }
 
+QString numberTakes(int maxDecimals, bool allowMinus) {
+    return allowMinus ? QStringLiteral("numbers with at most %1 decimals").arg(maxDecimals)
+                      : QStringLiteral("numbers not below 0 with at most %1 decimals").arg(maxDecimals);
+}
+
+QString rangeTakes(double min, double max, int decimals, QChar sep) {
+    const auto number = [sep](double v) { return QString::number(v).replace(QLatin1Char('.'), sep); };
+    if (decimals <= 0) return QStringLiteral("whole numbers from %1 to %2").arg(number(min), number(max));
+    return QStringLiteral("numbers from %1 to %2 with \"%3\" as the decimal separator and at most %4 %5")
+        .arg(number(min), number(max), QString(sep))
+        .arg(decimals)
+        .arg(decimals == 1 ? QStringLiteral("decimal") : QStringLiteral("decimals"));
+}
+
 FilteredEdit::FilteredEdit(QWidget* parent) : QLineEdit(parent) {}
 
-QString FilteredEdit::proposedText(QChar typed) const {
+FilteredEdit::~FilteredEdit() { delete balloon_; }
+
+void FilteredEdit::setKeyFilter(KeyFilter f, QString takes) {
+    filter_ = std::move(f);
+    takes_ = std::move(takes);
+}
+
+QString FilteredEdit::withoutSelection(int& pos) const {
     QString t = text();
-    int pos = cursorPosition();
+    pos = cursorPosition();
     if (hasSelectedText()) {
         pos = selectionStart();
         t.remove(pos, selectedText().size());
     }
-    t.insert(pos, typed);
     return t;
 }
 
-bool FilteredEdit::accepts(QChar typed) const { return !filter_ || filter_(typed, proposedText(typed)); }
+QString FilteredEdit::proposedText(QChar typed) const {
+    int pos = 0;
+    return withoutSelection(pos).insert(pos, typed);
+}
+
+bool FilteredEdit::accepts(QChar typed) const { return acceptsText(QString(typed)); }
+
+bool FilteredEdit::acceptsText(const QString& inserted) const {
+    int pos = 0;
+    const QString t = withoutSelection(pos);
+    return acceptsAt(t, pos, inserted);
+}
+
+bool FilteredEdit::acceptsAt(QString t, int pos, const QString& inserted) const {
+    for (QChar c : inserted) {
+        t.insert(pos++, c);
+        if (t.size() > maxLength()) return false;
+        if (filter_ && !filter_(c, t)) return false;
+    }
+    return true;
+}
 
 void FilteredEdit::keyPressEvent(QKeyEvent* e) {
-    const QString s = e->text();
+    if (e->matches(QKeySequence::Paste)) {
+        if (!isReadOnly()) pasteChecked(false);
+        e->accept();
+        return;
+    }
     // Editing and navigation keys (backspace, delete, arrows, shortcuts)
-    // pass; a printable character must pass the filter.
-    if (s.size() == 1 && s[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (!accepts(s[0])) {
-            e->accept();
-            return;
-        }
+    // pass; printable characters must pass the filter.
+    const QString s = e->text();
+    const bool printable = !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isPrint(); }) &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (printable && !isReadOnly() && !acceptsText(s)) {
+        refuse(s);
+        e->accept();
+        return;
     }
     QLineEdit::keyPressEvent(e);
 }
 
+void FilteredEdit::pasteChecked(bool selectionClipboard) {
+    const QString clip = QGuiApplication::clipboard()->text(selectionClipboard ? QClipboard::Selection
+                                                                               : QClipboard::Clipboard);
+    if (clip.isEmpty() && !hasSelectedText()) return;
+    insertChecked(clip);
+}
+
+void FilteredEdit::insertChecked(const QString& s) {
+    if (acceptsText(s))
+        insert(s);
+    else
+        refuse(s);
+}
+
+void FilteredEdit::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    // The menu's Paste goes through the filter like the keyboard's.
+    // (Found by its connection to paste(), made by name or by pointer
+    // depending on the Qt version, or by its object name.)
+    for (QAction* a : menu->actions()) {
+        const bool isPaste = disconnect(a, SIGNAL(triggered()), this, SLOT(paste())) ||
+                             disconnect(a, &QAction::triggered, this, &QLineEdit::paste) ||
+                             a->objectName() == QLatin1String("edit-paste");
+        if (!isPaste) continue;
+        disconnect(a, nullptr, this, nullptr);
+        connect(a, &QAction::triggered, this, [this] { pasteChecked(false); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void FilteredEdit::dropEvent(QDropEvent* e) {
+    const QString s = e->mimeData() ? e->mimeData()->text() : QString();
+    if (!isReadOnly() && !s.isEmpty() && !acceptsAt(text(), cursorPositionAt(e->position().toPoint()), s)) {
+        e->ignore();
+        refuse(s);
+        return;
+    }
+    QLineEdit::dropEvent(e);
+}
+
+void FilteredEdit::mouseReleaseEvent(QMouseEvent* e) {
+    // The middle button pastes the selection where the system has one.
+    if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        pasteChecked(true);
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void FilteredEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (!isReadOnly() && !e->commitString().isEmpty() && !acceptsText(e->commitString())) {
+        QInputMethodEvent kept(e->preeditString(), e->attributes());
+        QLineEdit::inputMethodEvent(&kept);
+        refuse(e->commitString());
+        return;
+    }
+    QLineEdit::inputMethodEvent(e);
+}
+
+void FilteredEdit::refuse(const QString& s) {
+    QApplication::beep();
+    const QString what = takes_.isEmpty() ? QStringLiteral("\"%1\" was not taken here.").arg(quoted(s))
+                                          : QStringLiteral("\"%1\" was not taken: this edit takes %2.").arg(quoted(s), takes_);
+    // A label over the window, below the edit (above it near the window's
+    // bottom): no window of its own, so it takes no focus.
+    QWidget* win = window();
+    if (!balloon_ || balloon_->parentWidget() != win) {
+        delete balloon_;
+        balloon_ = new QLabel(win);
+        balloon_->setObjectName(QStringLiteral("refusal"));
+        balloon_->setPalette(QToolTip::palette());
+        balloon_->setFont(QToolTip::font());
+        balloon_->setForegroundRole(QPalette::ToolTipText);
+        balloon_->setBackgroundRole(QPalette::ToolTipBase);
+        balloon_->setAutoFillBackground(true);
+        balloon_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        balloon_->setMargin(3);
+        balloon_->setWordWrap(true);
+        balloon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (!balloonTimer_) {
+        balloonTimer_ = new QTimer(this);
+        balloonTimer_->setSingleShot(true);
+        balloonTimer_->setInterval(kRefusalMs);
+        connect(balloonTimer_, &QTimer::timeout, this, &FilteredEdit::hideRefusal);
+    }
+    balloon_->setText(what);
+    balloon_->setMaximumWidth(std::max(160, std::min(420, win->width())));
+    balloon_->adjustSize();
+    QPoint at = mapTo(win, QPoint(0, height() + 1));
+    if (at.y() + balloon_->height() > win->height()) at.setY(mapTo(win, QPoint(0, 0)).y() - balloon_->height() - 1);
+    at.setX(std::max(0, std::min(at.x(), win->width() - balloon_->width())));
+    balloon_->move(at);
+    balloon_->show();
+    balloon_->raise();
+    balloonTimer_->start();
+    emit refused(s);
+}
+
+void FilteredEdit::hideRefusal() {
+    if (balloon_) balloon_->hide();
+}
+
+QString FilteredEdit::refusalShown() const { return balloon_ && !balloon_->isHidden() ? balloon_->text() : QString(); }
+
 void FilteredEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    hideRefusal();
     // Only a move to another control of the same window counts as leaving
     // the edit: not a message box or menu popping up, nor another window
     // becoming active (a check that reports an error would else run again).
     if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) emit exited();
+}
+
+void FilteredEdit::hideEvent(QHideEvent* e) {
+    hideRefusal();
+    QLineEdit::hideEvent(e);
 }
 
 void FilteredEdit::setRedFrame(bool on) {

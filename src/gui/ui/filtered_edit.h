@@ -2,8 +2,20 @@
 // A one-line edit that asks a key filter before a typed character goes in,
 // reports when it loses the focus, and can draw a red frame around itself
 // (used to mark a limiting value).
+//
+// Pasted and dropped text goes through the same filter, character by
+// character as if typed, and goes in whole or not at all; so does a text
+// beyond the edit's maximum length (never cut short). Whatever is refused is
+// said beside the edit for a few seconds, with what the edit takes:
+//
+//   e->setKeyFilter(numberKeyFilter('.', 5, false), numberTakes(5, false));
+//   // typing "-5": the "-" is refused beside the edit, the "5" goes in
 #include <QLineEdit>
+#include <QPointer>
 #include <functional>
+
+class QLabel;
+class QTimer;
 
 namespace kv::gui::ui {
 
@@ -13,8 +25,14 @@ using KeyFilter = std::function<bool(QChar typed, const QString& proposed)>;
 
 // Key filter for decimal number edits: digits always, the decimal separator
 // `sep` (also ',' or '.'), '-' when allowMinus; the proposed text must read
-// as a number and carry at most maxDecimals digits after the separator.
+// as a number, or be the start of one ("-", "." or "-." alone), and carry at
+// most maxDecimals digits after the separator.
 KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus);
+// What an edit with that filter takes, in words.
+QString numberTakes(int maxDecimals, bool allowMinus);
+// What an edit of numbers from min to max with at most `decimals` digits
+// after the separator `sep` takes, in words ("whole numbers ..." for none).
+QString rangeTakes(double min, double max, int decimals, QChar sep);
 
 // Whether a text reads as a decimal number with "." or "," as separator.
 bool isNumberText(const QString& text);
@@ -23,12 +41,22 @@ class FilteredEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit FilteredEdit(QWidget* parent = nullptr);
+    ~FilteredEdit() override;
 
-    void setKeyFilter(KeyFilter f) { filter_ = std::move(f); }
+    // `takes` says in words what the edit takes; it follows the refusal.
+    void setKeyFilter(KeyFilter f, QString takes = {});
+    const QString& takes() const { return takes_; }
     // The text that typing `typed` would leave in the edit.
     QString proposedText(QChar typed) const;
-    // Whether the filter lets `typed` in (no filter: everything).
+    // Whether the filter lets `typed` in (no filter: everything that fits
+    // the maximum length).
     bool accepts(QChar typed) const;
+    // Whether `text`, typed over the selection (or at the caret) one
+    // character after the other, would go in whole.
+    bool acceptsText(const QString& text) const;
+
+    // The refusal said beside the edit ("" when none is up).
+    QString refusalShown() const;
 
     void setRedFrame(bool on);
     bool redFrame() const { return redFrame_; }
@@ -36,15 +64,35 @@ public:
 signals:
     // The keyboard focus moved from the edit to another control of its window.
     void exited();
+    // A typed, pasted or dropped text was refused (and said beside the edit).
+    void refused(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
+    // The text with the selection removed; pos: where typing inserts.
+    QString withoutSelection(int& pos) const;
+    bool acceptsAt(QString text, int pos, const QString& inserted) const;
+    // Pastes the clipboard's text through the filter.
+    void pasteChecked(bool selectionClipboard);
+    // Inserts over the selection when the whole text is taken; else refuses.
+    void insertChecked(const QString& text);
+    void refuse(const QString& text);
+    void hideRefusal();
+
     KeyFilter filter_;
+    QString takes_;
     bool redFrame_ = false;
+    QPointer<QLabel> balloon_;  // the refusal, over the edit's window
+    QTimer* balloonTimer_ = nullptr;
 };
 
 }  // namespace kv::gui::ui

@@ -1,7 +1,9 @@
 // The digestion window driven offscreen: set-up, panels, marks and
 // multipliers, runs per command, tables and bars, charts, the picker and the
 // description dialog, projects and samples.
+#include <QApplication>
 #include <QBarSeries>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QGraphicsTextItem>
 #include <QComboBox>
@@ -541,6 +543,48 @@ TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {
     EXPECT_TRUE(w->engine().PMA[2].same_bits(PMA));
 }
 
+// Pasting into an edit goes through its key filter as typing does: a text
+// that typing would not let in is refused whole, beside the edit, and the
+// edit keeps its text; so a project saved after pasting opens again.
+TEST(DigestionWindow, PastedTextIsFilteredAndItsProjectReopens) {
+    Window w;
+    MessageDlgScript boxes;
+    const auto paste = [](ui::FilteredEdit* e, const char* text) {
+        QApplication::clipboard()->setText(text);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        ui::FilteredEdit* edit;
+        const char* clip;
+    } refused[] = {
+        {w->edit(2), "-5"},         // a sign
+        {w->edit(2), "150"},        // above 100
+        {w->edit(2), "1e2"},        // an exponent
+        {w->edit(2), "1,5"},        // the other separator
+        {w->edit(2), "0.1234567"},  // more decimals than typing takes
+        {w->edit(76), "0.5"},       // below 1
+        {w->edit(70), "12.5"},      // a whole number only
+        {w->multiplierEdit(3), "-1.25"},
+    };
+    for (const auto& c : refused) {
+        const QString before = c.edit->text();
+        paste(c.edit, c.clip);
+        EXPECT_EQ(c.edit->text(), before) << c.clip;
+        EXPECT_FALSE(c.edit->refusalShown().isEmpty()) << c.clip;
+    }
+    paste(w->edit(7), "12.5");
+    EXPECT_EQ(w->edit(7)->text(), "12.5");
+
+    const QString file = QString::fromStdString(w.path("pasted.prj").string());
+    ASSERT_TRUE(w->saveProject(file));
+    Window fresh;
+    ASSERT_TRUE(fresh->loadProject(file));
+    EXPECT_EQ(boxes.texts(), QStringList{});
+    EXPECT_EQ(fresh->edit(7)->text(), "12.5");
+    EXPECT_EQ(fresh->edit(2)->text(), w->edit(2)->text());
+}
+
 // A project saved and opened in a new window gives the results of the
 // window that saved it, bit for bit: a fresh window (whose parameters are
 // the exact defaults behind rounded texts) and an edited one, of both
@@ -591,6 +635,40 @@ TEST(DigestionProjectRoundTrip, ReopensWithTheSameResults) {
             EXPECT_EQ(std::memcmp(sa.data(kv::digestion::S(0)), sb.data(kv::digestion::S(0)), sa.bytes()), 0);
             EXPECT_EQ(b->isWindowModified(), false);
         }
+}
+
+// Only a project that opens again is written: an emptied edit or feed
+// fractions above 100 % are refused when saving, with the reason, and no
+// file is written; put right, the project saves and opens.
+TEST(DigestionWindow, AProjectThatWouldNotOpenIsNotSaved) {
+    Window w;
+    const fs::path file = w.path("unopenable.prj");
+    const QString name = QString::fromStdString(file.string());
+    struct Case {
+        int tag;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {7, "", "an empty text is not a number"},
+        {56, "99", "100"},
+    };
+    for (const auto& c : cases) {
+        const QString before = w->edit(c.tag)->text();
+        retype(w->edit(c.tag), c.typed);
+        MessageDlgScript boxes;
+        EXPECT_FALSE(w->saveProject(name)) << c.tag;
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.tag;
+        EXPECT_TRUE(boxes.texts()[0].startsWith("The project is not saved, as it could not be opened again: "))
+            << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(c.reason)) << boxes.texts()[0].toStdString();
+        EXPECT_FALSE(fs::exists(file)) << c.tag;
+        retype(w->edit(c.tag), before.toUtf8().constData());
+    }
+    MessageDlgScript boxes;
+    ASSERT_TRUE(w->saveProject(name));
+    Window fresh;
+    EXPECT_TRUE(fresh->loadProject(name));
+    EXPECT_EQ(boxes.texts(), QStringList{});
 }
 
 // Two windows tell their species and project apart in the title.

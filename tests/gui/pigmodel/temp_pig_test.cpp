@@ -493,8 +493,9 @@ TEST_F(PigWindow, TemperatureSetters) {
     EXPECT_EQ(t->StringGridTemp->Cells(1, 1), QString::number(first));
     EXPECT_EQ(t->StringGridTemp->Cells(2, 1), "17");
     QApplication::clipboard()->setText("2.5");
-    t->EditTemp->paste();
+    QTest::keyClick(t->EditTemp, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(t->EditTemp->text(), "");  // whole numbers only, pasted or typed
+    EXPECT_NE(t->EditTemp->refusalShown(), "");
     QTest::keyClicks(t->EditTemp, "1x8");
     EXPECT_EQ(t->EditTemp->text(), "18");
     const int runs = s().runs();
@@ -526,6 +527,39 @@ TEST_F(PigWindow, TemperatureSetters) {
     w->AnimalSelect();
     EXPECT_EQ(t->StringGridTemp->Cells(1, 1), QString::number(static_cast<int>(f.store.ParT[other][8])));
     EXPECT_EQ(t->StringGridTemp->RowCount(), s().result()->duration + 1);
+}
+
+// A temperature keeps its sign: "-5" sets -5 °C on every day; one outside
+// the range the setters take is refused with a message and changes nothing.
+TEST_F(PigWindow, NegativeTemperatures) {
+    w->ButtonTemp->click();
+    nutrient::TemperaturePanel* t = w->PanelTemperature;
+    const int days = s().result()->duration;
+    QTest::keyClicks(t->EditTemp, "-5");
+    EXPECT_EQ(t->EditTemp->text(), "-5");
+    t->ButtonSetTemp->click();
+    for (int k : {1, days}) EXPECT_EQ(s().climate.T_ambient_194[k], -5) << k;
+    EXPECT_EQ(t->StringGridTemp->Cells(2, days), "-5");
+
+    MessageDlgScript boxes;
+    t->EditTemp->clear();
+    QTest::keyClicks(t->EditTemp, "-60");
+    EXPECT_EQ(t->EditTemp->text(), "-60");
+    const int runs = s().runs();
+    t->ButtonSetTemp->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"'-60' is not a temperature in °C from -50 to 99"});
+    EXPECT_EQ(s().climate.T_ambient_194[1], -5);
+    EXPECT_EQ(s().runs(), runs);
+
+    // The range takes signed temperatures too.
+    const int first = s().result()->Agemm[1];
+    t->setRangeTexts({std::to_string(first), std::to_string(first + 2), "", ""});
+    QTest::keyClicks(t->EditTempL, "-2");
+    QTest::keyClicks(t->EditTempU, "2");
+    t->ButtonSetTempRange->click();
+    EXPECT_EQ(s().climate.T_ambient_194[1], -2);
+    EXPECT_EQ(s().climate.T_ambient_194[2], 0);
+    EXPECT_EQ(s().climate.T_ambient_194[3], 2);
 }
 
 // One temperature for all days holds on every day of a longer pig chosen

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ui/filtered_edit.h"
@@ -7,18 +13,30 @@
 using namespace kv::gui::ui;
 
 namespace {
+struct Typed {
+    QString text;
+    int refusals;
+};
 // Text after typing `keys` into an edit that held `start` with the caret at
-// the end.
-QString typed(const KeyFilter& f, const QString& start, const QString& keys) {
+// the end, and how many refusals the edit said.
+Typed typed(const KeyFilter& f, const QString& start, const QString& keys) {
     FilteredEdit e;
     e.setKeyFilter(f);
     e.setText(start);
     e.setCursorPosition(start.size());
+    QSignalSpy refused(&e, &FilteredEdit::refused);
     QTest::keyClicks(&e, keys);
-    return e.text();
+    return {e.text(), static_cast<int>(refused.size())};
+}
+
+void paste(FilteredEdit& e, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
 }
 }  // namespace
 
+// Each key is either taken or refused beside the edit: a sign or separator
+// typed first starts a number; what cannot become one is refused.
 TEST(FilteredEdit, NumberFilterTable) {
     const KeyFilter five = numberKeyFilter('.', 5, false);
     const KeyFilter six = numberKeyFilter('.', 6, true);
@@ -27,19 +45,123 @@ TEST(FilteredEdit, NumberFilterTable) {
         const char* start;
         const char* keys;
         const char* result;
+        int refusals;
     } cases[] = {
-        {&five, "", "12.5", "12.5"},            // the separator can be typed
-        {&five, "", "ab1", "1"},                // letters are refused
-        {&five, "", "-3", "3"},                 // no minus without allowMinus
-        {&five, "0.01234", "5", "0.01234"},     // a sixth decimal is refused
-        {&five, "1.5", ".", "1.5"},             // a second separator is refused
-        {&five, "0", ",5", "0,5"},             // the comma is a separator too
-        {&five, "", ".5", "5"},                // "." alone is not a number yet
-        {&six, "0.012345", "6", "0.012345"},    // a seventh decimal is refused
-        {&six, "0.01234", "5", "0.012345"},
-        {&six, "", "-", ""},                    // "-" alone is not a number
+        {&five, "", "12.5", "12.5", 0},         // the separator can be typed
+        {&five, "", "ab1", "1", 2},             // letters are refused
+        {&five, "", "-3", "3", 1},              // no minus without allowMinus
+        {&five, "0.01234", "5", "0.01234", 1},  // a sixth decimal is refused
+        {&five, "1.5", ".", "1.5", 1},          // a second separator is refused
+        {&five, "0", ",5", "0,5", 0},           // the comma is a separator too
+        {&five, "", ".5", ".5", 0},             // a number may start with its separator
+        {&five, "", ",5", ",5", 0},
+        {&six, "0.012345", "6", "0.012345", 1}, // a seventh decimal is refused
+        {&six, "0.01234", "5", "0.012345", 0},
+        {&six, "", "-5", "-5", 0},              // ... or with its sign
+        {&six, "", "-.5", "-.5", 0},
+        {&six, "", "--", "-", 1},
+        {&six, "5", "-", "5", 1},               // a sign after the digits is refused
     };
-    for (const auto& c : cases) EXPECT_EQ(typed(*c.f, c.start, c.keys), c.result) << c.start << " + " << c.keys;
+    for (const auto& c : cases) {
+        const Typed t = typed(*c.f, c.start, c.keys);
+        EXPECT_EQ(t.text, c.result) << c.start << " + " << c.keys;
+        EXPECT_EQ(t.refusals, c.refusals) << c.start << " + " << c.keys;
+    }
+}
+
+// A refusal is said beside the edit, with what the edit takes, until the
+// focus leaves the edit.
+TEST(FilteredEdit, RefusalIsShownBesideTheEdit) {
+    QWidget w;
+    auto* e = new FilteredEdit(&w);
+    auto* other = new FilteredEdit(&w);
+    e->setKeyFilter(numberKeyFilter('.', 5, false), numberTakes(5, false));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    e->setFocus();
+    EXPECT_EQ(e->refusalShown(), "");
+    QTest::keyClicks(e, "-5");
+    EXPECT_EQ(e->text(), "5");
+    EXPECT_EQ(e->refusalShown(), "\"-\" was not taken: this edit takes numbers not below 0 with at most 5 decimals.");
+    other->setFocus();
+    EXPECT_EQ(e->refusalShown(), "");
+}
+
+// Pasting goes through the filter as typing does, character by character,
+// and goes in whole or not at all: never cut to the maximum length.
+TEST(FilteredEdit, PasteIsFilteredAsTyping) {
+    FilteredEdit e;
+    e.setKeyFilter(numberKeyFilter('.', 2, false));
+    e.setMaxLength(5);
+    QSignalSpy refused(&e, &FilteredEdit::refused);
+    struct Case {
+        const char* start;
+        const char* clip;
+        const char* result;
+    } cases[] = {
+        {"", "12.5", "12.5"},   // taken whole
+        {"", "-12", ""},        // a sign the edit does not take
+        {"", "1.234", ""},      // one decimal too many
+        {"", "1a", ""},         // a letter
+        {"", "123456", ""},     // beyond the maximum length: not cut to 12345
+        {"1", ".5", "1.5"},     // at the caret
+        {"", "5\n", ""},        // a line break is a character like any other
+    };
+    int expectedRefusals = 0;
+    for (const auto& c : cases) {
+        e.setText(c.start);
+        e.setCursorPosition(e.text().size());
+        paste(e, c.clip);
+        EXPECT_EQ(e.text(), c.result) << c.clip;
+        if (QString(c.result) == c.start) ++expectedRefusals;
+        EXPECT_EQ(refused.size(), expectedRefusals) << c.clip;
+    }
+    // Over a selection: the selected part is replaced.
+    e.setText("99");
+    e.selectAll();
+    paste(e, "0.25");
+    EXPECT_EQ(e.text(), "0.25");
+}
+
+// The other ways in: the context menu's Paste, a drop and a typed text
+// beyond the maximum length.
+TEST(FilteredEdit, MenuPasteDropAndLengthAreFiltered) {
+    FilteredEdit e;
+    e.setKeyFilter(numberKeyFilter('.', 2, false));
+    e.setMaxLength(3);
+    QSignalSpy refused(&e, &FilteredEdit::refused);
+
+    QApplication::clipboard()->setText("-7");
+    QContextMenuEvent ev(QContextMenuEvent::Keyboard, QPoint(2, 2), e.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&e, &ev);
+    QMenu* shown = e.findChild<QMenu*>();
+    ASSERT_TRUE(shown);
+    int pastes = 0;
+    for (QAction* a : shown->actions())
+        if (a->text().startsWith("&Paste")) a->trigger(), ++pastes;
+    EXPECT_EQ(pastes, 1);
+    EXPECT_EQ(e.text(), "");
+    EXPECT_EQ(refused.size(), 1);
+    shown->close();
+
+    QMimeData mime;
+    mime.setText("x1");
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&e, &enter);
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&e, &drop);
+    EXPECT_EQ(e.text(), "");
+    EXPECT_EQ(refused.size(), 2);
+    mime.setText("12");
+    QApplication::sendEvent(&e, &enter);
+    QDropEvent good(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&e, &good);
+    EXPECT_EQ(e.text(), "12");
+    e.clear();
+
+    QTest::keyClicks(&e, "1234");
+    EXPECT_EQ(e.text(), "123");
+    EXPECT_EQ(refused.size(), 3);
 }
 
 TEST(FilteredEdit, MinusAtTheFrontOfANumber) {
