@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <vector>
 
 namespace kv::gui::ui {
 
@@ -30,12 +31,34 @@ QStringList fitTitleLines(const QString& text, const QFont& font, int width, int
     const double w = std::max(width, 1);
     maxLines = std::max(maxLines, 1);
     QStringList lines;
+    std::vector<int> starts;  // index of each line's first word
     for (int from = 0; from < words.size();) {
         const int end = lineEnd(words, from, fm, w);
+        starts.push_back(from);
         lines << QStringList(words.mid(from, end - from)).join(' ');
         from = end;
     }
-    if (lines.size() <= maxLines) return lines;
+    if (lines.size() <= maxLines) {
+        // A unit left alone on the last line reads as a stray mark under the
+        // title's start: words of the line before move down to it while the
+        // last line stays within the width and no wider than the one above.
+        const int n = static_cast<int>(lines.size());
+        if (n > 1 && words.last().endsWith(')')) {
+            const int prev = starts[static_cast<std::size_t>(n - 2)];
+            int last = starts[static_cast<std::size_t>(n - 1)];
+            if (words[last].startsWith('(')) {
+                while (last - 1 > prev) {
+                    const QString down = QStringList(words.mid(last - 1)).join(' ');
+                    const QString up = QStringList(words.mid(prev, last - 1 - prev)).join(' ');
+                    if (fm.horizontalAdvance(down) > w || fm.horizontalAdvance(down) > fm.horizontalAdvance(up)) break;
+                    --last;
+                }
+                lines[n - 2] = QStringList(words.mid(prev, last - prev)).join(' ');
+                lines[n - 1] = QStringList(words.mid(last)).join(' ');
+            }
+        }
+        return lines;
+    }
 
     // Too many lines: the last one shown ends with the text's unit (or last
     // word), after "…" in place of the words left out.

@@ -32,12 +32,25 @@ TEST(TitleFit, LinesFitAndTheUnitIsKept) {
     for (const auto& c : cases) {
         const QStringList lines = fitTitleLines(title, font, c.width, c.maxLines);
         EXPECT_EQ(lines, c.lines) << c.width;
-        for (const QString& l : lines)
-            if (l != "\u2026 (g/d)") EXPECT_LE(fm.horizontalAdvance(l), c.width) << l.toStdString();
+        for (const QString& l : lines) {
+            if (l != "\u2026 (g/d)") {
+                EXPECT_LE(fm.horizontalAdvance(l), c.width) << l.toStdString();
+            }
+        }
     }
     // Without a unit the last word is kept; a word wider than the line stands alone.
     EXPECT_EQ(fitTitleLines("pH in the crop", font, width("pH in \u2026 crop"), 1), QStringList{"pH in \u2026 crop"});
     EXPECT_EQ(fitTitleLines("Insolubilisation flow", font, width("flow"), 3), (QStringList{"Insolubilisation", "flow"}));
+    // A unit that would stand alone on the last line takes words along, the
+    // last line no wider than the first.
+    const QString si = "Hydrolysis flow of proteins in the small intestine 2 (g)";
+    const int siWidth = width("Hydrolysis flow of proteins in the small intestine 2");
+    const QStringList siLines = fitTitleLines(si, font, siWidth);
+    ASSERT_EQ(siLines.size(), 2);
+    EXPECT_EQ(siLines.join(' '), si);
+    EXPECT_TRUE(siLines[1].endsWith(" 2 (g)")) << siLines[1].toStdString();
+    EXPECT_LE(fm.horizontalAdvance(siLines[1]), fm.horizontalAdvance(siLines[0]));
+    EXPECT_LE(fm.horizontalAdvance(siLines[0]), siWidth);
     EXPECT_TRUE(fitTitleLines("  ", font, 100).isEmpty());
     EXPECT_EQ(fitTitleHtml("a < b (g)", font, width("a < b (g)")), "a &lt; b (g)");
 }
