@@ -116,26 +116,16 @@ WeightFields weight_fields(std::string_view after_intake) {
     return f;
 }
 
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
-
 RowWeight row_weight(const WeightFields& f) {
     RowWeight w;
-    const std::string_view weight = trimmed(f.weight);
+    const std::string_view weight = trim_blanks(f.weight);
     if (!weight.empty()) {
         w.text = f.weight;
         if (weight == "NA") return w;
         w.kind = parse_decimal(f.weight, w.value) ? RowWeight::Kind::read : RowWeight::Kind::unreadable;
         return w;
     }
-    const std::string_view weight_na = trimmed(f.weight_na);
+    const std::string_view weight_na = trim_blanks(f.weight_na);
     if (weight_na.empty() || weight_na == "NA") return w;
     w.text = f.weight_na;
     w.from_weight_na = true;

@@ -17,6 +17,9 @@ namespace kv {
 // written back reads the same lines).
 std::string_view without_bom(std::string_view text);
 
+// The text without the blanks and tabs at its ends.
+std::string_view trim_blanks(std::string_view s);
+
 // Walks the lines of a text without copying them: "\r\n", "\n" and a lone
 // "\r" each end a line; a leading byte-order mark is skipped. A text that
 // ends with a line end has no empty line after it; the empty text has no

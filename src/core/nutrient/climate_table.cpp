@@ -13,16 +13,6 @@
 
 namespace kv::nutrient {
 
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
-
 ClimateTable default_climate(const ClimateSpecies& s) {
     ClimateTable t;
     t.Air_speed_192.fill(s.Air_speed);
@@ -58,10 +48,10 @@ ClimateTable read_climate(std::string_view text, const ClimateSpecies& s) {
 
 ClimateTable readTempFile_rs(const ClimateSpecies& s) { return read_climate(resources::get(s.resource), s); }
 
-bool blank(std::string_view text) { return trimmed(text).empty(); }
+bool blank(std::string_view text) { return trim_blanks(text).empty(); }
 
 int whole_number(std::string_view text) {
-    const std::string_view s = trimmed(text);
+    const std::string_view s = trim_blanks(text);
     int value = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || ptr != s.data() + s.size())

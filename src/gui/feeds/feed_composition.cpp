@@ -619,20 +619,13 @@ void TFeedComposition::BitBtnDeleteClick() {
 
 void TFeedComposition::closeEvent(QCloseEvent* e) {
     if (pending_) {
-        QString what = newComposition ? QStringLiteral("The new feed composition")
-                                      : QStringLiteral("The feed composition #%1").arg(utFelt);
-        const QString name = EditName->text().trimmed();
-        if (!name.isEmpty()) what += QStringLiteral(" \"") + name + QStringLiteral("\"");
+        const QString work = newComposition ? QStringLiteral("The new feed composition")
+                                            : QStringLiteral("The feed composition #%1").arg(utFelt);
         const QString why = SaveRefusal->refused() ? SaveRefusal->reason() : QString();
-        switch (ui::askBeforeClosingUnsaved(this, what, why, QStringLiteral("Unsaved feed composition"))) {
-            case ui::UnsavedAnswer::save:
-                if (!BitBtnSaveClick()) {
-                    e->ignore();
-                    return;
-                }
-                break;
-            case ui::UnsavedAnswer::discard: break;
-            case ui::UnsavedAnswer::cancel: e->ignore(); return;
+        if (!ui::mayCloseOverUnsaved(this, work, EditName->text().trimmed(), why,
+                                     QStringLiteral("Unsaved feed composition"), [this] { return BitBtnSaveClick(); })) {
+            e->ignore();
+            return;
         }
     }
     ToolWindow::closeEvent(e);

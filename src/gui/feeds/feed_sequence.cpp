@@ -506,19 +506,12 @@ QString TFeedSequence::whyNotSavable() const {
 
 void TFeedSequence::closeEvent(QCloseEvent* e) {
     if (pending_ && !collapsed()) {
-        QString what = newPlan ? QStringLiteral("The new feed sequence plan")
-                               : QStringLiteral("The feed sequence plan #%1").arg(selectedSeq);
-        const QString name = EditName->text().trimmed();
-        if (!name.isEmpty()) what += QStringLiteral(" \"") + name + QStringLiteral("\"");
-        switch (ui::askBeforeClosingUnsaved(this, what, whyNotSavable(), QStringLiteral("Unsaved feed sequence plan"))) {
-            case ui::UnsavedAnswer::save:
-                if (!BitBtnSaveClick()) {
-                    e->ignore();
-                    return;
-                }
-                break;
-            case ui::UnsavedAnswer::discard: break;
-            case ui::UnsavedAnswer::cancel: e->ignore(); return;
+        const QString work = newPlan ? QStringLiteral("The new feed sequence plan")
+                                     : QStringLiteral("The feed sequence plan #%1").arg(selectedSeq);
+        if (!ui::mayCloseOverUnsaved(this, work, EditName->text().trimmed(), whyNotSavable(),
+                                     QStringLiteral("Unsaved feed sequence plan"), [this] { return BitBtnSaveClick(); })) {
+            e->ignore();
+            return;
         }
     }
     ToolWindow::closeEvent(e);

@@ -19,4 +19,15 @@ UnsavedAnswer askBeforeClosingUnsaved(QWidget* parent, const QString& what, cons
     return r == mrNo ? UnsavedAnswer::discard : UnsavedAnswer::cancel;
 }
 
+bool mayCloseOverUnsaved(QWidget* parent, const QString& work, const QString& name, const QString& whyNoSave,
+                         const QString& title, const std::function<bool()>& save) {
+    const QString what = name.isEmpty() ? work : work + " \"" + name + "\"";
+    switch (askBeforeClosingUnsaved(parent, what, whyNoSave, title)) {
+        case UnsavedAnswer::save: return save();
+        case UnsavedAnswer::discard: return true;
+        case UnsavedAnswer::cancel: break;
+    }
+    return false;
+}
+
 }  // namespace kv::gui::ui

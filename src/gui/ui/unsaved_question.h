@@ -13,6 +13,7 @@
 // the changes cannot be saved as they stand, the box says why and offers
 // Discard and Cancel only. Escape and the box's close button answer Cancel.
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -23,5 +24,12 @@ enum class UnsavedAnswer { save, discard, cancel };
 // `what` names the unsaved work, as the start of a sentence.
 UnsavedAnswer askBeforeClosingUnsaved(QWidget* parent, const QString& what, const QString& whyNoSave,
                                       const QString& title);
+
+// The whole close decision of an editor: asks as above about `work` (with
+// its typed name, when there is one, in quotes after it) and answers whether
+// the window may close: after Save only when `save` succeeded, after Discard
+// always, after Cancel never.
+bool mayCloseOverUnsaved(QWidget* parent, const QString& work, const QString& name, const QString& whyNoSave,
+                         const QString& title, const std::function<bool()>& save);
 
 }  // namespace kv::gui::ui

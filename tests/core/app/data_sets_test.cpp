@@ -76,7 +76,7 @@ TEST(AnimalScan, InvalidRowsAreNotedWithLineAndReason) {
         {"A;1e2;1;", {"pigs.csv line 3: the age '1e2' is not a whole number of days"}},
         {"A;12;1.2.3;", {"pigs.csv line 3: the feed intake '1.2.3' is not a number"}},
         {"A;12;1,234.5;", {"pigs.csv line 3: the feed intake '1,234.5' is not a number"}},
-        {"A;1\x01\x02;1;", {"pigs.csv line 3: the age '1??' is not a whole number of days"}},
+        {"A;1\x01\x02;1;", {"pigs.csv line 3: the age '1?\?' is not a whole number of days"}},
         {"A;1;abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz;",
          {"pigs.csv line 3: the feed intake 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn...' is not a number"}},
     };

@@ -154,7 +154,9 @@ TEST(FeedForm, DerivedOrganicMatterAndResidueDecideWhetherSaveIsAllowed) {
         }
         // The refusal, when there is one, is the reason Save is refused.
         EXPECT_EQ(d.refusal.empty(), c.allowed);
-        if (!c.allowed) EXPECT_EQ(kv::feed_save_refusal(form, '.').reason, d.refusal);
+        if (!c.allowed) {
+            EXPECT_EQ(kv::feed_save_refusal(form, '.').reason, d.refusal);
+        }
     }
     // The refusal says which value is negative and why, with the numbers.
     kv::FeedForm form = kv::feed_form(sample_feed(), '.');

@@ -47,8 +47,6 @@ void closeWindow(QPointer<TChick>& w) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QStackedWidget* views(TChick& w) { return qobject_cast<QStackedWidget*>(w.ID_Grid->parentWidget()); }
-
 // Lets the chart lay out its axes and legend (deferred to the event loop) before a picture.
 void settle() {
     for (int k = 0; k < 5; ++k) {

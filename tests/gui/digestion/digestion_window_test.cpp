@@ -622,8 +622,11 @@ TEST(DigestionProjectRoundTrip, ReopensWithTheSameResults) {
             Window b;
             ASSERT_TRUE(b->loadProject(QString::fromStdString(file.string())));
             b->Digestibilityvalues1Click();
-            for (int n = 1; n <= kv::digestion::control_count; ++n)
-                if (kv::digestion::control_param(n).shown) EXPECT_EQ(b->edit(n)->text(), a->edit(n)->text()) << n;
+            for (int n = 1; n <= kv::digestion::control_count; ++n) {
+                if (kv::digestion::control_param(n).shown) {
+                    EXPECT_EQ(b->edit(n)->text(), a->edit(n)->text()) << n;
+                }
+            }
             const int config = pig ? 2 : 1;
             EXPECT_TRUE(b->engine().PMA[config].same_bits(a->engine().PMA[config]));
             for (int k = 1; k <= 5; ++k)
