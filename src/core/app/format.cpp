@@ -106,4 +106,8 @@ std::string format_float(std::string_view f, double value, char decimal_separato
     return out;
 }
 
+std::string format_field(std::string_view f, double value, char decimal_separator) {
+    return std::isfinite(value) ? format_float(f, value, decimal_separator) : std::string();
+}
+
 }  // namespace kv

@@ -14,4 +14,10 @@ namespace kv {
 // throws kv::Error.
 std::string format_float(std::string_view printf_format, double value, char decimal_separator = '.');
 
+// A numeric field of a written table: format_float of the value, or an empty
+// field when no number expresses it (NaN, an infinity). R, pandas and
+// spreadsheets read an empty field as missing, whereas a padded "nan" or
+// "-inf" turns the whole column into text for them.
+std::string format_field(std::string_view printf_format, double value, char decimal_separator = '.');
+
 }  // namespace kv

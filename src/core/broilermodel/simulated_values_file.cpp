@@ -87,7 +87,7 @@ std::vector<std::string> names_of(const std::vector<std::pair<std::string, Serie
 
 void append(const std::vector<std::pair<std::string, Series>>& cols, const BroilerDayState& s, int d, char sep,
             std::string& line) {
-    for (const auto& c : cols) line += format_float("%12.4f", (s.*c.second)[d], sep) + ";";
+    for (const auto& c : cols) line += format_field("%12.4f", (s.*c.second)[d], sep) + ";";
 }
 
 void append_names(const std::vector<std::string>& names, std::string& h) {

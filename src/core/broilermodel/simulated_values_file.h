@@ -8,7 +8,8 @@
 // fitting's broiler file; with the P option the 43 columns of the phosphorus
 // and calcium balance and the P-corrected body; with the temperature option
 // the 12 columns of the heat balance and the climate-limited intake. Model
-// cells are "%12.4f"; FCR and CUM_FCR over a zero gain are empty cells.
+// cells are "%12.4f"; FCR and CUM_FCR over a zero gain, and any model value
+// no number expresses (NaN, an infinity), are empty cells.
 //
 //   std::string text = simulated_values_text(id, run, &measured, decimal_separator);
 //   Simulwrite(path, id, run, nullptr, ',');   // atomic: a failed save keeps the old file

@@ -29,7 +29,7 @@ std::vector<std::string> fatty_acid_file_lines(const std::string& id, const Fatt
         std::string& line = lines[static_cast<std::size_t>(d - 1)];
         for (const auto* per_class : {&r.FA_B, &r.FA_BODY})
             for (const DaySeries& s : *per_class) {
-                line += format_float("%12.4f", s[d], sep);
+                line += format_field("%12.4f", s[d], sep);
                 line += ';';
             }
     }

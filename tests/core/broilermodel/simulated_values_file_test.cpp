@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/format.h"
 #include "app/text_file.h"
+#include "core/app/table_reading.h"
 #include "core/app/temp_folder.h"
 #include "core/broilermodel/broiler_fixture.h"
 
@@ -84,6 +86,37 @@ TEST(BroilerSimulatedValuesFile, ValuesRatiosAndEmptyRuns) {
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_NE(text.find(",0000;"), std::string::npos);
     EXPECT_THROW(Simulwrite(dir.path() / "no" / "such" / "folder.csv", "x", *r, nullptr, ','), FileError);
+}
+
+// R, pandas and spreadsheets read every column of every block as numbers,
+// under both decimal separators; a value no number expresses (an undefined
+// ratio, an overflow in any block) is an empty field, never "nan" or "inf".
+TEST(BroilerSimulatedValuesFile, ReadsAsATableOfNumbersWithUndefinedValuesEmpty) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    MeasuredDays m;
+    m.FId[1] = 14.1, m.FIm[1] = 14.1, m.BWm[1] = 55;  // later days not weighed
+    const MeasuredDays* const with_and_without[] = {nullptr, &m};
+    for (BroilerDayOptions o : {BroilerDayOptions{}, BroilerDayOptions{true, false}, BroilerDayOptions{false, true}}) {
+        BroilerRunInputs in = test::three_phase_bird();
+        in.options = o;
+        auto r = run(in);
+        BroilerDayState& s = r->s;
+        s.gBW[2] = 0;  // no ratio for FCR and CUM_FCR
+        s.eFFBP[3] = nan;
+        s.P_availability_day[4] = inf;
+        s.corr_P_eFFBL[5] = nan;
+        s.THP_210[6] = -inf;
+        s.T_ambient_194[7] = nan;
+        for (const MeasuredDays* measured : with_and_without)
+            for (char sep : {'.', ','}) {
+                const std::string text = simulated_values_text("M;1", *r, measured, sep);
+                EXPECT_EQ(kv::test::table_reading_problems(text, sep), std::vector<std::string>{})
+                    << "P " << o.P << " temperature " << o.temperature << " measured " << (measured != nullptr)
+                    << " separator " << sep;
+                EXPECT_EQ(split_lines(text).size(), 43u);
+            }
+    }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "app/text_file.h"
+#include "core/app/table_reading.h"
+#include "core/pigmodel/pig_fixture.h"
 
 namespace kv::pigmodel {
 namespace {
@@ -54,6 +57,31 @@ TEST(SimulatedValues, CellCountsBlocksAndLineEnds) {
     const auto names = simulated_column_names({false, true});
     EXPECT_EQ(names[63], "UrinE");  // energy columns follow it
     EXPECT_EQ(names[64], "E_loss_gas");
+}
+
+// R, pandas and spreadsheets read every column of every option as numbers,
+// under both decimal separators; a value no number expresses (an undefined
+// ratio, an overflow in any block) is an empty field, never "nan" or "inf".
+TEST_F(PigRunFixture, FileReadsAsATableOfNumbersWithUndefinedValuesEmpty) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (PigOptions o : {PigOptions{false, false}, PigOptions{true, false}, PigOptions{false, true}}) {
+        model.simulation5(inputs(o), *r, log);
+        r->gBW[2] = 0;  // no ratio for FCR and CUM_FCR
+        r->PD[3] = -inf;
+        r->E_loss_gas_103[4] = nan;
+        r->P_availability_day[5] = inf;
+        r->total_P_ret[6] = nan;
+        r->THP_210[7] = -inf;
+        climate.T_ambient_194[8] = nan;
+        for (char sep : {'.', ','}) {
+            const std::string text = simulated_values_text("52220", *r, climate, sep);
+            EXPECT_EQ(kv::test::table_reading_problems(text, sep), std::vector<std::string>{})
+                << "P " << o.P << " temperature " << o.Temp << " separator " << sep;
+            EXPECT_EQ(split_lines(text).size(), 151u);
+        }
+        climate = nutrient::default_climate(nutrient::pig_climate);
+    }
 }
 
 }  // namespace
