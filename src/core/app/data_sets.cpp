@@ -104,15 +104,18 @@ std::string bad_intake_reason(std::string_view intake_field) {
     return "the feed intake " + quoted(intake_field) + " is not a number";
 }
 
+std::string_view cut_field(std::string_view& rest) {
+    const auto p = rest.find(';');
+    const std::string_view field = rest.substr(0, p);
+    rest = p == std::string_view::npos ? std::string_view{} : rest.substr(p + 1);
+    return field;
+}
+
 WeightFields weight_fields(std::string_view after_intake) {
     WeightFields f;
-    const auto cut = [&](std::string_view& out) {
-        const auto p = after_intake.find(';');
-        out = after_intake.substr(0, p);
-        after_intake = p == std::string_view::npos ? std::string_view{} : after_intake.substr(p + 1);
-        return p != std::string_view::npos;
-    };
-    if (cut(f.weight_na) && cut(f.weight)) f.extra = after_intake;
+    f.weight_na = cut_field(after_intake);
+    f.weight = cut_field(after_intake);
+    f.extra = after_intake;
     return f;
 }
 

@@ -64,6 +64,9 @@ struct WeightFields {
     std::string_view weight_na, weight, extra;
 };
 WeightFields weight_fields(std::string_view after_intake);
+// Cuts the next ";"-separated field off the front of rest (all of rest when
+// no ";" is left, rest then empty).
+std::string_view cut_field(std::string_view& rest);
 RowWeight row_weight(const WeightFields& fields);
 
 // The reasons the readers give about weights and extra fields, e.g. "the

@@ -64,8 +64,7 @@ inline constexpr const char* kNegativeResidue =
     "Forcing the AA and P contents to meet the required values\r\nwould result in negative residue. No change happened.";
 inline constexpr const char* kSearchFailed =
     "The N surplus minimization process failed.\r\nPlease re-estimate the parameters with a higher CP content.";
-// Followed by the forcing's own refusal.
-inline constexpr const char* kSearchRefused = "The N surplus minimization process cannot run with forced diets.\r\n";
+using nutrient::kSearchRefused;
 
 // The designed width of the composition slider, in steps.
 inline constexpr int composition_track_width = 381;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "app/errors.h"
@@ -168,8 +167,6 @@ std::string shifted_text(double v, int shift, char sep) {
     while (whole.size() > 1 && whole.front() == '0') whole.erase(0, 1);
     return (negative ? "-" : "") + whole + (frac.empty() ? "" : sep + frac);
 }
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 // the conditions that enable each panel's Apply button. The window only
 // moves texts between its edits and these functions.
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -71,6 +73,9 @@ std::string multiplier_text_refusal(std::string_view text);
 // fraction is 0.005929648, which the quotient 0.5929648 / 100 of a typed
 // text may miss).
 
+// Whether two values are the same to the last bit (a text "gives its value
+// back" only then).
+inline bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 // The digits after the decimal separator ("." or ",") of a text; 0 without one.
 int decimals_of(std::string_view text);
 // The digits one can type after the separator of edit n (those its fill

@@ -75,6 +75,8 @@ inline constexpr SwitchSearchSpecies pig_switch_search{};
 inline constexpr SwitchSearchSpecies broiler_switch_search{false, false};
 
 enum class SearchOutcome { Done, Cancelled, Refused, Failed };
+// The message of a Refused search, followed by the forcing's own refusal.
+inline constexpr const char* kSearchRefused = "The N surplus minimization process cannot run with forced diets.\r\n";
 
 struct SwitchSearchResult {
     SearchOutcome outcome = SearchOutcome::Done;

@@ -22,8 +22,6 @@ const char* const kNegativeStarch =
     "Forcing the AA and P contents to meet the required values\r\nwould result in negative starch. No change happened.";
 const char* const kSearchFailed =
     "The N surplus minimization process failed.\r\nPlease re-estimate the parameters with a higher CP content.";
-// Followed by the forcing's own refusal.
-const char* const kSearchRefused = "The N surplus minimization process cannot run with forced diets.\r\n";
 }  // namespace
 
 double& parameter(GrowthParameters& X, int k) {

@@ -127,11 +127,7 @@ void TDigest::firstActivation() {
     volt_activate_ = true;  // 17
     {
         const QSignalBlocker b(this);
-        for (int k = 0; k < 4; ++k) {  // 21 (the texts are read by the runs, so they come first)
-            const QSignalBlocker be(mu_[static_cast<std::size_t>(k)]);
-            mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(format_float("%2.2f", 0.75 + 0.25 * k, sep_)));
-        }
-        ButtonMuApply->setEnabled(true);
+        setDefaultMultipliers();  // 21 (the texts are read by the runs, so they come first)
     }
     inTrInit_ = false;
     SzamolRajzol_uj();  // 18
@@ -955,6 +951,15 @@ void TDigest::Diagramofthedigestivemodel1Click() {
     runDialog(dlg);
 }
 
+// The four sensitivity multipliers of a new window: 0.75, 1.00, 1.25, 1.50.
+void TDigest::setDefaultMultipliers() {
+    for (int k = 0; k < 4; ++k) {
+        const QSignalBlocker b(mu_[static_cast<std::size_t>(k)]);
+        mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(format_float("%2.2f", 0.75 + 0.25 * k, sep_)));
+    }
+    ButtonMuApply->setEnabled(true);
+}
+
 void TDigest::Restorethedefaultvaluesofallcontrolparameters1Click() {
     // Everything the runs depend on as a newly opened window has it: the
     // defaults themselves of both species (not their texts read back: a text
@@ -978,11 +983,7 @@ void TDigest::Restorethedefaultvaluesofallcontrolparameters1Click() {
         for (Panel panel : dg::panel_file_order) dg::restore_defaults(engine_->PMA[config], panel);
     fillAllPanels(false);
     for (Panel panel : dg::panel_file_order) applyButton(panel)->setEnabled(true);
-    for (int k = 0; k < 4; ++k) {
-        const QSignalBlocker b(mu_[static_cast<std::size_t>(k)]);
-        mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(format_float("%2.2f", 0.75 + 0.25 * k, sep_)));
-    }
-    ButtonMuApply->setEnabled(true);
+    setDefaultMultipliers();
     outVar_ = {138, 185, 238, 254};
     DigTablaLetre();
     inTrInit_ = false;

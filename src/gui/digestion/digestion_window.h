@@ -175,6 +175,7 @@ private:
     void showMultiplierRefusal();
     void setMark(int tag, bool on);
     void clearMarks();
+    void setDefaultMultipliers();
     bool VanZold() const { return ZoldJel_.any(); }
     void showPanel(int selectorItem);
     bool resultsShown() const;

@@ -148,14 +148,10 @@ void FilteredEdit::pasteChecked(bool selectionClipboard) {
     const QString clip = QGuiApplication::clipboard()->text(selectionClipboard ? QClipboard::Selection
                                                                                : QClipboard::Clipboard);
     if (clip.isEmpty() && !hasSelectedText()) return;
-    insertChecked(clip);
-}
-
-void FilteredEdit::insertChecked(const QString& s) {
-    if (acceptsText(s))
-        insert(s);
+    if (acceptsText(clip))
+        insert(clip);
     else
-        refuse(s);
+        refuse(clip);
 }
 
 void FilteredEdit::contextMenuEvent(QContextMenuEvent* e) {

@@ -45,7 +45,6 @@ public:
 
     // `takes` says in words what the edit takes; it follows the refusal.
     void setKeyFilter(KeyFilter f, QString takes = {});
-    const QString& takes() const { return takes_; }
     // The text that typing `typed` would leave in the edit.
     QString proposedText(QChar typed) const;
     // Whether the filter lets `typed` in (no filter: everything that fits
@@ -81,10 +80,9 @@ private:
     // The text with the selection removed; pos: where typing inserts.
     QString withoutSelection(int& pos) const;
     bool acceptsAt(QString text, int pos, const QString& inserted) const;
-    // Pastes the clipboard's text through the filter.
+    // Pastes the clipboard's text over the selection when the filter takes
+    // all of it; else refuses it.
     void pasteChecked(bool selectionClipboard);
-    // Inserts over the selection when the whole text is taken; else refuses.
-    void insertChecked(const QString& text);
     void refuse(const QString& text);
     void hideRefusal();
 

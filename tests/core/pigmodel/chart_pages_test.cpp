@@ -90,8 +90,9 @@ TEST_F(Pages, EnergyStacksMeetTheIntakeOfEachSystem) {
         for (int code : {11, 12}) {
             const ChartPage q = page(code, c);
             for (int k = 0; k < 4; ++k)
-                if (const PageSeries* s = q.find(line[k]); s && s->active)
+                if (const PageSeries* s = q.find(line[k]); s && s->active) {
                     EXPECT_EQ(s->legend_visible, k == es) << code << " system " << es << " line " << k;
+                }
             EXPECT_TRUE(q.find(line[es])->active);
         }
     }

@@ -111,7 +111,9 @@ void expectExactOrRefused(ui::FilteredEdit* e, const QString& input, bool paste,
         EXPECT_EQ(e->text(), input) << what << ": read another text without a word";
     } else {
         EXPECT_FALSE(e->refusalShown().isEmpty()) << what;
-        if (paste) EXPECT_EQ(e->text(), "") << what << ": a refused paste went in in part";
+        if (paste) {
+            EXPECT_EQ(e->text(), "") << what << ": a refused paste went in in part";
+        }
     }
 }
 

@@ -437,7 +437,9 @@ TEST_F(PigWindow, EnergiesFollowTheForcingAndTheSearch) {
     panel()->ButtonMinN->click();
     ASSERT_TRUE(s().CheckBoxForcedReq);
     EXPECT_EQ(shown(), recomputed());
-    if (s().panel.CheckBoxDiet3 && s().panel.diet[2].CP != s().panel.diet[3].CP) EXPECT_NE(shown()[2], shown()[3]);
+    if (s().panel.CheckBoxDiet3 && s().panel.diet[2].CP != s().panel.diet[3].CP) {
+        EXPECT_NE(shown()[2], shown()[3]);
+    }
 }
 
 // Cancel, or a close of the window, stops the search and restores the diets.
@@ -898,8 +900,9 @@ TEST_F(PigWindow, LegendsKeepTheirUnitsOnALaptopScreen) {
             EXPECT_TRUE(box.contains(e.rect)) << what << ": '" << e.text.toStdString() << "' runs past the legend";
             bottom = std::max(bottom, e.rect.bottom());
         }
-        if (!drawn.empty() && w->Chart1->legendBelowPlot())
+        if (!drawn.empty() && w->Chart1->legendBelowPlot()) {
             EXPECT_LT(box.height() - bottom, drawn[0].rect.height()) << what << ": an empty row";
+        }
         return names;
     };
     w->Output->RadioGroupGrOutput->button(1)->click();

@@ -10,14 +10,6 @@
 namespace kv::fitting {
 namespace {
 
-// Cuts the next field off the front of rest (everything when no ";" is left).
-std::string_view cut(std::string_view& rest) {
-    const auto p = rest.find(';');
-    const std::string_view field = rest.substr(0, p);
-    rest = p == std::string_view::npos ? std::string_view{} : rest.substr(p + 1);
-    return field;
-}
-
 bool to_number(std::string_view s, double& value) { return parse_decimal(s, value); }
 
 }  // namespace
@@ -42,13 +34,10 @@ DataRecord DataRows::operator[](std::size_t i) const {
     if (i >= rows_.size()) throw RangeError("Data line " + std::to_string(i + 2) + " does not exist");
     std::string_view rest = rows_[i];
     DataRecord r;
-    r.id = cut(rest);
-    r.age = cut(rest);
-    r.intake = cut(rest);
-    const WeightFields w = weight_fields(rest);
-    r.weight_na = w.weight_na;
-    r.weight = w.weight;
-    r.extra = w.extra;
+    r.id = cut_field(rest);
+    r.age = cut_field(rest);
+    r.intake = cut_field(rest);
+    r.weights = weight_fields(rest);
     return r;
 }
 
@@ -150,7 +139,7 @@ AnimalListing list_animals(const DataRows& data) {
                 fail(row, not_the_next_day_reason(data, run, row, age, previous_age, previous_row));
             previous_age = age;
             previous_row = row;
-            const RowWeight w = row_weight({rec.weight_na, rec.weight, rec.extra});
+            const RowWeight w = row_weight(rec.weights);
             if (w.kind == RowWeight::Kind::read && w.value > 0)
                 weighed = true;
             else if (w.kind == RowWeight::Kind::unreadable && bad_weight.empty())
@@ -275,7 +264,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
         r.Agem[d] = age;
         r.Agemm[d] = age;
 
-        const RowWeight bw = row_weight({rec.weight_na, rec.weight, rec.extra});
+        const RowWeight bw = row_weight(rec.weights);
         if (bw.kind == RowWeight::Kind::read) {
             r.BWm[d] = bw.value / scale;
             ++r.countBWm;

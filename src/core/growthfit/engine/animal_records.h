@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/data_sets.h"
 #include "app/one_based.h"
 #include "growthfit/engine/species.h"
 
@@ -33,8 +34,8 @@ inline constexpr int max_listed_animals = 999;
 
 // One record cut into its fields (views into the data set's text).
 struct DataRecord {
-    std::string_view id, age, intake, weight_na, weight;
-    std::string_view extra;  // what follows WEIGHT's ";", not read
+    std::string_view id, age, intake;
+    WeightFields weights;  // WEIGHT_NA, WEIGHT and the extra fields after them
 };
 
 // A data set parsed once: it keeps the text and where each line after the
