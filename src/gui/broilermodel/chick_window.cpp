@@ -520,9 +520,11 @@ void TChick::Savethesimulatedvalues1Click() {
                      {mbOK}, {QStringLiteral("OK")}, QString(), this);
         return;
     }
-    ui::guardedSave(this, session_->fitted_rows() > 0, [this](const std::filesystem::path& file) {
-        session_->save(file, store_.separator_dot ? '.' : ',');
-    });
+    // The dialog is titled as the menu item that opened it.
+    ui::guardedSave(
+        this, session_->fitted_rows() > 0,
+        [this](const std::filesystem::path& file) { session_->save(file, store_.separator_dot ? '.' : ','); },
+        Savethesimulatedvalues1->text());
 }
 
 }  // namespace kv::gui::broilermodel

@@ -497,7 +497,10 @@ void TTempPig::Savethesimulatedvalues1Click() {
         MyMessageDlg(kNothingSimulated, mtWarning, {mbOK}, {"OK"}, QString(), this);
         return;
     }
-    ui::guardedSave(this, fitted > 0, [&](const std::filesystem::path& file) { session_->save(file, sep_); });
+    // The dialog is titled as the menu item that opened it.
+    ui::guardedSave(
+        this, fitted > 0, [&](const std::filesystem::path& file) { session_->save(file, sep_); },
+        Savethesimulatedvalues1->text());
 }
 
 }  // namespace kv::gui::pigmodel

@@ -710,7 +710,8 @@ TEST_F(PigWindow, SaveTheSimulatedValues) {
         return target;
     });
     w->Savethesimulatedvalues1->trigger();
-    EXPECT_EQ(title, "Save output variables ");
+    // Titled as the menu item, not as the estimation's save.
+    EXPECT_EQ(title, "Save the simulated values of the selected animal");
     EXPECT_EQ(filter, "*.csv");
     EXPECT_TRUE(confirm);
     const std::string text = read_file(target.toStdString());
