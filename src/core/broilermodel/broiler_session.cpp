@@ -741,6 +741,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
     const bool forced_before = CheckBoxForcedReq;
     const auto run_before = std::make_unique<BroilerRun>(*current_);
     const std::string id_before = simulated_id_;
+    const std::optional<SliderSetup> picked_before = picked_;
     refusal_.clear();
     in_MinN_ = true;
     try {
@@ -757,7 +758,8 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         CheckBoxForcedReq = forced_before;
         *current_ = *run_before;
         simulated_id_ = id_before;
-        picked_.reset();
+        // The pick as it was, with the value the slider had put there.
+        picked_ = picked_before;
         if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
     } else if (r.outcome == SearchOutcome::Failed) {
         message(kSearchFailed, "Warning");

@@ -446,6 +446,7 @@ int PigModelSession::napk2() const { return current_->napk2; }
 SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
     const DietPanel before = panel;
     const bool forced_before = CheckBoxForcedReq;
+    const std::optional<SliderSetup> picked_before = picked_;
     refusal_.clear();
     in_MinN_ = true;
     SwitchSearchResult r;
@@ -462,8 +463,9 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         panel = before;
         CheckBoxForcedReq = forced_before;
         simulation5();
-        // The forcing of the search moved a picked value: the slider takes the restored one.
-        if (picked_) pick(picked_->tag);
+        // The pick as it was, with the value the slider had put there (picking
+        // again would read the value back from its rounded edit).
+        picked_ = picked_before;
         if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
     } else {
         if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");

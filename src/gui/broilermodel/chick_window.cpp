@@ -499,8 +499,15 @@ void TChick::KivalasztottAbra() {
 
 void TChick::ButtonMinNClick() {
     if (search_.running() || !session_->run()) return;
-    search_.run([this](const nutrient::SearchProgress::Step& step) { session_->minimize_N(step); });
+    // A search that changes nothing leaves the slider where the user put it.
+    const int position = PanelFeed->TrackBarSl->Position();
+    bool unchanged = false;
+    search_.run([&](const nutrient::SearchProgress::Step& step) {
+        const auto o = session_->minimize_N(step).outcome;
+        unchanged = o == kv::nutrient::SearchOutcome::Cancelled || o == kv::nutrient::SearchOutcome::Refused;
+    });
     mirror();
+    if (unchanged && session_->picked()) PanelFeed->setSliderPosition(position);
     KivalasztottAbra();
 }
 

@@ -464,7 +464,16 @@ void TTempPig::ButtonMinNClick() {
         return;
     }
     lastDraw_.invalidate();
-    search_.run([&](const nutrient::SearchProgress::Step& step) { request([&] { session_->minimize_N(step); }); },
+    // A search that changes nothing leaves the slider where the user put it.
+    const int position = PanelFeed->TrackBarSl->Position();
+    bool unchanged = false;
+    search_.run(
+        [&](const nutrient::SearchProgress::Step& step) {
+            request([&] {
+                const auto o = session_->minimize_N(step).outcome;
+                unchanged = o == kv::nutrient::SearchOutcome::Cancelled || o == kv::nutrient::SearchOutcome::Refused;
+            });
+        },
                 [&](int done, int estimate) {
                     if (onSearchProgress) onSearchProgress(done, estimate);
                     if (drawPending_ && lastDraw_.elapsed() >= kSearchDrawMs) {
@@ -474,6 +483,7 @@ void TTempPig::ButtonMinNClick() {
                 });
     KivalasztottAbra();
     syncPanel();
+    if (unchanged && session_->picked()) PanelFeed->setSliderPosition(position);
 }
 
 void TTempPig::closeEvent(QCloseEvent* e) {

@@ -504,6 +504,38 @@ TEST(ChickWindow, SearchShowsProgressBlocksInputAndCancels) {
     EXPECT_FALSE(w);
 }
 
+// A search that cannot force the diets leaves every value as it was: the
+// picked one too, with the digits its slider gave it, and the slider.
+TEST(ChickWindow, ARefusedSearchLeavesThePickedValueAsItWas) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    nutrient::DietPanelWidget* p = w->PanelFeed;
+    w->EditDuration->setText("14");
+    emit w->EditDuration->textEdited("14");
+    // Diet 3 so sweet that forcing it would leave a negative residue.
+    w->session().panel.text(content_tag(3, kv::nutrient::rSU)) = "500.0";
+    w->ButtonPpanel->click();
+    const int starch = content_tag(1, kv::nutrient::rST);
+    QTest::mouseClick(p->edit(starch), Qt::RightButton);
+    p->TrackBarSl->setValue(p->TrackBarSl->value() + 7);
+    const QString readout = p->EditSl->text();
+    const int position = p->TrackBarSl->value();
+    ASSERT_NE(readout.trimmed().toDouble(), p->edit(starch)->text().toDouble());
+    const kv::nutrient::DietPanel before = w->session().panel;
+    ASSERT_TRUE(boxes.shown().empty());
+    p->ButtonMinN->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(kv::broiler::kSearchRefused));
+    EXPECT_EQ(w->session().panel.cur_val_e, before.cur_val_e);
+    for (int d = 1; d <= 3; ++d) EXPECT_TRUE(w->session().panel.diet[d] == before.diet[d]) << d;
+    EXPECT_EQ(p->pickedTag(), starch);
+    EXPECT_FALSE(p->EditSl->isHidden());
+    EXPECT_EQ(p->EditSl->text(), readout);
+    EXPECT_EQ(p->TrackBarSl->value(), position);
+    closeWindow(w);
+}
+
 // No caption, hint or menu item of the window has a doubled blank or a
 // blank at an end.
 TEST(ChickWindow, CaptionsAreEvenlySpaced) {

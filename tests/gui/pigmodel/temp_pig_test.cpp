@@ -385,6 +385,13 @@ TEST_F(PigWindow, ASearchThatCannotForceChangesNothing) {
         ASSERT_EQ(refused.shown().size(), 1u);
     }
     ASSERT_FALSE(panel()->CheckBoxForcedReq->isChecked());
+    // A value picked and moved: its readout holds more digits than its edit.
+    const int starch = content_tag(1, kv::nutrient::rST);
+    QTest::mousePress(panel()->edit(starch), Qt::RightButton);
+    panel()->TrackBarSl->setValue(panel()->TrackBarSl->value() + 7);
+    const QString readout = panel()->EditSl->text();
+    const int position = panel()->TrackBarSl->value();
+    ASSERT_NE(readout.trimmed().toDouble(), text(starch).toDouble());
     const kv::nutrient::DietPanel before = s().panel;
     std::map<int, QString> shown;
     for (const auto& [tag, e] : panel()->edits()) shown[tag] = e->text();
@@ -408,6 +415,11 @@ TEST_F(PigWindow, ASearchThatCannotForceChangesNothing) {
     EXPECT_EQ(panel()->EditCond3->text(), cond3);
     for (const auto& [tag, e] : panel()->edits()) EXPECT_EQ(e->text(), shown[tag]) << tag;
     EXPECT_EQ(s().report().CalcNSurplus, surplus);
+    // The picked value, its readout and its slider are as they were.
+    EXPECT_EQ(s().panel.cur_val_e, before.cur_val_e);
+    EXPECT_EQ(panel()->pickedTag(), starch);
+    EXPECT_EQ(panel()->EditSl->text(), readout);
+    EXPECT_EQ(panel()->TrackBarSl->value(), position);
 }
 
 // The energy shown under each diet is that of the diet shown: after the
