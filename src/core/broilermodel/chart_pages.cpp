@@ -110,7 +110,7 @@ ChartPage deposition(const BroilerPageInputs& in) {
     b.on(11, "BW gain (g/d)");
     b.on(12, "PD (g/d)");
     b.on(13, "LD (g/d)");
-    for (int d = 1; d <= in.run.duration - 1; ++d) {
+    for (int d = 1; d <= in.run.duration; ++d) {
         b.point(11, d, 1000 * s.gBW[d]);
         b.point(12, d, s.PD[d]);
         b.point(13, d, s.LD[d]);
@@ -150,7 +150,7 @@ ChartPage feed_conversion(const BroilerPageInputs& in) {
     b.on(12, "cum FCR (kg/kg)");
     b.on(13, "FCR (kg/kg)");
     double cum = 0;  // intake of days 2..d under the temperature option
-    for (int d = 1; d <= in.run.duration - 1; ++d) {
+    for (int d = 1; d <= in.run.duration; ++d) {
         const double fi = intake(in, d);
         b.point(11, d, fi);
         if (d >= 2) {
@@ -207,8 +207,7 @@ ChartPage energy(const BroilerPageInputs& in, bool percent) {
             b.on(8, std::string("GE intake ") + unit, false);
         }
     }
-    const int last = percent ? in.run.duration - 1 : in.run.duration;
-    for (int d = 1; d <= last && shown > 0; ++d) {
+    for (int d = 1; d <= in.run.duration && shown > 0; ++d) {
         const double M = s.NEm_actual[d], P = s.PD[d] * GEprot, L = s.EnergyLD[d], H = s.HI_183[d], U = s.UrinE[d];
         const double GE = s.GE_day[d], DE = s.DE_day[d];
         const double undigested = GE != 0 ? (1 - DE / GE) * GE : GE - DE;
@@ -243,8 +242,8 @@ struct Partition {
     bool stacked;
 };
 
-ChartPage partition(const BroilerPageInputs& in, int code, const Partition& part, int first_day, int last_day,
-                    int last_day_undigested, const std::function<std::vector<double>(int)>& terms_of,
+ChartPage partition(const BroilerPageInputs& in, int code, const Partition& part,
+                    const std::function<std::vector<double>(int)>& terms_of,
                     const std::function<double(int)>& reference_extra) {
     const bool percent = part.unit_group == 1;
     const bool included = part.digest_group == 0;
@@ -256,7 +255,7 @@ ChartPage partition(const BroilerPageInputs& in, int code, const Partition& part
         b.on(10 + static_cast<int>(k), part.names[k] + unit);
         slots.push_back(10 + static_cast<int>(k));
     }
-    for (int d = first_day; d <= last_day; ++d) {
+    for (int d = 1; d <= in.run.duration; ++d) {
         const std::vector<double> t = terms_of(d);  // t[0] the non-digestible part
         const double z = included ? t[0] : 0;
         double R = 0;
@@ -264,7 +263,7 @@ ChartPage partition(const BroilerPageInputs& in, int code, const Partition& part
         R = reference_extra ? z + reference_extra(d) : z + R;
         if (percent && R == 0) continue;
         auto y = [&](double v) { return percent ? v * 100 / R : v; };
-        if (included && d <= last_day_undigested) b.point(10, d, y(t[0]));
+        if (included) b.point(10, d, y(t[0]));
         double sum = z;
         for (std::size_t k = 1; k < t.size(); ++k) {
             sum += t[k];
@@ -283,7 +282,7 @@ ChartPage phosphorus(const BroilerPageInputs& in, bool percent) {
                    percent ? 1 : 0,
                    in.sel.PDigest,
                    in.sel.PStacked};
-    ChartPage p = partition(in, percent ? 32 : 31, part, 1, in.run.duration - 1, in.run.duration - 1,
+    ChartPage p = partition(in, percent ? 32 : 31, part,
                             [&](int d) {
                                 return std::vector<double>{(1 - s.P_dig_day[d]) * s.Total_P_int_day[d], s.Maint_P_day[d],
                                                            s.act_BoneP_ret_day[d], s.act_SoftP_ret_day[d],
@@ -312,7 +311,7 @@ ChartPage nitrogen(const BroilerPageInputs& in, bool percent) {
         return std::vector<double>{CP * 10 * FI / 6.25 * (1 - dig / 100), Pm / 6.25, s.PD[d] / 6.25,
                                    0.15 * s.PD[d] / 6.25, (CP * 10 * FI * dig / 100 - Pm - 1.15 * s.PD[d]) / 6.25};
     };
-    ChartPage p = partition(in, percent ? 42 : 41, part, 1, in.run.duration - 1, in.run.duration - 1, terms, {});
+    ChartPage p = partition(in, percent ? 42 : 41, part, terms, {});
     double surplus = 0;
     for (int d = 1; d <= in.run.duration; ++d) surplus += terms(d)[4];
     p.labels = {surplus_label(surplus, in.decimal_separator)};
@@ -342,10 +341,7 @@ ChartPage amino_acids(const BroilerPageInputs& in, bool percent) {
         return std::vector<double>{(1 - s.SID[row][d] / 100) * s.FI_actual[d] * s.AA_Content[row][d] * 10, m, pd, o,
                                    s.AAdig_intake[row][d] - m - o - pd};
     };
-    const int last = percent ? in.run.duration - 1 : in.run.duration;
-    ChartPage p = partition(in, percent ? 22 : 21, part, 1, last,
-                            percent || in.sel.AAStacked ? last : in.run.duration - 1, terms,
-                            [&](int d) { return s.AAdig_intake[row][d]; });
+    ChartPage p = partition(in, percent ? 22 : 21, part, terms, [&](int d) { return s.AAdig_intake[row][d]; });
     // The cumulative surplus of every amino acid, whichever is drawn.
     for (int r = 2; r <= 13; ++r) {
         double sum = 0;
@@ -369,7 +365,7 @@ ChartPage requirements(const BroilerPageInputs& in) {
     b.on(11, "Dietary SID " + name + " recommendation (g/kg)");
     b.on(12, "digP requirement (g/d)");
     b.on(13, "Dietary digP recommendation (g/kg)");
-    for (int d = 1; d <= in.run.duration - 1; ++d) {
+    for (int d = 1; d <= in.run.duration; ++d) {
         const double req = s.PotPD[d] * body / eff + s.AA_m[row][d];
         b.point(10, d, req);
         b.point(12, d, s.dig_Preq_day[d]);

@@ -11,9 +11,8 @@
 // Series slots are the numbers of the window's series (Series1 .. Series25).
 // The x value of simulated day d is Agemm[1] + d - 1 (the day itself); a
 // measured record j is drawn at the run's age Agem[j]. Percent pages, FCR and
-// cumulative FCR skip a day whose divisor is 0. Pages end their days as the
-// window always did: 4, 6, 12, 22, 31, 32, 41, 42 and 51 on day duration - 1,
-// while the surplus labels sum every day up to duration.
+// cumulative FCR skip a day whose divisor is 0. Every page covers days 1 to
+// duration, the days the surplus labels sum and the file holds.
 //
 // Labels (ChartPage::labels): pages 21 and 22 the twelve cumulative amino-acid
 // surpluses in the order Lys .. Arg; pages 31 and 32 the cumulative P surplus;

@@ -32,9 +32,8 @@ void add(PageSeries& s, double x, double y) {
 struct Days {
     const PigNutrientResult& r;
     double x(int i) const { return r.Agemm[1] + i - 1; }
-    // The simulated days a page covers: 1..duration - 1 (1..duration for the
-    // measured-data pages).
-    int last(bool all = false) const { return all ? r.duration : r.duration - 1; }
+    // Every page covers every simulated day, as the file and the surplus labels do.
+    int last() const { return r.duration; }
 };
 
 int aa_row(int item) { return std::clamp(item, 0, 11) + 2; }
@@ -160,7 +159,7 @@ ChartPage page_10(const PageSource& src) {
         }
     }
     double limited = 0;
-    for (int i = 1; i <= d.last(true); ++i) {
+    for (int i = 1; i <= d.last(); ++i) {
         add(bw_sim, d.x(i), r.BW[i]);
         limited += r.Limit_Fi_250[i];
         add(fi_sim, d.x(i), r.options.Temp ? limited : r.FI_tot[i]);
@@ -177,7 +176,7 @@ ChartPage page_9(const PageSource& src) {
     if (const fitting::AnimalRecords* m = src.records)
         for (int k = 1; k <= m->data_length; ++k)
             if (m->FIm[k] > 0) add(exp, m->Agem[k], m->FId[k]);
-    for (int i = 1; i <= d.last(true); ++i) add(sim, d.x(i), r.options.Temp ? r.Limit_Fi_250[i] : r.FI_al[i]);
+    for (int i = 1; i <= d.last(); ++i) add(sim, d.x(i), r.options.Temp ? r.Limit_Fi_250[i] : r.FI_al[i]);
     return p;
 }
 

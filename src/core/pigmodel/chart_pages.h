@@ -15,7 +15,8 @@
 //   nutrient::ChartPage p = pigmodel::pig_chart_page(21, {result, &records, &climate, sheets}, sel);
 //   renderer.draw(p);        // p.labels: the 12 amino-acid surplus labels
 //
-// Simulated points lie at the age of their day, Agemm[1] + i - 1. A point
+// Simulated points lie at the age of their day, Agemm[1] + i - 1, for every
+// simulated day 1..duration (the days of the file and of the labels). A point
 // whose value has a zero or non-finite denominator is left out; the page
 // never throws for one. Stacked views are running sums the page computes.
 #include <array>

@@ -48,16 +48,23 @@ TEST(BroilerChartPages, PointCountsOfA42DayRun) {
         int code, slot;
         std::size_t points;
     };
-    for (const Case& c : {Case{10, 2, 42}, Case{9, 2, 42}, Case{5, 11, 42}, Case{4, 11, 41}, Case{6, 11, 41},
-                          Case{6, 12, 40}, Case{11, 10, 42}, Case{12, 10, 41}, Case{21, 11, 42}, Case{21, 10, 41},
-                          Case{22, 10, 41}, Case{31, 10, 41}, Case{32, 11, 41}, Case{41, 12, 41}, Case{42, 14, 41},
-                          Case{51, 10, 41}}) {
+    // Every page covers the 42 days the file holds and the surplus labels sum
+    // (the cumulative FCR from day 2).
+    for (const Case& c : {Case{10, 2, 42}, Case{9, 2, 42}, Case{5, 11, 42}, Case{4, 11, 42}, Case{6, 11, 42},
+                          Case{6, 12, 41}, Case{11, 10, 42}, Case{12, 10, 42}, Case{21, 11, 42}, Case{21, 10, 42},
+                          Case{22, 10, 42}, Case{31, 10, 42}, Case{32, 11, 42}, Case{41, 12, 42}, Case{42, 14, 42},
+                          Case{51, 10, 42}}) {
         SCOPED_TRACE(c.code);
         const ChartPage p = t.page(c.code);
         EXPECT_EQ(p.code, c.code);
         EXPECT_EQ(series(p, c.slot).points.size(), c.points);
         EXPECT_EQ(p.bottom_title, "Age (day)");
         EXPECT_EQ(series(p, c.slot).points.front().x, c.code == 6 && c.slot == 12 ? 2 : 1);
+        EXPECT_EQ(series(p, c.slot).points.back().x, 42);
+        // Every simulated series of the page alike.
+        for (const nutrient::PageSeries& s : p.series)
+            if (s.active && s.slot != 1 && s.slot != 24)
+                EXPECT_EQ(s.points.size(), c.code == 6 && s.slot == 12 ? 41u : 42u) << "slot " << s.slot;
     }
     // Measured records at their ages; a record without weight has no point.
     const ChartPage bw = t.page(10);
@@ -195,9 +202,9 @@ TEST(BroilerChartPages, ZeroDivisorsAndTheTemperatureOverlay) {
     r.s.PD[5] = 0;
     r.s.BW[5] = 0;
     r.s.gBW[7] = 0;
-    EXPECT_EQ(series(t.page(42), 11).points.size(), 40u);
-    EXPECT_EQ(series(t.page(6), 13).points.size(), 40u);
-    EXPECT_EQ(series(t.page(51), 11).points.size(), 40u);
+    EXPECT_EQ(series(t.page(42), 11).points.size(), 41u);
+    EXPECT_EQ(series(t.page(6), 13).points.size(), 41u);
+    EXPECT_EQ(series(t.page(51), 11).points.size(), 41u);
     EXPECT_FALSE(t.page(6).find(3));
 
     t.temperature = true;

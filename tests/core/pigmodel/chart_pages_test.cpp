@@ -23,20 +23,31 @@ struct Pages : PigRunFixture {
     static double y(const ChartPage& p, int slot, std::size_t i) { return p.find(slot)->points.at(i).y; }
 };
 
-// Points of day i sit at the age of the day; the pages cover days 1..duration - 1.
+// Points of day i sit at the age of the day; every page covers every
+// simulated day, as the file and the surplus labels do (the cumulative FCR
+// begins on day 2). Every series of every page, with the non-digestible part
+// included and excluded.
 TEST_F(Pages, DayAxisAndPageCodes) {
-    for (int code : {4, 5, 6, 11, 12, 21, 22, 31, 32, 41, 42, 51}) {
-        const ChartPage p = page(code);
-        EXPECT_EQ(p.code, code);
-        EXPECT_EQ(p.bottom_title, "Age (day)");
-        const PageSeries* s = p.find(code == 6 ? 11 : code >= 11 ? 10 : 11);
-        ASSERT_NE(s, nullptr) << code;
-        ASSERT_EQ(s->points.size(), 149u) << code;
-        EXPECT_EQ(s->points.front().x, r->Agemm[1]);
-        EXPECT_EQ(s->points.back().x, r->Agemm[1] + 148);
+    for (int code : {4, 5, 6, 9, 10, 11, 12, 21, 22, 31, 32, 41, 42, 51}) {
+        for (int excluded : {0, 1}) {
+            nutrient::PageSelection c;
+            c.AADigest = c.PDigest = c.NDigest = excluded;
+            const ChartPage p = page(code, c);
+            EXPECT_EQ(p.code, code);
+            EXPECT_EQ(p.bottom_title, "Age (day)");
+            int drawn = 0;
+            for (const PageSeries& s : p.series) {
+                if (!s.active || s.slot == slot::measured || s.slot == slot::measured_cum) continue;
+                SCOPED_TRACE(testing::Message() << "page " << code << " slot " << s.slot);
+                const bool cum_fcr = code == 6 && s.slot == 12;
+                ASSERT_EQ(s.points.size(), cum_fcr ? 149u : 150u);
+                EXPECT_EQ(s.points.front().x, r->Agemm[cum_fcr ? 2 : 1]);
+                EXPECT_EQ(s.points.back().x, r->Agemm[150]);
+                ++drawn;
+            }
+            EXPECT_GE(drawn, 1) << code;
+        }
     }
-    EXPECT_EQ(page(10).find(slot::simulated)->points.size(), 150u);
-    EXPECT_EQ(page(9).find(slot::simulated)->points.size(), 150u);
     EXPECT_FALSE(is_pig_page(7));
     EXPECT_EQ(page(7).code, 0);
 }
@@ -189,16 +200,16 @@ TEST_F(Pages, RequirementPageNamesBothUnitsOnItsAxis) {
     EXPECT_EQ(page(4).left_title, "");
 }
 
-// Short runs: one day draws no simulated partition point but labels the
-// first day; two days give no cumulative FCR point.
+// Short runs: one day draws its one point and labels it; two days give one
+// cumulative FCR point at most.
 TEST_F(Pages, OneAndTwoDayRuns) {
     for (int length : {1, 2}) {
         PigRunInputs in = inputs();
         in.length = length;
         const RunReport short_run = model.simulation5(in, *r, log);
-        EXPECT_EQ(page(11).find(10)->points.size(), static_cast<std::size_t>(length - 1));
+        EXPECT_EQ(page(11).find(10)->points.size(), static_cast<std::size_t>(length));
         EXPECT_EQ(page(10).find(slot::simulated)->points.size(), static_cast<std::size_t>(length));
-        EXPECT_TRUE(page(6).find(12)->points.empty());
+        EXPECT_LE(page(6).find(12)->points.size(), static_cast<std::size_t>(length - 1));
         EXPECT_EQ(page(41).labels[0], format_float("%8.2f", short_run.CalcNSurplus));
     }
 }
@@ -247,11 +258,11 @@ TEST_F(Pages, ZeroDenominatorsLeavePointsOut) {
     r->GE_day[3] = 0;
     r->FI_actual[4] = 0;
     const ChartPage e = page(11);
-    EXPECT_EQ(e.find(16)->points.size(), 148u);
-    EXPECT_EQ(e.find(10)->points.size(), 149u);
+    EXPECT_EQ(e.find(16)->points.size(), 149u);
+    EXPECT_EQ(e.find(10)->points.size(), 150u);
     const ChartPage q = page(51);
-    EXPECT_EQ(q.find(11)->points.size(), 148u);
-    EXPECT_EQ(q.find(13)->points.size(), 148u);
+    EXPECT_EQ(q.find(11)->points.size(), 149u);
+    EXPECT_EQ(q.find(13)->points.size(), 149u);
     for (const auto& pt : q.find(11)->points) EXPECT_TRUE(std::isfinite(pt.y));
 }
 

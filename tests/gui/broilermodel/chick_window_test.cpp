@@ -504,6 +504,35 @@ TEST(ChickWindow, SearchShowsProgressBlocksInputAndCancels) {
     EXPECT_FALSE(w);
 }
 
+// Every chart page shows every simulated day: the P and N pages too run to
+// the last day of the saved file, whose surplus the label beside them sums.
+TEST(ChickWindow, EveryPageShowsTheLastSimulatedDay) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    const int days = w->session().run()->duration;
+    ASSERT_EQ(days, 42);
+    double surplus = 0;
+    for (int d = 1; d <= days; ++d) surplus += w->session().run()->s.surplus_P_day[d];
+    for (int code : {4, 5, 6, 9, 10, 11, 12, 21, 22, 31, 32, 41, 42, 51}) {
+        // The family of the page first: it chooses the options' first items.
+        w->RadioGroupGrOutputClick(code <= 6 ? 0 : code <= 10 ? 6 : code / 10);
+        w->PageButtonClick(code);
+        ASSERT_EQ(w->renderer().drawn(), code);
+        int drawn = 0;
+        for (int slot = 2; slot <= 25; ++slot) {
+            const QXYSeries* series = w->renderer().series(slot);
+            if (slot == 3 || slot == 24 || !series || !series->isVisible() || series->count() == 0) continue;
+            EXPECT_EQ(series->points().back().x(), days) << "page " << code << " slot " << slot;
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 0) << code;
+    }
+    w->PageButtonClick(31);
+    EXPECT_EQ(w->Output->LabelPSurplus->text(), QString::fromStdString(format_float("%8.2f", surplus)).trimmed());
+    closeWindow(w);
+}
+
 // A search that cannot force the diets leaves every value as it was: the
 // picked one too, with the digits its slider gave it, and the slider.
 TEST(ChickWindow, ARefusedSearchLeavesThePickedValueAsItWas) {

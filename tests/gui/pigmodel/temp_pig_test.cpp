@@ -697,6 +697,29 @@ TEST_F(PigWindow, PageSelection) {
     EXPECT_EQ(w->abra(), 31);
 }
 
+// Every chart page shows every simulated day: its last point is the age of
+// the last day, the last line of the saved file.
+TEST_F(PigWindow, EveryPageShowsTheLastSimulatedDay) {
+    const kv::pigmodel::PigNutrientResult& r = *s().result();
+    const double last = r.Agemm[r.duration];
+    for (int code : {4, 5, 6, 9, 10, 11, 12, 21, 22, 31, 32, 41, 42, 51}) {
+        // The group of the page first: it chooses the options' first items.
+        w->GrOutput(code <= 6 ? 0 : code <= 10 ? 6 : code / 10);
+        w->showPage(code);
+        ASSERT_EQ(w->abra(), code);
+        int drawn = 0;
+        for (int slot = 2; slot <= 25; ++slot) {
+            const QXYSeries* series = w->renderer().series(slot);
+            if (slot == kv::pigmodel::slot::temperature || slot == kv::pigmodel::slot::measured_cum || !series ||
+                !series->isVisible() || series->count() == 0)
+                continue;
+            EXPECT_EQ(series->points().back().x(), last) << "page " << code << " slot " << slot;
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 0) << code;
+    }
+}
+
 // A legend that finds no free corner goes under the plot, so no page gives
 // up a third of the plot's width for it (the requirement and stacked energy
 // pages used to).
