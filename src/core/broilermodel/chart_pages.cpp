@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/format.h"
+#include "growthfit/engine/output_files.h"
+#include "nutrient/climate_table.h"
 #include "numlib/math_functions.h"
 
 namespace kv::broiler {
@@ -62,9 +64,10 @@ private:
 
 std::string surplus_label(double v, char sep) { return format_float("%8.2f", v, sep); }
 
-// The feed intake the pages take: the climate-limited one under the temperature option.
+// The feed intake the pages take: under the temperature option the one the
+// climate allows (never below 0), which the pages then name.
 double intake(const BroilerPageInputs& in, int d) {
-    return in.temperature ? in.run.s.Limit_Fi_250[d] : in.run.s.FI_actual[d];
+    return in.temperature ? nutrient::shown_intake(in.run.s.Limit_Fi_250[d]) : in.run.s.FI_actual[d];
 }
 
 // ---------------------------------------------------------------------------
@@ -72,7 +75,10 @@ double intake(const BroilerPageInputs& in, int d) {
 
 ChartPage bw_fi(const BroilerPageInputs& in) {
     const BroilerDayState& s = in.run.s;
-    Builder b(10, "Cumulative Feed Intake and Body Weight (g)", in);
+    Builder b(10,
+              in.temperature ? "Cumulative Feed Intake the climate allows and Body Weight (g)"
+                             : "Cumulative Feed Intake and Body Weight (g)",
+              in);
     PageSeries& bw_exp = b.on(1, "BW exp");
     for (int j = 1; j <= in.records; ++j)
         if (in.measured.BWm[j] > 0) bw_exp.points.push_back({double(in.run.Agem[j]), in.measured.BWm[j]});
@@ -81,10 +87,10 @@ ChartPage bw_fi(const BroilerPageInputs& in) {
     PageSeries& fi_exp = b.on(24, "FI exp");
     for (int j = 1; j <= in.records; ++j)
         if (in.measured.FIm[j] > 0) fi_exp.points.push_back({double(in.run.Agem[j]), in.measured.FIm[j]});
-    b.on(25, "FI sim");
+    b.on(25, in.temperature ? "cum climate-limited FI sim" : "FI sim");
     double cum = 0;
     for (int d = 1; d <= in.run.duration; ++d) {
-        cum += 1000 * s.Limit_Fi_250[d];
+        cum += 1000 * nutrient::shown_intake(s.Limit_Fi_250[d]);
         b.point(25, d, in.temperature ? cum : 1000 * s.FI_tot[d]);
     }
     b.page().left_title = "g";
@@ -93,13 +99,13 @@ ChartPage bw_fi(const BroilerPageInputs& in) {
 
 ChartPage daily_fi(const BroilerPageInputs& in) {
     const BroilerDayState& s = in.run.s;
-    Builder b(9, "Daily Feed Intake", in);
+    Builder b(9, in.temperature ? "Daily Feed Intake the climate allows" : "Daily Feed Intake", in);
     PageSeries& fi = b.on(1, "FI daily");
     for (int j = 1; j <= in.records; ++j)
         if (in.measured.FIm[j] > 0) fi.points.push_back({double(in.run.Agem[j]), in.measured.FId[j]});
-    b.on(2, "DFI sim");
+    b.on(2, in.temperature ? "climate-limited FI sim" : "DFI sim");
     for (int d = 1; d <= in.run.duration; ++d)
-        b.point(2, d, 1000 * (in.temperature ? s.Limit_Fi_250[d] : s.FI_al[d]));
+        b.point(2, d, 1000 * (in.temperature ? nutrient::shown_intake(s.Limit_Fi_250[d]) : s.FI_al[d]));
     b.page().left_title = "Daily feed intake (g)";
     return b.finish();
 }
@@ -145,20 +151,24 @@ ChartPage body_composition(const BroilerPageInputs& in) {
 
 ChartPage feed_conversion(const BroilerPageInputs& in) {
     const BroilerDayState& s = in.run.s;
-    Builder b(6, "Feed conversion ratio", in);
-    b.on(11, "daily FI (kg/d)");
-    b.on(12, "cum FCR (kg/kg)");
-    b.on(13, "FCR (kg/kg)");
-    double cum = 0;  // intake of days 2..d under the temperature option
+    // Without the climate the page shows what the bird ate, with the FCR and
+    // CUM_FCR of the file; with it, the intake the climate allows (the file's
+    // FI_temp, never below 0), and says so.
+    const bool temp = in.temperature;
+    Builder b(6, temp ? "Feed conversion ratio on FI_temp, the intake the climate allows" : "Feed conversion ratio", in);
+    b.on(11, temp ? "FI_temp (kg/d)" : "daily FI (kg/d)");
+    b.on(12, temp ? "cum FCR on FI_temp (kg/kg)" : "cum FCR (kg/kg)");
+    b.on(13, temp ? "FCR on FI_temp (kg/kg)" : "FCR (kg/kg)");
+    double cum = 0;  // intake of days 1..d
+    auto point = [&](int slot, int d, double v) {
+        if (std::isfinite(v)) b.point(slot, d, v);
+    };
     for (int d = 1; d <= in.run.duration; ++d) {
         const double fi = intake(in, d);
+        cum += fi;
         b.point(11, d, fi);
-        if (d >= 2) {
-            cum += s.Limit_Fi_250[d];
-            const double gain = s.BW[d] - s.BW[1];
-            if (gain != 0) b.point(12, d, (in.temperature ? cum : s.FI_tot[d] - s.FI_tot[1]) / gain);
-        }
-        if (s.gBW[d] != 0) b.point(13, d, fi / s.gBW[d]);
+        point(12, d, temp ? fitting::feed_conversion(cum, fitting::gain_since_first_morning(s, d)) : fitting::CUM_FCR(s, d));
+        point(13, d, temp ? fitting::feed_conversion(fi, s.gBW[d]) : fitting::FCR(s, d));
     }
     b.page().left_title = "";
     return b.finish();

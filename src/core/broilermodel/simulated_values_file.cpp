@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "app/text_file.h"
 #include "growthfit/engine/output_files.h"
+#include "nutrient/climate_table.h"
 
 namespace kv::broiler {
 
@@ -90,6 +91,16 @@ void append(const std::vector<std::pair<std::string, Series>>& cols, const Broil
     for (const auto& c : cols) line += format_field("%12.4f", (s.*c.second)[d], sep) + ";";
 }
 
+// The thermal block: the intakes the climate allows (FI_heatstress g/d,
+// FI_temp kg/d, EN_temp MJ/d) are never written below 0.
+void append_thermal(const BroilerDayState& s, int d, char sep, std::string& line) {
+    for (const auto& c : thermal_columns()) {
+        const bool intake = c.first == "FI_heatstress" || c.first == "FI_temp" || c.first == "EN_temp";
+        const double v = (s.*c.second)[d];
+        line += format_field("%12.4f", intake ? nutrient::shown_intake(v) : v, sep) + ";";
+    }
+}
+
 void append_names(const std::vector<std::string>& names, std::string& h) {
     for (const auto& n : names) h += "\"" + n + "\";";
 }
@@ -125,7 +136,7 @@ std::vector<std::string> simulated_values_lines(const std::string& id, const Bro
         }
         fitting::append_model_cells(Species::broiler, run.s, d, sep, line);
         if (run.options.P) append(phosphorus_columns(), run.s, d, sep, line);
-        if (run.options.temperature) append(thermal_columns(), run.s, d, sep, line);
+        if (run.options.temperature) append_thermal(run.s, d, sep, line);
         lines.push_back(std::move(line));
     }
     return lines;

@@ -82,4 +82,10 @@ AgePick pick_age_range(int top, int bottom, int first_age);
 // Round to the nearest integer, a half to the even neighbour.
 double round_half_even(double v);
 
+// An intake the climate allows (feed, kg/d, or its energy, MJ/d), as files
+// and charts show it. Where the animal cannot lose the heat it produces even
+// without eating (a pig at 45 degC) the thermal balance gives a negative
+// intake: the climate then allows no feed, shown as 0. Not a number stays so.
+inline double shown_intake(double v) { return v <= 0 ? 0.0 : v; }
+
 }  // namespace kv::nutrient

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/format.h"
+#include "growthfit/engine/output_files.h"
 #include "numlib/math_functions.h"
 
 namespace kv::pigmodel {
@@ -123,21 +124,22 @@ ChartPage page_5(const PageSource& src) {
 ChartPage page_6(const PageSource& src) {
     const PigNutrientResult& r = src.r;
     const Days d{r};
+    // Without the climate the page shows what the pig ate, with the FCR and
+    // CUM_FCR of the file; with it, the intake the climate allows (the file's
+    // actualFI, never below 0), and says so.
     const bool temp = r.options.Temp;
-    auto F = [&](int i) { return temp ? r.Limit_Fi_250[i] : r.FI_actual[i]; };
-    ChartPage p = frame(6, "Feed conversion ratio", "");
-    PageSeries& fi = p.add(11, "daily FI (kg/d)");
-    PageSeries& cum = p.add(12, "cum FCR (kg/kg)");
-    PageSeries& fcr = p.add(13, "FCR (kg/kg)");
-    double sum = 0;  // F[2] + ... + F[i]
+    auto F = [&](int i) { return temp ? nutrient::shown_intake(r.Limit_Fi_250[i]) : r.FI_actual[i]; };
+    ChartPage p = frame(6, temp ? "Feed conversion ratio on actualFI, the intake the climate allows" : "Feed conversion ratio", "");
+    PageSeries& fi = p.add(11, temp ? "actualFI (kg/d)" : "daily FI (kg/d)");
+    PageSeries& cum = p.add(12, temp ? "cum FCR on actualFI (kg/kg)" : "cum FCR (kg/kg)");
+    PageSeries& fcr = p.add(13, temp ? "FCR on actualFI (kg/kg)" : "FCR (kg/kg)");
+    double sum = 0;  // F[1] + ... + F[i]
     for (int i = 1; i <= d.last(); ++i) {
+        sum += F(i);
         add(fi, d.x(i), F(i));
-        if (i >= 2) {
-            sum += F(i);
-            const double eaten = temp ? sum : r.FI_tot[i] - r.FI_tot[1];
-            add(cum, d.x(i), quotient(eaten, r.BW[i] - r.BW[1]));
-        }
-        add(fcr, d.x(i), quotient(F(i), r.gBW[i]));
+        add(cum, d.x(i),
+            temp ? fitting::feed_conversion(sum, fitting::gain_since_first_morning(r, i)) : fitting::CUM_FCR(r, i));
+        add(fcr, d.x(i), temp ? fitting::feed_conversion(F(i), r.gBW[i]) : fitting::FCR(r, i));
     }
     return p;
 }
@@ -147,11 +149,17 @@ ChartPage page_6(const PageSource& src) {
 ChartPage page_10(const PageSource& src) {
     const PigNutrientResult& r = src.r;
     const Days d{r};
-    ChartPage p = frame(10, "Cumulative Feed Intake and Body Weight (kg)", "kg");
+    // With the climate effect the simulated intake is the sum of actualFI, the
+    // intake the climate allows.
+    const bool temp = r.options.Temp;
+    ChartPage p = frame(10,
+                        temp ? "Cumulative Feed Intake the climate allows and Body Weight (kg)"
+                             : "Cumulative Feed Intake and Body Weight (kg)",
+                        "kg");
     PageSeries& bw_exp = p.add(slot::measured, "BW exp");
     PageSeries& bw_sim = p.add(slot::simulated, "BW sim");
     PageSeries& fi_exp = p.add(slot::measured_cum, "FI exp");
-    PageSeries& fi_sim = p.add(slot::simulated_cum, "FI sim");
+    PageSeries& fi_sim = p.add(slot::simulated_cum, temp ? "cum actualFI sim" : "FI sim");
     if (const fitting::AnimalRecords* m = src.records) {
         for (int k = 1; k <= m->data_length; ++k) {
             if (m->BWm[k] > 0) add(bw_exp, m->Agem[k], m->BWm[k]);
@@ -161,8 +169,8 @@ ChartPage page_10(const PageSource& src) {
     double limited = 0;
     for (int i = 1; i <= d.last(); ++i) {
         add(bw_sim, d.x(i), r.BW[i]);
-        limited += r.Limit_Fi_250[i];
-        add(fi_sim, d.x(i), r.options.Temp ? limited : r.FI_tot[i]);
+        limited += nutrient::shown_intake(r.Limit_Fi_250[i]);
+        add(fi_sim, d.x(i), temp ? limited : r.FI_tot[i]);
     }
     return p;
 }
@@ -170,13 +178,17 @@ ChartPage page_10(const PageSource& src) {
 ChartPage page_9(const PageSource& src) {
     const PigNutrientResult& r = src.r;
     const Days d{r};
-    ChartPage p = frame(9, "Daily Feed Intake (kg/d)", "Daily feed intake (kg)");
+    // With the climate effect the simulated intake is actualFI, the intake the
+    // climate allows; without it, the ad libitum intake.
+    const bool temp = r.options.Temp;
+    ChartPage p = frame(9, temp ? "Daily Feed Intake the climate allows (kg/d)" : "Daily Feed Intake (kg/d)",
+                        "Daily feed intake (kg)");
     PageSeries& exp = p.add(slot::measured, "FI daily");
-    PageSeries& sim = p.add(slot::simulated, "DFI sim");
+    PageSeries& sim = p.add(slot::simulated, temp ? "actualFI sim" : "DFI sim");
     if (const fitting::AnimalRecords* m = src.records)
         for (int k = 1; k <= m->data_length; ++k)
             if (m->FIm[k] > 0) add(exp, m->Agem[k], m->FId[k]);
-    for (int i = 1; i <= d.last(); ++i) add(sim, d.x(i), r.options.Temp ? r.Limit_Fi_250[i] : r.FI_al[i]);
+    for (int i = 1; i <= d.last(); ++i) add(sim, d.x(i), temp ? nutrient::shown_intake(r.Limit_Fi_250[i]) : r.FI_al[i]);
     return p;
 }
 
@@ -215,7 +227,7 @@ ChartPage page_energy(int code, const PageSource& src, const nutrient::PageSelec
     const bool fill_lines = !percent || stacked;
     const double kGEprot = src.sheets.feuil3.GEprotDralm;
     for (int i = 1; i <= d.last(); ++i) {
-        const double F = r.options.Temp ? r.Limit_Fi_250[i] : r.FI_actual[i];
+        const double F = r.options.Temp ? nutrient::shown_intake(r.Limit_Fi_250[i]) : r.FI_actual[i];
         const double tm = r.options.Temp ? r.NEm_actual_coldStr[i] : r.NEm_actual[i];
         const double tp = r.PD[i] * kGEprot;
         const double tl = r.EnergyLD[i];

@@ -21,6 +21,13 @@ Column own(std::string name, DaySeries PigNutrientResult::*s) {
     return {std::move(name), [s](const PigNutrientResult& r, const nutrient::ClimateTable&, int d) { return (r.*s)[d]; }};
 }
 
+// An intake the climate allows: 0 where it allows no feed at all.
+Column intake(std::string name, DaySeries PigNutrientResult::*s) {
+    return {std::move(name), [s](const PigNutrientResult& r, const nutrient::ClimateTable&, int d) {
+                return nutrient::shown_intake((r.*s)[d]);
+            }};
+}
+
 std::vector<Column> columns(const PigOptions& o) {
     std::vector<Column> c;
     for (const auto& f : fitting::pig_simulated_columns()) {
@@ -55,22 +62,29 @@ std::vector<Column> columns(const PigOptions& o) {
     }
     if (o.Temp) {
         using R = PigNutrientResult;
-        const std::pair<const char*, DaySeries R::*> t[] = {
-            {"EHL_min_W", &R::EHL_min_188},      {"EHL_min_MJ", &R::EHL_min_189},
-            {"EHL_max_W", &R::EHL_max_199},      {"EHL_max_MJ", &R::EHL_max_200},
-            {"SHL_min", &R::SHL_min_205},        {"SHL_max", &R::SHL_max_206},
-            {"THL_min", &R::THL_min_208},        {"THL_max", &R::THL_max_209},
-            {"THP", &R::THP_210},                {"FI_heatstress", &R::FI_heatstress_212},
-            {"FI_coldstress", &R::FI_coldstress_213}, {"FI_temp", &R::FI_temp_216},
-            {"EN_temp", &R::En_temp_217},        {"LCT", &R::LCT_219}};
-        for (const auto& [n, s] : t) c.push_back(own(n, s));
+        // The feed intakes (kg/d) and energy intakes (MJ/d) the climate allows
+        // are never written below 0.
+        struct Climate {
+            const char* name;
+            DaySeries R::*s;
+            bool is_intake;
+        };
+        const Climate t[] = {
+            {"EHL_min_W", &R::EHL_min_188, false},      {"EHL_min_MJ", &R::EHL_min_189, false},
+            {"EHL_max_W", &R::EHL_max_199, false},      {"EHL_max_MJ", &R::EHL_max_200, false},
+            {"SHL_min", &R::SHL_min_205, false},        {"SHL_max", &R::SHL_max_206, false},
+            {"THL_min", &R::THL_min_208, false},        {"THL_max", &R::THL_max_209, false},
+            {"THP", &R::THP_210, false},                {"FI_heatstress", &R::FI_heatstress_212, true},
+            {"FI_coldstress", &R::FI_coldstress_213, true}, {"FI_temp", &R::FI_temp_216, true},
+            {"EN_temp", &R::En_temp_217, true},         {"LCT", &R::LCT_219, false}};
+        for (const auto& k : t) c.push_back(k.is_intake ? intake(k.name, k.s) : own(k.name, k.s));
         c.push_back({"T_ambient", [](const R&, const nutrient::ClimateTable& k, int d) { return k.T_ambient_194[d]; }});
-        const std::pair<const char*, DaySeries R::*> u[] = {
-            {"MaxFI", &R::MaxFi_221},           {"Space_req", &R::Space_req_223},
-            {"MEI_correction", &R::corrMEI_space_225}, {"corrMEI_space", &R::corrMEI_space_226},
-            {"corrFI_space", &R::corrFI_space_227},    {"FI_bulk", &R::FI_bulk_230},
-            {"actualFI", &R::actualFI_239},     {"En_temp", &R::en_actual_240}};
-        for (const auto& [n, s] : u) c.push_back(own(n, s));
+        const Climate u[] = {
+            {"MaxFI", &R::MaxFi_221, true},                {"Space_req", &R::Space_req_223, false},
+            {"MEI_correction", &R::corrMEI_space_225, false}, {"corrMEI_space", &R::corrMEI_space_226, true},
+            {"corrFI_space", &R::corrFI_space_227, true},     {"FI_bulk", &R::FI_bulk_230, true},
+            {"actualFI", &R::actualFI_239, true},          {"En_temp", &R::en_actual_240, true}};
+        for (const auto& k : u) c.push_back(k.is_intake ? intake(k.name, k.s) : own(k.name, k.s));
     }
     return c;
 }

@@ -7,6 +7,7 @@
 
 #include "app/format.h"
 #include "core/broilermodel/session_fixture.h"
+#include "core/nutrient/file_columns.h"
 
 namespace kv::broiler {
 namespace {
@@ -48,10 +49,9 @@ TEST(BroilerChartPages, PointCountsOfA42DayRun) {
         int code, slot;
         std::size_t points;
     };
-    // Every page covers the 42 days the file holds and the surplus labels sum
-    // (the cumulative FCR from day 2).
+    // Every page covers the 42 days the file holds and the surplus labels sum.
     for (const Case& c : {Case{10, 2, 42}, Case{9, 2, 42}, Case{5, 11, 42}, Case{4, 11, 42}, Case{6, 11, 42},
-                          Case{6, 12, 41}, Case{11, 10, 42}, Case{12, 10, 42}, Case{21, 11, 42}, Case{21, 10, 42},
+                          Case{6, 12, 42}, Case{11, 10, 42}, Case{12, 10, 42}, Case{21, 11, 42}, Case{21, 10, 42},
                           Case{22, 10, 42}, Case{31, 10, 42}, Case{32, 11, 42}, Case{41, 12, 42}, Case{42, 14, 42},
                           Case{51, 10, 42}}) {
         SCOPED_TRACE(c.code);
@@ -59,12 +59,13 @@ TEST(BroilerChartPages, PointCountsOfA42DayRun) {
         EXPECT_EQ(p.code, c.code);
         EXPECT_EQ(series(p, c.slot).points.size(), c.points);
         EXPECT_EQ(p.bottom_title, "Age (day)");
-        EXPECT_EQ(series(p, c.slot).points.front().x, c.code == 6 && c.slot == 12 ? 2 : 1);
+        EXPECT_EQ(series(p, c.slot).points.front().x, 1);
         EXPECT_EQ(series(p, c.slot).points.back().x, 42);
         // Every simulated series of the page alike.
         for (const nutrient::PageSeries& s : p.series)
-            if (s.active && s.slot != 1 && s.slot != 24)
-                EXPECT_EQ(s.points.size(), c.code == 6 && s.slot == 12 ? 41u : 42u) << "slot " << s.slot;
+            if (s.active && s.slot != 1 && s.slot != 24) {
+                EXPECT_EQ(s.points.size(), 42u) << "slot " << s.slot;
+            }
     }
     // Measured records at their ages; a record without weight has no point.
     const ChartPage bw = t.page(10);
@@ -190,6 +191,52 @@ TEST(BroilerChartPages, AminoAcidPagesAndRequirements) {
         EXPECT_NEAR(y(p51, 11, k), y(p51, 10, k) / s.FI_actual[d], 1e-12);
         EXPECT_NEAR(y(p51, 13, k), s.dig_Preq_day[d] / s.FI_actual[d], 1e-12);
     }
+}
+
+// The feed conversion page and the file hold the same numbers where they
+// share a name. Under the temperature option the page draws the intake the
+// climate allows, the file's FI_temp, and names it; in a heat in which the
+// bird cannot eat no intake is written or drawn below 0 and a day without
+// gain has no FCR.
+TEST(BroilerChartPages, FeedConversionAsTheFileHasItAndTheClimateIntakeNamed) {
+    Pages t;
+    struct Case {
+        bool temperature;
+        int slot;
+        const char* legend;
+        const char* column;
+    };
+    for (const Case& k : {Case{false, 11, "daily FI (kg/d)", "FI_actual"}, Case{false, 12, "cum FCR (kg/kg)", "CUM_FCR"},
+                          Case{false, 13, "FCR (kg/kg)", "FCR"}, Case{true, 11, "FI_temp (kg/d)", "FI_temp"},
+                          Case{true, 12, "cum FCR on FI_temp (kg/kg)", nullptr},
+                          Case{true, 13, "FCR on FI_temp (kg/kg)", nullptr}}) {
+        SCOPED_TRACE(k.legend);
+        t.f.s().set_temperature_effect(k.temperature);
+        t.temperature = k.temperature;
+        const ChartPage p = t.page(6);
+        EXPECT_EQ(series(p, k.slot).legend, k.legend);
+        if (!k.column) continue;
+        auto c = kv::test::file_columns(simulated_values_text("M1", *t.f.s().run(), nullptr, '.'));
+        const std::vector<double>& v = c.at(k.column);
+        ASSERT_EQ(series(p, k.slot).points.size(), v.size());
+        for (std::size_t d = 0; d < v.size(); ++d) EXPECT_NEAR(y(p, k.slot, d), v[d], 5.1e-5) << "day " << d + 1;
+    }
+
+    ASSERT_TRUE(t.f.s().set_all_temperatures("60"));
+    const BroilerRun& r = *t.f.s().run();
+    double least = 0;
+    for (int d = 1; d <= r.duration; ++d) least = std::min(least, r.s.Limit_Fi_250[d]);
+    ASSERT_LT(least, 0);  // what the day step gives: less than no feed
+    auto c = kv::test::file_columns(simulated_values_text("M1", r, nullptr, '.'));
+    for (const char* intake : {"FI_actual", "CUM_FI", "FI_heatstress", "FI_temp", "EN_temp"})
+        for (double v : c.at(intake)) EXPECT_GE(v, 0) << intake;
+    for (std::size_t d = 0; d < c.at("BWg").size(); ++d)
+        EXPECT_EQ(std::isnan(c.at("FCR")[d]), c.at("BWg")[d] <= 0) << "day " << d + 1;
+    for (int code : {6, 9, 10})
+        for (const nutrient::PageSeries& s : t.page(code).series)
+            if (s.active && s.slot != 3) {
+                for (const nutrient::PagePoint& pt : s.points) EXPECT_GE(pt.y, 0) << code << " " << s.legend;
+            }
 }
 
 TEST(BroilerChartPages, ZeroDivisorsAndTheTemperatureOverlay) {

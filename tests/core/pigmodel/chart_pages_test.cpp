@@ -24,9 +24,8 @@ struct Pages : PigRunFixture {
 };
 
 // Points of day i sit at the age of the day; every page covers every
-// simulated day, as the file and the surplus labels do (the cumulative FCR
-// begins on day 2). Every series of every page, with the non-digestible part
-// included and excluded.
+// simulated day, as the file and the surplus labels do. Every series of every
+// page, with the non-digestible part included and excluded.
 TEST_F(Pages, DayAxisAndPageCodes) {
     for (int code : {4, 5, 6, 9, 10, 11, 12, 21, 22, 31, 32, 41, 42, 51}) {
         for (int excluded : {0, 1}) {
@@ -39,9 +38,8 @@ TEST_F(Pages, DayAxisAndPageCodes) {
             for (const PageSeries& s : p.series) {
                 if (!s.active || s.slot == slot::measured || s.slot == slot::measured_cum) continue;
                 SCOPED_TRACE(testing::Message() << "page " << code << " slot " << s.slot);
-                const bool cum_fcr = code == 6 && s.slot == 12;
-                ASSERT_EQ(s.points.size(), cum_fcr ? 149u : 150u);
-                EXPECT_EQ(s.points.front().x, r->Agemm[cum_fcr ? 2 : 1]);
+                ASSERT_EQ(s.points.size(), 150u);
+                EXPECT_EQ(s.points.front().x, r->Agemm[1]);
                 EXPECT_EQ(s.points.back().x, r->Agemm[150]);
                 ++drawn;
             }
@@ -200,8 +198,8 @@ TEST_F(Pages, RequirementPageNamesBothUnitsOnItsAxis) {
     EXPECT_EQ(page(4).left_title, "");
 }
 
-// Short runs: one day draws its one point and labels it; two days give one
-// cumulative FCR point at most.
+// Short runs: one day draws its one point and labels it, the cumulative FCR
+// too.
 TEST_F(Pages, OneAndTwoDayRuns) {
     for (int length : {1, 2}) {
         PigRunInputs in = inputs();
@@ -209,7 +207,7 @@ TEST_F(Pages, OneAndTwoDayRuns) {
         const RunReport short_run = model.simulation5(in, *r, log);
         EXPECT_EQ(page(11).find(10)->points.size(), static_cast<std::size_t>(length));
         EXPECT_EQ(page(10).find(slot::simulated)->points.size(), static_cast<std::size_t>(length));
-        EXPECT_LE(page(6).find(12)->points.size(), static_cast<std::size_t>(length - 1));
+        EXPECT_EQ(page(6).find(12)->points.size(), static_cast<std::size_t>(length));
         EXPECT_EQ(page(41).labels[0], format_float("%8.2f", short_run.CalcNSurplus));
     }
 }
@@ -227,9 +225,18 @@ TEST_F(Pages, TemperatureEffect) {
     EXPECT_EQ(p6.find(slot::temperature)->points.size(), 150u);
     EXPECT_EQ(p6.find(slot::temperature)->points[0].y, 30);
     for (std::size_t k = 0; k < 149; ++k) EXPECT_EQ(y(p6, 11, k), r->Limit_Fi_250[static_cast<int>(k) + 1]);
+    // The cumulative FCR of day 9 on the intake the climate allows, over the
+    // gain of the same days (as CUM_FCR of the file on what the pig ate).
     double eaten = 0;
-    for (int i = 2; i <= 10; ++i) eaten += r->Limit_Fi_250[i];
-    EXPECT_NEAR(y(p6, 12, 8), eaten / (r->BW[10] - r->BW[1]), 1e-12);
+    for (int i = 1; i <= 9; ++i) eaten += r->Limit_Fi_250[i];
+    EXPECT_NEAR(y(p6, 12, 8), eaten / (r->BW[9] + r->gBW[9] - r->BW[1]), 1e-12);
+    // The page names the intake it draws.
+    EXPECT_EQ(p6.title, "Feed conversion ratio on actualFI, the intake the climate allows");
+    EXPECT_EQ(p6.find(11)->legend, "actualFI (kg/d)");
+    EXPECT_EQ(p6.find(12)->legend, "cum FCR on actualFI (kg/kg)");
+    EXPECT_EQ(p6.find(13)->legend, "FCR on actualFI (kg/kg)");
+    EXPECT_EQ(plain6.title, "Feed conversion ratio");
+    EXPECT_EQ(plain6.find(13)->legend, "FCR (kg/kg)");
     EXPECT_NE(y(p6, 11, 100), y(plain6, 11, 100));
     const ChartPage p5 = page(5);
     for (std::size_t k = 0; k < 149; ++k) EXPECT_EQ(y(p5, 13, k), r->BW[static_cast<int>(k) + 1]);

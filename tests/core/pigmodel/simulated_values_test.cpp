@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "app/text_file.h"
 #include "core/app/table_reading.h"
+#include "core/nutrient/file_columns.h"
 #include "core/pigmodel/pig_fixture.h"
+#include "pigmodel/chart_pages.h"
 
 namespace kv::pigmodel {
 namespace {
@@ -81,6 +85,68 @@ TEST_F(PigRunFixture, FileReadsAsATableOfNumbersWithUndefinedValuesEmpty) {
             EXPECT_EQ(split_lines(text).size(), 151u);
         }
         climate = nutrient::default_climate(nutrient::pig_climate);
+    }
+}
+
+// At 45 degC on every day the pig cannot lose the heat it makes even without
+// eating: the climate allows no feed and the pig loses weight. No intake is
+// written or drawn below 0, and a day or a period without gain has no FCR.
+TEST_F(PigRunFixture, AHeatInWhichThePigCannotEatWritesNoNegativeIntakeOrFCR) {
+    climate.T_ambient_194.fill(45);
+    PigRunInputs in = inputs({false, true});
+    in.length = 80;
+    model.simulation5(in, *r, log);
+    ASSERT_LT(r->Limit_Fi_250[1], 0);  // what the day step gives: less than no feed
+    auto c = kv::test::file_columns(simulated_values_text("P1", *r, climate, '.'));
+    for (const char* intake : {"FI_actual", "CUM_FI", "FI_heatstress", "FI_coldstress", "FI_temp", "EN_temp", "MaxFI",
+                               "corrMEI_space", "corrFI_space", "FI_bulk", "actualFI", "En_temp"}) {
+        ASSERT_EQ(c[intake].size(), 80u) << intake;
+        for (double v : c[intake]) EXPECT_GE(v, 0) << intake;
+    }
+    int losing = 0;
+    for (std::size_t k = 0; k < 80; ++k) {
+        const double gain = c["BWg"][k], since_first = c["BW"][k] + gain - c["BW"][0];
+        losing += gain <= 0;
+        EXPECT_EQ(std::isnan(c["FCR"][k]), gain <= 0) << "day " << k + 1;
+        EXPECT_EQ(std::isnan(c["CUM_FCR"][k]), since_first <= 0) << "day " << k + 1;
+    }
+    EXPECT_EQ(losing, 80);
+    // The charts of the intake and of the feed conversion alike.
+    for (int code : {6, 9, 10})
+        for (const nutrient::PageSeries& s : pig_chart_page(code, {*r, nullptr, &climate, model.sheets()}, {}).series)
+            if (s.active && s.slot != slot::temperature) {
+                for (const nutrient::PagePoint& p : s.points) EXPECT_GE(p.y, 0) << code << " " << s.legend;
+            }
+}
+
+// A chart series and a file column of one name hold the same numbers (to the
+// file's four decimals). With the climate, the intake charts draw the intake
+// the climate allows: they name it as the file does (actualFI), and their
+// feed conversions say on which intake they are.
+TEST_F(PigRunFixture, ChartsAndFileColumnsOfOneNameHoldTheSameNumbers) {
+    struct Case {
+        bool climate;
+        int page, slot;
+        const char* legend;
+        const char* column;
+    };
+    for (const Case& k : {Case{false, 6, 11, "daily FI (kg/d)", "FI_actual"}, Case{false, 6, 12, "cum FCR (kg/kg)", "CUM_FCR"},
+                          Case{false, 6, 13, "FCR (kg/kg)", "FCR"}, Case{false, 10, slot::simulated_cum, "FI sim", "CUM_FI"},
+                          Case{true, 6, 11, "actualFI (kg/d)", "actualFI"}, Case{true, 9, slot::simulated, "actualFI sim", "actualFI"},
+                          Case{true, 6, 12, "cum FCR on actualFI (kg/kg)", nullptr},
+                          Case{true, 10, slot::simulated_cum, "cum actualFI sim", nullptr}}) {
+        SCOPED_TRACE(k.legend);
+        climate = k.climate ? nutrient::readTempFile_rs(nutrient::pig_climate) : nutrient::default_climate(nutrient::pig_climate);
+        model.simulation5(inputs({false, k.climate}), *r, log);
+        const nutrient::ChartPage page = pig_chart_page(k.page, {*r, nullptr, &climate, model.sheets()}, {});
+        const nutrient::PageSeries* s = page.find(k.slot);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->legend, k.legend);
+        if (!k.column) continue;
+        auto c = kv::test::file_columns(simulated_values_text("P1", *r, climate, '.'));
+        const std::vector<double>& v = c.at(k.column);
+        ASSERT_EQ(s->points.size(), v.size());
+        for (std::size_t d = 0; d < v.size(); ++d) EXPECT_NEAR(s->points[d].y, v[d], 5.1e-5) << "day " << d + 1;
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/format.h"
 #include "app/text_file.h"
+#include "core/nutrient/file_columns.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "gui/nutrient/window_texts.h"
 #include "gui/pigmodel/pig_window_fixture.h"
@@ -541,6 +542,49 @@ TEST_F(PigWindow, TemperatureSetters) {
     w->AnimalSelect();
     EXPECT_EQ(t->StringGridTemp->Cells(1, 1), QString::number(static_cast<int>(f.store.ParT[other][8])));
     EXPECT_EQ(t->StringGridTemp->RowCount(), s().result()->duration + 1);
+}
+
+// At 45 °C on every day the pig cannot lose the heat it makes even without
+// eating. The intake charts draw no intake below 0 and name the intake they
+// draw (the climate's actualFI); the saved file writes no intake below 0 and
+// no FCR on a day without gain.
+TEST_F(PigWindow, AHeatInWhichThePigCannotEat) {
+    w->ButtonTemp->click();
+    nutrient::TemperaturePanel* t = w->PanelTemperature;
+    QTest::keyClicks(t->EditTemp, "45");
+    t->ButtonSetTemp->click();
+    t->CheckBoxTemp->click();
+    ASSERT_TRUE(s().result()->options.Temp);
+    ASSERT_LT(s().result()->Limit_Fi_250[1], 0);  // the day step's intake: less than no feed
+    w->Output->RadioGroupGrOutput->button(0)->click();
+    w->Output->ButtonF6->click();
+    EXPECT_EQ(w->Chart1->title().simplified(), "Feed conversion ratio on actualFI, the intake the climate allows");
+    EXPECT_EQ(w->renderer().series(11)->name(), "actualFI (kg/d)");
+    EXPECT_EQ(w->renderer().series(13)->name(), "FCR on actualFI (kg/kg)");
+    for (int code : {6, 9, 10}) {
+        w->showPage(code);
+        for (int slot : {kv::pigmodel::slot::simulated, 11, 12, 13, kv::pigmodel::slot::simulated_cum}) {
+            const QXYSeries* series = w->renderer().series(slot);
+            if (!series || !series->isVisible()) continue;
+            for (const QPointF& p : series->points()) EXPECT_GE(p.y(), 0) << "page " << code << " slot " << slot;
+        }
+    }
+    const QString file = QString::fromStdString((f.path() / "hot.csv").string());
+    ui::setSaveFileChooser([&](const QString&, const QString&, bool) { return file; });
+    w->Savethesimulatedvalues1->trigger();
+    ui::setSaveFileChooser({});
+    auto c = kv::test::file_columns(read_file(file.toStdString()));
+    for (const char* intake : {"FI_actual", "FI_heatstress", "FI_temp", "EN_temp", "actualFI", "En_temp"})
+        for (double v : c.at(intake)) EXPECT_GE(v, 0) << intake;
+    ASSERT_EQ(c.at("BWg").size(), static_cast<std::size_t>(s().result()->duration));
+    for (std::size_t d = 0; d < c.at("BWg").size(); ++d) {
+        EXPECT_EQ(std::isnan(c.at("FCR")[d]), c.at("BWg")[d] <= 0) << "day " << d + 1;
+        for (const char* ratio : {"FCR", "CUM_FCR"}) {
+            if (!std::isnan(c.at(ratio)[d])) {
+                EXPECT_GT(c.at(ratio)[d], 0) << ratio;
+            }
+        }
+    }
 }
 
 // A temperature keeps its sign: "-5" sets -5 °C on every day; one outside

@@ -8,6 +8,21 @@
 #include "app/text_file.h"
 
 namespace kv::fitting {
+
+double feed_conversion(double feed, double gain) {
+    if (!(gain > 0)) return std::nan("");
+    const double q = feed / gain;
+    return std::isfinite(q) ? q : std::nan("");
+}
+
+double gain_since_first_morning(const GrowthRunCommon& r, int d) {
+    return d == 1 ? r.gBW[1] : r.BW[d] + r.gBW[d] - r.BW[1];
+}
+
+double FCR(const GrowthRunCommon& r, int d) { return feed_conversion(r.FI_actual[d], r.gBW[d]); }
+
+double CUM_FCR(const GrowthRunCommon& r, int d) { return feed_conversion(r.FI_tot[d], gain_since_first_morning(r, d)); }
+
 namespace {
 
 template <class R>
@@ -26,19 +41,11 @@ Column<R> aa(std::string name, AaDaySeries GrowthRunCommon::*s, int row) {
     return {std::move(name), [s, row](const R& r, int d) { return (r.*s)[row][d]; }};
 }
 
-// FI_actual / gBW, undefined (NaN) when the gain is 0.
-double ratio(double a, double b) {
-    if (b == 0) return std::nan("");
-    const double q = a / b;
-    return std::isfinite(q) ? q : std::nan("");
-}
 
 template <class R>
 void add_ratio_columns(std::vector<Column<R>>& cols) {
-    cols.push_back({"FCR", [](const R& r, int d) { return ratio(r.FI_actual[d], r.gBW[d]); }});
-    cols.push_back({"CUM_FCR", [](const R& r, int d) {
-                        return d == 1 ? ratio(r.FI_tot[1], r.gBW[1]) : ratio(r.FI_tot[d], r.BW[d] + r.gBW[d] - r.BW[1]);
-                    }});
+    cols.push_back({"FCR", [](const R& r, int d) { return FCR(r, d); }});
+    cols.push_back({"CUM_FCR", [](const R& r, int d) { return CUM_FCR(r, d); }});
 }
 
 const char* const aa_suffix[12] = {"lys", "met", "cys", "try", "thr", "phe", "tyr", "leu", "iso", "val", "his", "arg"};

@@ -17,7 +17,8 @@
 // per animal and day beginning with the quoted identifier and the age; every
 // value "%12.4f" followed by ";". With the measured block, "dailyFIm",
 // "cumFIm" and "BWm" ("%6.3f", an unweighed day as "") follow the age.
-// An undefined ratio (FCR or CUM_FCR over a zero gain) is an empty field.
+// An undefined ratio (FCR or CUM_FCR where the gain is not positive) is an
+// empty field.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +39,17 @@ std::string parameter_archive_text(const EstimationGrid& grid, const std::string
                                    char decimal_separator);
 void write_parameter_archive(const std::filesystem::path& file, const EstimationGrid& grid,
                              const std::string& Animal_fname, int plan_index, char decimal_separator);
+
+// Feed per unit of gain (kg/kg); NaN (an empty field, no point on a chart)
+// where the gain is not positive: a day or a period without gain has no feed
+// conversion.
+double feed_conversion(double feed, double gain);
+// The gain from the first morning to the end of day d (kg).
+double gain_since_first_morning(const GrowthRunCommon& r, int d);
+// The files' FCR (FI_actual over the day's gain) and CUM_FCR (CUM_FI over
+// the gain since the first morning) of day d.
+double FCR(const GrowthRunCommon& r, int d);
+double CUM_FCR(const GrowthRunCommon& r, int d);
 
 // One model column of a simulated-values file: its name and the value of a
 // day (NaN writes an empty field).
