@@ -252,14 +252,22 @@ bool BroilerSession::select_animal(int row) {
     take_bird_parameters();
     const bool ok = simulation5();
     redraw();
+    force_for_the_bird(ok);
     return ok;
+}
+
+void BroilerSession::force_for_the_bird(bool simulated) {
+    // While the box is ticked the diets are forced for the bird simulated:
+    // another bird, or this one under its fit again, is forced anew (a
+    // refusal unticks the box and says why).
+    if (simulated && CheckBoxForcedReq) CheckBoxForcedReqClick();
 }
 
 void BroilerSession::reset_parameters() {
     Operation op(*this);
     if (!bird_) return;
     take_bird_parameters();
-    simulation5();
+    force_for_the_bird(simulation5());
     redraw();
 }
 

@@ -109,9 +109,11 @@ public:
     std::string grid_cell(int col, int row) const;
     int selected_row() const { return selected_row_; }
     // AnimalSelect on grid row r: reads the bird's records, takes its fitted
-    // parameters and simulates it. Without a plan it warns and stops.
+    // parameters and simulates it. Without a plan it warns and stops. While
+    // the forcing box is ticked the diets are then forced for the bird.
     bool select_animal(int row);
-    // "Reset": the selected bird's fitted parameters again.
+    // "Reset": the selected bird's fitted parameters again (and its forcing,
+    // as a selection).
     void reset_parameters();
     const FittedBird* bird() const { return bird_ ? &*bird_ : nullptr; }
     const fitting::AnimalRecords& records() const { return records_; }
@@ -228,6 +230,7 @@ private:
     void load_limits();
     void take_bird_parameters();
     bool force_diets();
+    void force_for_the_bird(bool simulated);
     int plan_field(int k, int column) const;
 
     Store& store_;

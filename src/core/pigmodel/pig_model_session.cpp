@@ -140,7 +140,7 @@ bool PigModelSession::take_settings(const PigModelSession& old) {
     return panel.FeedSequence == n;
 }
 
-bool PigModelSession::select_animal(const FittedPig& pig) {
+bool PigModelSession::simulate_animal(const FittedPig& pig) {
     animal_ = pig;
     have_animal_ = true;
     if (panel.FeedSequence < 1) {
@@ -152,11 +152,20 @@ bool PigModelSession::select_animal(const FittedPig& pig) {
     return ok;
 }
 
+bool PigModelSession::select_animal(const FittedPig& pig) {
+    const bool ok = simulate_animal(pig);
+    // While the box is ticked the diets are forced for the pig simulated:
+    // another pig, or this one under its fit again, is forced anew (a
+    // refusal unticks the box and says why).
+    if (ok && CheckBoxForcedReq) CheckBoxForcedReqClick();
+    return ok;
+}
+
 bool PigModelSession::move_parameter(int k, double v) {
     FittedPig pig = animal_;
     parameter(pig.X, k) = v;
     const GrowthParameters before = animal_.X;
-    if (select_animal(pig)) return true;
+    if (simulate_animal(pig)) return true;
     if (run_failed_) animal_.X = before;
     return false;
 }

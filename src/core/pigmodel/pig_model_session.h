@@ -95,7 +95,8 @@ public:
     // (the caller then chooses one).
     bool take_settings(const PigModelSession& old);
 
-    // The animal to simulate; runs it when a plan is chosen.
+    // The animal to simulate; runs it when a plan is chosen. While the
+    // forcing box is ticked the diets are then forced for it.
     bool select_animal(const FittedPig& pig);
     // A parameter slider: growth parameter k of the animal set to v and the
     // animal simulated. A value at which the run fails is refused: the
@@ -167,6 +168,8 @@ private:
     int napk2() const override;
 
     bool run_or_report(bool report);
+    // The animal with these parameters simulated, the diets as they are.
+    bool simulate_animal(const FittedPig& pig);
     PigRunInputs run_inputs(std::vector<std::string>& messages) const;
     void message(const std::string& text, const std::string& title = "", SessionMessage::Kind k = SessionMessage::Warning) const;
     void redraw() const;

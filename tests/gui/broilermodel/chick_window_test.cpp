@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 #include "app/format.h"
 #include "app/text_file.h"
@@ -502,6 +503,79 @@ TEST(ChickWindow, SearchShowsProgressBlocksInputAndCancels) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
+}
+
+// While the forcing box is ticked the diets are forced for the bird
+// simulated: another bird clicked, or "Refresh" after a new fit of the bird,
+// forces them anew, as unticking and ticking the box would. (Forcing again
+// starts from other diets, and so from other switch days and, for P, from
+// another bone reserve: crude protein and amino acids land within 2 %, P
+// within 10 %; those of another bird lie 5 % and more away.)
+TEST(ChickWindow, TheForcedDietsFollowTheBirdSimulated) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    nutrient::DietPanelWidget* p = w->PanelFeed;
+    // Crude protein and the amino acids of every diet in use; P apart.
+    using Forced = std::vector<double>;
+    auto forced = [&] {
+        const kv::nutrient::DietPanel& panel = w->session().panel;
+        Forced v;
+        for (int d = 1; d <= (panel.CheckBoxDiet3 ? 3 : panel.CheckBoxDiet2 ? 2 : 1); ++d) {
+            v.push_back(panel.diet[d].CP);
+            for (int k = 2; k <= 13; ++k) v.push_back(panel.diet[d].AA[k]);
+        }
+        return v;
+    };
+    auto forced_P = [&] {
+        Forced v;
+        const kv::nutrient::DietPanel& panel = w->session().panel;
+        for (int d = 1; d <= (panel.CheckBoxDiet3 ? 3 : panel.CheckBoxDiet2 ? 2 : 1); ++d)
+            v.push_back(panel.number(d, kv::nutrient::rP));
+        return v;
+    };
+    auto force_afresh = [&] {
+        p->CheckBoxForcedReq->click();
+        p->CheckBoxForcedReq->click();
+        EXPECT_TRUE(p->CheckBoxForcedReq->isChecked());
+    };
+    // The largest difference of two forcings, relative to the value.
+    auto apart = [](const Forced& a, const Forced& b) {
+        EXPECT_EQ(a.size(), b.size());
+        double most = 0;
+        for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
+            most = std::max(most, std::abs(a[k] - b[k]) / std::max(std::abs(b[k]), 1e-9));
+        return most;
+    };
+    w->ButtonPpanel->click();
+    p->CheckBoxForcedReq->click();
+    ASSERT_TRUE(w->session().CheckBoxForcedReq);
+    const Forced first = forced();
+
+    w->ButtonAnimal->click();
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 5).center());
+    ASSERT_EQ(w->session().simulated_id(), f.store.ParIDT_Broiler[5]);
+    EXPECT_TRUE(p->CheckBoxForcedReq->isChecked());
+    const Forced clicked = forced();
+    EXPECT_GT(apart(clicked, first), 0.05);
+    const Forced clicked_P = forced_P();
+    force_afresh();
+    EXPECT_LT(apart(clicked, forced()), 0.02);
+    EXPECT_LT(apart(clicked_P, forced_P()), 0.1);
+
+    // The bird fitted again, with a larger protein deposition.
+    f.store.ParT_Broiler[5][2] *= 1.3;
+    w->ButtonRefresh->click();
+    ASSERT_EQ(w->session().simulated_id(), f.store.ParIDT_Broiler[5]);
+    EXPECT_TRUE(p->CheckBoxForcedReq->isChecked());
+    const Forced refreshed = forced();
+    EXPECT_GT(apart(refreshed, clicked), 0.05);
+    const Forced refreshed_P = forced_P();
+    force_afresh();
+    EXPECT_LT(apart(refreshed, forced()), 0.02);
+    EXPECT_LT(apart(refreshed_P, forced_P()), 0.1);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    closeWindow(w);
 }
 
 // Every chart page shows every simulated day: the P and N pages too run to

@@ -347,6 +347,77 @@ TEST_F(PigWindow, ForcingRefusal) {
     EXPECT_EQ(s().panel.text(content_tag(1, kv::nutrient::rCP)), cp);
 }
 
+// While the forcing box is ticked the diets are forced for the pig
+// simulated: another pig clicked, or "Refresh" after a new fit of the pig,
+// forces them anew, as unticking and ticking the box would. (Forcing again
+// starts from other diets, and so from other switch days and, for P, from
+// another bone reserve: crude protein and amino acids land within 2 %, P
+// within 10 %; those of another pig lie 5 % and more away.)
+TEST_F(PigWindow, TheForcedDietsFollowThePigSimulated) {
+    nutrient::DietPanelWidget* p = panel();
+    // Crude protein and the amino acids of every diet in use; P apart.
+    using Forced = std::vector<double>;
+    auto forced = [&] {
+        const kv::nutrient::DietPanel& d = s().panel;
+        Forced v;
+        for (int k = 1; k <= (d.CheckBoxDiet3 ? 3 : d.CheckBoxDiet2 ? 2 : 1); ++k) {
+            v.push_back(d.diet[k].CP);
+            for (int a = 2; a <= 13; ++a) v.push_back(d.diet[k].AA[a]);
+        }
+        return v;
+    };
+    auto forced_P = [&] {
+        Forced v;
+        const kv::nutrient::DietPanel& d = s().panel;
+        for (int k = 1; k <= (d.CheckBoxDiet3 ? 3 : d.CheckBoxDiet2 ? 2 : 1); ++k) v.push_back(d.number(k, kv::nutrient::rP));
+        return v;
+    };
+    auto force_afresh = [&] {
+        p->CheckBoxForcedReq->click();
+        p->CheckBoxForcedReq->click();
+        EXPECT_TRUE(p->CheckBoxForcedReq->isChecked());
+    };
+    auto apart = [](const Forced& a, const Forced& b) {
+        EXPECT_EQ(a.size(), b.size());
+        double most = 0;
+        for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
+            most = std::max(most, std::abs(a[k] - b[k]) / std::max(std::abs(b[k]), 1e-9));
+        return most;
+    };
+    MessageDlgScript boxes;
+    w->ButtonPpanel->click();
+    p->CheckBoxForcedReq->click();
+    ASSERT_TRUE(s().CheckBoxForcedReq);
+    const Forced first = forced();
+
+    // Pig 5 deposits more protein than pig 1.
+    f.store.ParT[5][2] *= 1.3;
+    w->ButtonAnimal->click();
+    w->ButtonRefresh->click();
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 5).center());
+    ASSERT_EQ(s().animal().id, f.store.ParIDT[5]);
+    EXPECT_TRUE(p->CheckBoxForcedReq->isChecked());
+    const Forced clicked = forced();
+    EXPECT_GT(apart(clicked, first), 0.05);
+    const Forced clicked_P = forced_P();
+    force_afresh();
+    EXPECT_LT(apart(clicked, forced()), 0.02);
+    EXPECT_LT(apart(clicked_P, forced_P()), 0.1);
+
+    // The pig fitted again, with a larger protein deposition still.
+    f.store.ParT[5][2] *= 1.3;
+    w->ButtonRefresh->click();
+    ASSERT_EQ(s().animal().id, f.store.ParIDT[5]);
+    EXPECT_TRUE(p->CheckBoxForcedReq->isChecked());
+    const Forced refreshed = forced();
+    EXPECT_GT(apart(refreshed, clicked), 0.05);
+    const Forced refreshed_P = forced_P();
+    force_afresh();
+    EXPECT_LT(apart(refreshed, forced()), 0.02);
+    EXPECT_LT(apart(refreshed_P, forced_P()), 0.1);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+}
+
 // The search shows its progress in a modal dialog, takes no second start,
 // and ends with the best switch values and the forcing on.
 TEST_F(PigWindow, SearchRunsToTheEnd) {
