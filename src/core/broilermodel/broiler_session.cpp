@@ -108,11 +108,21 @@ void BroilerSession::start(bool refresh) {
     // simulation length, the energy system, the plan with the diets (unless
     // they are still the plan's diets of the tables read before, which the
     // new tables then fill again) and the forcing box, and the bird.
+    // A plan the user did not choose follows the plan of the last fit, and
+    // one the new plans no longer hold gives way to it; the window says so.
     const bool keep = refresh && started_;
     const DietPanel old_panel = panel;
-    const int old_plan = keep ? old_panel.FeedSequence : 0;
-    const bool keep_diets = old_plan >= 1 && old_plan <= tables->sequence_size &&
-                            !old_panel.is_fill_of(tables_->plans[old_plan], tables_->feeds, P_dig, systems_);
+    const std::string old_name =
+        keep ? nutrient::plan_name(tables_->plans, tables_->sequence_size, old_panel.FeedSequence) : std::string();
+    const bool changed = !old_name.empty() && !old_panel.is_fill_of(tables_->plans[old_panel.FeedSequence],
+                                                                    tables_->feeds, P_dig, systems_);
+    RefreshPlan next;
+    next.plan = store_.FeedSequence_itemindex_Broiler;
+    if (keep)
+        next = plan_after_refresh(old_name, plan_chosen_ || changed, store_.FeedSequence_itemindex_Broiler,
+                                  tables->plans, tables->sequence_size, "birds");
+    const bool keep_diets = next.kept && changed;
+    const bool chosen = next.kept && plan_chosen_;
     const bool forced = CheckBoxForcedReq;
     const std::string old_bird = keep && bird_ ? bird_->id : std::string();
 
@@ -161,13 +171,15 @@ void BroilerSession::start(bool refresh) {
     // fit) filled from the tables; outside the plans read, none.
     const int energy = keep ? old_panel.ComboBoxNE : 1;
     started_ = true;
+    plan_chosen_ = chosen;
     if (keep_diets) {
         panel = old_panel;
+        panel.FeedSequence = next.plan;
         CheckBoxForcedReq = forced;
     } else {
         panel = DietPanel(broiler_panel);
         panel.ComboBoxNE = energy;
-        const int k = old_plan >= 1 && old_plan <= tables_->sequence_size ? old_plan : store_.FeedSequence_itemindex_Broiler;
+        const int k = next.plan;
         if (k >= 1 && k <= tables_->sequence_size) {
             try {
                 panel.fill(tables_->plans[k], tables_->feeds, P_dig, systems_);
@@ -181,9 +193,12 @@ void BroilerSession::start(bool refresh) {
     int row = 1;
     const auto same = std::find_if(birds_.begin(), birds_.end(), [&](const FittedBird& b) { return b.id == old_bird; });
     if (same != birds_.end()) row = static_cast<int>(same - birds_.begin()) + 1;
-    if (!birds_.empty()) select_animal(row);
+    // A refresh that leaves no plan says so once, below, instead of asking
+    // for one when it selects the bird.
+    if (!birds_.empty() && (next.message.empty() || panel.FeedSequence >= 1)) select_animal(row);
     panel.ComboBoxNE = energy;
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    if (!next.message.empty()) message(next.message, "Refresh", SessionMessage::Information);
 }
 
 void BroilerSession::load_limits() {
@@ -284,12 +299,19 @@ bool BroilerSession::choose_plan(int k) {
         return false;
     }
     panel.FeedSequence = k;
+    plan_chosen_ = true;
     picked_.reset();
     if (bird_) {
         simulation5();
         redraw();
     }
     return true;
+}
+
+std::string BroilerSession::fit_plan_note() const {
+    if (!bird_) return {};
+    return nutrient::fit_plan_note(bird_->id, static_cast<int>(bird_->par[7]), panel.FeedSequence, tables_->plans,
+                                   tables_->sequence_size);
 }
 
 std::string BroilerSession::parameter_text(int k) const {

@@ -35,6 +35,7 @@
 #include "growthfit/engine/animal_records.h"
 #include "nutrient/climate_table.h"
 #include "nutrient/diet_panel.h"
+#include "nutrient/fit_plan.h"
 #include "nutrient/solver_log.h"
 #include "nutrient/switch_search.h"
 
@@ -97,6 +98,9 @@ public:
     // simulation length, the energy system, the plan and the diets changed
     // since it filled them (unchanged diets are filled again from the new
     // tables), the forcing box, and the bird simulated while it is listed.
+    // A plan the user did not choose follows the plan of the last fit, and
+    // one the plans no longer hold gives way to it; a message says so
+    // (nutrient::plan_after_refresh).
     // While the store's data set has no fit yet, nothing changes: false,
     // with a message that says why.
     bool refresh();
@@ -127,7 +131,10 @@ public:
     // Plan k (1..plan_count) fills the diet panel and simulates the selected
     // bird; the prompt item (0) changes nothing. False when the plan was not
     // taken (the prompt item, or a plan the panel refuses, with a message).
+    // A plan the user chose stays at "Refresh" while the plans hold it.
     bool choose_plan(int k);
+    // What the window says of the plan the bird was fitted under.
+    std::string fit_plan_note() const;
 
     // --- Parameters ----------------------------------------------------
     // Parameter k (1..5: Precocity, meanPD, Y1, Y2, BW_init in g).
@@ -259,6 +266,7 @@ private:
     bool run_failed_ = false;  // the last run started threw
     bool started_ = false;
     bool in_MinN_ = false;
+    bool plan_chosen_ = false;  // the user chose the plan in use
     int operation_depth_ = 0;
     bool failure_reported_ = false;
     bool limits_warned_ = false;

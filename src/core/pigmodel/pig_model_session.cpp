@@ -123,21 +123,28 @@ void PigModelSession::resimulate(bool with_forcing) {
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
 }
 
-bool PigModelSession::take_settings(const PigModelSession& old) {
+RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_fit_plan) {
     climate = old.climate;
     options = old.options;
     panel.ComboBoxNE = old.panel.ComboBoxNE;
     const int n = old.panel.FeedSequence;
-    if (n < 1 || n > in_.plan_count) return false;
-    if (!old.panel.is_fill_of(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_)) {
+    const std::string old_name = plan_name(old.in_.plans, old.in_.plan_count, n);
+    const bool changed = !old_name.empty() &&
+                         !old.panel.is_fill_of(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
+    const RefreshPlan next =
+        plan_after_refresh(old_name, old.plan_chosen_ || changed, last_fit_plan, in_.plans, in_.plan_count, "pigs");
+    if (next.plan < 1) return next;
+    if (next.kept && changed) {
         panel = old.panel;
+        panel.FeedSequence = next.plan;
         CheckBoxForcedReq = old.CheckBoxForcedReq;
+        plan_chosen_ = old.plan_chosen_;
         // The energy coefficients were read again.
         panel.NEFuncLabel(systems_);
-        return true;
+        return next;
     }
-    choose_plan(n);
-    return panel.FeedSequence == n;
+    choose_plan(next.plan, next.kept && old.plan_chosen_);
+    return next;
 }
 
 bool PigModelSession::simulate_animal(const FittedPig& pig) {
@@ -170,7 +177,7 @@ bool PigModelSession::move_parameter(int k, double v) {
     return false;
 }
 
-bool PigModelSession::choose_plan(int n) {
+bool PigModelSession::choose_plan(int n, bool by_user) {
     if (n < 1 || n > in_.plan_count) {
         message(kNoPlan);
         return false;
@@ -182,10 +189,16 @@ bool PigModelSession::choose_plan(int n) {
         return false;
     }
     panel.FeedSequence = n;
+    plan_chosen_ = by_user;
     picked_.reset();
     const bool ok = simulation5();
     redraw();
     return ok;
+}
+
+std::string PigModelSession::fit_plan_note() const {
+    if (!have_animal_) return {};
+    return nutrient::fit_plan_note(animal_.id, animal_.plan, panel.FeedSequence, in_.plans, in_.plan_count);
 }
 
 void PigModelSession::set_P(bool on) {

@@ -27,6 +27,7 @@
 #include "feeds/energy.h"
 #include "nutrient/climate_table.h"
 #include "nutrient/diet_panel.h"
+#include "nutrient/fit_plan.h"
 #include "nutrient/solver_log.h"
 #include "nutrient/switch_search.h"
 #include "pigmodel/pig_nutrient_model.h"
@@ -46,6 +47,7 @@ struct FittedPig {
     std::string id;
     GrowthParameters X;
     int first_age = 0, length = 0;
+    int plan = 0;  // the plan the fit was made under
 };
 
 // Growth parameter k of X: 1 Precocity, 2 meanPD, 3 FI50, 4 FI100, 5 BW_init
@@ -91,9 +93,10 @@ public:
     // set in `old`: the climate, the two options, the energy system, and the
     // plan with its diets and the forcing box. Diets the user has not changed
     // since their plan filled them are filled again from the new tables.
-    // Nothing runs. False when `old` had no plan that the new tables list
-    // (the caller then chooses one).
-    bool take_settings(const PigModelSession& old);
+    // A plan the user did not choose follows the plan of the last fit, and
+    // one the new plans no longer hold gives way to it (nutrient::
+    // plan_after_refresh); the message says so. Nothing runs.
+    nutrient::RefreshPlan take_settings(const PigModelSession& old, int last_fit_plan);
 
     // The animal to simulate; runs it when a plan is chosen. While the
     // forcing box is ticked the diets are then forced for it.
@@ -103,9 +106,12 @@ public:
     // parameter keeps the value of the last run (the failure is reported
     // once) and false is returned.
     bool move_parameter(int k, double v);
-    // Plan n (1..plan_count) fills the diets and runs; 0 warns and changes nothing.
-    bool choose_plan(int n);
+    // Plan n (1..plan_count) fills the diets and runs; 0 warns and changes
+    // nothing. by_user: the user chose it (a refresh keeps it then).
+    bool choose_plan(int n, bool by_user = false);
     int plan() const { return panel.FeedSequence; }
+    // What the window says of the plan the animal was fitted under.
+    std::string fit_plan_note() const;
 
     // One run of the selected animal; false (reported) when it failed.
     bool simulation5();
@@ -190,6 +196,7 @@ private:
     bool have_run_ = false;
     bool run_failed_ = false;  // the last run started threw
     bool in_MinN_ = false;
+    bool plan_chosen_ = false;  // the user chose the plan in use
     std::string refusal_;  // why the forcing was refused during the search
 };
 

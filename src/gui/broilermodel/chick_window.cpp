@@ -126,6 +126,10 @@ void TChick::buildControls() {
     top->addWidget(ButtonTemp);
     top->addWidget(ButtonRefresh);
     root->addLayout(top);
+    LabelFitPlan = new QLabel(this);
+    LabelFitPlan->setObjectName(QStringLiteral("LabelFitPlan"));
+    LabelFitPlan->setWordWrap(true);
+    root->addWidget(LabelFitPlan);
 
     // The views and the chart over the sliders, the page selector beside
     // them all: its tallest page then needs no room of its own under the
@@ -360,6 +364,7 @@ void TChick::fillGrid() {
 void TChick::mirror() {
     BroilerSession& s = *session_;
     LabelFileName->setText(qs(s.data_set()));
+    LabelFitPlan->setText(qs(s.fit_plan_note()));
     {
         const QSignalBlocker block(ComboBoxFeedSequence);
         ComboBoxFeedSequence->setCurrentIndex(s.plan());

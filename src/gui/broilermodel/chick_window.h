@@ -47,6 +47,7 @@ public:
 
     // ---- controls (named as in the window's design) ----
     QLabel* LabelFileName = nullptr;
+    QLabel* LabelFitPlan = nullptr;  // the plan the bird on the chart was fitted under
     QComboBox* ComboBoxFeedSequence = nullptr;
     QPushButton *ButtonAnimal = nullptr, *ButtonPpanel = nullptr, *ButtonTemp = nullptr, *ButtonRefresh = nullptr;
     ui::StringGrid* ID_Grid = nullptr;

@@ -201,11 +201,12 @@ void TTempPig::start(bool refresh) {
     next->hooks.ran = [this] { afterRun(); };
     next->hooks.redraw = [this] { KivalasztottAbra(); };
     next->hooks.message = [this](const SessionMessage& m) { report(m); };
-    // A refresh takes the new tables and fits and keeps what the user set.
-    bool keptPlan = false;
-    std::string keptPig;
-    if (refresh && session_) {
-        keptPlan = next->take_settings(*session_);
+    // A refresh takes the new tables and fits and keeps what the user set;
+    // it says when it takes another plan.
+    const bool carried = refresh && session_;
+    std::string keptPig, planMessage;
+    if (carried) {
+        planMessage = next->take_settings(*session_, store_.FeedSequence_itemindex).message;
         if (session_->result()) keptPig = session_->animal().id;
     }
     session_ = std::move(next);
@@ -227,7 +228,7 @@ void TTempPig::start(bool refresh) {
         ComboBoxFeedSequence->addItem("Select a feed sequence plan");
         for (int n = 1; n <= session_->inputs().plan_count; ++n)
             ComboBoxFeedSequence->addItem(qs(session_->inputs().plans[n][2]));
-        const int plan = keptPlan ? session_->plan() : store_.FeedSequence_itemindex;
+        const int plan = carried ? session_->plan() : store_.FeedSequence_itemindex;
         ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan <= session_->inputs().plan_count ? plan : 0);
     }
     dataSet_ = store_.Animal_fname;
@@ -235,7 +236,7 @@ void TTempPig::start(bool refresh) {
     listAnimals();
     if (!dataError.empty())
         MyMessageDlg(qs("The measured records cannot be shown: " + dataError), mtWarning, {mbOK}, {"OK"}, QString(), this);
-    if (!keptPlan && ComboBoxFeedSequence->currentIndex() > 0)
+    if (!carried && ComboBoxFeedSequence->currentIndex() > 0)
         request([&] { session_->choose_plan(ComboBoxFeedSequence->currentIndex()); });
 
     if (!refresh) {
@@ -247,9 +248,12 @@ void TTempPig::start(bool refresh) {
         for (int r = ID_Grid->RowCount() - 1; r >= 1; --r)
             if (!keptPig.empty() && ID_Grid->Cells(1, r).toStdString() == keptPig) row = r;
         ID_Grid->setRow(row);
-        AnimalSelect();
+        // A refresh that leaves no plan says so once, below; otherwise the
+        // pig is simulated (or the plan asked for).
+        if (planMessage.empty() || session_->plan() >= 1) AnimalSelect();
     }
     request([&] { session_->set_energy_system(refresh ? session_->panel.ComboBoxNE : 2); });
+    if (!planMessage.empty()) MyMessageDlg(qs(planMessage), mtInformation, {mbOK}, {"OK"}, "Refresh", this);
 }
 
 void TTempPig::listAnimals() {
@@ -296,7 +300,8 @@ void TTempPig::AnimalSelect() {
     ID_Grid->setPaintedCell(1, r, kSkyBlue);
     if (ID_Grid->Cells(2, r).isEmpty()) return;
     const kv::stochastic::PigRow& p = pigs_->ParT(r);
-    const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9])};
+    const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9]),
+                        static_cast<int>(p[7])};
     param5SlideInit();
     for (int k = 1; k <= 5; ++k) {
         const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);
@@ -344,7 +349,7 @@ void TTempPig::ButtonReset5Click() {
 
 void TTempPig::ComboBoxFeedSequenceClick(int item) {
     if (!volt_activate_ || inTrInit_ || item == 0) return;
-    request([&] { session_->choose_plan(item); });
+    request([&] { session_->choose_plan(item, true); });
     // A pig highlighted while no plan was chosen is simulated now.
     if (selectedRow_ < 1 && ID_Grid->Row() >= 1) AnimalSelect();
 }
@@ -366,6 +371,7 @@ void TTempPig::syncPanel() {
     const auto& p = session_->picked();
     const int position = p ? trackPosition(p->cur, p->L, p->U, nutrient::kCompositionWidth) : 0;
     PanelFeed->showState(session_->panel, p, position, session_->CheckBoxForcedReq);
+    LabelFitPlan->setText(qs(session_->fit_plan_note()));
     const QSignalBlocker b1(PanelFeed->CheckBoxP), b2(PanelTemperature->CheckBoxTemp);
     PanelFeed->CheckBoxP->setChecked(session_->options.P);
     PanelTemperature->CheckBoxTemp->setChecked(session_->options.Temp);

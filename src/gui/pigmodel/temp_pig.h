@@ -66,6 +66,7 @@ public:
     // ---- controls (named as in the window's design) ----
     QComboBox* ComboBoxFeedSequence = nullptr;
     QLabel* LabelFileName = nullptr;
+    QLabel* LabelFitPlan = nullptr;  // the plan the pig on the chart was fitted under
     QPushButton *ButtonAnimal = nullptr, *ButtonTemp = nullptr, *ButtonPpanel = nullptr, *ButtonRefresh = nullptr;
     ui::StringGrid* ID_Grid = nullptr;
     nutrient::TemperaturePanel* PanelTemperature = nullptr;  // StringGridTemp and PanelTemp

@@ -102,6 +102,10 @@ QWidget* TTempPig::buildLeft() {
     lines->addWidget(ComboBoxFeedSequence, 0, 1);
     lines->addWidget(new QLabel("FI-BW data file"), 1, 0);
     lines->addWidget(LabelFileName, 1, 1);
+    LabelFitPlan = new QLabel;
+    LabelFitPlan->setObjectName("LabelFitPlan");
+    LabelFitPlan->setWordWrap(true);
+    lines->addWidget(LabelFitPlan, 2, 0, 1, 2);
     lines->setColumnStretch(1, 1);
     v->addLayout(lines);
 

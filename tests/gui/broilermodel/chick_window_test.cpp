@@ -18,6 +18,7 @@
 #include "app/text_file.h"
 #include "broilermodel/chick_window.h"
 #include "core/broilermodel/session_fixture.h"
+#include "feeds/plan_file.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
 #include "gui/nutrient/window_texts.h"
@@ -344,6 +345,56 @@ TEST(ChickWindow, RefreshKeepsWhatTheUserSet) {
     EXPECT_EQ(w->selection().abra, 11);
     EXPECT_FALSE(w->Output->PanelO[1]->isHidden());
     EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+}
+
+// Beside the plan list the window says under which plan the bird on the
+// chart was fitted. At "Refresh" after fits under another plan, a plan the
+// window took from the fits follows them, and says so; a plan deleted in the
+// plan editor gives way to the plan of the last fit, said too.
+TEST(ChickWindow, RefreshSaysWhichPlanItTakes) {
+    Fixture f;
+    QPointer<TChick> w = f.open();
+    const QString id = QString::fromStdString(w->session().simulated_id());
+    const QString plan5 = w->ComboBoxFeedSequence->itemText(5), plan6 = w->ComboBoxFeedSequence->itemText(6);
+    EXPECT_EQ(w->LabelFitPlan->text(), QString("%1 was fitted under \"%2\".").arg(id, plan6));
+    for (int r = 1; r <= f.store.ParT_size_Broiler; ++r) f.store.ParT_Broiler[r][7] = 5;
+    f.store.FeedSequence_itemindex_Broiler = 5;
+    {
+        MessageDlgScript boxes;
+        w->ButtonRefresh->click();
+        EXPECT_EQ(boxes.texts(), QStringList{QString("The last birds were fitted under \"%1\": the window, which had "
+                                                     "taken \"%2\" from the fits before, now simulates under \"%1\".")
+                                                 .arg(plan5, plan6)});
+    }
+    EXPECT_EQ(w->session().plan(), 5);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 5);
+    EXPECT_EQ(w->LabelFitPlan->text(), QString("%1 was fitted under \"%2\".").arg(id, plan5));
+
+    // The user's own plan, chosen, then deleted in the plan editor.
+    const std::filesystem::path file = f.dir.path() / std::string(feedsequenceplans_csv_name);
+    auto plans = std::make_unique<PlanTable>();
+    int n = 0;
+    read_plans_file(file, *plans, n);
+    (*plans)[n + 1] = (*plans)[6];
+    (*plans)[n + 1][1] = std::to_string(n + 1);
+    (*plans)[n + 1][2] = "My plan";
+    save_plans(file, *plans, n + 1);
+    w->ButtonRefresh->click();
+    w->ComboBoxFeedSequence->setCurrentIndex(n + 1);
+    emit w->ComboBoxFeedSequence->activated(n + 1);
+    ASSERT_EQ(w->session().plan(), n + 1);
+    EXPECT_EQ(w->LabelFitPlan->text(),
+              QString("%1 was fitted under \"%2\"; it is simulated under the plan chosen above.").arg(id, plan5));
+    save_plans(file, *plans, n);
+    MessageDlgScript boxes;
+    w->ButtonRefresh->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString("The plan \"My plan\" is no longer in the plans file: the window now "
+                                                 "simulates under \"%1\", the plan of the last fit.")
+                                             .arg(plan5)});
+    EXPECT_EQ(w->session().plan(), 5);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 5);
+    EXPECT_EQ(w->session().simulated_id(), id.toStdString());
     closeWindow(w);
 }
 

@@ -21,6 +21,7 @@
 #include "app/format.h"
 #include "app/text_file.h"
 #include "core/nutrient/file_columns.h"
+#include "feeds/plan_file.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "gui/nutrient/window_texts.h"
 #include "gui/pigmodel/pig_window_fixture.h"
@@ -900,6 +901,80 @@ TEST_F(PigWindow, SaveTheSimulatedValues) {
 // the temperatures and the temperature option, the plan and the changed
 // diets, the chart page, and the pig simulated while it is still listed
 // (under its new fit).
+// Beside the plan list the window says under which plan the pig on the
+// chart was fitted. At "Refresh" after fits under another plan, a plan the
+// window took from the fits follows them, and says so; a plan the user chose
+// stays, and the note says it is not the plan of the fit.
+TEST_F(PigWindow, RefreshSaysWhenThePlanFollowsTheFits) {
+    const QString id = QString::fromStdString(s().animal().id);
+    const QString plan1 = w->ComboBoxFeedSequence->itemText(1), plan2 = w->ComboBoxFeedSequence->itemText(2),
+                  plan3 = w->ComboBoxFeedSequence->itemText(3);
+    EXPECT_EQ(w->LabelFitPlan->text(), QString("%1 was fitted under \"%2\".").arg(id, plan2));
+    auto fit_all_under = [&](int plan) {
+        for (int r = 1; r <= f.store.ParT_size; ++r) f.store.ParT[r][7] = plan;
+        f.store.FeedSequence_itemindex = plan;
+    };
+
+    fit_all_under(1);
+    {
+        MessageDlgScript boxes;
+        w->ButtonRefresh->click();
+        EXPECT_EQ(boxes.texts(), QStringList{QString("The last pigs were fitted under \"%1\": the window, which had taken "
+                                                     "\"%2\" from the fits before, now simulates under \"%1\".")
+                                                 .arg(plan1, plan2)});
+    }
+    EXPECT_EQ(s().plan(), 1);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 1);
+    EXPECT_EQ(w->LabelFitPlan->text(), QString("%1 was fitted under \"%2\".").arg(id, plan1));
+
+    // A plan the user chose stays, without a word; the note tells the fit's plan.
+    w->ComboBoxFeedSequence->setCurrentIndex(3);
+    w->ComboBoxFeedSequenceClick(3);
+    EXPECT_EQ(w->LabelFitPlan->text(),
+              QString("%1 was fitted under \"%2\"; it is simulated under the plan chosen above.").arg(id, plan1));
+    fit_all_under(2);
+    {
+        MessageDlgScript boxes;
+        w->ButtonRefresh->click();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    }
+    EXPECT_EQ(s().plan(), 3);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), plan3);
+    EXPECT_EQ(w->LabelFitPlan->text(),
+              QString("%1 was fitted under \"%2\"; it is simulated under the plan chosen above.").arg(id, plan2));
+}
+
+// A plan deleted in the plan editor: "Refresh" takes the plan of the last
+// fit and says so, instead of switching without a word.
+TEST_F(PigWindow, RefreshAfterThePlanWasDeletedSaysWhichPlanItTakes) {
+    const std::filesystem::path file = f.path() / std::string(feedsequenceplans_csv_name);
+    auto table = std::make_unique<PlanTable>();
+    PlanTable& plans = *table;
+    int n = 0;
+    read_plans_file(file, plans, n);
+    plans[n + 1] = plans[3];
+    plans[n + 1][1] = std::to_string(n + 1);
+    plans[n + 1][2] = "My plan";
+    save_plans(file, plans, n + 1);
+    w->ButtonRefresh->click();
+    ASSERT_EQ(w->ComboBoxFeedSequence->count(), n + 2);
+    w->ComboBoxFeedSequence->setCurrentIndex(n + 1);
+    w->ComboBoxFeedSequenceClick(n + 1);
+    ASSERT_EQ(s().plan(), n + 1);
+
+    save_plans(file, plans, n);  // the plan deleted
+    MessageDlgScript boxes;
+    w->ButtonRefresh->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString("The plan \"My plan\" is no longer in the plans file: the window now "
+                                                 "simulates under \"%1\", the plan of the last fit.")
+                                             .arg(w->ComboBoxFeedSequence->itemText(2))});
+    EXPECT_EQ(s().plan(), 2);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
+    ASSERT_NE(s().result(), nullptr);
+    EXPECT_EQ(s().result()->duration, s().animal().length);
+}
+
 TEST_F(PigWindow, RefreshTakesNewFitsAndKeepsWhatTheUserSet) {
     const int rows = w->ID_Grid->RowCount();
     s().set_all_temperatures("25");

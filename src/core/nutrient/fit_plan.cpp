@@ -1,0 +1,65 @@
+// The feed sequence plan of the fitted-animal windows against the plans the
+// fits were made under.
+#include "nutrient/fit_plan.h"
+
+namespace kv::nutrient {
+
+namespace {
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+int plan_named(const std::string& name, const PlanTable& plans, int plan_count) {
+    if (name.empty()) return 0;
+    for (int n = 1; n <= plan_count && n <= max_plan_count; ++n)
+        if (plans[n][2] == name) return n;
+    return 0;
+}
+
+}  // namespace
+
+std::string plan_name(const PlanTable& plans, int plan_count, int n) {
+    if (n < 1 || n > plan_count || n > max_plan_count) return {};
+    return plans[n][2];
+}
+
+std::string fit_plan_note(const std::string& id, int fit_plan, int plan_in_use, const PlanTable& plans,
+                          int plan_count) {
+    const std::string name = plan_name(plans, plan_count, fit_plan);
+    std::string note = id + " was fitted under " +
+                       (name.empty() ? std::string("a plan the plans file does not hold") : quoted(name));
+    if (name.empty() || fit_plan != plan_in_use)
+        note += plan_in_use >= 1 ? "; it is simulated under the plan chosen above" : "; choose a plan to simulate it";
+    return note + ".";
+}
+
+RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
+                               int plan_count, const std::string& animals) {
+    RefreshPlan r;
+    const std::string fit_name = plan_name(plans, plan_count, last_fit_plan);
+    const int fits = fit_name.empty() ? 0 : last_fit_plan;
+    if (old_name.empty()) {
+        // No plan yet: the plan of the last fit, as at opening.
+        r.plan = fits;
+        return r;
+    }
+    const int found = plan_named(old_name, plans, plan_count);
+    if (found >= 1 && (chosen || fits == 0 || fits == found)) {
+        r.plan = found;
+        r.kept = true;
+        return r;
+    }
+    if (found >= 1) {
+        // The window had taken the plan of the fits: it follows the fits.
+        r.plan = fits;
+        r.message = "The last " + animals + " were fitted under " + quoted(fit_name) + ": the window, which had taken " +
+                    quoted(old_name) + " from the fits before, now simulates under " + quoted(fit_name) + ".";
+        return r;
+    }
+    r.plan = fits;
+    r.message = "The plan " + quoted(old_name) + " is no longer in the plans file: " +
+                (fits >= 1 ? "the window now simulates under " + quoted(fit_name) + ", the plan of the last fit."
+                           : std::string("please select a feed sequence plan."));
+    return r;
+}
+
+}  // namespace kv::nutrient

@@ -1,0 +1,46 @@
+#pragma once
+// The feed sequence plan of the fitted-animal windows against the plans the
+// fits were made under: what the window says of the plan of the animal
+// shown, and which plan it takes when "Refresh" reads the plans and the fits
+// anew. Shared by the pig and the broiler windows.
+//
+// How to call it:
+//   label = nutrient::fit_plan_note("A1-01", fit_plan, window_plan, plans, plan_count);
+//   nutrient::RefreshPlan p = nutrient::plan_after_refresh(old_name, chosen, last_fit_plan, plans, plan_count, "pigs");
+//   if (!p.message.empty()) show(p.message);
+//
+// Plans are known by their names, which the plan editor keeps unique: a plan
+// deleted in the editor moves the later plans up, so an index alone may name
+// another plan after a refresh.
+#include <string>
+
+#include "app/plan.h"
+
+namespace kv::nutrient {
+
+// The name of plan n of the table, or "" when n is not one of its 1..plan_count plans.
+std::string plan_name(const PlanTable& plans, int plan_count, int n);
+
+// What the window says of the animal on the chart: the plan its fit was made
+// under (fit_plan, the plan index its fitted row carries) and whether the
+// window simulates it under another plan (plan_in_use, 0 for none).
+std::string fit_plan_note(const std::string& id, int fit_plan, int plan_in_use, const PlanTable& plans,
+                          int plan_count);
+
+// The plan a window takes at "Refresh", and what it says when it takes
+// another than the one it had without the user choosing it.
+struct RefreshPlan {
+    int plan = 0;       // the plan of the new table the window takes; 0: none (the user is asked to choose)
+    bool kept = false;  // the plan the window had, found again in the new table
+    std::string message;
+};
+// old_name: the window's plan (empty for none); chosen: the user chose it or
+// changed its diets; last_fit_plan: the plan of the last accepted fit of the
+// species; animals: "pigs" or "birds", for the message. The window keeps
+// its plan when the user chose it and the new table still holds it; a plan
+// the window took from the fits follows the fits; a plan the new table no
+// longer holds gives way to the plan of the last fit, or to none.
+RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
+                               int plan_count, const std::string& animals);
+
+}  // namespace kv::nutrient

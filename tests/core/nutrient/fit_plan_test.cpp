@@ -1,0 +1,74 @@
+#include "nutrient/fit_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::nutrient {
+namespace {
+
+PlanTable three_plans() {
+    PlanTable p;
+    const char* names[] = {"", "Single", "Biphase", "Triphase"};
+    for (int n = 1; n <= 3; ++n) p[n][2] = names[n];
+    return p;
+}
+
+// At "Refresh": a plan the user chose stays while the plans hold it (found by
+// its name, wherever a deletion moved it); a plan the window took from the
+// fits follows the plan of the last fit; a plan the plans no longer hold
+// gives way to the plan of the last fit, or to none. Each change the user
+// did not make is said.
+TEST(PlanAfterRefresh, KeepsTheUsersPlanAndSaysEveryOtherChange) {
+    const PlanTable plans = three_plans();
+    PlanTable moved = plans;  // "Single" deleted: the later plans moved up
+    moved[1][2] = "Biphase", moved[2][2] = "Triphase";
+    struct Case {
+        const char* old_name;
+        bool chosen;
+        int last_fit;
+        const PlanTable* table;
+        int count;
+        int plan;
+        bool kept;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", false, 2, &plans, 3, 2, false, ""},
+        {"", false, 7, &plans, 3, 0, false, ""},
+        {"Biphase", true, 1, &plans, 3, 2, true, ""},
+        {"Biphase", false, 2, &plans, 3, 2, true, ""},
+        {"Biphase", false, 0, &plans, 3, 2, true, ""},
+        {"Triphase", true, 1, &moved, 2, 2, true, ""},
+        {"Biphase", false, 1, &plans, 3, 1, false,
+         "The last pigs were fitted under \"Single\": the window, which had taken \"Biphase\" from the fits before, now "
+         "simulates under \"Single\"."},
+        {"Single", true, 1, &moved, 2, 1, false,
+         "The plan \"Single\" is no longer in the plans file: the window now simulates under \"Biphase\", the plan of "
+         "the last fit."},
+        {"Single", false, 0, &moved, 2, 0, false,
+         "The plan \"Single\" is no longer in the plans file: please select a feed sequence plan."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.old_name) + " chosen " + std::to_string(c.chosen) + " last fit " +
+                     std::to_string(c.last_fit));
+        const RefreshPlan r = plan_after_refresh(c.old_name, c.chosen, c.last_fit, *c.table, c.count, "pigs");
+        EXPECT_EQ(r.plan, c.plan);
+        EXPECT_EQ(r.kept, c.kept);
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
+TEST(FitPlanNote, NamesThePlanOfTheFitAndWhetherItIsTheOneSimulated) {
+    const PlanTable plans = three_plans();
+    EXPECT_EQ(fit_plan_note("A1-01", 2, 2, plans, 3), "A1-01 was fitted under \"Biphase\".");
+    EXPECT_EQ(fit_plan_note("A1-01", 2, 3, plans, 3),
+              "A1-01 was fitted under \"Biphase\"; it is simulated under the plan chosen above.");
+    EXPECT_EQ(fit_plan_note("A1-01", 0, 3, plans, 3),
+              "A1-01 was fitted under a plan the plans file does not hold; it is simulated under the plan chosen "
+              "above.");
+    EXPECT_EQ(fit_plan_note("A1-01", 2, 0, plans, 3),
+              "A1-01 was fitted under \"Biphase\"; choose a plan to simulate it.");
+    EXPECT_EQ(plan_name(plans, 3, 4), "");
+}
+
+}  // namespace
+}  // namespace kv::nutrient
