@@ -106,7 +106,7 @@ ChartPage daily_fi(const BroilerPageInputs& in) {
     b.on(2, in.temperature ? "climate-limited FI sim" : "DFI sim");
     for (int d = 1; d <= in.run.duration; ++d)
         b.point(2, d, 1000 * (in.temperature ? nutrient::shown_intake(s.Limit_Fi_250[d]) : s.FI_al[d]));
-    b.page().left_title = "Daily feed intake (g)";
+    b.page().left_title = "Daily feed intake (g/d)";
     return b.finish();
 }
 

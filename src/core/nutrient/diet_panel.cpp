@@ -205,11 +205,12 @@ void DietPanel::fill_column(int d, const feed_type& f, double P_dig) {
     c.digest[rOMD] = f1(f.OM_GT);
     c.digest[rCF] = f1(f.Fat_GT);
     c.digest[rCP] = c.digest[rCPdup] = f1(f.CP_GT);
+    // Every digestibility with one decimal, as the crude protein's beside
+    // them and as a slider move writes them.
     for (int code : aa_codes_fill_order) {
         const int row = aa_row_of_code(code);
         c.content[static_cast<std::size_t>(code)] = f2(feed_aa(f, row));
-        const bool one_decimal = code == rLys || code == rMet || code == rTrp || code == rThr;
-        c.digest[static_cast<std::size_t>(code)] = one_decimal ? f1(feed_aa_dig(f, row)) : f2(feed_aa_dig(f, row));
+        c.digest[static_cast<std::size_t>(code)] = f1(feed_aa_dig(f, row));
     }
     c.content[rCa] = f2(f.CaT);
     c.content[rP] = f2(f.PT);

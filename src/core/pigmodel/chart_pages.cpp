@@ -182,7 +182,7 @@ ChartPage page_9(const PageSource& src) {
     // climate allows; without it, the ad libitum intake.
     const bool temp = r.options.Temp;
     ChartPage p = frame(9, temp ? "Daily Feed Intake the climate allows (kg/d)" : "Daily Feed Intake (kg/d)",
-                        "Daily feed intake (kg)");
+                        "Daily feed intake (kg/d)");
     PageSeries& exp = p.add(slot::measured, "FI daily");
     PageSeries& sim = p.add(slot::simulated, temp ? "actualFI sim" : "DFI sim");
     if (const fitting::AnimalRecords* m = src.records)

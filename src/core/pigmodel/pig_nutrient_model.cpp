@@ -421,8 +421,12 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
     RunReport rep;
     for (int p = 1; p <= 3; ++p) {
         if (r.PD_limited[static_cast<std::size_t>(p)]) {
-            rep.LabelLimit = "Protein deposition is limited on day " +
-                             std::to_string(r.nap_l[static_cast<std::size_t>(p)] + (duration > 0 ? r.Agemm[1] : in.first_age) - 1);
+            // The age of the first limited day, and that day of the simulation
+            // (the Temperature view counts the simulated days).
+            const int day = r.nap_l[static_cast<std::size_t>(p)];
+            rep.LabelLimit = "Protein deposition is first limited at age " +
+                             std::to_string(day + (duration > 0 ? r.Agemm[1] : in.first_age) - 1) + " (simulated day " +
+                             std::to_string(day) + ")";
             rep.red_diet = p;
             rep.red_code = r.PD_AA_limited[static_cast<std::size_t>(p)];
             break;

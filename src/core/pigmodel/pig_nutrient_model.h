@@ -115,7 +115,7 @@ struct PigRunInputs {
 
 // What a run reports besides its series.
 struct RunReport {
-    std::string LabelLimit;     // "Protein deposition is limited on day " + age, or empty
+    std::string LabelLimit;     // the age and day first limited by an amino acid, or empty
     int red_diet = 0;           // the phase whose limiting amino acid is framed (0 none)
     int red_code = 0;           // its code 1..12
     double CalcNSurplus = 0;    // g

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "app/format.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 const char* const kContentHint = "Content (g/kg)";
 const char* const kDigestHint = "Digestibility (%)";
+const char* const kSIDHint = "Standardized ileal digestibility (%)";
 const char* const kPanelHint = "Click on a value to change it using a slider";
 
 using Row = DietPanelWidget::Row;
@@ -47,7 +49,7 @@ const Row kAminoAcids[] = {
     {"Phenylalanine", rPhe, true, true, false},   {"Tyrosine", rTyr, true, true, false},
     {"Leucine", rLeu, true, true, false},         {"Isoleucine", rIle, true, true, false},
     {"Valine", rVal, true, true, false},          {"Histidine", rHis, true, true, false},
-    {"Arginine", rArg, true, true, false},        {"kAA multiplier", rKA, true, false, true},
+    {"Arginine", rArg, true, true, false},        {"kAA multiplier, all diets", rKA, true, false, true},
 };
 
 constexpr int kEditWidth = 52;
@@ -70,7 +72,10 @@ void setLabelIfChanged(QLabel* l, const std::string& t) {
     if (l->text() != q) l->setText(q);
 }
 
-void headers(QGridLayout* g, QWidget* parent) {
+// Rows 0 and 1: each diet's name over its two columns, and the unit of
+// each column (the contents in g/kg; the digestibilities in %, the
+// amino acids' standardized ileal ones on their page).
+void headers(QGridLayout* g, QWidget* parent, const QString& digest) {
     for (int d = 1; d <= 3; ++d) {
         auto* h = new QLabel(QStringLiteral("Diet %1").arg(d), parent);
         h->setAlignment(Qt::AlignCenter);
@@ -78,6 +83,12 @@ void headers(QGridLayout* g, QWidget* parent) {
         f.setBold(true);
         h->setFont(f);
         g->addWidget(h, 0, 1 + 2 * (d - 1), 1, 2);
+        for (const auto& [column, unit] : {std::pair{0, QStringLiteral("g/kg")}, std::pair{1, digest}}) {
+            auto* u = new QLabel(unit, parent);
+            u->setObjectName(QStringLiteral("LabelUnit%1_%2").arg(d).arg(column == 0 ? "content" : "digest"));
+            u->setAlignment(Qt::AlignCenter);
+            g->addWidget(u, 1, 1 + 2 * (d - 1) + column);
+        }
     }
 }
 
@@ -274,10 +285,12 @@ QWidget* DietPanelWidget::buildPage(const char* name, const Row* rows, std::size
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(3);
     g->setVerticalSpacing(2);
-    headers(g, w);
+    const bool amino_acids = name == std::string_view("PanelAACP");
+    headers(g, w, amino_acids ? QStringLiteral("SID %") : QStringLiteral("dig. %"));
+    const QString digestHint = QString::fromLatin1(amino_acids ? kSIDHint : kDigestHint);
     for (std::size_t k = 0; k < count; ++k) {
         const Row& row = rows[k];
-        const int r = static_cast<int>(k) + 1;
+        const int r = static_cast<int>(k) + 2;
         g->addWidget(new QLabel(QString::fromLatin1(row.caption), w), r, 0);
         for (int d = 1; d <= (row.diet1_only ? 1 : 3); ++d) {
             const int col = 1 + 2 * (d - 1);
@@ -289,7 +302,7 @@ QWidget* DietPanelWidget::buildPage(const char* name, const Row* rows, std::size
                 g->addWidget(e, r, col);
             }
             if (row.content) g->addWidget(makeEdit(content_tag(d, row.code), QString::fromLatin1(kContentHint)), r, col);
-            if (row.digest) g->addWidget(makeEdit(digest_tag(d, row.code), QString::fromLatin1(kDigestHint)), r, col + 1);
+            if (row.digest) g->addWidget(makeEdit(digest_tag(d, row.code), digestHint), r, col + 1);
         }
         if (row.code == rP && !row.diet1_only && row.digest && name == std::string_view("PanelElementary")) {
             CheckBoxP = new QCheckBox(w);

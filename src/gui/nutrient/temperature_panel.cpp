@@ -28,7 +28,7 @@ TemperaturePanel::TemperaturePanel(QWidget* parent) : QWidget(parent) {
     StringGridTemp->setDefaultColWidth(52);
     StringGridTemp->setDefaultRowHeight(18);
     StringGridTemp->setRowRangeSelect(true);
-    StringGridTemp->setFixedWidth(28 + 2 * 52 + 24);
+    StringGridTemp->setFixedWidth(34 + 2 * 52 + 24);
     h->addWidget(StringGridTemp);
     connect(StringGridTemp, &ui::StringGrid::rowsPicked, this, &TemperaturePanel::pickRows);
 
@@ -154,7 +154,9 @@ void TemperaturePanel::showDays(const kv::nutrient::ClimateTable& climate, int d
     g->setUpdatesEnabled(false);
     g->setRowCount(0);
     g->setRowCount(duration + 1);
-    g->setColumnWidth(0, 28);
+    // The simulated day, its age and its temperature.
+    g->setColumnWidth(0, 34);
+    g->setCells(0, 0, QStringLiteral("Day"));
     g->setCells(1, 0, QStringLiteral("Age"));
     g->setCells(2, 0, QStringLiteral("°C"));
     for (int r = 1; r <= duration; ++r) {

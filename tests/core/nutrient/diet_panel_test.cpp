@@ -72,7 +72,7 @@ TEST_F(PanelFixture, FillOfOneTwoAndThreeDietPlans) {
     EXPECT_EQ(p.text(content_tag(2, rCPdup)), "160.0");
     EXPECT_EQ(p.text(content_tag(3, rLys)), " 8.00");
     EXPECT_EQ(p.text(digest_tag(1, rLys)), " 90.0");
-    EXPECT_EQ(p.text(digest_tag(1, rIle)), "85.50");
+    EXPECT_EQ(p.text(digest_tag(1, rIle)), " 85.5");  // one decimal for every digestibility of the column
     EXPECT_EQ(p.text(digest_tag(2, rP)), "55.00");
     EXPECT_EQ(p.diet[1].RE, "170.0");
     EXPECT_EQ(p.diet[3].CP, 140);

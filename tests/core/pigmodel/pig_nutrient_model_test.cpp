@@ -83,7 +83,8 @@ TEST_F(Fixture, LimitingAminoAcidOfThePhase) {
     EXPECT_EQ(r->nap_l[1], 1);
     EXPECT_EQ(rep.red_diet, 1);
     EXPECT_EQ(rep.red_code, 1);
-    EXPECT_EQ(rep.LabelLimit, "Protein deposition is limited on day 70");
+    // The age of the first limited day, named as an age, and its day of the simulation.
+    EXPECT_EQ(rep.LabelLimit, "Protein deposition is first limited at age 70 (simulated day 1)");
     EXPECT_EQ(red_rows(11)[1], 23);
 }
 

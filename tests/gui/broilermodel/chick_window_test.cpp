@@ -629,6 +629,39 @@ TEST(ChickWindow, TheForcedDietsFollowTheBirdSimulated) {
     closeWindow(w);
 }
 
+// The feed composition shows each column's unit over it, one decimal for
+// every digestibility of the amino-acid column and the kAA multiplier said
+// to act on all diets; "Refresh" shows only with the animal list.
+TEST(ChickWindow, FeedCompositionUnitsAndRefreshPlace) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    w->show();
+    nutrient::DietPanelWidget* p = w->PanelFeed;
+    EXPECT_TRUE(w->ButtonRefresh->isVisible());
+    w->ButtonPpanel->click();
+    EXPECT_FALSE(w->ButtonRefresh->isVisible());
+    for (QWidget* page : {p->PanelElementary, p->PanelAACP})
+        for (int d = 1; d <= 3; ++d) {
+            const auto* content = page->findChild<QLabel*>(QString("LabelUnit%1_content").arg(d));
+            const auto* digest = page->findChild<QLabel*>(QString("LabelUnit%1_digest").arg(d));
+            ASSERT_TRUE(content && digest);
+            EXPECT_EQ(content->text(), "g/kg");
+            EXPECT_EQ(digest->text(), page == p->PanelAACP ? "SID %" : "dig. %");
+        }
+    QStringList captions;
+    for (const QLabel* l : p->PanelAACP->findChildren<QLabel*>()) captions << l->text();
+    EXPECT_TRUE(captions.contains("kAA multiplier, all diets"));
+    for (int d = 1; d <= 3; ++d)
+        for (int code : {kv::nutrient::rCPdup, kv::nutrient::rLys, kv::nutrient::rCys, kv::nutrient::rArg}) {
+            const QString t = p->edit(digest_tag(d, code))->text().trimmed();
+            EXPECT_EQ(t.size() - t.indexOf('.') - 1, 1) << "diet " << d << " code " << code << ": " << t.toStdString();
+        }
+    w->ButtonAnimal->click();
+    EXPECT_TRUE(w->ButtonRefresh->isVisible());
+    closeWindow(w);
+}
+
 // Every chart page shows every simulated day: the P and N pages too run to
 // the last day of the saved file, whose surplus the label beside them sums.
 TEST(ChickWindow, EveryPageShowsTheLastSimulatedDay) {

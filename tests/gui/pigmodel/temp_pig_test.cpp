@@ -571,6 +571,55 @@ TEST_F(PigWindow, SearchCancelledWithAPickKeepsTheSliderTrue) {
     }
 }
 
+// Units and names as the guide gives them: each diet column's unit over
+// it, one decimal for every digestibility of the amino-acid column, the kAA
+// multiplier said to act on all diets, the limitation named by age and
+// simulated day, and the temperature grid's day, age and °C.
+TEST_F(PigWindow, UnitsAndNamesOnScreen) {
+    w->ButtonPpanel->click();
+    for (QWidget* page : {panel()->PanelElementary, panel()->PanelAACP}) {
+        const bool aa = page == panel()->PanelAACP;
+        for (int d = 1; d <= 3; ++d) {
+            const auto* content = page->findChild<QLabel*>(QString("LabelUnit%1_content").arg(d));
+            const auto* digest = page->findChild<QLabel*>(QString("LabelUnit%1_digest").arg(d));
+            ASSERT_TRUE(content && digest) << d;
+            EXPECT_EQ(content->text(), "g/kg");
+            EXPECT_EQ(digest->text(), aa ? "SID %" : "dig. %");
+        }
+    }
+    QStringList captions;
+    for (const QLabel* l : panel()->PanelAACP->findChildren<QLabel*>()) captions << l->text();
+    EXPECT_TRUE(captions.contains("kAA multiplier, all diets")) << captions.join("|").toStdString();
+    EXPECT_EQ(panel()->edit(digest_tag(1, kv::nutrient::rCys))->toolTip(), "Standardized ileal digestibility (%)");
+    // One count of decimals down each diet's digestibility column of the amino-acid view.
+    for (int d = 1; d <= 3; ++d) {
+        if (text(digest_tag(d, kv::nutrient::rCPdup)).trimmed().isEmpty()) continue;
+        for (int code : {kv::nutrient::rCPdup, kv::nutrient::rLys, kv::nutrient::rMet, kv::nutrient::rCys,
+                         kv::nutrient::rTrp, kv::nutrient::rThr, kv::nutrient::rPhe, kv::nutrient::rTyr,
+                         kv::nutrient::rLeu, kv::nutrient::rIle, kv::nutrient::rVal, kv::nutrient::rHis,
+                         kv::nutrient::rArg}) {
+            const QString t = text(digest_tag(d, code)).trimmed();
+            EXPECT_EQ(t.size() - t.indexOf('.') - 1, 1) << "diet " << d << " code " << code << ": " << t.toStdString();
+        }
+    }
+    // A lysine-poor diet 1: deposition is limited from the first day.
+    panel()->ButtonAminoAcid->click();
+    const int lys = content_tag(1, kv::nutrient::rLys);
+    QTest::mousePress(panel()->edit(lys), Qt::RightButton);
+    panel()->TrackBarSl->setPosition(0);
+    const kv::pigmodel::PigNutrientResult& r = *s().result();
+    ASSERT_TRUE(r.PD_limited[1]);
+    EXPECT_EQ(w->LabelLimit->text(), QString("Protein deposition is first limited at age %1 (simulated day %2)")
+                                         .arg(r.Agemm[r.nap_l[1]])
+                                         .arg(r.nap_l[1]));
+    w->ButtonTemp->click();
+    ui::StringGrid* grid = w->PanelTemperature->StringGridTemp;
+    EXPECT_EQ(grid->Cells(0, 0), "Day");
+    EXPECT_EQ(grid->Cells(1, 0), "Age");
+    EXPECT_EQ(grid->Cells(2, 0), "°C");
+    EXPECT_EQ(grid->Cells(1, r.nap_l[1]), QString::number(r.Agemm[r.nap_l[1]]));
+}
+
 // The temperature setters: all days, an age ramp (and its refusal), reset;
 // the grid follows the values and the animal's ages.
 TEST_F(PigWindow, TemperatureSetters) {
