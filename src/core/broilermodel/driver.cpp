@@ -38,10 +38,8 @@ void check_feed(int feed, int i) {
 
 int diet_phase(const PhaseSwitches& sw, int i, double BW) {
     if (!sw.diet2) return 1;
-    int phase = 1;
-    if ((sw.cond2 == 1 && i - 1 >= sw.value2) || (sw.cond2 == 2 && BW >= sw.value2)) phase = 2;
-    if (sw.diet3 && ((sw.cond3 == 1 && i >= sw.value3) || (sw.cond3 == 2 && BW >= sw.value3))) phase = 3;
-    return phase;
+    // The estimation's rule, which fitted the bird, at the estimation's age.
+    return switched_phase(sw.cond2, sw.value2, sw.diet3, sw.cond3, sw.value3, broiler_switch_age(i), BW);
 }
 
 double n_surplus(const BroilerDayState& s, int duration) {

@@ -38,9 +38,9 @@ struct PhaseSwitches {
     int value2 = 0, value3 = 0;         // the whole switch values
 };
 
-// Diet phase of day i (1, 2, 3): diet 2 from the day after the switch age
-// (day i - 1 >= value) or from the body weight of the morning, diet 3 from
-// its switch day (day i >= value) or weight; diet 3 only with diet 2 on.
+// Diet phase of day i (1, 2, 3): each diet from the day after its switch
+// age (day i - 1 >= value, as the estimation switches: broiler_switch_age)
+// or from the body weight of the morning; diet 3 only with diet 2 on.
 int diet_phase(const PhaseSwitches& sw, int i, double BW);
 
 // A day's climate comes from a table of the simulated days.

@@ -104,8 +104,7 @@ void BroilerGrowthModel::setup(const GrowthParameters& X, const RunSpan& span, B
 }
 
 int BroilerGrowthModel::phase_of_day(const BroilerGrowthResult& r, int i) const {
-    // An age condition counts the days since the first day.
-    return plan_.phase(i - 1, r.BW[i]);
+    return plan_.phase(broiler_switch_age(i), r.BW[i]);
 }
 
 void BroilerGrowthModel::day(BroilerGrowthResult& r, int i, const DietRecord& diet) const {

@@ -193,12 +193,14 @@ PreparedPlan PreparedPlan::decode(const PlanRow& row) {
     return p;
 }
 
-int PreparedPlan::phase(double age, double BW) const {
+int switched_phase(int cond2, int value2, bool diet3, int cond3, int value3, double age, double BW) {
     int ph = 1;
-    if ((SFP2 == 1 && age >= TC2) || (SFP2 == 2 && BW >= TC2)) ph = 2;
-    if (Diet3 > 0 && ((SFP3 == 1 && age >= TC3) || (SFP3 == 2 && BW >= TC3))) ph = 3;
+    if ((cond2 == 1 && age >= value2) || (cond2 == 2 && BW >= value2)) ph = 2;
+    if (diet3 && ((cond3 == 1 && age >= value3) || (cond3 == 2 && BW >= value3))) ph = 3;
     return ph;
 }
+
+int PreparedPlan::phase(double age, double BW) const { return switched_phase(SFP2, TC2, Diet3 > 0, SFP3, TC3, age, BW); }
 
 PigSheets PigSheets::builtin() { return {feuil1_rs(), feuil2_rs(), feuil3_rs()}; }
 

@@ -144,6 +144,12 @@ DietRecord pig_diet_record(const feed_type& feed, int feed_no, const EnergyCoeff
 // is 0 when the feed holds neither).
 DietRecord broiler_diet_record(const feed_type& feed, int feed_no);
 
+// Diet phase 1, 2 or 3 of a day from its age (or day count) and the body
+// weight at its start, under the switch conditions of diet 2 and diet 3 (0
+// none, 1 age, 2 body weight) and their values; the third diet's condition
+// is tested last and wins. Every diet switch of the program reads this rule.
+int switched_phase(int cond2, int value2, bool diet3, int cond3, int value3, double age, double BW);
+
 // The switch rules of one plan row, decoded once.
 struct PreparedPlan {
     int Diet1 = 0, Diet2 = 0, Diet3 = 0;  // feed numbers; Diet3 0 without a third diet
@@ -153,10 +159,16 @@ struct PreparedPlan {
     // Reads columns 3, 4, 5, 15 and, when needed, 6, 16 and 13 as integers.
     static PreparedPlan decode(const PlanRow& row);
     // Diet phase 1, 2 or 3 of a day from its age (or day count) and the body
-    // weight at its start; the third diet's condition is tested last and wins.
+    // weight at its start (switched_phase).
     int phase(double age, double BW) const;
     int feed_of_phase(int phase) const { return phase == 3 ? Diet3 : phase == 2 ? Diet2 : Diet1; }
 };
+
+// The age a broiler day's diet switches read, for day i of the bird (from
+// 1): the days since its first day, so that every diet switched at age v
+// starts on the day after v (day v + 1). The estimation and the fitted
+// broiler model both switch so.
+inline int broiler_switch_age(int i) { return i - 1; }
 
 // What a run writes. Scalars describe the last run's set-up.
 struct GrowthRunCommon {

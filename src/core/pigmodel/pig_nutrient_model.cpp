@@ -75,11 +75,9 @@ NutrientDiet decode_diet(const DietSource& s, const EnergyCoefficients& coef) {
 }
 
 int PhaseSwitches::phase(int age, double BW) const {
-    int Etel = 1;
-    if (!diet2) return Etel;
-    if (TC2 && ((kind2 == 1 && age >= *TC2) || (kind2 == 2 && BW >= *TC2))) Etel = 2;
-    if (diet3 && TC3 && ((kind3 == 1 && age >= *TC3) || (kind3 == 2 && BW >= *TC3))) Etel = 3;
-    return Etel;
+    if (!diet2) return 1;
+    // A switch without a value never comes.
+    return switched_phase(TC2 ? kind2 : 0, TC2.value_or(0), diet3 && TC3.has_value(), kind3, TC3.value_or(0), age, BW);
 }
 
 PigNutrientModel::PigNutrientModel(const PigSheets& sheets, const PhosphorusSheet& p) : growth_(sheets), p_(p) {}

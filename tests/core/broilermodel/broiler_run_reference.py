@@ -314,7 +314,7 @@ def run(X, fitted_length, duration, sex, switches, optP, optT, climate):
         if d2:
             if (k2 == 1 and i - 1 >= v2) or (k2 == 2 and S["BW"][i] >= v2):
                 ph = 2
-            if d3 and ((k3 == 1 and i >= v3) or (k3 == 2 and S["BW"][i] >= v3)):
+            if d3 and ((k3 == 1 and i - 1 >= v3) or (k3 == 2 and S["BW"][i] >= v3)):
                 ph = 3
         S["phase"][i] = ph
         D = diets[ph - 1]

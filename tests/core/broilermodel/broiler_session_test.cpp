@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/errors.h"
 #include "app/text_file.h"
@@ -18,6 +19,19 @@ namespace {
 using nutrient::content_tag;
 using nutrient::digest_tag;
 using test::SessionFixture;
+
+// The fields of a written line ("a;b;...;"), without the empty one after the last ";".
+std::vector<std::string> split_fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = line.find(';', from)) != std::string::npos; from = at + 1)
+        out.push_back(line.substr(from, at - from));
+    return out;
+}
+// A written number; NaN for an empty field.
+double number(const std::string& field) {
+    return field.find_first_not_of(' ') == std::string::npos ? NAN : std::stod(field);
+}
 
 std::string ini_value(const std::filesystem::path& dir, const char* key) {
     return fitting::IniFile::load(dir / "vdemo.ini").read_string("InitValues", key, "<none>");
@@ -468,6 +482,46 @@ TEST(BroilerSession, BirdsOfTheDataSetListedUntilItsFitsAreTakenUp) {
     EXPECT_TRUE(s.refresh());
     EXPECT_EQ(s.sex(), 0);
     EXPECT_EQ(s.data_set(), "BroilerFemale");
+}
+
+// The fitted model and the estimation simulate a bird alike: under the
+// built-in plan that switches diet 2 at age 11 and diet 3 at age 23, every
+// bird's file of the window holds, field for field, the values of the
+// estimation's file for its days (each diet starts the day after its switch
+// age in both). The window's model lets deposition stay energy-driven up to
+// 1e-5 g/d above what the amino acids allow, which may move a value by a few
+// units of its last written digit (1e-4); a diet started a day apart moves the
+// body weight by grams.
+TEST(BroilerSession, EveryBirdsFileEqualsTheEstimationsOverItsDays) {
+    SessionFixture f;
+    BroilerSession& s = f.s();
+    const auto estimation = split_lines(test::fitted_males().simulated_values);
+    ASSERT_GT(estimation.size(), 1u);
+    for (int row = 1; row <= static_cast<int>(s.birds().size()); ++row) {
+        ASSERT_TRUE(s.select_animal(row));
+        const std::string id = "\"" + s.simulated_id() + "\";";
+        std::vector<std::string> mine;
+        for (const std::string& line : estimation)
+            if (line.rfind(id, 0) == 0) mine.push_back(line);
+        const auto path = f.dir.path() / "bird.csv";
+        s.save(path);
+        const auto lines = split_lines(read_file(path));
+        ASSERT_EQ(lines[0], estimation[0]);
+        ASSERT_GE(mine.size(), 30u) << id;
+        ASSERT_GE(lines.size(), mine.size() + 1) << id;
+        for (std::size_t d = 0; d < mine.size(); ++d) {
+            const auto got = split_fields(lines[d + 1]), want = split_fields(mine[d]);
+            ASSERT_EQ(got.size(), want.size()) << id << " day " << d + 1;
+            EXPECT_EQ(got[1], want[1]) << id << " day " << d + 1;  // the age
+            for (std::size_t c = 2; c < want.size(); ++c) {
+                const double a = number(got[c]), b = number(want[c]);
+                EXPECT_EQ(std::isnan(a), std::isnan(b)) << id << " day " << d + 1 << " column " << c;
+                if (!std::isnan(b)) EXPECT_NEAR(a, b, 5e-4) << id << " day " << d + 1 << " column " << c;
+            }
+        }
+        EXPECT_EQ(s.run()->napk[2], 12);
+        EXPECT_EQ(s.run()->napk[3], 24);
+    }
 }
 
 TEST(BroilerSession, NoNanOverNinetyNineDaysForEveryBuiltInPlanAndOption) {

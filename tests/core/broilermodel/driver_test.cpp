@@ -17,16 +17,17 @@ using test::run;
 using test::three_phase_bird;
 
 TEST(BroilerDriver, PhasesByAgeAndWeight) {
-    // Diet 2 the day after day 10, diet 3 from day 20.
+    // Each diet the day after its switch age, as the estimation switches:
+    // diet 2 after day 10, diet 3 after day 20.
     BroilerRunInputs in = three_phase_bird(30);
     in.switches.value2 = 10;
     in.switches.value3 = 20;
     auto r = run(in);
-    for (int d = 1; d <= 30; ++d) EXPECT_EQ(r->s.phase[d], d <= 10 ? 1 : d < 20 ? 2 : 3) << d;
+    for (int d = 1; d <= 30; ++d) EXPECT_EQ(r->s.phase[d], d <= 10 ? 1 : d <= 20 ? 2 : 3) << d;
     EXPECT_EQ(r->napk[2], 11);
-    EXPECT_EQ(r->napk[3], 20);
-    EXPECT_EQ(r->nap2, 9);
-    EXPECT_EQ(r->nap3, 11);
+    EXPECT_EQ(r->napk[3], 21);
+    EXPECT_EQ(r->nap2, 10);
+    EXPECT_EQ(r->nap3, 10);
     EXPECT_EQ(r->s.Diet[10], 15);
     EXPECT_EQ(r->s.Diet[25], 17);
     EXPECT_DOUBLE_EQ(r->s.CrudeProt_day[25], in.diets[3].rec.CrudeProt);
