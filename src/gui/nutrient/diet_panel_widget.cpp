@@ -49,7 +49,7 @@ const Row kAminoAcids[] = {
     {"Phenylalanine", rPhe, true, true, false},   {"Tyrosine", rTyr, true, true, false},
     {"Leucine", rLeu, true, true, false},         {"Isoleucine", rIle, true, true, false},
     {"Valine", rVal, true, true, false},          {"Histidine", rHis, true, true, false},
-    {"Arginine", rArg, true, true, false},        {"kAA multiplier, all diets", rKA, true, false, true},
+    {"Arginine", rArg, true, true, false},        {"kAA multiplier", rKA, true, false, true},
 };
 
 constexpr int kEditWidth = 52;
@@ -303,6 +303,13 @@ QWidget* DietPanelWidget::buildPage(const char* name, const Row* rows, std::size
             }
             if (row.content) g->addWidget(makeEdit(content_tag(d, row.code), QString::fromLatin1(kContentHint)), r, col);
             if (row.digest) g->addWidget(makeEdit(digest_tag(d, row.code), digestHint), r, col + 1);
+        }
+        if (row.diet1_only) {
+            // Beside its one edit, in the room of the other diets: a caption
+            // this long in the first column would be cut at a laptop's width.
+            auto* all = new QLabel(QStringLiteral("acts on all diets"), w);
+            all->setObjectName(QStringLiteral("LabelAllDiets"));
+            g->addWidget(all, r, 2, 1, 5);
         }
         if (row.code == rP && !row.diet1_only && row.digest && name == std::string_view("PanelElementary")) {
             CheckBoxP = new QCheckBox(w);

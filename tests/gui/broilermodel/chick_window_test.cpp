@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -631,7 +632,8 @@ TEST(ChickWindow, TheForcedDietsFollowTheBirdSimulated) {
 
 // The feed composition shows each column's unit over it, one decimal for
 // every digestibility of the amino-acid column and the kAA multiplier said
-// to act on all diets; "Refresh" shows only with the animal list.
+// to act on all diets, every caption shown whole; "Refresh" shows only with
+// the animal list.
 TEST(ChickWindow, FeedCompositionUnitsAndRefreshPlace) {
     Fixture f;
     MessageDlgScript boxes;
@@ -651,7 +653,15 @@ TEST(ChickWindow, FeedCompositionUnitsAndRefreshPlace) {
         }
     QStringList captions;
     for (const QLabel* l : p->PanelAACP->findChildren<QLabel*>()) captions << l->text();
-    EXPECT_TRUE(captions.contains("kAA multiplier, all diets"));
+    EXPECT_TRUE(captions.contains("kAA multiplier") && captions.contains("acts on all diets"));
+    // Every caption of both views is shown whole.
+    for (QPushButton* view : {p->ButtonAminoAcid, p->ButtonElementary}) {
+        view->click();
+        settle();
+        for (const QLabel* l : p->findChildren<QLabel*>())
+            if (l->isVisible())
+                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+    }
     for (int d = 1; d <= 3; ++d)
         for (int code : {kv::nutrient::rCPdup, kv::nutrient::rLys, kv::nutrient::rCys, kv::nutrient::rArg}) {
             const QString t = p->edit(digest_tag(d, code))->text().trimmed();

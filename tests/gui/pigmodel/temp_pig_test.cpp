@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -573,7 +574,7 @@ TEST_F(PigWindow, SearchCancelledWithAPickKeepsTheSliderTrue) {
 
 // Units and names as the guide gives them: each diet column's unit over
 // it, one decimal for every digestibility of the amino-acid column, the kAA
-// multiplier said to act on all diets, the limitation named by age and
+// multiplier said to act on all diets, every caption shown whole, the limitation named by age and
 // simulated day, and the temperature grid's day, age and °C.
 TEST_F(PigWindow, UnitsAndNamesOnScreen) {
     w->ButtonPpanel->click();
@@ -589,7 +590,17 @@ TEST_F(PigWindow, UnitsAndNamesOnScreen) {
     }
     QStringList captions;
     for (const QLabel* l : panel()->PanelAACP->findChildren<QLabel*>()) captions << l->text();
-    EXPECT_TRUE(captions.contains("kAA multiplier, all diets")) << captions.join("|").toStdString();
+    EXPECT_TRUE(captions.contains("kAA multiplier") && captions.contains("acts on all diets"))
+        << captions.join("|").toStdString();
+    // Every caption of both views is shown whole.
+    w->show();
+    for (QPushButton* view : {panel()->ButtonAminoAcid, panel()->ButtonElementary}) {
+        view->click();
+        for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+        for (const QLabel* l : panel()->findChildren<QLabel*>())
+            if (l->isVisible())
+                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+    }
     EXPECT_EQ(panel()->edit(digest_tag(1, kv::nutrient::rCys))->toolTip(), "Standardized ileal digestibility (%)");
     // One count of decimals down each diet's digestibility column of the amino-acid view.
     for (int d = 1; d <= 3; ++d) {
