@@ -137,6 +137,55 @@ TEST(ModelPlay, OneSliderMoveGivesOneRunAndOneRedraw) {
     expectSlidersShown(*w);
 }
 
+// The fat to its bottom, C18:2 to its top, the fat to its bottom and to its
+// top again, as a user does with the keys, for each pig: every slider stays
+// within its range and shows its value, the fat scales C18:2 down and up
+// alike, and the body-fat shares on the charts stay within 0..100 %, the
+// stacked areas at most 100 %.
+TEST(ModelPlay, SlidersStayWithinTheirRangesAndTheSharesWithin100Percent) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    const kv::feed_type& feed2 = w->session().feedT()[w->session().plan().Diet2];
+    ASSERT_EQ(feed2.FatT, 26);
+    ASSERT_EQ(feed2.C182T, 10.53);
+    struct Step {
+        int slider;
+        Qt::Key key;
+        double fat, C182;
+    };
+    const Step path[] = {{fa::FatSlider, Qt::Key_Home, 13, 5.265},
+                         {fa::C182Slider, Qt::Key_End, 23.53, 15.795},
+                         {fa::FatSlider, Qt::Key_Home, 13, 15.795 * 13 / 23.53},
+                         {fa::FatSlider, Qt::Key_End, 39, 15.795}};  // not 47.385
+    for (int r = 1; r <= 3; ++r) {
+        w->ID_Grid->setRow(r);
+        w->ID_GridMouseUp();  // the sliders start from the feed
+        for (const Step& step : path) {
+            SCOPED_TRACE("pig " + std::to_string(r) + ", fat " + std::to_string(step.fat));
+            QTest::keyClick(w->TrackBar[step.slider], step.key);
+            const fa::DietSliders& s = w->session().sliders();
+            EXPECT_NEAR(s.value[fa::FatSlider], step.fat, 1e-9);
+            EXPECT_NEAR(s.value[fa::C182Slider], step.C182, 1e-9);
+            for (int k = 0; k < fa::slider_count; ++k) {
+                EXPECT_GE(s.value[k], s.min[k] * (1 - 1e-12)) << k;
+                EXPECT_LE(s.value[k], s.max[k] * (1 + 1e-12)) << k;
+            }
+            expectSlidersShown(*w);
+            const fa::FattyAcidCharts& ch = w->session().charts();
+            ASSERT_FALSE(ch.empty());
+            for (int c = 0; c < fa::chart_class_count; ++c)
+                for (const fa::ChartPoint& p : ch.lines[static_cast<std::size_t>(c)]) {
+                    EXPECT_GE(p.y, 0) << "class " << c << " age " << p.x;
+                    EXPECT_LE(p.y, 100) << "class " << c << " age " << p.x;
+                }
+            for (const fa::ChartPoint& p : ch.stacked[fa::chart_class_count - 1])
+                EXPECT_LE(p.y, 100 + 1e-9) << "age " << p.x;
+        }
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST(ModelPlay, ClickingAPigSelectsAndRunsIt) {
     Folder f;
     auto w = open(f);
@@ -218,8 +267,10 @@ TEST(ModelPlay, TheWarningFollowsTheRunsAndGoesWithThePrompt) {
     auto w = open(f);
     EXPECT_EQ(w->LabelFATooMuch->text(), "Crude fat < SumFA");
     EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
-    // C18:2 to its top adds to the fat; the fat to its bottom then halves the
-    // acids from their values at the last fat move: they exceed the fat.
+    // The fat to its bottom halves the acids; C18:2 to its top adds to the
+    // fat; the fat to its bottom again lowers C18:2 with it while the other
+    // acids stay at the bottom of their ranges: they exceed the fat.
+    QTest::keyClick(w->TrackBar[fa::FatSlider], Qt::Key_Home);
     QTest::keyClick(w->TrackBar[fa::C182Slider], Qt::Key_End);
     EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
     QTest::keyClick(w->TrackBar[fa::FatSlider], Qt::Key_Home);
