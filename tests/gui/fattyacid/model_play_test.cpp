@@ -239,24 +239,79 @@ TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
         EXPECT_FALSE(w->TrackBar[k]->isEnabled()) << k;
         EXPECT_EQ(w->TrackBar[k]->Position(), 0) << k;
     }
+    // Told once per choice: Reset, a pig clicked or the plan chosen again
+    // leave the note over the charts to say it.
     w->ButtonReset->click();
     w->ID_GridMouseUp();
-    EXPECT_EQ(boxes.texts().size(), 3);
+    choosePlan(*w, 3);
+    EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(w->session().runs(), runs);
+    EXPECT_TRUE(w->LabelNote->isVisibleTo(w.get()));
     EXPECT_EQ(kv::fitting::IniFile::load(f.path() / "vdemo.ini").read_integer("InitValues", "BiPhasesample_data_set_2", 0),
               3);
 
     choosePlan(*w, 0);  // the prompt: no plan
-    EXPECT_EQ(boxes.texts().size(), 3);
     EXPECT_EQ(chartPoints(*w), 0);
     w->ButtonReset->click();
-    EXPECT_EQ(boxes.texts().size(), 4);
+    EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(w->session().runs(), runs);
 
     EXPECT_TRUE(w->LabelNote->text().contains("choose a feed sequence plan")) << w->LabelNote->text().toStdString();
 
     choosePlan(*w, 5);  // back to a plan with a switch: the current pig runs
     EXPECT_EQ(w->session().runs(), runs + 1);
+    EXPECT_GT(chartPoints(*w), 0);
+    EXPECT_FALSE(w->LabelNote->isVisibleTo(w.get()));
+    choosePlan(*w, 3);  // a new choice of it is told again
+    EXPECT_EQ(boxes.texts().size(), 2);
+}
+
+// A plan whose second diet starts at 250 kg, a weight no pig reaches: the
+// choice is told once, the note over the empty charts names the pig and
+// where its run ends, and a save asks first.
+TEST(ModelPlay, APlanWhoseSwitchNoPigReachesIsTold) {
+    Folder f;
+    std::string plans(kv::resources::get("feedsequenceplans"));
+    plans += "7;\"Late switch (pig)\";4;3;2;250;kg;\"Standard grower diet\";\"Standard finisher diet\";\"body "
+             "weight\";;;;;0;0;\"body weight\"\r\n";
+    kv::write_file_atomic(f.path() / "feedsequenceplans.csv", plans);
+    MessageDlgScript boxes;
+    auto w = open(f);
+    ASSERT_TRUE(boxes.texts().isEmpty());
+    choosePlan(*w, 7);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(
+        "No pig of the list reaches the second diet of the plan \"Late switch (pig)\" from 250 kg body weight"))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
+    EXPECT_EQ(chartPoints(*w), 0);
+    EXPECT_TRUE(w->LabelNote->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->LabelNote->text().startsWith("Nothing to show: pig P1 does not reach the second diet"))
+        << w->LabelNote->text().toStdString();
+    expectSlidersShown(*w);  // the sliders still work on the second feed
+
+    w->ID_Grid->setRow(3);
+    w->ID_GridMouseUp();
+    choosePlan(*w, 7);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(w->LabelNote->text().contains("pig P3")) << w->LabelNote->text().toStdString();
+
+    // Saving asks first: "No" writes nothing, "Yes" the file.
+    const auto file = f.path() / "fa.csv";
+    ui::setSaveFileChooser([&](const QString&, const QString&, bool) { return QString::fromStdString(file.string()); });
+    boxes.answer(mrNo);
+    w->Savethesimulatedvalues1->trigger();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].kind, mtConfirmation);
+    EXPECT_TRUE(boxes.texts()[1].contains("The fatty-acid columns of the file would hold 0 on every day. Save it anyway?"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    boxes.answer(mrYes);
+    w->Savethesimulatedvalues1->trigger();
+    EXPECT_EQ(kv::split_lines(kv::read_file(file)).size(), 1u + 120 + 100 + 150);
+    ui::setSaveFileChooser({});
+
+    choosePlan(*w, 2);  // a plan the pigs reach: no word, the charts fill
+    EXPECT_EQ(boxes.shown().size(), 3u);
     EXPECT_GT(chartPoints(*w), 0);
     EXPECT_FALSE(w->LabelNote->isVisibleTo(w.get()));
 }
@@ -385,7 +440,9 @@ TEST(ModelPlay, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) {
     EXPECT_EQ(w->ID_Grid->Cells(1, 1), "P1");
     EXPECT_GT(chartPoints(*w), 0);
 
-    // A fit of the new set: Refresh follows it.
+    // A fit of the new set: Refresh follows it, with the plan chosen in the
+    // window (not the new set's default).
+    choosePlan(*w, 5);
     f.store.estimation_NO = 1;
     f.store.ParT_size = 2;
     f.fit(1, "S1", {0.012, 140, 24, 36, 25}, 70, 120);
@@ -396,6 +453,9 @@ TEST(ModelPlay, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) {
     ASSERT_EQ(w->ID_Grid->RowCount(), 2);
     EXPECT_EQ(w->ID_Grid->Cells(1, 1), "S1");
     EXPECT_EQ(w->session().current_row(), 1);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 5);
+    EXPECT_EQ(w->session().FeedSequence(), 5);
+    EXPECT_GT(chartPoints(*w), 0);
 }
 
 // The six charts lie side by side over the same days: at any window size
