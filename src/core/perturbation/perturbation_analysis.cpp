@@ -197,7 +197,11 @@ bool PerturbationAnalysis::ResponseCalculation(int k) {
     // drop below 100 %) beside it.
     responseCells_[static_cast<std::size_t>(k) - 1] = {hash0_00(f.p1 * 100, sep_), hash0_0000(f.max_compFI1, sep_),
                                                        hash0_00(f.tbeg1, sep_), hash0_00(f.tstop1, sep_)};
-    if (response.fit_failed)
+    if (response.out_of_range)
+        say("The fit of the response model did not converge: it ended outside any possible range for perturbation P" +
+            std::to_string(k) + " (" + response_out_of_range(f, AgeM[1], AgeM[num_dfiM], sep_) +
+            "). The values shown are those it reached.");
+    else if (response.fit_failed)
         say("The fit of the response model did not converge; the values shown are those of its last iteration.");
     return true;
 }

@@ -372,6 +372,30 @@ TEST(PerturbWindow, ARepeatedDayIsToldInTheListAndOnTheDataTab) {
     EXPECT_EQ(w->LabelMissingRecNum->text(), "0");
 }
 
+// Pig A3-02 of RepA #3 walked to "Response": its fit ends 38 days before
+// the perturbation starts, before the first recorded age, with a DFI left of
+// -3035 %. The window says that the fit did not converge and why, and shows
+// the values it reached.
+TEST(PerturbWindow, AResponseOutsideAnyPossibleRangeIsToldAsNotConverged) {
+    Window w("Qel_dataHalvorn_Morvelle_RepA3");
+    w.choose("A3-02");
+    w.walk();
+    ASSERT_EQ(w->ListViewPerturb->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListViewPerturb->topLevelItem(0)->text(1), "72.29");
+    EXPECT_EQ(w->ListViewPerturb->topLevelItem(0)->text(2), "73.90");
+    QTreeWidgetItem* row = w->ListViewResponse->topLevelItem(0);
+    const QStringList fitted{row->text(6), row->text(7), row->text(8), row->text(9)};
+    EXPECT_EQ(fitted, (QStringList{"-3035.16", "-1.8148", "72.29", "34.10"}));
+    ASSERT_EQ(w.boxes.shown().size(), 1u);
+    EXPECT_EQ(w.boxes.shown()[0].kind, mtWarning);
+    const QString text = w.boxes.shown()[0].text;
+    EXPECT_TRUE(text.startsWith("The fit of the response model did not converge: it ended outside any possible range"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("its end (34.10) lies before its start (72.29)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("(-3035.16 %) lies below 0 %")) << text.toStdString();
+    EXPECT_EQ(count(w->CfiSeries2), w->analysis().num_dfiM);  // drawn as reached
+}
+
 TEST(PerturbWindow, PigsThatCannotBeAnalysedShowTheirMessageAndStopThere) {
     Window w("pigs.csv", fixtureFile());
     w.choose("dup");
