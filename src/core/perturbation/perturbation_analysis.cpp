@@ -33,6 +33,10 @@ void PerturbationAnalysis::require(Stage s, const char* step) const {
     if (stage_ < s) throw Error(std::string(step) + ": the steps before it have not run for this pig");
 }
 
+std::map<std::string, RecordOrder, std::less<>> PerturbationAnalysis::record_orders() const {
+    return perturbation::record_orders(read_pig_data_set(Animal_fname, folder_));
+}
+
 bool PerturbationAnalysis::rfi_jrp_by_id(const std::string& sID) {
     ++runs_.read;
     const PigRecordRead r = read_pig_record(read_pig_data_set(Animal_fname, folder_), sID);

@@ -82,13 +82,23 @@ void TPerturb::FormActivate() {
     PageControl1->hide();
 
     ListViewID->clear();
+    // A pig whose days repeat or whose rows go back has no true count of
+    // missing days: its cell says so. A data set that cannot be read marks
+    // nothing here; choosing a pig tells why.
+    std::map<std::string, ::kv::perturbation::RecordOrder, std::less<>> orders;
+    try {
+        orders = analysis_->record_orders();
+    } catch (const std::exception&) {
+    }
     int position = 0;
     for (const QString& line : idList_) {
         const QStringList f = line.split(';');
-        const QString missing = qs(::kv::perturbation::missing_days_cell(f.value(3).toStdString()));
-        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), missing});
-        if (missing != f.value(3)) {
-            ListViewID->topLevelItem(ListViewID->topLevelItemCount() - 1)->setToolTip(4, ::kv::perturbation::repeated_day_hint);
+        const auto order = orders.find(f.value(0).toStdString());
+        const std::string cell = ::kv::perturbation::missing_days_cell(
+            f.value(3).toStdString(), order == orders.end() ? ::kv::perturbation::RecordOrder::rising : order->second);
+        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), qs(cell)});
+        if (const std::string hint = ::kv::perturbation::missing_days_hint(cell); !hint.empty()) {
+            ListViewID->topLevelItem(ListViewID->topLevelItemCount() - 1)->setToolTip(4, qs(hint));
             ListViewID->resizeColumnToContents(4);
         }
     }
