@@ -134,7 +134,10 @@ void TPerturb::showChart2() {
     Chart3->hide();
 }
 
-void TPerturb::say(const QString& text) { MyMessageDlg(text, mtWarning, {mbOK}, {"OK"}, "", this); }
+void TPerturb::say(const QString& text) {
+    if (held_) held_->append(text);
+    else MyMessageDlg(text, mtWarning, {mbOK}, {"OK"}, "", this);
+}
 
 bool TPerturb::runStep(const std::function<bool()>& step) {
     try {
@@ -375,16 +378,23 @@ void TPerturb::ListViewResponseSelectItem(int row) {
     const int k = selectedStep_.mid(1).toInt(&ok);
     selectedStepI_ = ok ? k : 0;
     if (selectedStepI_ <= 0) return;
-    if (!runStep([&] { return analysis_->ResponseCalculation(k); })) {
+    // What the calculation says (a fit that did not converge) is shown once
+    // its values are in the row and on the charts.
+    QStringList said;
+    held_ = &said;
+    const bool calculated = runStep([&] { return analysis_->ResponseCalculation(k); });
+    held_ = nullptr;
+    if (calculated) {
+        const auto cells = analysis_->responseCells(k);
+        for (int c = 0; c < 4; ++c) item->setText(6 + c, qs(cells[static_cast<std::size_t>(c)]));
+        drawResponse();
+    } else {
         // No response of this row to show: the earlier one goes.
         Chart1->setActive(DFISeries5, false);
         Chart2->setActive(CfiSeries2, false);
         Chart3->hideAll();
-        return;
     }
-    const auto cells = analysis_->responseCells(k);
-    for (int c = 0; c < 4; ++c) item->setText(6 + c, qs(cells[static_cast<std::size_t>(c)]));
-    drawResponse();
+    for (const QString& m : said) say(m);
 }
 
 }  // namespace kv::gui::perturbation

@@ -379,21 +379,34 @@ TEST(PerturbWindow, ARepeatedDayIsToldInTheListAndOnTheDataTab) {
 TEST(PerturbWindow, AResponseOutsideAnyPossibleRangeIsToldAsNotConverged) {
     Window w("Qel_dataHalvorn_Morvelle_RepA3");
     w.choose("A3-02");
+    // Each box with the values the row shows while it is up.
+    std::vector<std::pair<MessageDlgRequest, QStringList>> boxes;
+    const MessageDlgAnswerer script = setMessageDlgAnswerer([&](const MessageDlgRequest& r) {
+        QStringList cells;
+        if (QTreeWidgetItem* row = w->ListViewResponse->topLevelItem(0))
+            for (int c = 6; c < 10; ++c) cells << row->text(c);
+        boxes.emplace_back(r, cells);
+        return int(mrOk);
+    });
     w.walk();
+    setMessageDlgAnswerer(script);
     ASSERT_EQ(w->ListViewPerturb->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListViewPerturb->topLevelItem(0)->text(1), "72.29");
     EXPECT_EQ(w->ListViewPerturb->topLevelItem(0)->text(2), "73.90");
     QTreeWidgetItem* row = w->ListViewResponse->topLevelItem(0);
     const QStringList fitted{row->text(6), row->text(7), row->text(8), row->text(9)};
     EXPECT_EQ(fitted, (QStringList{"-3035.16", "-1.8148", "72.29", "34.10"}));
-    ASSERT_EQ(w.boxes.shown().size(), 1u);
-    EXPECT_EQ(w.boxes.shown()[0].kind, mtWarning);
-    const QString text = w.boxes.shown()[0].text;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first.kind, mtWarning);
+    EXPECT_EQ(boxes[0].second, fitted);  // the box comes once the values are in the row
+    const QString text = boxes[0].first.text;
     EXPECT_TRUE(text.startsWith("The fit of the response model did not converge: it ended outside any possible range"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("its end (34.10) lies before its start (72.29)")) << text.toStdString();
     EXPECT_TRUE(text.contains("(-3035.16 %) lies below 0 %")) << text.toStdString();
     EXPECT_EQ(count(w->CfiSeries2), w->analysis().num_dfiM);  // drawn as reached
+    // The adaptation is the extra intake (% of the TTC's) per % of CFI behind the TTC.
+    EXPECT_EQ(w->ListViewResponse->headerItem()->text(7), "Adaptation (%/%)");
 }
 
 // Rows whose ages go back leave no true count of missing days either: the
