@@ -88,22 +88,24 @@ TEST(DietSliders, MovingAnAcidAddsItsChangeToTheFat) {
     s.move_fat(50);
     EXPECT_DOUBLE_EQ(s.value[C160Slider], 15);  // 16.67 stops at the end of its range
     EXPECT_DOUBLE_EQ(s.value[C180Slider], 4 * 50.0 / 45);
-    // The fat stops at the ends of its range (20..60).
-    s = at(feed40());
-    s.move_fat(60);
-    s.move_acid(C160Slider, 5);
-    s.move_fat(60);  // C16:0 6
-    s.move_acid(C160Slider, 15);
-    EXPECT_EQ(s.value[FatSlider], 60);  // not 69
-    EXPECT_EQ(s.reference[FatSlider], 60);
-    s.move_acid(C160Slider, 5);
-    EXPECT_EQ(s.value[FatSlider], 50);
-    s = at(feed40());
-    s.move_fat(20);
-    s.move_acid(C160Slider, 15);
-    s.move_fat(20);  // C16:0 10
-    s.move_acid(C160Slider, 5);
-    EXPECT_EQ(s.value[FatSlider], 20);  // not 15
+    // The fat stops at the ends of its range (20..60): C16:0 moved away from
+    // its end with the fat, the fat back to its end, then C16:0 pushed past
+    // what the fat can follow; moving C16:0 back then takes the whole change.
+    struct Case {
+        double end, away, past, back;
+    };
+    for (const Case& c : {Case{60, 5, 15, 50}, Case{20, 15, 5, 30}}) {
+        SCOPED_TRACE(c.end);
+        s = at(feed40());
+        s.move_fat(c.end);
+        s.move_acid(C160Slider, c.away);
+        s.move_fat(c.end);
+        s.move_acid(C160Slider, c.past);
+        EXPECT_EQ(s.value[FatSlider], c.end);  // not 69, not 15
+        EXPECT_EQ(s.reference[FatSlider], c.end);
+        s.move_acid(C160Slider, c.away);
+        EXPECT_EQ(s.value[FatSlider], c.back);
+    }
 }
 
 // Fat to its bottom, C18:2 to its top, the fat to its bottom and to its top
