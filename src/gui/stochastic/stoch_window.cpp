@@ -144,7 +144,7 @@ bool TStoch::DataInit() {
     if (!b.warning.empty()) warn(this, qs(b.warning), QString::fromUtf8(ks::failure_title));
 
     ListViewParStat->clear();
-    EditSampleSize->setText(QString::number(session_->pigs.ParT_size()));
+    EditSampleSize->setText(QString::number(session_->pigs.included_count()));
     ComboBoxRuns->setCurrentIndex(0);
     PageControl1->setVisible(true);
     CheckBoxRandomPrepared->setChecked(false);
@@ -230,8 +230,11 @@ void TStoch::fillList(QTreeWidget* list, const std::vector<std::vector<std::stri
 
 void TStoch::alapstat() {
     const ks::StatTable t = session_->alapstat();
-    EditSampleSize->setText(QString::number(t.sample_size));
+    EditSampleSize->setText(QString::number(t.n));
     fillList(ListViewParStat, t.rows);
+    if (t.n == 1)
+        for (int i = 0; i < ListViewParStat->topLevelItemCount(); ++i)
+            ListViewParStat->topLevelItem(i)->setToolTip(3, QStringLiteral("A standard deviation needs two pigs"));
     // Selecting the first parameter draws its histogram when the choice changes.
     if (RadioGroup1->ItemIndex() != 0) {
         RadioGroup1->setItemIndex(0);

@@ -140,7 +140,7 @@ TEST(StochWindow, GridToggleIgnoresTheHeaderAndASecondToggleRestores) {
     EXPECT_EQ(w->ID_Grid->Cells(7, 2), "");
     EXPECT_FALSE(w->session().pigs.included(2));
     EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), "7");
-    EXPECT_EQ(w->EditSampleSize->text(), "8");  // the statistics show the whole sample
+    EXPECT_EQ(w->EditSampleSize->text(), "7");  // the included pigs
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(w->ID_Grid->Cells(7, 2), "X");
     EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), "8");
@@ -313,6 +313,60 @@ TEST(StochWindow, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) 
     EXPECT_EQ(w->ID_Grid->Cells(1, 1), "New1");
     EXPECT_TRUE(w->session().pigs.included(2));
     closeWindow(w);
+}
+
+// The three ways of excluding a pig: a click on its row of the table, on its
+// point in scatter plot #1, on its line in the first simulation chart. Each
+// toggles the pig and leaves the window on the page of the click.
+enum class Way { grid, scatter, line };
+const char* const wayNames[] = {"grid", "scatter", "line"};
+
+void toggleBy(TStoch& w, Way way, int r) {
+    switch (way) {
+        case Way::grid:
+            w.PageControl1->setCurrentWidget(w.TabSheetData);
+            w.ID_GridMouseUp(r);
+            return;
+        case Way::scatter:
+            w.PageControl1->setCurrentWidget(w.TabSheetScatter);
+            for (QScatterSeries* s : {w.ScSeries1, w.ScSeries1R}) {
+                const std::vector<int>& rows = w.scatterRows(s);
+                const auto it = std::find(rows.begin(), rows.end(), r);
+                if (it != rows.end()) {
+                    emit w.Chart4->seriesClicked(s, static_cast<int>(it - rows.begin()));
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no point of row " << r;
+            return;
+        case Way::line:
+            w.PageControl1->setCurrentWidget(w.TabSheetSampleSim);
+            emit w.Chart6->seriesClicked(w.pigLine(w.Chart6, r), 0);
+            return;
+    }
+}
+
+// "Size of the original sample" counts the pigs included now, whichever way
+// they were excluded and whichever page shows it, down to a single pig.
+TEST(StochWindow, TheSampleSizeCountsTheIncludedPigsWhicheverWayTheyAreExcluded) {
+    for (const Way way : {Way::grid, Way::scatter, Way::line}) {
+        Fixture f;
+        MessageDlgScript boxes;
+        QPointer<TStoch> w = f.open();
+        ASSERT_TRUE(w);
+        for (int r = 1; r <= 7; ++r) {
+            toggleBy(*w, way, r);
+            const QString size = QString::number(8 - r);
+            EXPECT_EQ(w->EditSampleSize->text(), size) << wayNames[static_cast<int>(way)] << " " << r;
+            for (QWidget* page : {w->TabSheetData, w->TabSheetResample, w->TabSheetScatter}) {
+                w->PageControl1->setCurrentWidget(page);
+                EXPECT_EQ(w->EditSampleSize->text(), size) << wayNames[static_cast<int>(way)] << " " << r;
+            }
+            EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), size);
+        }
+        EXPECT_TRUE(boxes.shown().empty());
+        closeWindow(w);
+    }
 }
 
 TEST(StochWindow, NothingToDoWithEveryPigExcluded) {
