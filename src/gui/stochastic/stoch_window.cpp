@@ -119,8 +119,8 @@ bool TStoch::activate() {
     }
     if (!listColumnsMade_) {
         ListViewConf->setHeaderLabels({"Trait", "2.5%", "25%", "median", "75%", "97.5%"});
-        ListViewConf->setColumnWidth(0, 120);
-        for (int c = 1; c < 6; ++c) ListViewConf->setColumnWidth(c, 90);
+        ListViewConf->setColumnWidth(0, 180);  // the trait with its unit
+        for (int c = 1; c < 6; ++c) ListViewConf->setColumnWidth(c, 84);
         for (int c = 0; c < 6; ++c) ListViewConf->headerItem()->setTextAlignment(c, Qt::AlignCenter);
         listColumnsMade_ = true;
     }
@@ -213,7 +213,8 @@ void TStoch::PageControl1Change() {
         RadioGroupSim2Click();
     } else if (page == TabSheetResample) {
         RadioGroup2->setItemIndex(0);
-        ElozetesAbra();
+        RadioGroup2Click();
+        showQuantileList();
     }
 }
 
@@ -235,6 +236,7 @@ void TStoch::alapstat() {
     if (t.n == 1)
         for (int i = 0; i < ListViewParStat->topLevelItemCount(); ++i)
             ListViewParStat->topLevelItem(i)->setToolTip(3, QStringLiteral("A standard deviation needs two pigs"));
+    showQuantileList();
     // Selecting the first parameter draws its histogram when the choice changes.
     if (RadioGroup1->ItemIndex() != 0) {
         RadioGroup1->setItemIndex(0);
@@ -259,6 +261,7 @@ void TStoch::RadioGroup1Click() {
 void TStoch::korrelacio() {
     const ks::CorrelTable t = session_->korrelacio();
     EditSampleSize->setText(QString::number(t.n));
+    showQuantileList();
     ListViewScatter->clear();
     ListViewScatter->setColumnCount(6);
     ListViewScatter->setHeaderLabels({"Correlations", "Precocity", "meanPD", "FI50", "FI100", "BW_init"});
@@ -406,7 +409,8 @@ void TStoch::ElozetesAbra() {
 
 void TStoch::QuantilisAbra2() {
     const int v = RadioGroup2->ItemIndex();
-    if (v < 0 || !session_->bands) return;
+    const ks::QuantileBands* bands = session_->current_bands();
+    if (v < 0 || !bands) return;
     struct Level {
         int q;
         QColor colour;
@@ -415,7 +419,7 @@ void TStoch::QuantilisAbra2() {
     const Level levels[] = {{8, Qt::red, "97.5%"}, {4, Qt::black, "median"}, {0, QColor(0, 160, 0), "2.5%"}};
     for (const Level& l : levels) {
         QLineSeries* s = Chart2->addLineSeries(QString::fromUtf8(l.legend), l.colour, 3);
-        Chart2->setPoints(s, qpoints(ks::quantile_points(*session_->bands, v, l.q)));
+        Chart2->setPoints(s, qpoints(ks::quantile_points(*bands, v, l.q)));
     }
     Chart2->rescale();
 }
@@ -423,6 +427,20 @@ void TStoch::QuantilisAbra2() {
 void TStoch::RadioGroup2Click() {
     ElozetesAbra();
     QuantilisAbra2();
+}
+
+// The quantile list shows the bands only while they are of the pigs included
+// now, as the quantile curves do; otherwise the label says why it is empty.
+void TStoch::showQuantileList() {
+    ListViewConf->clear();
+    if (const ks::QuantileBands* b = session_->current_bands()) {
+        fillList(ListViewConf, ks::quantile_list_rows(*b, session_->decimal_separator()));
+        LabelQ->setText(QString::fromUtf8(ks::quantile_label));
+    } else if (session_->bands) {
+        LabelQ->setText(qs(ks::changed_sample_message(session_->bands_pig_count(), session_->pigs.included_count())));
+    } else {
+        LabelQ->clear();
+    }
 }
 
 void TStoch::BitBtnSaveClick() {
@@ -443,13 +461,15 @@ void TStoch::BitBtnSaveClick() {
         case ks::ResampleOutcome::Status::empty_window:
             warn(this, QString::fromUtf8(ks::empty_window_message), QString::fromUtf8(ks::empty_window_title));
             return;
+        case ks::ResampleOutcome::Status::too_few:
+            warn(this, qs(o.refusal), QString::fromUtf8(ks::too_few_to_resample_title));
+            return;
         case ks::ResampleOutcome::Status::done: break;
     }
     CheckBoxRandomPrepared->setChecked(true);
     CheckBoxQuantiles->setChecked(true);
     RadioGroup2Click();
-    fillList(ListViewConf, ks::quantile_list_rows(*session_->bands, session_->decimal_separator()));
-    LabelQ->setText(QString::fromUtf8(ks::quantile_label));
+    showQuantileList();
 }
 
 }  // namespace kv::gui::stochastic

@@ -254,7 +254,9 @@ TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
     for (int i = 0; i < 3; ++i)
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(w->ListViewConf->topLevelItem(i)->text(c).toStdString(), rows[i][c]);
-    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulative feed intake");
+    EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(0), "Body weight (kg)");
+    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulative feed intake (kg)");
+    EXPECT_EQ(w->ListViewConf->topLevelItem(2)->text(0), "Daily feed intake (kg/d)");
     ASSERT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
     EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines]), "97.5%");
     EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines + 2]), "2.5%");
@@ -265,11 +267,17 @@ TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
     w->BitBtnSaveClick();
     EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(3), median);
 
-    // Include changes keep the bands; Refresh includes every pig again,
-    // clears the bands and keeps one set of list columns.
+    // Include changes keep the bands, shown again once the pigs drawn from
+    // are included again; Refresh includes every pig again, clears the bands
+    // and keeps one set of list columns.
     w->ID_GridMouseUp(1);
     w->RadioGroup2->button(1)->click();
+    EXPECT_EQ(w->Chart2->allSeries().size(), pigLines);
+    EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0);
+    w->ID_GridMouseUp(1);
+    w->RadioGroup2->button(2)->click();
     EXPECT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
+    EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 3);
     w->ComboBoxRuns->setCurrentIndex(4);
     w->ButtonRefreshClick();
     EXPECT_EQ(w->ComboBoxRuns->currentIndex(), 0);
@@ -365,6 +373,84 @@ TEST(StochWindow, TheSampleSizeCountsTheIncludedPigsWhicheverWayTheyAreExcluded)
             EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), size);
         }
         EXPECT_TRUE(boxes.shown().empty());
+        closeWindow(w);
+    }
+}
+
+// With one included pig the statistics are its values (no standard
+// deviation), and a resampling from fewer than 4 included pigs is refused
+// aloud; 4 are enough.
+TEST(StochWindow, OnePigsStatisticsAndNoResamplingFromFewerThanFourPigs) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    for (int r = 1; r <= 7; ++r) w->ID_GridMouseUp(r);
+    const QTreeWidgetItem* meanPD = w->ListViewParStat->topLevelItem(1);
+    EXPECT_EQ(meanPD->text(1), "1");
+    for (int c : {2, 4, 5, 6}) EXPECT_DOUBLE_EQ(meanPD->text(c).toDouble(), f.store.ParT[8][2]) << c;
+    EXPECT_EQ(meanPD->text(3), "");
+    EXPECT_FALSE(meanPD->toolTip(3).isEmpty());
+
+    w->PageControl1->setCurrentWidget(w->TabSheetResample);
+    for (int included = 1; included <= 4; ++included) {
+        const std::size_t before = boxes.shown().size();
+        w->BitBtnSaveClick();
+        if (included < 4) {
+            ASSERT_EQ(boxes.shown().size(), before + 1) << included;
+            EXPECT_EQ(boxes.shown().back().title, "Too few pigs");
+            EXPECT_TRUE(boxes.shown().back().text.startsWith(
+                QString("Resampling needs at least 4 included pigs, and %1 ").arg(included)))
+                << boxes.shown().back().text.toStdString();
+            EXPECT_FALSE(w->session().bands);
+            EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0);
+            EXPECT_EQ(w->Chart2->allSeries().size(), 8);
+        } else {
+            EXPECT_EQ(boxes.shown().size(), before);
+            EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 3);
+            EXPECT_EQ(w->Chart2->allSeries().size(), 8 + 3);
+        }
+        w->ID_GridMouseUp(included);  // one more pig
+    }
+    closeWindow(w);
+}
+
+// A resampling stands on the page only while the pigs it drew from are the
+// included ones: after an exclusion, made any way, neither its curves nor
+// its list are shown, and the label says why; including the pig again
+// brings both back.
+TEST(StochWindow, AResamplingBeforeAnExclusionIsNotShownAsTheCurrentOne) {
+    for (const Way way : {Way::grid, Way::scatter, Way::line}) {
+        const char* name = wayNames[static_cast<int>(way)];
+        Fixture f;
+        MessageDlgScript boxes;
+        QPointer<TStoch> w = f.open();
+        ASSERT_TRUE(w);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        w->BitBtnSaveClick();
+        ASSERT_EQ(w->ListViewConf->topLevelItemCount(), 3);
+        const QString median = w->ListViewConf->topLevelItem(0)->text(3);
+
+        toggleBy(*w, way, 5);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        EXPECT_EQ(w->EditSampleSize->text(), "7") << name;
+        EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0) << name;
+        EXPECT_EQ(w->LabelQ->text(),
+                  "The included pigs have changed since the last resampling (of 8 pigs): its quantiles are not "
+                  "shown. Start the resampling again for the 7 pigs included now.")
+            << name;
+        for (int trait : {1, 0}) {
+            w->RadioGroup2->button(trait)->click();
+            EXPECT_EQ(w->Chart2->allSeries().size(), 8) << name;  // the pigs' curves only
+        }
+
+        toggleBy(*w, way, 5);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        EXPECT_EQ(w->LabelQ->text(), "Quantile values after resampling") << name;
+        ASSERT_EQ(w->ListViewConf->topLevelItemCount(), 3) << name;
+        EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(3), median) << name;
+        EXPECT_EQ(w->Chart2->allSeries().size(), 8 + 3) << name;
+        EXPECT_TRUE(boxes.shown().empty()) << name;
         closeWindow(w);
     }
 }
