@@ -57,8 +57,22 @@ std::vector<std::string> StochSession::loadCombobox() const {
 }
 
 std::string StochSession::refresh_refusal() const {
-    if (!built_ || fitting::fits_of_current_data_set(store_, Species::pig)) return {};
-    return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+    if (!built_) return {};
+    if (!fitting::fits_of_current_data_set(store_, Species::pig))
+        return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+    FittedPigs fitted;
+    fitted.build(store_);
+    if (fitted.ParT_size() >= min_pigs) return {};
+    const int n = fitted.ParT_size();
+    const std::string fitted_text = n == 0   ? "No pig of " + store_.Animal_fname + " has been fitted"
+                                    : n == 1 ? "Only 1 pig of " + store_.Animal_fname + " has been fitted"
+                                             : "Only " + std::to_string(n) + " pigs of " + store_.Animal_fname +
+                                                   " have been fitted";
+    const std::string kept = "the " + pigs_text(pigs.ParT_size()) +
+                             (Animal_fname_ == store_.Animal_fname ? std::string() : " of " + Animal_fname_);
+    return fitted_text + ", and at least " + std::to_string(min_pigs) +
+           " fitted pigs are required (15 or more are suggested). This window keeps " + kept +
+           " it shows. Fit more pigs in the parameter estimation, then press Refresh.";
 }
 
 BuildOutcome StochSession::DataInit() {

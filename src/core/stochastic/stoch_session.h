@@ -95,11 +95,11 @@ public:
     // plan cannot be used (nothing is simulated then).
     BuildOutcome DataInit();
 
-    // "Refresh" rebuilds the table from the store only once the pigs of its
-    // current data set have been fitted. Before that (another data set
-    // chosen, none of its pigs fitted yet) the window keeps its table and
-    // shows this text; empty when Refresh may go on (also before the first
-    // build).
+    // "Refresh" rebuilds the table from the store only once at least
+    // min_pigs pigs of its current data set have been fitted. Before that
+    // (another data set chosen and none of its pigs fitted yet, or fewer
+    // than min_pigs fitted pigs) the window keeps its table and shows this
+    // text; empty when Refresh may go on (also before the first build).
     std::string refresh_refusal() const;
 
     // The plan of the fitting (the combo index: plan k is item k).

@@ -223,6 +223,37 @@ TEST(StochSession, ResamplingNeedsFourPigsToDrawFrom) {
     }
 }
 
+// Refresh keeps the table while fewer than 4 pigs of the store's data set
+// are fitted, and says so.
+TEST(StochSession, RefreshWithTooFewFittedPigsIsRefused) {
+    Session s(pigs(5));
+    s.activate();
+    struct Case {
+        int fitted;
+        const char* data_set;
+        std::string said;  // empty: Refresh may go on
+    };
+    const std::string tail =
+        ", and at least 4 fitted pigs are required (15 or more are suggested). This window keeps the 5 pigs";
+    const std::string fit = " it shows. Fit more pigs in the parameter estimation, then press Refresh.";
+    const Case cases[] = {
+        {3, "sample_data_set_1",
+         "Only 3 pigs of sample_data_set_1 have been fitted" + tail + " of sample_data_set_2" + fit},
+        {1, "sample_data_set_1",
+         "Only 1 pig of sample_data_set_1 has been fitted" + tail + " of sample_data_set_2" + fit},
+        {0, "sample_data_set_2", "No pig of sample_data_set_2 has been fitted" + tail + fit},
+        {2, "sample_data_set_2", "Only 2 pigs of sample_data_set_2 have been fitted" + tail + fit},
+        {4, "sample_data_set_1", ""},
+    };
+    for (const Case& c : cases) {
+        s.folder.store.Animal_fname = c.data_set;
+        std::vector<Pig> rows = pigs(c.fitted);
+        rows.push_back({.id = ""});  // an unfitted row does not count
+        s.folder.set_rows(rows);
+        EXPECT_EQ(s.s.refresh_refusal(), c.said) << c.fitted;
+    }
+}
+
 TEST(StochSession, AnEmptyAgeWindowRefusesResampling) {
     std::vector<Pig> rows = pigs(4);
     rows[0].first_age = 485;

@@ -455,6 +455,60 @@ TEST(StochWindow, AResamplingBeforeAnExclusionIsNotShownAsTheCurrentOne) {
     }
 }
 
+// Refresh after 1 to 3 pigs of another data set (or of its own) are fitted
+// keeps the window as it was, its exclusions and resampling included, and
+// says why.
+TEST(StochWindow, RefreshWithFewerThanFourFittedPigsKeepsTheWindow) {
+    struct Case {
+        int fitted;
+        const char* data_set;
+    };
+    const Case cases[] = {{1, "sample_data_set_1"}, {3, "sample_data_set_1"}, {2, "sample_data_set_2"}};
+    for (const Case& c : cases) {
+        Fixture f;
+        MessageDlgScript boxes;
+        QPointer<TStoch> w = f.open();
+        ASSERT_TRUE(w);
+        w->ID_GridMouseUp(2);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        w->ComboBoxRuns->setCurrentIndex(1);
+        w->BitBtnSaveClick();
+        w->RadioGroup2->button(1)->click();
+        w->PageControl1->setCurrentWidget(w->TabSheetData);
+        const QString stats = w->ListViewParStat->topLevelItem(1)->text(2);
+        const QString median = w->ListViewConf->topLevelItem(0)->text(3);
+
+        if (std::string(c.data_set) != f.store.Animal_fname) choose_builtin_data_set(f.store, c.data_set);
+        f.store.estimation_NO = 1;
+        f.setPigs(c.fitted);
+        f.store.FeedSequence_itemindex = 1;
+        w->ButtonRefreshClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w) << c.fitted;
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.fitted;
+        EXPECT_EQ(boxes.shown()[0].title, "Refresh");
+        EXPECT_TRUE(boxes.shown()[0].text.contains("at least 4 fitted pigs are required"))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown()[0].text.contains("This window keeps the 8 pigs")) << c.fitted;
+        EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+        EXPECT_EQ(w->ID_Grid->RowCount(), 9);
+        EXPECT_EQ(w->ID_Grid->Cells(1, 1), "Pig101");
+        EXPECT_EQ(w->ID_Grid->Cells(7, 2), "");
+        EXPECT_FALSE(w->session().pigs.included(2));
+        EXPECT_EQ(w->ListViewParStat->topLevelItem(1)->text(2), stats);
+        EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheetData);
+        EXPECT_EQ(w->Chart1->bars(w->BarSeries1).size(), ks::histogram_bin_count(8));
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        EXPECT_EQ(w->ComboBoxRuns->currentIndex(), 1);
+        ASSERT_EQ(w->ListViewConf->topLevelItemCount(), 3);
+        EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(3), median);
+        EXPECT_EQ(w->Chart2->allSeries().size(), 8 + 3);
+        EXPECT_FALSE(f.opener.isEnabled());
+        closeWindow(w);
+    }
+}
+
 TEST(StochWindow, NothingToDoWithEveryPigExcluded) {
     Fixture f;
     MessageDlgScript boxes;
