@@ -69,6 +69,12 @@ void warn(QWidget* parent, const QString& text, const QString& title) {
     MyMessageDlg(text, mtWarning, {mbOK}, {QStringLiteral("OK")}, title, parent);
 }
 
+// Selects `item` in a group where nothing is selected yet: the page's
+// default. A choice the user made stays.
+void selectDefault(ui::RadioGroup* group, int item) {
+    if (group->ItemIndex() < 0) group->setItemIndex(item);
+}
+
 }  // namespace
 
 TStoch::TStoch(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
@@ -153,7 +159,6 @@ bool TStoch::DataInit() {
     Chart1->setTitle(QString());
     Chart1->clear(BarSeries1);
     Chart1->setActive(BarSeries1, false);
-    RadioGroup1->setItemIndex(-1);
 
     const ks::AgeWindow& w = session_->population.window;
     QString note = w.empty() ? QStringLiteral("The pigs have no common age window before age 480.")
@@ -161,7 +166,9 @@ bool TStoch::DataInit() {
     if (w.cut && !w.empty()) note += QStringLiteral("\n") + QString::fromUtf8(ks::window_cut_note);
     LabelWindow->setText(note);
 
-    RadioGroup2->setItemIndex(0);
+    // The choices of the pages stay what the user made them while the
+    // window is open, also over a rebuild; the first build takes the first items.
+    selectDefault(RadioGroup2, 0);
     ElozetesAbra();
     {
         const QSignalBlocker block(PageControl1);
@@ -194,25 +201,27 @@ void TStoch::ID_GridMouseUp(int r) {
     alapstat();
 }
 
+// Each page is redrawn with the choices it had, since include flags may have
+// changed on another page; the defaults are only taken the first time.
 void TStoch::PageControl1Change() {
     QWidget* page = PageControl1->currentWidget();
     if (page == TabSheetData) {
         alapstat();
     } else if (page == TabSheetScatter) {
         korrelacio();
-        RadioGroupScX1->setItemIndex(2);
-        RadioGroupSc1Y->setItemIndex(1);
-        RadioGroupSc2X->setItemIndex(4);
-        RadioGroupSc2Y->setItemIndex(3);
+        selectDefault(RadioGroupScX1, 2);
+        selectDefault(RadioGroupSc1Y, 1);
+        selectDefault(RadioGroupSc2X, 4);
+        selectDefault(RadioGroupSc2Y, 3);
         RadioGroupScX1Click();
         RadioGroupSc2XClick();
     } else if (page == TabSheetSampleSim) {
-        RadioGroupSim1->setItemIndex(0);
-        RadioGroupSim2->setItemIndex(1);
+        selectDefault(RadioGroupSim1, 0);
+        selectDefault(RadioGroupSim2, 1);
         RadioGroupSim1Click();
         RadioGroupSim2Click();
     } else if (page == TabSheetResample) {
-        RadioGroup2->setItemIndex(0);
+        selectDefault(RadioGroup2, 0);
         RadioGroup2Click();
         showQuantileList();
     }
@@ -237,11 +246,9 @@ void TStoch::alapstat() {
         for (int i = 0; i < ListViewParStat->topLevelItemCount(); ++i)
             ListViewParStat->topLevelItem(i)->setToolTip(3, QStringLiteral("A standard deviation needs two pigs"));
     showQuantileList();
-    // Selecting the first parameter draws its histogram when the choice changes.
-    if (RadioGroup1->ItemIndex() != 0) {
-        RadioGroup1->setItemIndex(0);
-        RadioGroup1Click();
-    }
+    // The histogram of the chosen parameter (the first one until a choice is made).
+    selectDefault(RadioGroup1, 0);
+    RadioGroup1Click();
 }
 
 void TStoch::RadioGroup1Click() {

@@ -501,12 +501,67 @@ TEST(StochWindow, RefreshWithFewerThanFourFittedPigsKeepsTheWindow) {
         EXPECT_EQ(w->Chart1->bars(w->BarSeries1).size(), ks::histogram_bin_count(8));
         w->PageControl1->setCurrentWidget(w->TabSheetResample);
         EXPECT_EQ(w->ComboBoxRuns->currentIndex(), 1);
+        EXPECT_EQ(w->RadioGroup2->ItemIndex(), 1);
         ASSERT_EQ(w->ListViewConf->topLevelItemCount(), 3);
         EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(3), median);
         EXPECT_EQ(w->Chart2->allSeries().size(), 8 + 3);
         EXPECT_FALSE(f.opener.isEnabled());
         closeWindow(w);
     }
+}
+
+// The choices of the histogram, the scatter plots, the simulation charts and
+// the resampling chart stay what the user made them over tab switches,
+// include changes and Refresh, while the window is open.
+TEST(StochWindow, PageChoicesStayOverTabSwitches) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    // The first showing of each page takes its defaults.
+    const std::vector<QWidget*> pages{w->TabSheetScatter, w->TabSheetSampleSim, w->TabSheetResample, w->TabSheetData};
+    for (QWidget* page : pages) w->PageControl1->setCurrentWidget(page);
+    struct Choice {
+        QWidget* page;
+        ui::RadioGroup* group;
+        int first, chosen;
+    };
+    const Choice choices[] = {
+        {w->TabSheetData, w->RadioGroup1, 0, 2},         {w->TabSheetScatter, w->RadioGroupScX1, 2, 0},
+        {w->TabSheetScatter, w->RadioGroupSc1Y, 1, 4},   {w->TabSheetScatter, w->RadioGroupSc2X, 4, 1},
+        {w->TabSheetScatter, w->RadioGroupSc2Y, 3, 2},   {w->TabSheetSampleSim, w->RadioGroupSim1, 0, 4},
+        {w->TabSheetSampleSim, w->RadioGroupSim2, 1, 2}, {w->TabSheetResample, w->RadioGroup2, 0, 2}};
+    for (const Choice& c : choices) EXPECT_EQ(c.group->ItemIndex(), c.first) << c.group->objectName().toStdString();
+    for (const Choice& c : choices) {
+        w->PageControl1->setCurrentWidget(c.page);
+        c.group->button(c.chosen)->click();
+    }
+    const auto expectKept = [&](const char* when) {
+        for (const Choice& c : choices)
+            EXPECT_EQ(c.group->ItemIndex(), c.chosen) << c.group->objectName().toStdString() << " " << when;
+        EXPECT_EQ(w->Chart1->title(), "Histogram of FI50") << when;
+        EXPECT_EQ(w->Chart4->bottomAxisTitle(), "Precocity") << when;
+        EXPECT_EQ(w->Chart4->leftAxisTitle(), "BW_init") << when;
+        EXPECT_EQ(w->Chart5->bottomAxisTitle(), "meanPD") << when;
+        EXPECT_EQ(w->Chart5->leftAxisTitle(), "FI50") << when;
+        EXPECT_EQ(w->Chart6->title(), "Feed conversion ratio") << when;
+        EXPECT_EQ(w->Chart7->title(), "Daily feed intake (kg/d)") << when;
+        EXPECT_EQ(w->Chart2->title(), "Daily feed intake (kg/d)") << when;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (QWidget* page : pages) w->PageControl1->setCurrentWidget(page);
+    expectKept("tab switches");
+    w->ID_GridMouseUp(3);  // an include change redraws the statistics
+    for (QWidget* page : pages) w->PageControl1->setCurrentWidget(page);
+    expectKept("an include change");
+    w->ButtonRefreshClick();
+    for (QWidget* page : pages) w->PageControl1->setCurrentWidget(page);
+    expectKept("Refresh");
+    // The pages are drawn anew with the kept choices: the excluded pig of
+    // before Refresh is included again in the scatter plots too.
+    EXPECT_EQ(w->ScSeries1->count(), 8);
+    EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
 }
 
 TEST(StochWindow, NothingToDoWithEveryPigExcluded) {
