@@ -527,12 +527,13 @@ void FittingWindow::drawPage(int page) {
         const char* expected;
         const char* simulated;
         const char* axis;
+        const char* perDay;  // the unit of a daily amount
     };
     static const PageText pages[] = {
-        {1, "Body Weight", "BW measured", "BW simulated", "Body weight"},
-        {2, "Cumulative Feed Intake", "CFI measured", "CFI simulated", "Cumulative feed intake"},
-        {3, "Daily Feed Intake", "DFI measured", "DFI simulated", "Daily feed intake"},
-        {7, "Body Weight and Cumulative Feed Intake", "BW measured", "BW simulated", ""},
+        {1, "Body Weight", "BW measured", "BW simulated", "Body weight", ""},
+        {2, "Cumulative Feed Intake", "CFI measured", "CFI simulated", "Cumulative feed intake", ""},
+        {3, "Daily Feed Intake", "DFI measured", "DFI simulated", "Daily feed intake", "/d"},
+        {7, "Body Weight and Cumulative Feed Intake", "BW measured", "BW simulated", "", ""},
     };
     const PageText* pt = nullptr;
     for (const auto& p : pages)
@@ -607,7 +608,7 @@ void FittingWindow::drawPage(int page) {
         Chart1->setLegendTextColour(Series24, QColor(0, 128, 0));
         Chart1->setLeftAxisTitle(sp_.massUnit);
     } else {
-        Chart1->setLeftAxisTitle(QString("%1 (%2)").arg(pt->axis, sp_.massUnit));
+        Chart1->setLeftAxisTitle(QString("%1 (%2%3)").arg(pt->axis, sp_.massUnit, pt->perDay));
     }
     Chart1->rescale();
 }

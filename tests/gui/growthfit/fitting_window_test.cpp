@@ -384,7 +384,7 @@ TEST(FittingWindow, SelectingAnAnimalDrawsItsRecordsAndItsSimulation) {
         const char* measured;
     } pages[] = {{1, "Body Weight", "Body weight (kg)", "BW measured"},
                  {2, "Cumulative Feed Intake", "Cumulative feed intake (kg)", "CFI measured"},
-                 {3, "Daily Feed Intake", "Daily feed intake (kg)", "DFI measured"}};
+                 {3, "Daily Feed Intake", "Daily feed intake (kg/d)", "DFI measured"}};
     for (const auto& p : pages) {
         w->drawPage(p.page);
         EXPECT_EQ(w->Chart1->title(), p.title);
@@ -740,6 +740,7 @@ TEST(FittingWindow, BroilerFitInGramsDrawnFromTheFirstMeasuredAge) {
     EXPECT_EQ(points(w->Series2).first().x(), 8);
     w->drawPage(3);
     EXPECT_EQ(points(w->Series2).first().x(), 8);
+    EXPECT_EQ(w->Chart1->leftAxisTitle(), "Daily feed intake (g/d)");
 
     // The default BW_init limits (10 to 80 g) cannot fit a bird first weighed
     // at day 8: the fit fails, the chart keeps the records only, and the
@@ -775,6 +776,16 @@ TEST(FittingWindow, BroilerFitIsStoredForTheBroilersOnly) {
     const double bwInit = w->ID_Grid->Cells(6, 1).toDouble();
     EXPECT_GT(bwInit, 10);  // grams, as typed in the limits
     EXPECT_NEAR(f.store.ParT_Broiler[1][5], bwInit, 1e-4);
+    // A bird's residual sum (thousandths of a kg²) is shown with the digits
+    // that tell fits apart, in the grid as it is rebuilt from the store.
+    const double rss = f.store.ParT_Broiler[1][6];
+    ASSERT_LT(rss, 0.1);
+    EXPECT_EQ(w->ID_Grid->Cells(7, 1).trimmed(), QString::number(rss, 'f', 6));
+    for (const QLineEdit* box : {w->EditFunctionValue, w->EditFunctionValueFI, w->EditFunctionValueBW})
+        EXPECT_EQ(box->text().trimmed().section('.', 1).size(), 6) << box->text().toStdString();
+    w.reset();
+    w = open<TParamEstBroiler>(f);
+    EXPECT_EQ(w->ID_Grid->Cells(7, 1).trimmed(), QString::number(rss, 'f', 6));
 }
 
 TEST(FittingWindow, ScreenshotsAfterAFit) {

@@ -138,9 +138,12 @@ void FitEngine::select_row(int r) {
 
 void FitEngine::set_residual_texts(double value) {
     const char sep = decimal_separator();
-    EditFunctionValue = format_float("%9.3f", value, sep);
-    EditFunctionValueFI = format_float("%9.3f", ssFuncFI, sep);
-    EditFunctionValueBW = format_float("%9.3f", ssfuncBw, sep);
+    // A broiler's sums are thousandths of a kg²: three decimals would leave
+    // one digit to compare.
+    const char* format = species_ == Species::broiler ? "%9.6f" : "%9.3f";
+    EditFunctionValue = format_float(format, value, sep);
+    EditFunctionValueFI = format_float(format, ssFuncFI, sep);
+    EditFunctionValueBW = format_float(format, ssfuncBw, sep);
 }
 
 void FitEngine::simulation5(int pRow, bool bForras, bool bSlide) {
@@ -288,7 +291,7 @@ std::optional<FitResult> FitEngine::Button1Click() {
 void FitEngine::GetValues(int pRow, const FitResult& fit) {
     StoreFields s = store_fields(store_, species_);
     const double shown[6] = {fit.IC[1], fit.IC[2], fit.IC[3], fit.IC[4], shown_BW_init(fit.IC[5]), fit.F_min};
-    const auto texts = fit_cell_texts(shown, decimal_separator());
+    const auto texts = fit_cell_texts(shown, species_, decimal_separator());
     ParRow& stored = s.ParT[pRow];  // throws outside 1..1000 before anything changes
     for (int c = 2; c <= 7; ++c) ID_Grid.cell(c, pRow) = texts[static_cast<std::size_t>(c - 2)];
     ID_Grid.set_fitted_values(pRow, fit.IC);

@@ -148,7 +148,7 @@ public:
     void select_row(int r);
     // One objective evaluation with the slider values (bSlide), the initial
     // values (bForras) or the texts of grid row pRow; writes the residual
-    // texts ("%9.3f"). A model error is swallowed: the texts keep what they
+    // texts ("%9.3f"; broilers "%9.6f"). A model error is swallowed: the texts keep what they
     // held. Conversion errors of the edits throw.
     void simulation5(int pRow, bool bForras, bool bSlide);
     // Simulates the current row with the slider values; nothing for row 0.
