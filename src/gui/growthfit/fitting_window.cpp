@@ -457,19 +457,19 @@ void FittingWindow::ButtonEstimAllClick() {
         running_ = false;
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
-        // Animals refused for too few records are named apart from those
-        // whose fit did not converge.
-        const QString tooFew =
-            summary.too_few_records == 0
-                ? QString()
-                : QString(", %1 with fewer than %2 records").arg(summary.too_few_records).arg(fitting::min_records_for_estimation);
+        // The animals not fitted are named with why, as those the listing
+        // left out: the first few in the status line, all in the notices.
+        const QString notFitted = qs(fitting::not_fitted_note(summary));
         LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s%5%6")
                                    .arg(summary.succeeded)
                                    .arg(summary.planned)
                                    .arg(summary.cancelled ? " (cancelled)" : "")
                                    .arg(lastRunSeconds_, 0, 'f', 1)
-                                   .arg(tooFew)
+                                   .arg(notFitted.isEmpty() ? QString() : ", " + notFitted)
                                    .arg(listingNote_.isEmpty() ? QString() : " - " + listingNote_));
+        LabelEstimAll->setToolTip(LabelEstimAll->text());
+        const std::vector<std::string> notices = fitting::not_fitted_notices(summary, Animal_fname_);
+        if (onNotices && !notices.empty()) onNotices(notices);
         setInputLocked(false);
         if (closePending_) {
             close();

@@ -189,7 +189,10 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     EXPECT_TRUE(w->LabelEstimAll->text().contains(" of 999 animals fitted in ")) << w->LabelEstimAll->text().toStdString();
     // One record each: every animal is refused, as the single fit refuses it.
     EXPECT_TRUE(w->LabelEstimAll->text().startsWith("0 of 999 animals fitted in "));
-    EXPECT_TRUE(w->LabelEstimAll->text().contains(" s, 999 with fewer than 8 records - "));
+    EXPECT_TRUE(w->LabelEstimAll->text().contains(
+        " s, 999 not fitted (999 with fewer than 8 records): p1 (fewer than 8 records), p2 (fewer than 8 records), p3 "
+        "(fewer than 8 records) and 996 more, all named in the notices of the main window - "))
+        << w->LabelEstimAll->text().toStdString();
     EXPECT_TRUE(w->LabelEstimAll->text().endsWith(" - 1001 animals in the data file, 2 left out (2 beyond the first "
                                                   "999): p1000 (beyond the first 999 animals), p1001 (beyond the "
                                                   "first 999 animals)"));
@@ -871,4 +874,46 @@ TEST(FittingWindow, ErrorsOfTheEngineAreShownAndLeaveNothingHalfDone) {
     EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_TRUE(w->PanelSlide->isEnabled());  // the window stays usable
     EXPECT_FALSE(w->estimateAllRunning());
+}
+
+namespace {
+
+void choosePlan(FittingWindow& w, int index) {
+    w.ComboBoxFeedSequence->setCurrentIndex(index);
+    w.ComboBoxFeedSequenceClick();
+}
+
+}  // namespace
+
+// "Estimate all" names every animal it could not fit, with why, in the
+// status line and in the notices, as the listing names those it left out.
+TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFit) {
+    fitfixture::Folder f;
+    const std::string file = f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06", "A1-13"}, "pigs.csv");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        for (int age = 70; age < 75; ++age) out << "short;" << age << ";2.1;40;40\n";
+    }
+    f.usePigFile(file);
+    auto w = std::make_unique<TParamEst>(nullptr, f.store, f.path(), OpenerSet{});
+    std::vector<std::string> notices;
+    w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
+    w->activateOnce();
+    ASSERT_EQ(w->ID_Grid->RowCount(), 4);
+    ASSERT_TRUE(notices.empty());
+    choosePlan(*w, 2);
+    w->ButtonEstimAllClick();
+    const QString text = w->LabelEstimAll->text();
+    EXPECT_TRUE(text.startsWith("1 of 3 animals fitted in ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" s, 2 not fitted (1 not converged, 1 with fewer than 8 records): A1-06 (not converged), "
+                              "short (fewer than 8 records)"))
+        << text.toStdString();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].rfind(file + ": animal A1-06 was not fitted by Estimate all: the parameter estimation has "
+                                      "not converged. Precocity and meanPD are not determined by the records",
+                               0),
+              0u)
+        << notices[0];
+    EXPECT_EQ(notices[1], file + ": animal short was not fitted by Estimate all: it has 5 records, and the estimation "
+                                 "needs at least 8.");
 }
