@@ -327,7 +327,22 @@ void FittingWindow::ButtonResetClick() {
         pushEdits();
         eng_->ButtonResetClick();
         pullSliders();
+        showSliderSimulation();
     });
+}
+
+// After the slider values were set by the program (a reset, a fit, a fit
+// that failed), the chart and the residual boxes show the simulation of
+// those values, for the animal they belong to (a reset may have made row 1
+// current): nothing of an earlier simulation stays on screen.
+void FittingWindow::showSliderSimulation() {
+    const int r = ID_Grid->Row();
+    if (r <= 0) return;
+    if (selectedRow_ != r) {
+        selectedRow_ = r;
+        ID_Grid->setPaintedCell(1, r);
+    }
+    TrackSim();
 }
 
 // ---------------------------------------------------------------- limit rules
@@ -341,6 +356,7 @@ void FittingWindow::limitExit(int k, char kind) {
         pullEdits();
         eng_->ButtonResetClick();
         pullSliders();
+        showSliderSimulation();
         // A corrected value is told at once, before any estimation uses it.
         if (!note.empty())
             report(qs(note) + "\r\n\r\nType the limits again if that is not what you meant.", "Limits corrected");
@@ -394,6 +410,11 @@ void FittingWindow::singleEstimation(bool bTrack) {
         } catch (...) {
             // A fit stopped by an error shows the start values, never half a result.
             pullSliders();
+            try {
+                showSliderSimulation();
+            } catch (...) {
+                // The error that stopped the fit is the one to tell.
+            }
             throw;
         }
         if (!fit) return;
@@ -402,10 +423,9 @@ void FittingWindow::singleEstimation(bool bTrack) {
             pullSliders();
             pullResiduals(eng_->current_row, false, true);
         } else {
+            // The sliders hold the last attempt, drawn as any slider values.
             pullSliders();
-            clearResidualEdits();
-            simShown_ = false;
-            AbraClick();
+            showSliderSimulation();
             // A fit whose every start ends where Precocity and meanPD act on
             // nothing also says so.
             report(qs(fitting::not_converged_message) +
@@ -475,17 +495,19 @@ void FittingWindow::ButtonEstimAllClick() {
             close();
             return;
         }
-        // The engine's current row is the last stored animal, simulated with its fit.
+        // The engine's current row is the last stored animal, with its
+        // records read; it is shown with the values of the reset: its fit, or
+        // the initial values when its fit failed.
         const int r = eng_->current_row;
         if (r > 0) {
             ID_Grid->setRow(r);
             recordsRow_ = r;
             selectedRow_ = r;
             ID_Grid->setPaintedCell(1, r);
-            pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
         }
         eng_->ButtonResetClick();
         pullSliders();
+        showSliderSimulation();
     });
 }
 

@@ -134,6 +134,7 @@ private:
     QWidget* buildLimitPanel();
     QWidget* buildSliderPanel();
     void enableForm(bool on);
+    void showSliderSimulation();
     void setInputLocked(bool locked);
     void applyGridFromState();
     void fitGridWidth();

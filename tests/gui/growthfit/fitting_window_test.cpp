@@ -556,7 +556,6 @@ TEST(FittingWindow, AFitThatEndsWhereTwoParametersActOnNothingIsNotAccepted) {
                   "where they have no effect (protein deposition is limited by amino acids on every day).");
     EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_EQ(f.store.estimation_NO, 0);
-    EXPECT_FALSE(w->simulationShown());
 }
 
 TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
@@ -746,8 +745,8 @@ TEST(FittingWindow, BroilerFitInGramsDrawnFromTheFirstMeasuredAge) {
     EXPECT_EQ(w->Chart1->leftAxisTitle(), "Daily feed intake (g/d)");
 
     // The default BW_init limits (10 to 80 g) cannot fit a bird first weighed
-    // at day 8: the fit fails, the chart keeps the records only, and the
-    // sliders hold the last attempt for a manual fit.
+    // at day 8: the fit fails, the sliders hold the last attempt for a manual
+    // fit, and the chart and the boxes show it as a slider move would.
     MessageDlgScript script;
     w->drawPage(7);
     w->ButtonPEstimClick();
@@ -755,12 +754,14 @@ TEST(FittingWindow, BroilerFitInGramsDrawnFromTheFirstMeasuredAge) {
     EXPECT_TRUE(script.texts()[0].startsWith("The parameter estimation has not converged."));
     EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_EQ(f.store.estimation_NO_Broiler, 0);
-    EXPECT_FALSE(w->Chart1->isActive(w->Series2));
-    EXPECT_FALSE(w->Chart1->isActive(w->Series25));
-    EXPECT_FALSE(w->Chart1->chart()->legend()->isVisible());
     EXPECT_FALSE(points(w->Series1).isEmpty());
-    EXPECT_TRUE(w->EditFunctionValue->text().isEmpty());
     EXPECT_NE(w->EditTr[1]->text(), "0.04");
+    const bool drawn = w->simulationShown();
+    const QString rss = w->EditFunctionValue->text();
+    EXPECT_EQ(w->Chart1->isActive(w->Series25), drawn);
+    w->TrackSim();
+    EXPECT_EQ(w->simulationShown(), drawn);
+    EXPECT_EQ(w->EditFunctionValue->text(), rss);
 }
 
 TEST(FittingWindow, BroilerFitIsStoredForTheBroilersOnly) {
@@ -878,6 +879,24 @@ TEST(FittingWindow, ErrorsOfTheEngineAreShownAndLeaveNothingHalfDone) {
 
 namespace {
 
+// What the chart and the residual boxes show.
+struct Shown {
+    QString rss, fi, bw;
+    bool simulation = false;
+    QList<QPointF> line;
+    bool operator==(const Shown&) const = default;
+};
+Shown shown(FittingWindow& w) {
+    return {w.EditFunctionValue->text(), w.EditFunctionValueFI->text(), w.EditFunctionValueBW->text(),
+            w.simulationShown(), points(w.Series2)};
+}
+// What the window shows after the slider values were simulated as a slider
+// move simulates them.
+Shown shownForSliders(FittingWindow& w) {
+    w.TrackSim();
+    return shown(w);
+}
+
 void choosePlan(FittingWindow& w, int index) {
     w.ComboBoxFeedSequence->setCurrentIndex(index);
     w.ComboBoxFeedSequenceClick();
@@ -916,4 +935,55 @@ TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFit) {
         << notices[0];
     EXPECT_EQ(notices[1], file + ": animal short was not fitted by Estimate all: it has 5 records, and the estimation "
                                  "needs at least 8.");
+}
+
+// After a reset, a corrected limit and a fit that did not converge, the
+// chart and the residual boxes show the simulation of the values the
+// sliders show, as a slider move would.
+TEST(FittingWindow, TheChartAndTheBoxesFollowTheSlidersAfterResetAndAFailedFit) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    const Shown fit = shown(*w);
+    ASSERT_TRUE(fit.simulation);
+    struct Case {
+        const char* what;
+        int row;
+        std::function<void()> reset;
+    } cases[] = {
+        {"Reset of a fitted animal", 1, [&] { w->ButtonResetClick(); }},
+        {"Reset of an animal without a fit", 2, [&] { w->ButtonResetClick(); }},
+        {"a limit edit left", 1, [&] { retype(w->EditU[2], w->EditU[2]->text()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(*w, c.row);
+        const Shown selected = shown(*w);
+        w->TrackBar[2]->setPosition(w->TrackBar[2]->Max());  // meanPD at its upper limit
+        ASSERT_NE(shown(*w), selected);
+        c.reset();
+        EXPECT_EQ(shown(*w), selected);
+        if (c.row == 1) EXPECT_EQ(shown(*w), fit);
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(w->EditTr[k]->text(), c.row == 1 ? w->ID_Grid->Cells(k + 1, 1) : w->EditI[k]->text()) << k;
+    }
+}
+
+TEST(FittingWindow, AFitThatDidNotConvergeIsDrawnWithItsLastAttempt) {
+    fitfixture::Folder f;
+    f.usePigFile(f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06"}, "a1_06.csv"));
+    auto w = open<TParamEst>(f);
+    choosePlan(*w, 2);
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    ASSERT_EQ(script.texts().size(), 1);
+    ASSERT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    ASSERT_NE(w->EditTr[2]->text(), w->EditI[2]->text());  // the sliders hold the last attempt
+    const Shown after = shown(*w);
+    EXPECT_TRUE(after.simulation);
+    EXPECT_FALSE(after.rss.isEmpty());
+    EXPECT_EQ(after, shownForSliders(*w));
 }
