@@ -153,6 +153,19 @@ void FittingWindow::FormActivate() {
         FlagGuard g(inEditInit_);
         int idx = 0;
         safely([&] { idx = eng_->LoadFromIniFeedSq(); });
+        // Fits in the table hold under the plan they were made under: that
+        // plan is chosen, whatever was remembered; fits of a plan the list no
+        // longer holds (or of several plans) leave no plan chosen.
+        if (const std::optional<int> fitted = eng_->plan_of_fits()) {
+            idx = *fitted > 0 && *fitted <= store_.sequence_size ? *fitted : -1;
+            if (idx < 0) {
+                LabelEstimAll->setText(QString("The fits in the table were made under %1: choose a plan to go on "
+                                               "(you are asked before they are cleared).")
+                                           .arg(*fitted == -1 ? "different feed sequence plans"
+                                                              : "a feed sequence plan that the list no longer holds"));
+                LabelEstimAll->setVisible(true);
+            }
+        }
         ComboBoxFeedSequence->setCurrentIndex(idx >= 0 && idx < ComboBoxFeedSequence->count() ? idx : -1);
     }
     eng_->FeedSequence = std::max(ComboBoxFeedSequence->currentIndex(), 0);
@@ -222,10 +235,32 @@ void FittingWindow::showGridRow(int r) {
 
 // ---------------------------------------------------------------- plan and selection
 
+// The table holds fits of the chosen plan only: choosing another plan while
+// it holds fits made under another one asks first, and clears those fits or
+// keeps the plan in use. The item "Select a feed sequence plan" chooses
+// nothing, so the list goes back to the plan in use: the window never works
+// under a plan it does not show.
 void FittingWindow::ComboBoxFeedSequenceClick() {
     if (running_) return;
     const int idx = ComboBoxFeedSequence->currentIndex();
-    if (idx <= 0) return;
+    if (idx <= 0) {
+        showPlanInUse();
+        return;
+    }
+    const std::string question = eng_->plan_change_question(idx);
+    if (!question.empty()) {
+        const int answer = MyMessageDlg(qs(question), mtConfirmation, {mbYes, mbCancel}, {"Clear the fits", "Cancel"},
+                                        "Fits of another plan", this);
+        if (answer != mrYes) {
+            showPlanInUse();
+            return;
+        }
+        eng_->clear_fits_of_other_plans(idx);
+        for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
+        LabelEstimAll->setText(listingNote_);
+        LabelEstimAll->setToolTip(listingNote_);
+        LabelEstimAll->setVisible(!listingNote_.isEmpty());
+    }
     enableForm(true);
     safely([&] {
         pushEdits();
@@ -240,6 +275,14 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         pullSliders();
         eng_->SaveToIniFeedSq();
     });
+}
+
+void FittingWindow::showPlanInUse() {
+    ComboBoxFeedSequence->setCurrentIndex(eng_->FeedSequence > 0 ? eng_->FeedSequence : 0);
+}
+
+bool FittingWindow::planShown() const {
+    return eng_->FeedSequence > 0 && ComboBoxFeedSequence->currentIndex() == eng_->FeedSequence;
 }
 
 void FittingWindow::ID_GridMouseUp() {
@@ -394,7 +437,7 @@ bool FittingWindow::limitTextsRead(int k, char kind) {
 // ---------------------------------------------------------------- estimation
 
 void FittingWindow::singleEstimation(bool bTrack) {
-    if (running_) return;
+    if (running_ || !planShown()) return;
     const int r = ID_Grid->Row();
     if (r <= 0) return;
     safely([&] {
@@ -439,7 +482,7 @@ void FittingWindow::ButtonPEstimClick() { singleEstimation(false); }
 void FittingWindow::Button1Click() { singleEstimation(true); }
 
 void FittingWindow::ButtonEstimAllClick() {
-    if (running_) return;
+    if (running_ || !planShown()) return;
     safely([&] {
         pushEdits();
         fitting::EstimateAllAnswer answer = fitting::EstimateAllAnswer::Overwrite;

@@ -19,6 +19,7 @@
 #include "fit_fixture.h"
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/fit_session.h"
 #include "growthfit/fitting_window.h"
 #include "ui/message_dlg.h"
 
@@ -904,37 +905,138 @@ void choosePlan(FittingWindow& w, int index) {
 
 }  // namespace
 
-// "Estimate all" names every animal it could not fit, with why, in the
-// status line and in the notices, as the listing names those it left out.
-TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFit) {
+// A plan change while the table holds fits made under another plan asks
+// first: cancelled, the plan in use stays with its fits; accepted, those
+// fits are cleared, so that the grid, the boxes, the chart and the store
+// never mix plans, and "Keep values" adds fits of the new plan only.
+TEST(FittingWindow, APlanChangeAsksBeforeClearingTheFitsOfTheOtherPlan) {
     fitfixture::Folder f;
-    const std::string file = f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06", "A1-13"}, "pigs.csv");
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::app);
-        for (int age = 70; age < 75; ++age) out << "short;" << age << ";2.1;40;40\n";
+    f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    ASSERT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+    for (int r : {1, 3}) {
+        select(*w, r);
+        w->ButtonPEstimClick();
+        ASSERT_FALSE(w->ID_Grid->Cells(2, r).isEmpty());
     }
-    f.usePigFile(file);
-    auto w = std::make_unique<TParamEst>(nullptr, f.store, f.path(), OpenerSet{});
-    std::vector<std::string> notices;
-    w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
-    w->activateOnce();
-    ASSERT_EQ(w->ID_Grid->RowCount(), 4);
-    ASSERT_TRUE(notices.empty());
-    choosePlan(*w, 2);
-    w->ButtonEstimAllClick();
-    const QString text = w->LabelEstimAll->text();
-    EXPECT_TRUE(text.startsWith("1 of 3 animals fitted in ")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(" s, 2 not fitted (1 not converged, 1 with fewer than 8 records): A1-06 (not converged), "
-                              "short (fewer than 8 records)"))
-        << text.toStdString();
-    ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0].rfind(file + ": animal A1-06 was not fitted by Estimate all: the parameter estimation has "
-                                      "not converged. Precocity and meanPD are not determined by the records",
-                               0),
-              0u)
-        << notices[0];
-    EXPECT_EQ(notices[1], file + ": animal short was not fitted by Estimate all: it has 5 records, and the estimation "
-                                 "needs at least 8.");
+    const QString rss1 = w->ID_Grid->Cells(7, 1);
+    const QString question = "The fits of 2 animals in the table were made under another feed sequence plan: "
+                             "\"Single standard (pig)\"; they do not hold under \"Single High CP (pig)\".\r\n\r\n"
+                             "Choosing \"Single High CP (pig)\" clears these fits; save them first to keep them. "
+                             "Clear and choose \"Single High CP (pig)\"?";
+    // Cancel, Escape and the frame's close keep the plan in use and its fits.
+    for (const std::variant<int, QString>& answer : {std::variant<int, QString>(QString("Cancel")),
+                                                     std::variant<int, QString>(int(mrCancel))}) {
+        MessageDlgScript script{answer};
+        choosePlan(*w, 4);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, question);
+        EXPECT_EQ(script.shown()[0].captions, (QStringList{"Clear the fits", "Cancel"}));
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);
+        EXPECT_EQ(w->engine().FeedSequence, 3);
+        EXPECT_EQ(w->ID_Grid->Cells(7, 1), rss1);
+        EXPECT_EQ(f.store.ParIDT[3], w->ID_Grid->Cells(1, 3).toStdString());
+        EXPECT_EQ(kv::fitting::LoadFromIniFeedSq(f.path(), kv::Species::pig, f.store.Animal_fname), 3);
+    }
+    {
+        MessageDlgScript script{QString("Clear the fits")};
+        choosePlan(*w, 4);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 4);
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_TRUE(w->ID_Grid->Cells(2, r).isEmpty()) << r;
+            EXPECT_TRUE(w->ID_Grid->Cells(7, r).isEmpty()) << r;
+            EXPECT_TRUE(f.store.ParIDT[r].empty()) << r;
+        }
+        EXPECT_EQ(f.store.estimation_NO, 0);  // no fit of the data set stands any more
+        // Row 1 is shown under the new plan with the initial values.
+        EXPECT_EQ(w->selectedRow(), 1);
+        EXPECT_EQ(shown(*w), shownForSliders(*w));
+        for (int k = 1; k <= 5; ++k) EXPECT_EQ(w->EditTr[k]->text(), w->EditI[k]->text());
+    }
+    // Fits of the new plan, then "Keep values": only the new plan's fits, and
+    // choosing the plan in use again asks nothing.
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    {
+        MessageDlgScript script;
+        choosePlan(*w, 4);
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    }
+    int total = 0;
+    w->onEstimateAllProgress = [&](int, int t) { total = t; };
+    {
+        MessageDlgScript script{QString("Keep values")};
+        w->ButtonEstimAllClick();
+        EXPECT_EQ(script.texts(), QStringList{kv::fitting::estimate_all_question});
+    }
+    EXPECT_EQ(total, 2);
+    for (int r = 1; r <= 3; ++r) {
+        ASSERT_FALSE(w->ID_Grid->Cells(2, r).isEmpty()) << r;
+        EXPECT_EQ(f.store.ParT[r][7], 4) << r;
+    }
+    EXPECT_EQ(f.store.FeedSequence_itemindex, 4);
+    EXPECT_EQ(f.store.estimation_NO, 1);
+    // The boxes show the selected animal's own fit under the plan shown.
+    select(*w, 2);
+    EXPECT_NEAR(w->EditFunctionValue->text().trimmed().toDouble(), w->ID_Grid->Cells(7, 2).trimmed().toDouble(),
+                0.0051);
+}
+
+// The window opens on the plan its stored fits were made under; fits of a
+// plan the list no longer holds leave no plan chosen until one is, which
+// asks before clearing them.
+TEST(FittingWindow, StoredFitsOpenUnderThePlanTheyWereMadeUnder) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    {
+        auto w = open<TParamEst>(f);
+        choosePlan(*w, 2);
+        select(*w, 2);
+        w->ButtonPEstimClick();
+        ASSERT_EQ(f.store.ParT[2][7], 2);
+    }
+    kv::fitting::SaveToIniFeedSq(f.path(), kv::Species::pig, f.store.Animal_fname, 4);  // remembered otherwise
+    {
+        auto w = open<TParamEst>(f);
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
+        EXPECT_EQ(w->engine().FeedSequence, 2);
+        EXPECT_TRUE(w->PanelSlide->isEnabled());
+    }
+    f.store.ParT[2][7] = 0;  // as after its plan was deleted in the plan editor
+    auto w = open<TParamEst>(f);
+    EXPECT_EQ(w->engine().FeedSequence, 0);
+    EXPECT_FALSE(w->PanelSlide->isEnabled());
+    EXPECT_FALSE(w->ID_Grid->Cells(2, 2).isEmpty());
+    EXPECT_TRUE(w->LabelEstimAll->text().contains("a feed sequence plan that the list no longer holds"))
+        << w->LabelEstimAll->text().toStdString();
+    MessageDlgScript script{QString("Clear the fits")};
+    choosePlan(*w, 1);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.texts()[0].startsWith("The fit of 1 animal in the table was made under another feed sequence "
+                                             "plan: a plan that is no longer in the list; it does not hold under "
+                                             "\"Biphase (low CP) (pig)\"."))
+        << script.texts()[0].toStdString();
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 2).isEmpty());
+    EXPECT_TRUE(w->PanelSlide->isEnabled());
+}
+
+// "Select a feed sequence plan" chooses nothing: the list goes back to the
+// plan in use, so a fit is always made under the plan the window shows.
+TEST(FittingWindow, ThePlaceholderItemKeepsThePlanInUse) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 1, "one_pig.csv"));
+    auto w = open<TParamEst>(f);
+    ASSERT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);  // no remembered plan: the default
+    choosePlan(*w, 0);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+    EXPECT_TRUE(w->PanelSlide->isEnabled());
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    EXPECT_EQ(f.store.ParT[1][7], w->ComboBoxFeedSequence->currentIndex());
 }
 
 // After a reset, a corrected limit and a fit that did not converge, the
@@ -986,4 +1088,37 @@ TEST(FittingWindow, AFitThatDidNotConvergeIsDrawnWithItsLastAttempt) {
     EXPECT_TRUE(after.simulation);
     EXPECT_FALSE(after.rss.isEmpty());
     EXPECT_EQ(after, shownForSliders(*w));
+}
+
+// "Estimate all" names every animal it could not fit, with why, in the
+// status line and in the notices, as the listing names those it left out.
+TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFit) {
+    fitfixture::Folder f;
+    const std::string file = f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06", "A1-13"}, "pigs.csv");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        for (int age = 70; age < 75; ++age) out << "short;" << age << ";2.1;40;40\n";
+    }
+    f.usePigFile(file);
+    auto w = std::make_unique<TParamEst>(nullptr, f.store, f.path(), OpenerSet{});
+    std::vector<std::string> notices;
+    w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
+    w->activateOnce();
+    ASSERT_EQ(w->ID_Grid->RowCount(), 4);
+    ASSERT_TRUE(notices.empty());
+    choosePlan(*w, 2);
+    w->ButtonEstimAllClick();
+    const QString text = w->LabelEstimAll->text();
+    EXPECT_TRUE(text.startsWith("1 of 3 animals fitted in ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" s, 2 not fitted (1 not converged, 1 with fewer than 8 records): A1-06 (not converged), "
+                              "short (fewer than 8 records)"))
+        << text.toStdString();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].rfind(file + ": animal A1-06 was not fitted by Estimate all: the parameter estimation has "
+                                      "not converged. Precocity and meanPD are not determined by the records",
+                               0),
+              0u)
+        << notices[0];
+    EXPECT_EQ(notices[1], file + ": animal short was not fitted by Estimate all: it has 5 records, and the estimation "
+                                 "needs at least 8.");
 }

@@ -169,6 +169,30 @@ public:
     // empty when nothing changed.
     std::string check_limits(int k, char kind);
 
+    // ---- Fits and plans -----------------------------------------------------
+    // A fit holds only under the plan it was made under (column 7 of its row
+    // of fit results, kept in the store's ParT): the table never shows fits
+    // of two plans, nor fits of another plan than the chosen one.
+    //
+    // The plan the fit of a fitted row was made under (-1 when column 7
+    // holds no plan index).
+    int fit_plan(int row) const;
+    // The fitted rows made under another plan than `plan`.
+    std::vector<int> rows_fitted_under_other_plan(int plan) const;
+    // The plan every fitted row was made under: nullopt when no row is
+    // fitted, -1 when they were made under different plans.
+    std::optional<int> plan_of_fits() const;
+    // The name of plan `index` in the list, or what stands for a plan the
+    // list does not hold.
+    std::string plan_name(int index) const;
+    // What the user is asked before choosing `plan` clears the fits made
+    // under other plans; empty when there are none.
+    std::string plan_change_question(int plan) const;
+    // Empties the rows fitted under another plan than `plan`: grid cells,
+    // row of fit results, store row. With no fitted row left the species has
+    // no accepted fit any more (estimation_NO 0).
+    void clear_fits_of_other_plans(int plan);
+
     // ---- Estimation ---------------------------------------------------------
     bool enough_records() const { return records.data_length >= min_records_for_estimation; }
     // "Number of datarecords: <n>\r\n\r\nParameter estimation is not possible."
