@@ -1039,10 +1039,10 @@ TEST(FittingWindow, ThePlaceholderItemKeepsThePlanInUse) {
     EXPECT_EQ(f.store.ParT[1][7], w->ComboBoxFeedSequence->currentIndex());
 }
 
-// After a reset, a corrected limit and a fit that did not converge, the
-// chart and the residual boxes show the simulation of the values the
-// sliders show, as a slider move would.
-TEST(FittingWindow, TheChartAndTheBoxesFollowTheSlidersAfterResetAndAFailedFit) {
+// After a reset (by the button or by a limit edit left), the chart and the
+// residual boxes show the simulation of the values the sliders show, as a
+// slider move would.
+TEST(FittingWindow, TheChartAndTheBoxesFollowTheSlidersAfterAReset) {
     fitfixture::Folder f;
     f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
     auto w = open<TParamEst>(f);
