@@ -368,7 +368,7 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     ASSERT_TRUE(e->ButtonPEstimClick()->success);
     // Set the row to known values so that every line is known.
     const double v[6] = {0.012, 190, 19, 28, 30, 1.5};
-    const auto t = fit_cell_texts(v, '.');
+    const auto t = fit_cell_texts(v, kv::Species::pig, '.');
     for (int c = 2; c <= 7; ++c) e->ID_Grid.cell(c, 2) = t[static_cast<std::size_t>(c - 2)];
     for (int c = 1; c <= 6; ++c) e->ID_Grid.matrix(2, c) = v[c - 1];
     EXPECT_FALSE(e->ID_Grid.fitted(1));
