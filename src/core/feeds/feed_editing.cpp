@@ -182,12 +182,16 @@ FeedEnergies form_energies(const FeedForm& form, const EnergyCoefficients& coef)
     return {pig_energy(f, coef), poultry_energy(f, coef)};
 }
 
-feed_type feed_from_form(const FeedForm& form, char decimal_separator) {
+feed_type feed_from_form(const FeedForm& form, char decimal_separator, const feed_type* loaded) {
     feed_type feed;
     feed.FoodNameT = trimmed(form.name);
     for (char& c : feed.FoodNameT)
         if (c == ';') c = ' ';
     if (feed.FoodNameT.empty()) throw FeedFormError("EditName", "Please give the feed composition a name.");
+    // What the loaded feed showed: an edit still showing it is not a change.
+    const FeedForm shown = loaded ? feed_form(*loaded, decimal_separator) : FeedForm{};
+    const auto unchanged = [&](std::size_t i) { return loaded && form.values[i] == shown.values[i]; };
+    if (loaded && form.name == loaded->FoodNameT) feed.FoodNameT = loaded->FoodNameT;
     for (std::size_t i = 0; i < feed_edits.size(); ++i) {
         const FeedEdit& e = feed_edits[i];
         const std::string what = std::string(e.caption);
@@ -201,11 +205,18 @@ feed_type feed_from_form(const FeedForm& form, char decimal_separator) {
         if (!(v >= 0 && v <= upper))
             throw FeedFormError(std::string(e.name), "The value of " + what + " must lie between 0 and " +
                                                          format_float("%.0f", upper) + ".");
-        feed.*e.field = v;
+        feed.*e.field = unchanged(i) ? loaded->*e.field : v;
     }
     const DerivedFeedValues d = derived_values(form, decimal_separator);
     if (!d.save_allowed) throw FeedFormError(d.refusal_edit, d.refusal);
     feed.OMT = d.organic_matter;
+    if (loaded) {
+        const auto as_loaded = [&](std::string_view edit) {
+            return unchanged(static_cast<std::size_t>(feed_edit_index(edit)));
+        };
+        if (as_loaded("EditDM1") && as_loaded("EditAS1")) feed.OMT = loaded->OMT;
+        feed.line_read = loaded->line_read;
+    }
     return feed;
 }
 

@@ -111,7 +111,12 @@ struct FeedFormError : Error {
 // one shown. Throws FeedFormError, before anything is stored, for an empty
 // name, a value that does not convert or lies outside its filter's range,
 // or a negative organic matter or residue (DerivedFeedValues::refusal).
-feed_type feed_from_form(const FeedForm& form, char decimal_separator);
+// `loaded` is the feed the form was loaded (or cloned) from, when there is
+// one: the name and every value whose edit still shows what that feed showed
+// keep that feed's own text and number (a lysine of 16.875 shown as 16.88
+// stays 16.875), and the result keeps its line as read (feed_type::
+// line_read), so saving writes back whatever the form did not change.
+feed_type feed_from_form(const FeedForm& form, char decimal_separator, const feed_type* loaded = nullptr);
 
 // Why the form as typed cannot be saved (the FeedFormError that
 // feed_from_form would throw, as text and edit name); an empty reason when

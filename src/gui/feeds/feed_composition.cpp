@@ -531,8 +531,11 @@ bool TFeedComposition::BitBtnSaveClick() {
     if (refusedAsPartial()) return false;
     // Every edit is converted and checked before the table changes.
     feed_type feed;
+    // The feed the form was loaded or cloned from: what the form did not
+    // change is saved as it was read.
+    const feed_type* loaded = utFelt >= 1 && utFelt <= store_.feed_size ? &store_.feedT[utFelt] : nullptr;
     try {
-        feed = feed_from_form(currentForm(), decimalSeparator());
+        feed = feed_from_form(currentForm(), decimalSeparator(), loaded);
     } catch (const FeedFormError& e) {
         warn(QString::fromStdString(e.what()));
         QWidget* bad = control(e.edit_name);

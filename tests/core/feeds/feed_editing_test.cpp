@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/format.h"
+#include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
@@ -114,6 +115,48 @@ TEST(FeedForm, ShowsFieldsInTheirFormatsAndConvertsBack) {
     EXPECT_EQ(form["EditC182"], "12,34");
     const kv::feed_type back = kv::feed_from_form(form, ',');
     EXPECT_EQ(back, feed);
+}
+
+// The form shows a feed rounded to its edits' decimals; what the user did
+// not change keeps the loaded feed's own number and line texts.
+TEST(FeedForm, WhatWasNotChangedKeepsTheLoadedValues) {
+    kv::FeedTable t;
+    ASSERT_EQ(kv::read_feed_table(kv::resources::get("feed"), t), kv::builtin_feed_count);
+    const kv::feed_type& broiler = t[15];  // Lys 16.875, P 8.402923545
+    struct Case {
+        const char* name;
+        const char* edit;  // retyped, or nullptr
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nothing changed", nullptr, ""},
+        {"lysine retyped as shown", "EditLY1", "16.88"},
+        {"phosphorus changed", "EditP1", "8.5"},
+        {"dry matter changed", "EditDM1", "880.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kv::FeedForm form = kv::feed_form(broiler, '.');
+        if (c.edit) form[c.edit] = c.text;
+        const kv::feed_type saved = kv::feed_from_form(form, '.', &broiler);
+        EXPECT_EQ(saved.line_read, broiler.line_read);
+        for (const auto& e : kv::feed_edits) {
+            const bool edited = c.edit && e.name == c.edit && form[c.edit] != kv::feed_form(broiler, '.')[c.edit];
+            const double want = edited ? kv::strtofloatSajat(c.text) : broiler.*e.field;
+            EXPECT_EQ(saved.*e.field, want) << e.name;
+        }
+        const bool dm = c.edit && std::string(c.edit) == "EditDM1";
+        EXPECT_EQ(saved.OMT, dm ? 830.8 : broiler.OMT);
+    }
+    // Without a loaded feed every value is the one shown.
+    EXPECT_EQ(kv::feed_from_form(kv::feed_form(broiler, '.'), '.').LysT, 16.88);
+    // A name typed anew is trimmed; one left as loaded stays as it is.
+    kv::feed_type padded = broiler;
+    padded.FoodNameT = " Broiler starter ";
+    kv::FeedForm form = kv::feed_form(padded, '.');
+    EXPECT_EQ(kv::feed_from_form(form, '.', &padded).FoodNameT, " Broiler starter ");
+    form.name = " New name ";
+    EXPECT_EQ(kv::feed_from_form(form, '.', &padded).FoodNameT, "New name");
 }
 
 TEST(FeedForm, EveryBuiltInFeedCanBeSavedAsShown) {
