@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 
 #include "app/resources.h"
@@ -157,6 +158,53 @@ TEST_F(FeedEditors, CloneIsEditableAndSavedAsTheLastFeed) {
     EXPECT_EQ(w->utFelt, 18);
     EXPECT_TRUE(w->BitBtnDelete->isEnabled());
     EXPECT_EQ(feedsOnDisk(), 18);
+}
+
+// Saving through the editor writes back every line, column and digit it did
+// not change as feed.csv held it: a clone of the built-in feed 15 saved
+// unchanged, then feed 15 renamed, then a value of the clone changed.
+TEST_F(FeedEditors, SaveWritesBackWhatItDidNotChange) {
+    const std::vector<std::string> before = kv::split_lines(kv::read_file(dir.path() / "feed.csv"));
+    auto fields = [](const std::string& line) {
+        std::vector<std::string> f(1);
+        for (char c : line) {
+            if (c == ';') f.emplace_back();
+            else f.back() += c;
+        }
+        return f;
+    };
+    // Every line as read, but the ones given.
+    auto expect_file = [&](std::map<std::size_t, std::vector<std::string>> changed) {
+        const std::vector<std::string> now = kv::split_lines(kv::read_file(dir.path() / "feed.csv"));
+        ASSERT_EQ(now.size(), before.size() + 1);
+        for (std::size_t l = 0; l < now.size(); ++l) {
+            const std::vector<std::string> want = changed.count(l) ? changed[l] : fields(before.at(l));
+            EXPECT_EQ(fields(now[l]), want) << "line " << l + 1;
+        }
+    };
+    auto* w = openComposition();
+    select(w->ListViewFSP, 15);
+    EXPECT_EQ(w->edit("EditLY1")->text(), "16.88");
+    w->BitBtnNewClick();
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    std::vector<std::string> clone = fields(before[15]);
+    clone[0] = "Broiler starter (Clone)";
+    expect_file({{18, clone}});
+    EXPECT_EQ(store.feedT[18].LysT, 16.875);
+    EXPECT_EQ(store.feedT[18].PT, 8.402923545);
+
+    select(w->ListViewFSP, 15);
+    retype(w->EditName, "Starter");
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    std::vector<std::string> renamed = fields(before[15]);
+    renamed[0] = "Starter";
+    expect_file({{15, renamed}, {18, clone}});
+
+    select(w->ListViewFSP, 18);
+    retype(w->edit("EditLY1"), "17.5");
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    clone[73] = "17.50";
+    expect_file({{15, renamed}, {18, clone}});
 }
 
 TEST_F(FeedEditors, KeyFiltersAndDerivedValuesGuardTheInput) {
@@ -307,6 +355,38 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Feedsequenceplan1->isEnabled());
+}
+
+// Saving plans writes back every plan and field the editor did not change,
+// the fields after the 16th (the built-in plans' repeated condition name, a
+// note of the user) included.
+TEST_F(FeedEditors, PlanSaveWritesBackWhatItDidNotChange) {
+    const std::string file = std::string(kv::resources::get("feedsequenceplans")) +
+                             "7;\"Mine\";4;0;0;;;\"Standard grower diet\";;\" \";;\" \";;;0;0;\"my note; kept\"\r\n"
+                             "8;\"Older\";4;1;2;60;kg;\"Standard grower diet\";\"Finisher diet (low CP)\";\"body weight\"\r\n";
+    kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", file);
+    const auto before = kv::split_lines(file);
+    auto* w = openSequence();
+    select(w->ListViewFSP, 7);
+    w->ComboBoxFeed1->setCurrentIndex(3);
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    w->BitBtnNewClick();
+    QTest::keyClicks(w->EditName, "New");
+    w->ComboBoxFeed1->setCurrentIndex(1);
+    ASSERT_TRUE(w->BitBtnSaveClick());
+
+    const auto now = kv::split_lines(kv::read_file(dir.path() / "feedsequenceplans.csv"));
+    ASSERT_EQ(now.size(), 9u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::vector<std::string> want = kv::split_plan_fields(before[i]);
+        if (i == 6) {  // the diet changed, and the name the plan keeps of it
+            want[2] = "3";
+            want[7] = "Standard finisher diet";
+        }
+        if (i == 7) want.insert(want.end(), {"", "", "", "", "0", "0"});  // the older form, completed
+        EXPECT_EQ(kv::split_plan_fields(now[i]), want) << "plan " << i + 1;
+    }
+    EXPECT_EQ(kv::split_plan_fields(now[8])[1], "New");
 }
 
 TEST_F(FeedEditors, ListsShowWholeFeedAndPlanNames) {
