@@ -253,11 +253,32 @@ int store_feed(Store& store, int target, const feed_type& feed) {
     return target;
 }
 
-bool FeedUsed(const PlanTable& plans, int sequence_size, int pF) {
+std::vector<int> plans_using_feed(const PlanTable& plans, int sequence_size, int pF) {
+    std::vector<int> users;
     for (int i = 1; i <= sequence_size; ++i)
         for (int field : {3, 4, 15})
-            if (plan_feed_number(plans[i][field]) == pF) return true;
-    return false;
+            if (plan_feed_number(plans[i][field]) == pF) {
+                users.push_back(i);
+                break;
+            }
+    return users;
+}
+
+bool FeedUsed(const PlanTable& plans, int sequence_size, int pF) {
+    return !plans_using_feed(plans, sequence_size, pF).empty();
+}
+
+std::string feed_used_message(const PlanTable& plans, const std::vector<int>& users) {
+    constexpr std::size_t named = 5;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < users.size() && k < named; ++k)
+        names.push_back("#" + std::to_string(users[k]) + " \"" + plans[users[k]][2] + "\"");
+    if (users.size() > named) names.push_back(std::to_string(users.size() - named) + " more");
+    std::string list;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        list += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+    return "The selected feed composition has been used to construct the feed sequence plan" +
+           std::string(users.size() > 1 ? "s " : " ") + list + " and can't be deleted.";
 }
 
 void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k) {
@@ -268,7 +289,7 @@ void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k) {
         }
 }
 
-bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) {
+std::string feed_used_reason(Store& store, const FeedLibraryFiles& files, int pF) {
     PlanTable plans;
     int n = 0;
     try {
@@ -278,8 +299,11 @@ bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) {
         throw;
     }
     store.sequence_size = n;
-    return FeedUsed(plans, n, pF);
+    const std::vector<int> users = plans_using_feed(plans, n, pF);
+    return users.empty() ? std::string() : feed_used_message(plans, users);
 }
+
+bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) { return !feed_used_reason(store, files, pF).empty(); }
 
 namespace {
 
@@ -339,7 +363,8 @@ void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
     int plan_count = 0;
     const bool have_plans = std::filesystem::exists(files.plans_file());
     if (have_plans) read_plans_file(files.plans_file(), plans, plan_count);
-    if (FeedUsed(plans, plan_count, k)) throw Error(std::string(feed_used_message));
+    if (const auto users = plans_using_feed(plans, plan_count, k); !users.empty())
+        throw Error(feed_used_message(plans, users));
     renumber_plan_feeds(plans, plan_count, k);
 
     // The new table, built beside the shared one.

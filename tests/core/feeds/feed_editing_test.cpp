@@ -300,6 +300,30 @@ TEST(FeedUsedTest, LooksAtAllThreeDietsOfEveryPlan) {
     EXPECT_THROW(kv::FeedUsed(plans, 2, 18), kv::ConversionError);
 }
 
+// The refusal to delete a used feed names the plans that use it.
+TEST(FeedUsedTest, TheRefusalNamesThePlans) {
+    kv::PlanTable plans;
+    for (int i = 1; i <= 9; ++i) plans[i] = plan(i, i <= 7 ? 18 : 1, i == 9 ? 18 : 0, i == 8 ? 18 : 0);
+    plans[2][2] = "Say \"two\"";
+    const std::string start = "The selected feed composition has been used to construct the feed sequence plan";
+    struct Case {
+        int plan_count;
+        std::string names;
+    };
+    const Case cases[] = {
+        {1, " #1 \"Plan 1\""},
+        {2, "s #1 \"Plan 1\" and #2 \"Say \"two\"\""},
+        {3, "s #1 \"Plan 1\", #2 \"Say \"two\"\" and #3 \"Plan 3\""},
+        {9, "s #1 \"Plan 1\", #2 \"Say \"two\"\", #3 \"Plan 3\", #4 \"Plan 4\", #5 \"Plan 5\" and 4 more"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> users = kv::plans_using_feed(plans, c.plan_count, 18);
+        EXPECT_EQ(users.size(), static_cast<std::size_t>(c.plan_count));
+        EXPECT_EQ(kv::feed_used_message(plans, users), start + c.names + " and can't be deleted.");
+    }
+    EXPECT_EQ(kv::plans_using_feed(plans, 9, 1), (std::vector<int>{8, 9}));  // first diet of 8 and 9
+}
+
 TEST(FeedUsedTest, RenumbersPlanFeedsAboveTheRemovedOne) {
     kv::PlanTable plans;
     plans[1] = plan(1, 4, 19, 20);

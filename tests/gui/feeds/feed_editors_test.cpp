@@ -271,8 +271,8 @@ TEST_F(FeedEditors, DeleteMovesFeedsAndPlansAndTheOpenPlanEditorFollows) {
     MessageDlgScript script;
     select(w->ListViewFSP, 20);  // the third diet of plan 7
     w->BitBtnDeleteClick();
-    EXPECT_EQ(script.texts().last(),
-              "The selected feed composition has been used to construct a feed sequence and can't be deleted.");
+    EXPECT_EQ(script.texts().last(), "The selected feed composition has been used to construct the feed sequence plan "
+                                     "#7 \"Late\" and can't be deleted.");
     EXPECT_EQ(store.feed_size, 20);
 
     select(w->ListViewFSP, 18);
