@@ -424,6 +424,81 @@ TEST_F(FeedEditors, BuiltInPlansAreReadOnly) {
     EXPECT_EQ(n, 6);
 }
 
+// A built-in plan is only shown: its controls are disabled and Save and
+// "Delete plan" say why. A plan of the user can be changed and deleted;
+// without a plan selected, "Delete plan" says what it waits for.
+TEST_F(FeedEditors, BuiltInPlanControlsAreReadOnlyAndDeleteSaysWhy) {
+    addPlans({{"7", "Mine", "4", "0", "0", "", "", "Standard grower diet", "", " ", "", " ", "", "", "0", "0"}});
+    auto* w = openSequence();
+    w->show();
+    const QList<QWidget*> controls = {w->ComboBoxFeed1,      w->ComboBoxFeed2, w->ComboBoxFeed3, w->ComboBoxCondition,
+                                      w->ComboBoxCondition3, w->EditValue,     w->EditValue3};
+    const QString waits = "\"Delete plan\" waits for a plan of your own to be selected in the list.";
+    struct Case {
+        const char* what;
+        int plan;  // 0: New
+        bool editable;
+        QString save, del;  // the starts of the lines beside Save and Delete; empty: the button works
+    };
+    const Case cases[] = {
+        {"built-in plan 3", 3, false, "Plans #1 to #6 are built in and read-only", "Plans #1 to #6 are built in: they cannot be deleted."},
+        {"plan of the user", 7, true, "Nothing has been changed yet.", ""},
+        {"built-in plan 6", 6, false, "Plans #1 to #6 are built in and read-only", "Plans #1 to #6 are built in: they cannot be deleted."},
+        {"new plan", 0, true, "The plan needs a name.", waits},
+    };
+    EXPECT_FALSE(w->BitBtnCancel->isEnabled());
+    EXPECT_EQ(w->DeleteRefusal->text(), waits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.plan)
+            select(w->ListViewFSP, c.plan);
+        else
+            w->BitBtnNewClick();
+        for (QWidget* control : controls) EXPECT_EQ(control->isEnabled(), c.editable) << control->objectName().toStdString();
+        EXPECT_FALSE(w->BitBtnSave->isEnabled());
+        EXPECT_TRUE(w->SaveRefusal->text().startsWith(c.save)) << w->SaveRefusal->text().toStdString();
+        EXPECT_EQ(w->BitBtnCancel->isEnabled(), c.del.isEmpty());
+        EXPECT_EQ(w->DeleteRefusal->isVisible(), !c.del.isEmpty());
+        if (!c.del.isEmpty()) {
+            EXPECT_EQ(w->DeleteRefusal->text(), c.del);
+        }
+    }
+}
+
+// After "Delete plan" the plan that took the deleted one's place is
+// selected and shown (after the last plan, the one before it), and "Delete
+// plan" follows it.
+TEST_F(FeedEditors, DeletingAPlanShowsThePlanNowSelected) {
+    addPlans({{"7", "P7", "1", "0", "0", "", "", "Finisher diet (low CP)", "", " ", "", " ", "", "", "0", "0"},
+              {"8", "P8", "2", "0", "0", "", "", "Grower diet (low CP)", "", " ", "", " ", "", "", "0", "0"}});
+    auto* w = openSequence();
+    w->show();
+    select(w->ListViewFSP, 7);
+    MessageDlgScript script;
+    script.answer(kv::gui::mrYes);
+    w->BitBtnCancelClick();
+    ASSERT_EQ(w->ListViewFSP->topLevelItemCount(), 7);
+    EXPECT_EQ(w->selectedSeq, 7);
+    EXPECT_TRUE(w->ListViewFSP->topLevelItem(6)->isSelected());
+    EXPECT_EQ(w->EditName->text(), "P8");
+    EXPECT_EQ(w->ComboBoxFeed1->currentIndex(), 2);
+    EXPECT_EQ(w->GroupBoxOnePlan->title(), "Feed sequence plan: Plan #7");
+    EXPECT_TRUE(w->BitBtnCancel->isEnabled());
+
+    script.answer(kv::gui::mrYes);
+    w->BitBtnCancelClick();
+    ASSERT_EQ(w->ListViewFSP->topLevelItemCount(), 6);
+    EXPECT_EQ(w->selectedSeq, 6);
+    EXPECT_EQ(w->EditName->text(), "Broiler three-phase");
+    EXPECT_FALSE(w->ComboBoxFeed1->isEnabled());
+    EXPECT_FALSE(w->BitBtnCancel->isEnabled());
+    EXPECT_EQ(w->DeleteRefusal->text(), "Plans #1 to #6 are built in: they cannot be deleted.");
+    EXPECT_EQ(script.texts().size(), 2);
+    int n = 0;
+    plansOnDisk(n);
+    EXPECT_EQ(n, 6);
+}
+
 TEST_F(FeedEditors, DeletingPlanEightOfTenMovesLaterPlansAndRememberedIndexes) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 7; i <= 10; ++i)
@@ -642,7 +717,7 @@ TEST_F(FeedEditors, GreyedButtonsSayWhy) {
     QTest::keyClicks(w->EditName, "Mine");
     says(w->SaveRefusal, "Choose the first diet.");
     select(w->ListViewFSP, 2);
-    says(w->SaveRefusal, "Nothing has been changed yet.");
+    says(w->SaveRefusal, "Plans #1 to #6 are built in and read-only");
     EXPECT_FALSE(kv::gui::ui::isMarkedRefused(w->EditName));
 }
 
