@@ -697,7 +697,7 @@ TEST(FittingWindow, TheThreeOutputFiles) {
     const auto params = kv::split_lines(kv::read_file(dir / "params.csv"));
     ASSERT_EQ(params.size(), 3u);  // header and the two fitted pigs
     EXPECT_EQ(params[0], "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";");
-    EXPECT_EQ(params[2].substr(0, params[2].find(';')), w->ID_Grid->Cells(1, 3).toStdString());
+    EXPECT_EQ(params[2].substr(0, params[2].find(';')), "\"" + w->ID_Grid->Cells(1, 3).toStdString() + "\"");
 
     const auto sim = kv::split_lines(kv::read_file(dir / "simulated.csv"));
     const auto& rec1 = w->engine().records;  // unchanged by the save: the last selected pig

@@ -8,6 +8,7 @@
 #include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
+#include "core/app/table_reading.h"
 #include "core/growthfit/engine/engine_test_util.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/engine/fit_session.h"
@@ -376,11 +377,11 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     e->Paramwrite(dir.path() / "p.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "p.csv"),
               "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";\r\n"
-              "p2;       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\r\n");
+              "\"p2\";       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\r\n");
     e->write_parameter_archive(dir.path() / "a.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "a.csv"),
               "Zentrel parameter estimations\r\n" + data_file + "\r\n3\r\n"
-              "p2;       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;"
+              "\"p2\";       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;"
               "       3.0000000;              75;              50\r\n");
 
     store.separator_dot = false;
@@ -403,20 +404,6 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     EXPECT_EQ(test::read_bytes(dir.path() / "s.csv"), whole);
 }
 
-// Fields of a written line as a CSV reader (pandas, R) cuts them at ";",
-// with the quotes of a quoted name taken off.
-std::vector<std::string> csv_fields(const std::string& line) {
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t p = line.find(';', start);
-        std::string field = line.substr(start, p == std::string::npos ? std::string::npos : p - start);
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-        f.push_back(field);
-        if (p == std::string::npos) return f;
-        start = p + 1;
-    }
-}
 
 // A reader that takes the first line as the column names reads every
 // written table as it is meant: as many names as fields in each row (else
@@ -453,14 +440,54 @@ TEST_F(EngineTest, WrittenTablesHaveAHeaderFieldForEveryRowField) {
         t.write(file);
         const std::vector<std::string> lines = split_lines(test::read_bytes(file));
         ASSERT_GE(lines.size(), t.rows + 1);
-        const std::vector<std::string> names = csv_fields(lines[0]);
+        const std::vector<std::string> names = kv::test::table_fields(lines[0]);
         EXPECT_EQ(names[0], "ID");
         for (const std::string& n : names) {
             if (n.empty()) continue;  // the empty field after the last ";"
             EXPECT_NE(n.front(), ' ') << n;
             EXPECT_NE(n.back(), ' ') << n;
         }
-        for (std::size_t i = 1; i <= t.rows; ++i) EXPECT_EQ(csv_fields(lines[i]).size(), names.size()) << i;
+        for (std::size_t i = 1; i <= t.rows; ++i) EXPECT_EQ(kv::test::table_fields(lines[i]).size(), names.size()) << i;
+    }
+}
+
+// An ID comes back from every written file exactly as read, so the files
+// join on it: the parameter file, the archive and the simulated values.
+TEST_F(EngineTest, WrittenIdsReadBackAsTheyWereRead) {
+    const std::string ids[] = {"Big \"Ed\"", "Ed's \"pig\" 7", "A1-01"};
+    const std::string text = test::read_bytes(data_file);
+    int n = 0;
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        std::string renamed;
+        for (const std::string& line : split_lines(text))
+            renamed += (line.rfind("p2;", 0) == 0 ? id + line.substr(2) : line) + "\r\n";
+        data_file = (dir.path() / ("ids" + std::to_string(++n) + ".csv")).string();
+        test::write_bytes(data_file, renamed);
+        store = Store{};  // no fits of the ID before
+        store.Animal_fname = data_file;
+        auto e = open_engine();
+        ASSERT_EQ(e->ID_Grid.cell(1, 2), id);
+        e->select_row(2);
+        ASSERT_TRUE(e->ButtonPEstimClick()->success);
+        struct File {
+            const char* name;
+            std::function<void(const std::filesystem::path&)> write;
+            std::size_t first_row, rows;
+        };
+        const File files[] = {
+            {"parameters", [&](const auto& f) { e->Paramwrite(f); }, 1, 1},
+            {"archive", [&](const auto& f) { e->write_parameter_archive(f); }, 3, 1},
+            {"simulated values", [&](const auto& f) { e->Simulwrite(f); }, 1, 50},
+        };
+        for (const File& f : files) {
+            SCOPED_TRACE(f.name);
+            const auto file = dir.path() / "ids.csv";
+            f.write(file);
+            const auto lines = split_lines(test::read_bytes(file));
+            ASSERT_EQ(lines.size(), f.first_row + f.rows);
+            for (std::size_t i = f.first_row; i < lines.size(); ++i) EXPECT_EQ(kv::test::table_fields(lines[i])[0], id);
+        }
     }
 }
 
