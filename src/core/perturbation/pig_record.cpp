@@ -64,7 +64,7 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
         rec.oAge[q] = age;
         rec.oDfi[q] = intake;
         rec.oDfis[q] = row.intake;
-        line[q] = i + 2;  // the header is line 1
+        line[q] = data.file_line(i);
     }
     if (q == 0) {
         out.refusal = "Pig " + id + " has no day with a positive feed intake.";

@@ -237,13 +237,16 @@ TEST_F(EngineTest, EstimateAllKeepOverwriteAndCancel) {
 }
 
 TEST_F(EngineTest, EstimateAllAnimalWhoseRecordsCannotBeReadFailsWithTheStartAsLastAttempt) {
-    // "dup" comes back with an age that is no integer: that run is discarded,
-    // but reading the listed animal reads it too and fails.
+    // "dup" is listed and fitted; then its file gains a record whose age is
+    // no integer. The window opened after that rebuilds the grid from the
+    // store, and reading the listed animal fails.
     std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
     for (int a = 60; a < 70; ++a) text += "dup;" + std::to_string(a) + ";2.0;NA;40\r\n";
-    text += "w;x;1;NA;\r\ndup;7x;1;NA;\r\n";
     data_file = (dir.path() / "dup.csv").string();
     test::write_bytes(data_file, text);
+    ASSERT_EQ(open_engine()->ID_List, std::vector<std::string>{"dup"});
+    store.estimation_NO = 1;
+    test::write_bytes(data_file, text + "dup;7x;1;NA;\r\n");
     auto e = open_engine();
     ASSERT_EQ(e->ID_List, std::vector<std::string>{"dup"});
     const SessionSummary s = FitSession(*e, EstimateAllAnswer::Overwrite, 1).run();
