@@ -663,6 +663,7 @@ TEST(SimulatedValues, HeaderLinesNameEveryColumnInOrder) {
 TEST(SimulatedValues, RatiosAndMeasuredBlock) {
     AnimalRecords rec;
     rec.duration = 2;
+    rec.Age_init = 1;
     rec.Agem[1] = 1;
     rec.Agem[2] = 2;
     rec.FId[1] = 0.006;
@@ -693,6 +694,26 @@ TEST(SimulatedValues, RatiosAndMeasuredBlock) {
     EXPECT_EQ(simulated_column_names(Species::pig).size(), 75u);
     EXPECT_EQ(simulated_column_names(Species::pig)[22], "AAdig_intake_lys");
     EXPECT_EQ(simulated_column_names(Species::broiler)[28], "AMEexcessProt");
+}
+
+// Day d of a run is age Age_init + d - 1, also where the records of the
+// animal leave days out.
+TEST(SimulatedValues, TheAgeColumnHoldsTheAgeOfEachSimulatedDay) {
+    const auto data = parse_data_records("ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\nA;7;1;;\nA;8;1;;\n"
+                                         "B;1;5;;\nA;11;1;;\nA;12;1;;\n");
+    const AnimalRecords rec = read_animal_records(data, "A", Species::pig);
+    ASSERT_EQ(rec.data_length, 4);
+    ASSERT_EQ(rec.duration, 6);
+    for (Species species : {Species::pig, Species::broiler}) {
+        RunBuffer b(species);
+        const auto lines = simulated_values_lines(species, "A", rec, b.common(), false, '.');
+        ASSERT_EQ(lines.size(), 6u);
+        for (int d = 1; d <= 6; ++d) {
+            const std::string& line = lines[static_cast<std::size_t>(d - 1)];
+            const std::size_t age = line.find(';') + 1;
+            EXPECT_EQ(line.substr(age, line.find(';', age) - age), std::to_string(6 + d)) << line.substr(0, 12);
+        }
+    }
 }
 
 }  // namespace
