@@ -269,13 +269,7 @@ DataLayout data_layout(std::string_view first_line) {
 
 DataFields cut_data_row(std::string_view row, const DataColumns& columns, std::string& unquoted) {
     unquoted.clear();
-    // The field of each column: a view, or a place in `unquoted` (filled
-    // first, as `unquoted` may move while it grows).
-    struct Slot {
-        std::string_view text;
-        std::size_t at = std::string_view::npos, size = 0;
-    } slot[5];
-    const int field_of[5] = {columns.id, columns.age, columns.intake, columns.weight_na, columns.weight};
+    std::string_view raw[5];  // the field of each column as written
     DataFields out;
     bool more = true;
     for (int k = 0; more; ++k) {
@@ -288,25 +282,60 @@ DataFields cut_data_row(std::string_view row, const DataColumns& columns, std::s
         const std::string_view field = row.substr(0, p);
         more = p != std::string_view::npos;
         row = more ? row.substr(p + 1) : std::string_view{};
-        for (int c = 0; c < 5; ++c) {
-            if (field_of[c] != k) continue;
-            bool doubled = false;
-            slot[c].text = inside_quotes(field, doubled);
-            if (doubled) {
-                slot[c].at = unquoted.size();
-                append_undoubled(slot[c].text, unquoted);
-                slot[c].size = unquoted.size() - slot[c].at;
-            }
+        if (!columns.by_name) {
+            if (k < 5) raw[k] = field;  // by position: field k is column k
+        } else {
+            const int field_of[5] = {columns.id, columns.age, columns.intake, columns.weight_na, columns.weight};
+            for (int c = 0; c < 5; ++c)
+                if (field_of[c] == k) raw[c] = field;
         }
     }
-    for (Slot& f : slot)
-        if (f.at != std::string_view::npos) f.text = std::string_view(unquoted).substr(f.at, f.size);
-    out.id = trim_blanks(slot[0].text);
-    out.age = slot[1].text;
-    out.intake = slot[2].text;
-    out.weights.weight_na = slot[3].text;
-    out.weights.weight = slot[4].text;
+    // The text inside quotes; fields with doubled quotes are written into
+    // `unquoted` first and pointed to after, as `unquoted` may move while
+    // it grows.
+    std::string_view text[5];
+    std::size_t at[5], size[5];
+    unsigned doubled_fields = 0;  // bit c: column c held doubled quotes
+    for (int c = 0; c < 5; ++c) {
+        const std::string_view f = raw[c];
+        // Most fields start with neither a blank nor a quote.
+        if (f.empty() || (f.front() != '"' && f.front() != ' ' && f.front() != '\t')) {
+            text[c] = f;
+            continue;
+        }
+        bool doubled = false;
+        text[c] = inside_quotes(f, doubled);
+        if (doubled) {
+            at[c] = unquoted.size();
+            append_undoubled(text[c], unquoted);
+            size[c] = unquoted.size() - at[c];
+            doubled_fields |= 1u << c;
+        }
+    }
+    if (doubled_fields != 0)
+        for (int c = 0; c < 5; ++c)
+            if (doubled_fields & (1u << c)) text[c] = std::string_view(unquoted).substr(at[c], size[c]);
+    out.id = text[0];
+    if (!out.id.empty() && (out.id.front() == ' ' || out.id.front() == '\t' || out.id.back() == ' ' ||
+                            out.id.back() == '\t'))
+        out.id = trim_blanks(out.id);
+    out.age = text[1];
+    out.intake = text[2];
+    out.weights.weight_na = text[3];
+    out.weights.weight = text[4];
     return out;
+}
+
+std::string_view data_row_id(std::string_view row, const DataColumns& columns, std::string& unquoted) {
+    if (columns.id == 0 && !columns.by_name) {
+        const std::string_view id = row.substr(0, row.find(';'));
+        const auto plain = [](char c) { return c != ' ' && c != '\t' && c != '"'; };
+        if (id.empty() || (plain(id.front()) && plain(id.back()))) return id;
+    }
+    DataColumns id_only = columns;
+    id_only.age = id_only.intake = id_only.weight_na = id_only.weight = -1;
+    id_only.extra_from = columns.id + 1;
+    return cut_data_row(row, id_only, unquoted).id;
 }
 
 AnimalScan scan_animal_data(std::string_view text, std::string_view source) {

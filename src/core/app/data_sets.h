@@ -117,6 +117,8 @@ struct DataFields {
 // fields are left to their readers as they stand. `unquoted` is cleared and
 // receives the text of fields that held doubled quotes.
 DataFields cut_data_row(std::string_view row, const DataColumns& columns, std::string& unquoted);
+// The identifier of a row as cut_data_row cuts it, without cutting the rest.
+std::string_view data_row_id(std::string_view row, const DataColumns& columns, std::string& unquoted);
 
 // The scan keeps this many notices and then one line that counts the rest,
 // so a file of another format cannot flood the notice memo.

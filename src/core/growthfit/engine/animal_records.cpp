@@ -33,14 +33,10 @@ DataRows::DataRows(std::string text) {
         if (!header_) lines = TextLines(all);
     }
     rows_.reserve(header_ && n > 0 ? n - 1 : n);
-    // Only the identifier is cut here: the columns up to it.
-    DataColumns id_only = columns_;
-    id_only.age = id_only.intake = id_only.weight_na = id_only.weight = -1;
-    id_only.extra_from = columns_.id + 1;
     const bool doubled_quotes = all.find("\"\"") != std::string_view::npos;
     std::string unquoted;
     while (lines.next(line)) {
-        std::string_view id = cut_data_row(line, id_only, unquoted).id;
+        std::string_view id = data_row_id(line, columns_, unquoted);
         if (doubled_quotes && line.find("\"\"") != std::string_view::npos) {
             Cut& cut = owned->cut.emplace_back();
             cut.fields = cut_data_row(line, columns_, cut.unquoted);
