@@ -87,7 +87,7 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
         rec.oAge[q] = age;
         rec.oDfi[q] = intake;
         rec.oDfis[q] = row.intake;
-        order.add(age, i + 2);  // the header is line 1
+        order.add(age, data.file_line(i));
     }
     if (q == 0) {
         out.refusal = "Pig " + id + " has no day with a positive feed intake.";
@@ -107,7 +107,7 @@ std::map<std::string, RecordOrder, std::less<>> record_orders(std::string_view t
         const fitting::DataRecord row = data[i];
         int age = 0;
         if (!parse_whole_number(row.age, age) || !(row_intake(row.intake) > 0)) continue;
-        checks[row.id].add(age, i + 2);
+        checks[row.id].add(age, data.file_line(i));
     }
     std::map<std::string, RecordOrder, std::less<>> out;
     for (const auto& [id, check] : checks)

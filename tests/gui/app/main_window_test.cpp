@@ -356,6 +356,8 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
     std::string rows;
     for (int i = 0; i < 40; ++i) rows += "P1," + std::to_string(60 + i) + ",2.1,NA,\r\n";  // no field reads
     write_file_atomic(commas, dataFile(rows));
+    const fs::path badHeader = s.tmp.path() / "moved columns.csv";
+    write_file_atomic(badHeader, "ANIMAL_ID;AGE;FEED_INTAKE;FEED_INTAKE;WEIGHT\r\nP1;60;2.1;2.2;\r\n");
     const fs::path missing = s.tmp.path() / "no such file.csv";
     const auto q = [](const fs::path& p) { return QString::fromStdString(p.string()); };
     struct Case {
@@ -367,6 +369,8 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
         {headerOnly, "No animal could be read from " + q(headerOnly) + ": the file holds no row after its header line."},
         {commas, "No animal could be read from " + q(commas) + ": its fields are separated by \",\", not by \";\"."},
         {missing, "Cannot open " + q(missing) + ": the file does not exist."},
+        {badHeader, "The columns of " + q(badHeader) + " cannot be read: the header line names FEED_INTAKE twice "
+                    "(columns 3 and 4), so the columns cannot be placed"},
     };
     // Fits of both species, as after "Estimate all".
     Store& st = s.store();

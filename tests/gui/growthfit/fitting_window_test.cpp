@@ -13,6 +13,7 @@
 #include <QScatterSeries>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "app/text_file.h"
@@ -243,6 +244,112 @@ TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
     }
     const std::string first = notices[0].substr(std::string("sample_data_set_2: animal ").size());
     EXPECT_TRUE(text.contains(QString::fromStdString(first.substr(0, first.find(' '))) + " (line "));
+}
+
+// A file as spreadsheets and scripts write it (columns moved, no header
+// line, text in quotes, blanks after an identifier, the Windows code page)
+// lists and fits its pig as the plain file does. A pig whose rows go on after
+// another pig's is named in the status line and not listed; a header that
+// names its columns so that they cannot be placed is refused with the
+// reason.
+TEST(FittingWindow, DataFileShapesListAndFitLikeThePlainFile) {
+    fitfixture::Folder f;
+    MessageDlgScript boxes;
+    std::vector<std::vector<std::string>> rows;  // the fields of each row of the first pig
+    for (const std::string& line : kv::split_lines(kv::read_file(f.cut("sample_data_set_2", 1, "cut.csv")))) {
+        std::vector<std::string> fields;
+        std::string_view rest = line;
+        for (std::size_t p; (p = rest.find(';')) != std::string_view::npos; rest.remove_prefix(p + 1))
+            fields.emplace_back(rest.substr(0, p));
+        fields.emplace_back(rest);
+        fields[0] = "Cochon \xC3\xA9";
+        rows.push_back(fields);
+    }
+    rows.erase(rows.begin());  // the header
+    const auto file_of = [&](const std::string& header, const std::function<std::string(std::vector<std::string>, std::size_t)>& line) {
+        std::string text = header.empty() ? "" : header + "\r\n";
+        for (std::size_t i = 0; i < rows.size(); ++i) text += line(rows[i], i) + "\r\n";
+        return text;
+    };
+    const auto join = [](const std::vector<std::string>& v) {
+        std::string out;
+        for (std::size_t i = 0; i < v.size(); ++i) out += (i > 0 ? ";" : "") + v[i];
+        return out;
+    };
+    const std::string documented = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT";
+    // The grid's identifiers, and the first row's fit when `fit`.
+    const auto fitted_row = [&](const std::string& text, QString& status, bool fit = true) {
+        const auto file = f.path() / "pigs.csv";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        f.usePigFile(file.string());
+        auto w = open<TParamEst>(f);
+        status = w->LabelEstimAll->text();
+        QStringList row;
+        for (int r = 1; r < w->ID_Grid->RowCount(); ++r) row << w->ID_Grid->Cells(1, r);
+        if (!fit || row.size() != 1) return row;
+        select(*w, 1);
+        w->ButtonPEstimClick();
+        for (int c = 2; c <= 7; ++c) row << w->ID_Grid->Cells(c, 1);
+        return row;
+    };
+    QString status;
+    const QStringList plain = fitted_row(file_of(documented, [&](auto r, std::size_t) { return join(r); }), status);
+    ASSERT_EQ(plain.size(), 7);
+    ASSERT_EQ(plain[0], QString::fromUtf8("Cochon \xC3\xA9"));
+    ASSERT_FALSE(plain[1].isEmpty()) << "fitted";
+    struct Shape {
+        const char* what;
+        std::string text;
+    };
+    std::string windows = file_of(documented, [&](auto r, std::size_t) { return join(r); });
+    for (std::size_t p; (p = windows.find("\xC3\xA9")) != std::string::npos;) windows.replace(p, 2, "\xE9");
+    const Shape shapes[] = {
+        {"columns in another order", file_of("ANIMAL_ID;AGE;WEIGHT;WEIGHT_NA;FEED_INTAKE", [&](auto r, std::size_t) {
+             return join({r[0], r[1], r[4], r[3], r[2]});
+         })},
+        {"no header line", file_of("", [&](auto r, std::size_t) { return join(r); })},
+        {"text in double quotes", file_of(documented, [&](auto r, std::size_t) {
+             for (std::string& x : r)
+                 if (x.empty() || x.find_first_not_of("0123456789.") != std::string::npos) x = "\"" + x + "\"";
+             return join(r);
+         })},
+        {"blanks after the identifier on some rows", file_of(documented, [&](auto r, std::size_t i) {
+             if (i >= 19 && i < 25) r[0] += " ";
+             return join(r);
+         })},
+        {"Windows code page", windows},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(fitted_row(s.text, status), plain);
+        EXPECT_TRUE(status.isEmpty()) << status.toStdString();
+    }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+
+    // The pig's last rows after another pig's: told, not listed.
+    std::string split = file_of(documented, [&](auto r, std::size_t i) {
+        return join(r) + (i == 39 ? "\r\nother;60;1.5;NA;" : "");
+    });
+    EXPECT_EQ(fitted_row(split, status, false), QStringList{"other"});
+    EXPECT_EQ(status, QString::fromUtf8("2 animals in the data file, 1 left out (1 with missing or unreadable days): "
+                                        "Cochon \xC3\xA9 (line 43: the rows of this animal go on here after other "
+                                        "lines (its rows before end on line 41): sort the rows by animal and age); 1 "
+                                        "without a readable body weight (fitted on feed intake alone): other (no row "
+                                        "has a body weight in WEIGHT or WEIGHT_NA)"));
+
+    // A header that cannot be placed, written after the file was chosen.
+    const auto file = f.path() / "pigs.csv";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << file_of(documented, [&](auto r, std::size_t) { return join(r); });
+    f.usePigFile(file.string());
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << file_of("ANIMAL_ID;AGE;WEIGHT;WEIGHT;FEED_INTAKE", [&](auto r, std::size_t) { return join(r); });
+    MessageDlgScript script;
+    auto w = open<TParamEst>(f);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.texts()[0].startsWith("The columns of " + QString::fromStdString(file.string()) +
+                                             " cannot be read: the header line names WEIGHT twice (columns 3 and 4)"))
+        << script.texts()[0].toStdString();
+    EXPECT_EQ(w->ID_Grid->RowCount(), 1) << "nothing listed";
 }
 
 // An animal without a readable body weight is fitted on its intake alone,

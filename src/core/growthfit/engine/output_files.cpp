@@ -248,11 +248,14 @@ std::string simulated_values_header(Species species, bool measured) {
 std::vector<std::string> simulated_values_lines(Species species, const std::string& id, const AnimalRecords& records,
                                                 const GrowthRunCommon& result, bool measured, char sep) {
     const AnimalRecords* m = measured ? &records : nullptr;
+    // Day d of the run is the animal's age Age_init + d - 1, whatever the
+    // records hold on that day.
+    OneBased<int, 500> ages;
+    for (int d = 1; d <= records.duration; ++d) ages[d] = records.Age_init + d - 1;
     if (species == Species::broiler)
-        return lines_of(broiler_columns(), id, records.Agem, records.duration, m,
+        return lines_of(broiler_columns(), id, ages, records.duration, m,
                         static_cast<const BroilerGrowthResult&>(result), sep);
-    return lines_of(pig_columns(), id, records.Agem, records.duration, m, static_cast<const PigGrowthResult&>(result),
-                    sep);
+    return lines_of(pig_columns(), id, ages, records.duration, m, static_cast<const PigGrowthResult&>(result), sep);
 }
 
 std::vector<std::string> pig_simulated_values_lines(const std::string& id, const DayInts& ages, int days,

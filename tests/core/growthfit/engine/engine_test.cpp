@@ -238,13 +238,16 @@ TEST_F(EngineTest, EstimateAllKeepOverwriteAndCancel) {
 }
 
 TEST_F(EngineTest, EstimateAllAnimalWhoseRecordsCannotBeReadFailsWithTheStartAsLastAttempt) {
-    // "dup" comes back with an age that is no integer: that run is discarded,
-    // but reading the listed animal reads it too and fails.
+    // "dup" is listed and fitted; then its file gains a record whose age is
+    // no integer. The window opened after that rebuilds the grid from the
+    // store, and reading the listed animal fails.
     std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
     for (int a = 60; a < 70; ++a) text += "dup;" + std::to_string(a) + ";2.0;NA;40\r\n";
-    text += "w;x;1;NA;\r\ndup;7x;1;NA;\r\n";
     data_file = (dir.path() / "dup.csv").string();
     test::write_bytes(data_file, text);
+    ASSERT_EQ(open_engine()->ID_List, std::vector<std::string>{"dup"});
+    store.estimation_NO = 1;
+    test::write_bytes(data_file, text + "dup;7x;1;NA;\r\n");
     auto e = open_engine();
     ASSERT_EQ(e->ID_List, std::vector<std::string>{"dup"});
     const SessionSummary s = FitSession(*e, EstimateAllAnswer::Overwrite, 1).run();
@@ -687,6 +690,7 @@ TEST(SimulatedValues, HeaderLinesNameEveryColumnInOrder) {
 TEST(SimulatedValues, RatiosAndMeasuredBlock) {
     AnimalRecords rec;
     rec.duration = 2;
+    rec.Age_init = 1;
     rec.Agem[1] = 1;
     rec.Agem[2] = 2;
     rec.FId[1] = 0.006;
@@ -717,6 +721,26 @@ TEST(SimulatedValues, RatiosAndMeasuredBlock) {
     EXPECT_EQ(simulated_column_names(Species::pig).size(), 75u);
     EXPECT_EQ(simulated_column_names(Species::pig)[22], "AAdig_intake_lys");
     EXPECT_EQ(simulated_column_names(Species::broiler)[28], "AMEexcessProt");
+}
+
+// Day d of a run is age Age_init + d - 1, also where the records of the
+// animal leave days out.
+TEST(SimulatedValues, TheAgeColumnHoldsTheAgeOfEachSimulatedDay) {
+    const auto data = parse_data_records("ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\nA;7;1;;\nA;8;1;;\n"
+                                         "B;1;5;;\nA;11;1;;\nA;12;1;;\n");
+    const AnimalRecords rec = read_animal_records(data, "A", Species::pig);
+    ASSERT_EQ(rec.data_length, 4);
+    ASSERT_EQ(rec.duration, 6);
+    for (Species species : {Species::pig, Species::broiler}) {
+        RunBuffer b(species);
+        const auto lines = simulated_values_lines(species, "A", rec, b.common(), false, '.');
+        ASSERT_EQ(lines.size(), 6u);
+        for (int d = 1; d <= 6; ++d) {
+            const std::string& line = lines[static_cast<std::size_t>(d - 1)];
+            const std::size_t age = line.find(';') + 1;
+            EXPECT_EQ(line.substr(age, line.find(';', age) - age), std::to_string(6 + d)) << line.substr(0, 12);
+        }
+    }
 }
 
 }  // namespace
