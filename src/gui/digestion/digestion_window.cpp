@@ -920,7 +920,8 @@ void TDigest::Saveoutputvariables1Click() {
         return;
     }
     try {
-        dg::write_timeseries(file.toStdString(), engine_->series(), engine_->last_run_species() == "chicken", sep_);
+        dg::write_timeseries(file.toStdString(), engine_->series(), engine_->run_values(),
+                             engine_->last_run_species() == "chicken", sep_);
     } catch (const std::exception& e) {
         ui::reportSaveFailure(this, e);
     }
