@@ -94,7 +94,7 @@ ApplyRefusal apply_refusal(Panel panel, const EditTexts& t, char sep) {
             return {};
         }
         case Panel::MRT: {
-            ApplyRefusal r = missing_values({75, 76, 77, 78}, t);
+            ApplyRefusal r = missing_values({75, 76, 77, 78, 92}, t);
             if (!r.reason.empty()) return r;
             const double sto = value_of(t[76]), si = value_of(t[77]), si1 = value_of(t[78]);
             if (100 - sto - si < 0)

@@ -15,7 +15,7 @@ constexpr ChangeRule change_rule_of(int n, Panel panel) {
     switch (panel) {
         case Panel::Feed: return n == 69 ? ChangeRule::none : ChangeRule::feed;
         case Panel::Pattern: return ChangeRule::pattern;
-        case Panel::MRT: return n >= 76 && n <= 78 ? ChangeRule::mrt_shares : ChangeRule::none;
+        case Panel::MRT: return n == 79 || n == 80 ? ChangeRule::none : ChangeRule::mrt_shares;
         default: return ChangeRule::plain;
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/format.h"
 #include "app/text_file.h"
 #include "digestion/output_variables.h"
 
@@ -212,7 +213,7 @@ DigestionProject parse_project(std::string_view text, char decimal_separator) {
     const DerivedShares shares = MRTLICBeirColor(shown, decimal_separator);
     if (!shares.apply_enabled)
         fail_at(80, "the stomach and small-intestine shares add up to more than 100 % (large intestine " +
-                        shares.lic_text + ")");
+                        format_float("%3.2f", shares.lic, decimal_separator) + ")");
     p.texts[79] = derived_text(79, p.texts[79], shares.si2_text, decimal_separator);
     p.texts[80] = derived_text(80, p.texts[80], shares.lic_text, decimal_separator);
     if (!pattern_panel_valid(p.texts)) fail_at(90, "the morning and evening meal proportions add up to more than 100 %");

@@ -253,7 +253,7 @@ void TDigest::panelEdited(Panel p, int tag) {
         case dg::ChangeRule::plain: apply->setEnabled(dg::plain_panel_complete(t, p)); break;
         case dg::ChangeRule::feed: {
             dg::EditTexts shown = t;
-            shown[69] = dg::FeedResBeirColor(t, sep_).text;
+            shown[69] = dg::FeedResBeirColor(t, sep_).shown;
             const QSignalBlocker b(edits_[69]);
             edits_[69]->setText(QString::fromStdString(shown[69]));
             apply->setEnabled(dg::feed_panel_applicable(t));

@@ -68,7 +68,10 @@ TEST(Analysis, FailingMultiplierLeavesTheOtherRuns) {
     EXPECT_EQ(r.runs[0].warning, "Applying multiplier #1 resulted in\r\nunacceptable parameter values");
     EXPECT_FALSE(r.runs[0].tables || r.runs[0].charts);
     EXPECT_TRUE(r.runs[1].tables && r.runs[2].tables);
-    EXPECT_EQ(r.runs[3].warning, multiplier_warning(4));
+    EXPECT_EQ(r.runs[3].warning,
+              "Multiplier #4 is empty, so its run was not made.\r\nType a multiplier and press the Apply button "
+              "beside the multipliers.");
+    EXPECT_FALSE(r.runs[3].tables || r.runs[3].charts);
     EXPECT_TRUE(e.PMA[1].same_bits(before));
     EXPECT_EQ(column_captions(a)[3], "default");  // labels never throw
 }

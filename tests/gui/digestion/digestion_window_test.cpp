@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -147,8 +148,52 @@ TEST(DigestionWindow, FeedPanelTextsAndResidual) {
     // Fractions over 100 % disable the Apply button.
     w->edit(57)->selectAll();
     QTest::keyClicks(w->edit(57), "70");
-    EXPECT_EQ(w->edit(69)->text(), "-44.09");
+    EXPECT_EQ(w->edit(69)->text(), "");  // no feed has a negative share: the line beside Apply says why
     EXPECT_FALSE(w->applyButton(Panel::Feed)->isEnabled());
+}
+
+// While an edit is empty the shares computed from it are blank, never a
+// share that cannot be (0.00 and -100.00 beside 9.00 and 53.00); the others
+// stay, and retyping the value brings every share back. A run whose
+// multiplier edit is empty is reported as such.
+TEST(DigestionWindow, AnEmptyEditLeavesNoImpossibleShare) {
+    Window w;
+    struct Case {
+        int selector;
+        int tag;
+        const char* typed;
+        std::vector<std::pair<int, const char*>> derived;
+    };
+    const Case cases[] = {
+        {0, 76, "", {{79, "91.00"}, {80, ""}}},
+        {0, 77, "", {{79, "91.00"}, {80, ""}}},
+        {0, 78, "", {{79, ""}, {80, "25.00"}}},
+        {0, 75, "", {{79, "91.00"}, {80, "25.00"}}},
+        {0, 92, "", {{79, "91.00"}, {80, "25.00"}}},
+        {0, 76, "80", {{79, "91.00"}, {80, ""}}},
+        {5, 57, "", {{69, ""}}},
+    };
+    for (const auto& c : cases) {
+        w->selector()->setCurrentIndex(c.selector);
+        const Panel panel = c.selector == 0 ? Panel::MRT : Panel::Feed;
+        std::map<int, QString> before;
+        for (auto [tag, text] : c.derived) before[tag] = w->edit(tag)->text();
+        const QString typedBefore = w->edit(c.tag)->text();
+        retype(w->edit(c.tag), c.typed);
+        for (auto [tag, text] : c.derived) EXPECT_EQ(w->edit(tag)->text(), text) << c.tag << " " << tag;
+        EXPECT_FALSE(w->applyButton(panel)->isEnabled()) << c.tag;
+        EXPECT_FALSE(w->refusalLine(panel)->text().isEmpty()) << c.tag;
+        retype(w->edit(c.tag), typedBefore.trimmed().toLatin1().constData());
+        for (auto [tag, text] : c.derived) EXPECT_EQ(w->edit(tag)->text(), before[tag]) << c.tag << " " << tag;
+        EXPECT_TRUE(w->applyButton(panel)->isEnabled()) << c.tag;
+    }
+    rightClick(w->edit(75));
+    retype(w->multiplierEdit(1), "");
+    MessageDlgScript boxes;
+    w->pigButton()->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"Multiplier #1 is empty, so its run was not made.\r\nType a multiplier and "
+                                         "press the Apply button beside the multipliers."});
+    EXPECT_EQ(w.runs(), 1 + 4 + 3);  // the set-up, the mark, the three runs that have a multiplier
 }
 
 TEST(DigestionWindow, KeyFiltersAndApplyConditions) {
