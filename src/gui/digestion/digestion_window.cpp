@@ -588,6 +588,16 @@ void TDigest::abra_hydr(int pSer, const std::array<dg::ChartSlice, 4>& slices) {
         c->setActive(line, true);
         if (pSer != 3) c->setActive(series_[static_cast<std::size_t>(k)][4], false);
     }
+    followDefaultLine();
+}
+
+void TDigest::followDefaultLine() {
+    for (std::size_t k = 0; k < 4; ++k) {
+        ui::Chart* c = charts_[k];
+        QLineSeries* line = series_[k][1];
+        c->setPoints(defaultOnTop_[k], line->points());
+        c->setActive(defaultOnTop_[k], c->isActive(line));
+    }
 }
 
 void TDigest::showLegendEntries(bool fourRuns) {
@@ -633,6 +643,7 @@ void TDigest::clearRunLine(int s) {
         charts_[static_cast<std::size_t>(k)]->clear(line);
         charts_[static_cast<std::size_t>(k)]->setActive(line, false);
     }
+    followDefaultLine();
 }
 
 // ---------------------------------------------------------------- continuous mode
@@ -718,14 +729,18 @@ void TDigest::drawContinuousMode() {
         for (std::size_t s = 0; s < 4; ++s) charts_[k]->setActive(series_[k][s], false);
         charts_[k]->setActive(series_[k][4], true);
     }
+    followDefaultLine();
     showLegendEntries(false);
     continuousRun();
 }
 
 QString TDigest::continuousLegend() const {
+    // The slider's change from the default as the strip shows it: none
+    // (100.0 %) is the default run.
     const double percent = (hydr_rate_mult_ - 1) * 100;
-    return QString("default ") + (percent >= 0 ? "+" : "") +
-           QString::fromStdString(format_float("%.1f", percent, sep_)) + "%";
+    const QString change = QString::fromStdString(format_float("%.1f", std::fabs(percent), sep_));
+    if (change == QString("0") + QChar(sep_) + "0") return "default";
+    return QString("default ") + (percent >= 0 ? "+" : "-") + change + "%";
 }
 
 void TDigest::continuousRun() {

@@ -189,6 +189,8 @@ private:
     void digestibility_output(int col, const kv::digestion::TableValues& v);
     void abra_hydr(int pSer, const std::array<kv::digestion::ChartSlice, 4>& slices);
     void clearRunLine(int s);
+    // The copy of the default line drawn on top follows the default line.
+    void followDefaultLine();
     // Legend entries: one per distinct run of the analysis just drawn (the
     // default alone after a single run), or the continuous line alone.
     void showLegendEntries(bool fourRuns);
@@ -283,6 +285,8 @@ private:
     std::array<QString, 4> chartCaptions_;
     // Series 1..5 of each chart (index 0..4).
     std::array<std::array<QLineSeries*, 5>, 4> series_{};
+    // The default run's line once more, drawn over the others.
+    std::array<QLineSeries*, 4> defaultOnTop_{};
 };
 
 }  // namespace kv::gui

@@ -178,10 +178,15 @@ QWidget* TDigest::buildCharts() {
         c->setObjectName(names[k]);
         c->setBottomAxisTitle("time [min]");
         c->setMinimumSize(320, 240);
-        // Added in the order 1, 3, 4, 5, 2: the default run is drawn last, on top.
-        for (int s : {0, 2, 3, 4, 1})
+        // The legend lists the series in the order they are added: the
+        // default run first, then the runs of multipliers 1, 3 and 4, then
+        // the continuous run. A copy of the default line without a legend
+        // entry, added last, draws it on top of the others.
+        for (int s : {1, 0, 2, 3, 4})
             series_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)] =
                 c->addLineSeries(QString(), colours[s], widths[s]);
+        defaultOnTop_[static_cast<std::size_t>(k)] = c->addLineSeries(QString(), colours[1], widths[1]);
+        c->setLegendEntryVisible(defaultOnTop_[static_cast<std::size_t>(k)], false);
         c->hideAll();
         c->setLegendDock(ui::Chart::LegendDock::Below);  // a legend that finds no free corner keeps the plot wide
         // The title is fitted to the chart's width, and again when a legend

@@ -86,6 +86,30 @@ QStringList legend(TDigest* w, int k) {
     return l;
 }
 
+// The legend entries as the chart shows them, from the top (and from the
+// left within a row).
+QStringList legendOnScreen(ui::Chart* c) {
+    QApplication::processEvents();
+    QList<QGraphicsTextItem*> texts;
+    std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
+        for (QGraphicsItem* child : it->childItems()) {
+            if (!child->isVisible()) continue;
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(child))
+                texts << t;
+            else
+                walk(child);
+        }
+    };
+    walk(c->chart()->legend());
+    std::sort(texts.begin(), texts.end(), [](QGraphicsTextItem* a, QGraphicsTextItem* b) {
+        const QPointF p = a->scenePos(), q = b->scenePos();
+        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+    });
+    QStringList l;
+    for (auto* t : texts) l << t->toPlainText();
+    return l;
+}
+
 void retype(QLineEdit* e, const char* text) {
     e->selectAll();
     if (*text)
@@ -379,9 +403,41 @@ TEST(DigestionWindow, LegendListsEachDistinctRunOnce) {
     w->multiplierApply()->click();
     EXPECT_EQ(legend(w.w.get(), 2), (QStringList{"default +50%", "default", "default +25%"}));
     w->continuousBox()->setChecked(true);
-    EXPECT_EQ(legend(w.w.get(), 3), QStringList{"default +0.0%"});
+    EXPECT_EQ(legend(w.w.get(), 3), QStringList{"default"});  // the slider at 100.0 %
     w->slider()->setPosition(0);
     EXPECT_EQ(legend(w.w.get(), 3), QStringList{"default -25.0%"});
+}
+
+// The legend names the default run first, then the others in the order of
+// their multipliers; the slider back at 100.0 % after another value is the
+// default run.
+TEST(DigestionWindow, LegendNamesTheDefaultFirst) {
+    Window w;
+    w->show();
+    rightClick(w->edit(75));
+    // The default line is drawn last, over the others.
+    auto drawnOnTop = [&](int k) { return qobject_cast<QLineSeries*>(w->chart(k)->allSeries().last()); };
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(legendOnScreen(w->chart(k)),
+                  (QStringList{"default", "default -25%", "default +25%", "default +50%"}))
+            << k;
+        ASSERT_TRUE(drawnOnTop(k));
+        EXPECT_TRUE(w->chart(k)->isActive(drawnOnTop(k)));
+        EXPECT_EQ(drawnOnTop(k)->points(), w->series(k, 2)->points());
+        EXPECT_EQ(drawnOnTop(k)->pen(), w->series(k, 2)->pen());
+    }
+    w->multiplierEdit(1)->setText("1.10");
+    w->multiplierApply()->click();
+    EXPECT_EQ(legendOnScreen(w->chart(1)), (QStringList{"default", "default +10%", "default +25%", "default +50%"}));
+    w->continuousBox()->setChecked(true);
+    EXPECT_EQ(legendOnScreen(w->chart(2)), QStringList{"default"});
+    EXPECT_FALSE(w->chart(2)->isActive(drawnOnTop(2)));  // the slider's line alone
+    w->slider()->setPosition(w->slider()->Max());
+    EXPECT_EQ(legendOnScreen(w->chart(2)), QStringList{"default +50.0%"});
+    w->continuousBox()->setChecked(false);
+    w->continuousBox()->setChecked(true);
+    EXPECT_EQ(w->sliderText()->text(), "100.0%");
+    EXPECT_EQ(legendOnScreen(w->chart(2)), QStringList{"default"});
 }
 
 // A new chart variable in continuous mode draws the slider's line of that
