@@ -188,6 +188,16 @@ double control_default(const param_species& p, int n) {
     return p.*c.def;
 }
 
+std::string for_species(std::string_view label, bool chicken) {
+    std::string s(label);
+    if (!chicken) return s;
+    for (auto [from, to] : {std::pair<std::string_view, std::string_view>{"Stomach", "Crop and gizzard"},
+                            {"stomach", "crop and gizzard"}})
+        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+    return s;
+}
+
 std::string display_text(int n, double value, char decimal_separator) {
     const auto& c = control_param(n);
     if (!c.shown) throw RangeError("Control parameter " + std::to_string(n) + " is not shown");

@@ -68,6 +68,11 @@ std::string display_text(int n, double value, char decimal_separator);
 // (after trimming) number 86 gives -1. Throws ConversionError.
 double stored_value(int n, std::string_view text);
 
+// A label as the species' tract has it: a chicken's crop and gizzard are
+// the one compartment that is a pig's stomach, so for a chicken "stomach"
+// reads "crop and gizzard" ("Stomach (%)" reads "Crop and gizzard (%)").
+std::string for_species(std::string_view label, bool chicken);
+
 std::string_view panel_name(Panel p);  // "PanelMRT", ...
 // The title label of a panel ("Effect of the mean retention time", ...).
 std::string_view panel_title(Panel p);

@@ -304,10 +304,14 @@ std::string_view output_unit(int k) {
     check(k);
     if (k <= 15) return "(g/min)";
     if (k <= 17) return "";
+    // The running sums over the last day: of the absorption flows (g per
+    // minute) an amount, the grams absorbed since the day began; of the
+    // undigestible dry matter present (g) grams times minutes, which divided
+    // by the daily intake give the transit times in minutes.
     if (k <= 253) return "(g)";
-    if (k <= 260) return "(g/d)";
+    if (k <= 260) return "(g)";
     if (k <= 264) return "(g)";
-    return "(g/d)";
+    return "(g\u00b7min)";
 }
 
 const std::string& output_caption(int k) {

@@ -212,7 +212,8 @@ DigestionProject parse_project(std::string_view text, char decimal_separator) {
     p.texts[69] = derived_text(69, p.texts[69], residual.text, decimal_separator);
     const DerivedShares shares = MRTLICBeirColor(shown, decimal_separator);
     if (!shares.apply_enabled)
-        fail_at(80, "the stomach and small-intestine shares add up to more than 100 % (large intestine " +
+        fail_at(80, for_species("the stomach and small-intestine shares add up to more than 100 % (large intestine ",
+                                p.species == 1) +
                         format_float("%3.2f", shares.lic, decimal_separator) + ")");
     p.texts[79] = derived_text(79, p.texts[79], shares.si2_text, decimal_separator);
     p.texts[80] = derived_text(80, p.texts[80], shares.lic_text, decimal_separator);

@@ -40,14 +40,14 @@ constexpr std::string_view text_C =
     "\r\n"
     "Simulations have been done with 4 values of MRT: 3 h, 4 h, 6 h and 8 h\r\n"
     "while keeping the same distribution of the MRT between the digestive compartments.\r\n"
-    "22 %, 53 % and 25 % in the stomach, small intestine and large intestine respectively.\r\n"
+    "22 %, 53 % and 25 % in the crop and gizzard, small intestine and large intestine respectively.\r\n"
     "(with 9 % and 91 % for SI1 and SI2).";
 constexpr std::string_view text_D =
     "This project demonstrates the effect of the mean retention time on amino acids digestion in broilers.\r\n"
     "\r\n"
     "Simulations have been done with 4 values of MRT: 3 h, 4 h, 6 h and 8 h\r\n"
     "while keeping the same distribution of the MRT between the digestive compartments.\r\n"
-    "22 %, 53 % and 25 % in the stomach, small intestine and large intestine respectively.\r\n"
+    "22 %, 53 % and 25 % in the crop and gizzard, small intestine and large intestine respectively.\r\n"
     "(with 9 % and 91 % for SI1 and SI2).";
 
 const std::array<Sample, sample_count>& samples() {

@@ -161,6 +161,13 @@ void TDigest::setCaption(const QString& suffix) {
 void TDigest::refreshTitle() {
     const QString species = species_ == dg::pig_config ? "Pig" : "Chicken";
     setWindowTitle(sTitle_ + " - " + species + captionSuffix_ + "[*]");
+    const bool chicken = species_ != dg::pig_config;
+    for (auto& [label, pig] : stomachLabels_) {
+        // A column head keeps its two lines.
+        const QString text = pig == "Stomach" && chicken ? QString("Crop and\ngizzard")
+                                                          : QString::fromStdString(dg::for_species(pig.toStdString(), chicken));
+        if (label->text() != text) label->setText(text);
+    }
 }
 
 bool TDigest::projectModified() const {
@@ -280,7 +287,8 @@ void TDigest::panelEdited(Panel p, int tag) {
 
 void TDigest::showRefusal(Panel p) {
     const bool refused = !applyButton(p)->isEnabled();
-    const dg::ApplyRefusal r = refused ? dg::apply_refusal(p, texts(), sep_) : dg::ApplyRefusal{};
+    const dg::ApplyRefusal r =
+        refused ? dg::apply_refusal(p, texts(), sep_, species_ != dg::pig_config) : dg::ApplyRefusal{};
     for (int n : dg::panel_file_edits(p)) {
         const bool blocks = std::find(r.edits.begin(), r.edits.end(), n) != r.edits.end();
         edits_[static_cast<std::size_t>(n)]->setRedFrame(blocks);
@@ -522,7 +530,8 @@ void TDigest::rebuildRows() {
         const QSignalBlocker b(t);
         t->clear();
         for (const auto& row : dg::result_rows(k)) {
-            auto* item = new QTreeWidgetItem(t, QStringList{qs(row.label)});
+            const std::string label = dg::for_species(row.label, species_ != dg::pig_config);
+            auto* item = new QTreeWidgetItem(t, QStringList{QString::fromStdString(label)});
             for (int c = 0; c < 5; ++c) item->setTextAlignment(c, Qt::AlignCenter);
         }
     }

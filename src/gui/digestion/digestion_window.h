@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/plan.h"
 #include "app/store.h"
@@ -218,6 +220,8 @@ private:
     int runDialog(QDialog& d);
     // The title: the module, the species, then `suffix` (the project).
     void setCaption(const QString& suffix);
+    // The title and the labels that name the compartment before the small
+    // intestine (stomach, or crop and gizzard) follow the species.
     void refreshTitle();
     // The current state becomes the saved one; `file` holds it ("" for a
     // new project or a sample, which have no file yet).
@@ -285,6 +289,8 @@ private:
     std::array<QString, 4> chartCaptions_;
     // Series 1..5 of each chart (index 0..4).
     std::array<std::array<QLineSeries*, 5>, 4> series_{};
+    // Labels that name the stomach, with their text for the pig.
+    std::vector<std::pair<QLabel*, QString>> stomachLabels_;
     // The default run's line once more, drawn over the others.
     std::array<QLineSeries*, 4> defaultOnTop_{};
 };

@@ -488,8 +488,8 @@ TEST(DigestionWindow, RefusalLinesSayWhyApplyIsDisabled) {
         {7, Panel::Pattern, {{90, "60"}, {91, "50"}},
          "The morning and evening meals take 110.00 % of the daily intake, more than 100 %.", {90, 91}},
         {0, Panel::MRT, {{76, "50"}, {77, "60"}},
-         "The stomach and small intestine take 110.00 % of the retention time, more than 100 % (large intestine "
-         "-10.00 %).",
+         "The shares of the crop and gizzard and of the small intestine add up to 110.00 % of the retention time, "
+         "more than 100 % (large intestine -10.00 %).",
          {76, 77}},
     };
     for (const auto& c : cases) {
@@ -518,6 +518,45 @@ TEST(DigestionWindow, RefusalLinesSayWhyApplyIsDisabled) {
     w->multiplierEdit(3)->setText("1.25");
     EXPECT_TRUE(w->multiplierRefusalLine()->isHidden());
     EXPECT_FALSE(w->multiplierEdit(3)->redFrame());
+}
+
+// A chicken's crop and gizzard are the compartment that is a pig's stomach:
+// the MRT panel, the column heads, the transit table, its note and the
+// lines beside Apply name it as the species has it.
+TEST(DigestionWindow, TheChickenHasACropAndGizzardWhereThePigHasAStomach) {
+    Window w;
+    w->Digestibilityvalues1Click();
+    auto labels = [&](Panel p) {
+        QStringList l;
+        for (auto* label : w->panel(p)->findChildren<QLabel*>()) l << label->text();
+        return l;
+    };
+    struct Case {
+        QRadioButton* button;
+        const char *share, *head, *row, *empty, *note;
+    };
+    const Case cases[] = {
+        {w->chickenButton(), "Crop and gizzard (%)", "Crop and\ngizzard", "In the crop and gizzard",
+         "Crop and gizzard (%) is empty.", "crop and gizzard"},
+        {w->pigButton(), "Stomach (%)", "Stomach", "In the stomach", "Stomach (%) is empty.", "stomach"},
+        {w->chickenButton(), "Crop and gizzard (%)", "Crop and\ngizzard", "In the crop and gizzard",
+         "Crop and gizzard (%) is empty.", "crop and gizzard"},
+    };
+    for (const auto& c : cases) {
+        c.button->click();
+        EXPECT_TRUE(labels(Panel::MRT).contains(c.share)) << c.share;
+        EXPECT_FALSE(labels(Panel::MRT).filter(c.button == w->pigButton() ? "Crop" : "Stomach").size()) << c.share;
+        EXPECT_TRUE(labels(Panel::Hydrolysis).contains(c.head)) << c.share;
+        EXPECT_EQ(cell(w.w.get(), 5, 0, 0), c.row);
+        auto* note = w->table(5)->parentWidget()->findChild<QLabel*>("TransitNote");
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->text().contains(QString("Those of the ") + c.note)) << note->text().toStdString();
+        w->selector()->setCurrentIndex(0);
+        const QString before = w->edit(76)->text();
+        retype(w->edit(76), "");
+        EXPECT_EQ(w->refusalLine(Panel::MRT)->text(), c.empty);
+        retype(w->edit(76), before.toLatin1().constData());
+    }
 }
 
 TEST(DigestionWindow, ChickenHydrolysisSample) {
@@ -1062,7 +1101,7 @@ TEST(DigestionWindow, ChartTitlesKeepTheirUnitAtEveryWidth) {
                     drawn = t->toPlainText();
             ASSERT_FALSE(drawn.isEmpty()) << k;
             EXPECT_FALSE(drawn.contains("...")) << width << " " << drawn.toStdString();
-            EXPECT_TRUE(drawn.endsWith(k == 4 ? "(g/d)" : "(g)")) << width << " " << drawn.toStdString();
+            EXPECT_TRUE(drawn.endsWith("(g)")) << width << " " << drawn.toStdString();
         }
     }
 }
