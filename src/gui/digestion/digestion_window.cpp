@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
@@ -797,9 +798,14 @@ void TDigest::Plots1Click() {
 
 // ---------------------------------------------------------------- projects
 
+QString TDigest::dialogFolder() const {
+    if (!projectFname_.isEmpty()) return QFileInfo(projectFname_).absolutePath();
+    return QString::fromStdString(folder_.string());
+}
+
 QString TDigest::chooseFile(const QString& title, const QString& filter, const QString& suffix, bool save) {
     if (fileChooser_) return fileChooser_(title, filter, save);
-    QFileDialog dlg(this, title, QString::fromStdString(folder_.string()), filter);
+    QFileDialog dlg(this, title, dialogFolder(), filter);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) dlg.setDefaultSuffix(suffix);
     if (!save) dlg.setFileMode(QFileDialog::ExistingFile);
@@ -921,7 +927,9 @@ void TDigest::Openproject1Click() {
 void TDigest::Saveprojectas1Click() { saveAs(); }
 
 bool TDigest::saveAs() {
-    if (description_.isEmpty()) Digestibilityprojectdescription1Click();
+    // A project without a description asks for one first; cancelling that
+    // question (Escape) cancels the save.
+    if (description_.isEmpty() && !describe()) return false;
     const QString file = chooseFile("Save project as", "Kornelvane digestion project (*.prj)", "prj", true);
     if (file.isEmpty()) return false;
     if (!saveProject(file)) return false;
@@ -963,12 +971,15 @@ void TDigest::sampleProject(int k) {
     markSaved(QString());  // an untouched sample loses nothing when closed
 }
 
-void TDigest::Digestibilityprojectdescription1Click() {
+void TDigest::Digestibilityprojectdescription1Click() { describe(); }
+
+bool TDigest::describe() {
     TDigDescrF dlg(this, description_);
-    if (runDialog(dlg) != QDialog::Accepted) return;
+    if (runDialog(dlg) != QDialog::Accepted) return false;
     description_ = dlg.Udescription();
     descrLines_ = dlg.nLines();
     updateModified();
+    return true;
 }
 
 void TDigest::Diagramofthedigestivemodel1Click() {

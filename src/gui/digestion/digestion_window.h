@@ -97,6 +97,9 @@ public:
     // dialog, the diagram window) and returns its result.
     using DialogRunner = std::function<int(QDialog&)>;
     void setDialogRunner(DialogRunner r) { dialogRunner_ = std::move(r); }
+    // The folder the file dialogs open in: the current project's, or the
+    // working folder while the project has no file.
+    QString dialogFolder() const;
 
     // ---- state and controls, for tests
     kv::digestion::DigestionEngine& engine() { return *engine_; }
@@ -232,6 +235,8 @@ private:
     // the user cancelled (or the save failed), and the command must not go on.
     bool mayDiscardProject(const QString& before);
     bool saveAs();
+    // The description dialog; false when it was cancelled.
+    bool describe();
 
     kv::Store& store_;
     std::filesystem::path folder_;

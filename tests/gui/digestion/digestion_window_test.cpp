@@ -845,7 +845,7 @@ TEST(DigestionWindow, UnsavedProjectIsAskedAboutBeforeItIsReplaced) {
         chosen << title;
         return answer;
     });
-    w->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    w->setDialogRunner([](QDialog&) { return int(QDialog::Accepted); });  // an empty description confirmed
     auto change = [&](int tag, const char* text) {
         w->edit(tag)->selectAll();
         QTest::keyClicks(w->edit(tag), text);
@@ -925,6 +925,51 @@ TEST(DigestionWindow, UnsavedProjectIsAskedAboutBeforeItIsReplaced) {
     EXPECT_EQ(kv::digestion::loadProject(w.path("a.prj")).texts[92], "40");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+// "Save project as" asks for a description while the project has none:
+// Escape there cancels the save (no file dialog, nothing written). The file
+// dialogs open in the current project's folder, or the working folder
+// while the project has no file.
+TEST(DigestionWindow, SaveAsAsksForADescriptionAndEscapeCancelsIt) {
+    Window w;
+    QStringList asked;
+    QString answer;
+    w->setFileChooser([&](const QString& title, const QString&, bool) {
+        asked << title;
+        return answer;
+    });
+    bool escape = true;
+    w->setDialogRunner([&](QDialog& d) {
+        auto* e = qobject_cast<TDigDescrF*>(&d);
+        if (!e) return 0;
+        if (escape) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+        } else {
+            e->memo()->setPlainText("a study");
+            e->Action1Execute();
+        }
+        return d.result();
+    });
+    EXPECT_EQ(w->dialogFolder(), w.dir.path());
+    answer = QString::fromStdString(w.path("a.prj").string());
+    w->Saveprojectas1Click();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(fs::exists(w.path("a.prj")));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - New project[*]"));
+
+    escape = false;
+    fs::create_directory(w.path("studies"));
+    answer = QString::fromStdString(w.path("studies/b.prj").string());
+    w->Saveprojectas1Click();
+    EXPECT_EQ(asked, QStringList{"Save project as"});
+    EXPECT_EQ(kv::digestion::loadProject(w.path("studies/b.prj")).description, "a study");
+    EXPECT_EQ(fs::path(w->dialogFolder().toStdString()), w.path("studies"));
+    // Opened from another folder, the project's folder is the dialogs' too.
+    fs::create_directory(w.path("other"));
+    fs::copy_file(w.path("studies/b.prj"), w.path("other/c.prj"));
+    ASSERT_TRUE(w->loadProject(QString::fromStdString(w.path("other/c.prj").string())));
+    EXPECT_EQ(fs::path(w->dialogFolder().toStdString()), w.path("other"));
 }
 
 // Restoring the defaults, all at once or one panel, gives the parameters
