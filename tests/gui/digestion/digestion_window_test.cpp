@@ -592,6 +592,30 @@ TEST(DigestionWindow, FailingMultiplierShowsItsWarningAndLeavesTheOthers) {
     EXPECT_EQ(w->series(1, 3)->count(), 1442);
 }
 
+// Every entry of the output-variable picker shows its whole caption, unit
+// included, and the picker fits a 1366 x 768 screen.
+TEST(DigestionWindow, PickerEntriesKeepTheirWholeCaption) {
+    Window w;
+    TDigOutputVarF picker(w.w.get(), 3, 238);
+    picker.show();
+    QTreeWidget* tree = picker.tree();
+    tree->expandAll();
+    QApplication::processEvents();
+    EXPECT_LE(picker.frameGeometry().width(), 1366);
+    const QFontMetrics fm(tree->font());
+    int items = 0;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g)
+        for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) {
+            QTreeWidgetItem* item = tree->topLevelItem(g)->child(i);
+            const QRect row = tree->visualItemRect(item);
+            EXPECT_LE(row.left() + fm.horizontalAdvance(item->text(0)) + 6, tree->viewport()->width())
+                << item->text(0).toStdString();
+            EXPECT_EQ(item->toolTip(0), item->text(0));
+            ++items;
+        }
+    EXPECT_EQ(items, 268);
+}
+
 TEST(DigestionWindow, PickerAndDescriptionDialogs) {
     Window w;
     int answer = QDialog::Rejected;
