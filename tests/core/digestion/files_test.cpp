@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "app/errors.h"
 #include "app/text_file.h"
@@ -532,9 +533,9 @@ TEST(ProjectFile, ValuesReopenBitForBit) {
 TEST(SampleProjects, ChickenHydrolysisExample) {
     const ModelParams PMA = model_param_resource();
     const DigestionProject p = sample_project(1, PMA[1], '.');
-    EXPECT_EQ(p.texts[2], "0.0272");
-    EXPECT_EQ(p.texts[3], "0.0219");
-    EXPECT_EQ(p.texts[4], "0.0012");
+    EXPECT_EQ(p.texts[2], "0.02720");  // five decimals, as every edit of the panel
+    EXPECT_EQ(p.texts[3], "0.02190");
+    EXPECT_EQ(p.texts[4], "0.00120");
     EXPECT_EQ(p.colour(2), colour_marked);
     EXPECT_EQ(p.colour(1), colour_window);
     EXPECT_TRUE(p.marks[2] && p.marks[3] && p.marks[4] && !p.marks[1]);
@@ -546,7 +547,7 @@ TEST(SampleProjects, ChickenHydrolysisExample) {
 
     const DigestionProject mrt = sample_project(3, PMA[1], '.');
     EXPECT_EQ(mrt.texts[75], "4.00");
-    EXPECT_EQ(mrt.texts[92], "35");
+    EXPECT_EQ(mrt.texts[92], "35.00");
     EXPECT_FALSE(mrt.marks[92]);
     EXPECT_EQ(mrt.colour(92), colour_window);
     EXPECT_EQ(mrt.multipliers[3], "2.00");
@@ -556,6 +557,23 @@ TEST(SampleProjects, ChickenHydrolysisExample) {
     const DigestionProject back = parse_project(project_text(mrt));
     EXPECT_EQ(back.description, mrt.description);
     EXPECT_EQ(back.descrLines, 6);
+}
+
+// A sample shows the values it sets with the digits of their panel, like
+// the edits beside them, and stores exactly the values of the study.
+TEST(SampleProjects, EditsShowTheDigitsOfTheirPanel) {
+    const ModelParams PMA = model_param_resource();
+    const std::tuple<int, int, double, const char*> set[] = {
+        {1, 2, 0.0272, "0.02720"}, {1, 4, 0.0012, "0.00120"}, {2, 2, 0.03, "0.03000"}, {2, 3, 0.02, "0.02000"},
+        {3, 75, 4, "4.00"},        {3, 92, 35, "35.00"},       {4, 92, 35, "35.00"}};
+    for (auto [k, n, value, text] : set) {
+        const DigestionProject p = sample_project(k, PMA[k == 2 ? pig_config : chicken_config], '.');
+        EXPECT_EQ(p.texts[n], text) << k << " " << n;
+        EXPECT_EQ(stored_value(n, p.texts[n]), value) << k << " " << n;
+        for (int m : panel_file_edits(control_param(n).panel))  // the same decimals beside it
+            if (!control_param(m).read_only)
+                EXPECT_EQ(decimals_of(p.texts[m]), decimals_of(p.texts[n])) << k << " " << m;
+    }
 }
 
 }  // namespace

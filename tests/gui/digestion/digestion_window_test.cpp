@@ -564,7 +564,7 @@ TEST(DigestionWindow, ChickenHydrolysisSample) {
     w->Digestibilityvalues1Click();
     w->sampleProject(1);
     EXPECT_FALSE(w->panel(Panel::Hydrolysis)->isHidden());
-    const std::pair<int, const char*> marked[] = {{2, "0.0272"}, {3, "0.0219"}, {4, "0.0012"}};
+    const std::pair<int, const char*> marked[] = {{2, "0.02720"}, {3, "0.02190"}, {4, "0.00120"}};
     for (auto [tag, text] : marked) {
         EXPECT_EQ(w->edit(tag)->text(), text);
         EXPECT_TRUE(green(w->edit(tag)));
