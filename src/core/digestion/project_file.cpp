@@ -159,14 +159,8 @@ namespace {
 // the two small-intestine sections, one of the three tract shares). 0 when
 // there is none.
 int marked_beside(const Marks& marks, int n) {
-    static constexpr std::array<std::array<int, 3>, 2> shares = {{{78, 79, 0}, {76, 77, 80}}};
-    if (n >= 56 && n <= 69)
-        for (int m = 56; m < n; ++m)
-            if (marks[m]) return m;
-    for (const auto& group : shares)
-        if (std::find(group.begin(), group.end(), n) != group.end())
-            for (int m : group)
-                if (m != 0 && m < n && marks[m]) return m;
+    for (int m : marks_excluded_by(n))
+        if (m < n && marks[m]) return m;
     return 0;
 }
 

@@ -405,6 +405,16 @@ void TDigest::setMark(int tag, bool on) {
 void TDigest::clearMarks() {
     ZoldJel_.clear();
     for (int n = 1; n <= dg::control_count; ++n) colourEdit(n);
+    showMarkNote(QString());
+}
+
+void TDigest::showMarkNote(const QString& note, Panel p) {
+    for (int i = 0; i < dg::panel_count; ++i) {
+        QLabel* line = markNotes_[static_cast<std::size_t>(i)];
+        const bool here = !note.isEmpty() && static_cast<Panel>(i) == p;
+        line->setText(here ? note : QString());
+        line->setVisible(here);
+    }
 }
 
 bool TDigest::eventFilter(QObject* watched, QEvent* e) {
@@ -434,19 +444,20 @@ bool TDigest::eventFilter(QObject* watched, QEvent* e) {
 void TDigest::EditOM1RClick(int tag) {
     if (!dg::control_param(tag).markable) return;
     endContinuousMode();
+    showMarkNote(QString());
     if (ZoldJel_[tag]) {
         setMark(tag, false);
     } else {
         // At most one of the tract shares, one of the two section shares and
-        // one feed fraction.
-        if (tag == 78) setMark(79, false);
-        if (tag == 79) setMark(78, false);
-        if (tag == 76) setMark(77, false), setMark(80, false);
-        if (tag == 77) setMark(76, false), setMark(80, false);
-        if (tag == 80) setMark(76, false), setMark(77, false);
-        if (tag >= 56 && tag <= 69)
-            for (int n = 56; n <= 69; ++n) setMark(n, false);
+        // one feed fraction: the note beside the marks says which mark went.
+        std::vector<int> cleared;
+        for (int n : dg::marks_excluded_by(tag)) {
+            if (ZoldJel_[n]) cleared.push_back(n);
+            setMark(n, false);
+        }
         setMark(tag, true);
+        showMarkNote(QString::fromStdString(dg::mark_note(tag, cleared, species_ != dg::pig_config)),
+                     dg::control_param(tag).panel);
     }
     DigTablaLetre();
     inTrInit_ = false;
@@ -852,6 +863,7 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
     if (p.selector >= 0 && p.selector <= 7) panel(by_item[p.selector])->show();
     // The marks are the state; the colours follow them.
     for (int n = 1; n <= dg::control_count; ++n) setMark(n, p.marks[n]);
+    showMarkNote(QString());
     for (int k = 0; k < 4; ++k) {
         const QSignalBlocker b(mu_[static_cast<std::size_t>(k)]);
         mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(p.multipliers[static_cast<std::size_t>(k)]));

@@ -122,6 +122,9 @@ public:
     // (hidden while it is enabled); the same under the multipliers.
     QLabel* refusalLine(Panel p) const { return refusal_.at(static_cast<std::size_t>(p)); }
     QLabel* multiplierRefusalLine() const { return muRefusal_; }
+    // The note of a panel that says which mark a new mark cleared (hidden
+    // while there is none).
+    QLabel* markNote(Panel p) const { return markNotes_.at(static_cast<std::size_t>(p)); }
     QComboBox* selector() const { return ComboBoxcONTROLpARAMETER; }
     QRadioButton* chickenButton() const { return RadioButtonChicken; }
     QRadioButton* pigButton() const { return RadioButtonPig; }
@@ -180,6 +183,8 @@ private:
     void showMultiplierRefusal();
     void setMark(int tag, bool on);
     void clearMarks();
+    // The note beside the marks of panel p (none: every note hidden).
+    void showMarkNote(const QString& note, Panel p = Panel::MRT);
     void setDefaultMultipliers();
     bool VanZold() const { return ZoldJel_.any(); }
     void showPanel(int selectorItem);
@@ -274,6 +279,7 @@ private:
     std::array<QPushButton*, kv::digestion::panel_count> apply_{};
     std::array<QPushButton*, kv::digestion::panel_count> reset_{};
     std::array<QLabel*, kv::digestion::panel_count> refusal_{};
+    std::array<QLabel*, kv::digestion::panel_count> markNotes_{};
     QLabel* muRefusal_ = nullptr;
     std::array<ui::FilteredEdit*, kv::digestion::control_count + 1> edits_{};
     std::array<ui::FilteredEdit*, 4> mu_{};

@@ -138,6 +138,14 @@ QWidget* TDigest::buildPanel(Panel p) {
     }
     grid->setColumnStretch(0, 1);
     v->addLayout(grid);
+    // Says which mark a new mark cleared, under the marks.
+    const auto i0 = static_cast<std::size_t>(p);
+    markNotes_[i0] = new QLabel;
+    markNotes_[i0]->setObjectName(QString::fromUtf8(dg::panel_name(p).data(), static_cast<int>(dg::panel_name(p).size())) +
+                                  "MarkNote");
+    markNotes_[i0]->setWordWrap(true);
+    markNotes_[i0]->hide();
+    v->addWidget(markNotes_[i0]);
 
     auto* buttons = new QHBoxLayout;
     const auto i = static_cast<std::size_t>(p);

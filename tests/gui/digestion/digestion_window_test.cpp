@@ -284,6 +284,54 @@ TEST(DigestionWindow, MarksAreExclusiveWithinTheirGroups) {
     EXPECT_TRUE(w->barChart(1)->isHidden());
 }
 
+// Marking a value that cannot be marked beside another clears the other's
+// mark, and a note beside the marks says so; the next mark toggle takes
+// the note away.
+TEST(DigestionWindow, AClearedMarkIsToldBesideTheMarks) {
+    Window w;
+    struct Case {
+        int first, second;
+        Panel panel;
+        const char* note;
+    };
+    const Case cases[] = {
+        {76, 77, Panel::MRT,
+         "Marking Small intestine (%) cleared the mark of Crop and gizzard (%): one of the three tract shares can be "
+         "marked at a time."},
+        {80, 76, Panel::MRT,
+         "Marking Crop and gizzard (%) cleared the mark of Large intestine (%): one of the three tract shares can be "
+         "marked at a time."},
+        {78, 79, Panel::MRT,
+         "Marking Small intestine 2 (%) cleared the mark of Small intestine 1 (%): one of the two small-intestine "
+         "sections can be marked at a time."},
+        {57, 59, Panel::Feed,
+         "Marking Starch cleared the mark of Proteins: one feed fraction can be marked at a time."},
+    };
+    for (const auto& c : cases) {
+        w->selector()->setCurrentIndex(c.panel == Panel::MRT ? 0 : 5);
+        w->Clearallselectedcontrolparameter1Click();
+        rightClick(w->edit(c.first));
+        EXPECT_TRUE(w->markNote(c.panel)->isHidden()) << c.first;
+        rightClick(w->edit(c.second));
+        EXPECT_FALSE(w->marked(c.first));
+        EXPECT_FALSE(w->markNote(c.panel)->isHidden()) << c.second;
+        EXPECT_EQ(w->markNote(c.panel)->text().toStdString(), c.note);
+        rightClick(w->edit(75));  // a mark that clears nothing
+        EXPECT_TRUE(w->markNote(c.panel)->isHidden()) << c.second;
+    }
+    w->pigButton()->click();
+    w->selector()->setCurrentIndex(0);
+    w->Clearallselectedcontrolparameter1Click();
+    rightClick(w->edit(77));
+    rightClick(w->edit(76));
+    EXPECT_EQ(w->markNote(Panel::MRT)->text(),
+              "Marking Stomach (%) cleared the mark of Small intestine (%): one of the three tract shares can be "
+              "marked at a time.");
+    MessageDlgScript boxes{QString("Discard")};
+    w->sampleProject(3);
+    EXPECT_TRUE(w->markNote(Panel::MRT)->isHidden());
+}
+
 TEST(DigestionWindow, RunsPerCommand) {
     Window w;
     auto runs_of = [&](auto command) {
