@@ -92,7 +92,7 @@ std::vector<int> marks_excluded_by(int n);
 
 // The note beside the marks when marking n cleared the marks of `cleared`:
 // what was cleared and why ("Marking Small intestine (%) cleared the mark of
-// Stomach (%): one tract share can be marked at a time."). Empty when
+// Stomach (%): one of the three tract shares can be marked at a time."). Empty when
 // nothing was cleared. The compartments are named as the species has them.
 std::string mark_note(int n, const std::vector<int>& cleared, bool chicken);
 

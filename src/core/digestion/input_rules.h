@@ -131,7 +131,7 @@ struct DerivedShares {
     // that cannot be.
     std::string si2_text, lic_text;
     double lic = 0;      // the large intestine's share, NaN when not computed
-    bool apply_enabled;  // the four texts convert and neither share is negative
+    bool apply_enabled;  // 75..78 and 92 convert and neither share is negative
 };
 // MRTLICBeirColor: the second small-intestine share 100 - SI1 and the large
 // intestine's 100 - stomach - small intestine. The Apply button is disabled
