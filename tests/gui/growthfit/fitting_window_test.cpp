@@ -230,8 +230,8 @@ TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
     const int leftOut = f.store.ID_List.count() - listed;
     ASSERT_GT(leftOut, 3);
     const QString text = w->LabelEstimAll->text();
-    EXPECT_TRUE(text.startsWith(QString("%1 animals in the data file, %2 left out (%2 with missing or unreadable "
-                                        "days): ")
+    EXPECT_TRUE(text.startsWith(QString("%1 animals in the data file, %2 left out (%2 with days missing, repeated, "
+                                        "out of order or unreadable): ")
                                     .arg(f.store.ID_List.count())
                                     .arg(leftOut)))
         << text.toStdString();
@@ -331,11 +331,11 @@ TEST(FittingWindow, DataFileShapesListAndFitLikeThePlainFile) {
         return join(r) + (i == 39 ? "\r\nother;60;1.5;NA;" : "");
     });
     EXPECT_EQ(fitted_row(split, status, false), QStringList{"other"});
-    EXPECT_EQ(status, QString::fromUtf8("2 animals in the data file, 1 left out (1 with missing or unreadable days): "
-                                        "Cochon \xC3\xA9 (line 43: the rows of this animal go on here after other "
-                                        "lines (its rows before end on line 41): sort the rows by animal and age); 1 "
-                                        "without a readable body weight (fitted on feed intake alone): other (no row "
-                                        "has a body weight in WEIGHT or WEIGHT_NA)"));
+    EXPECT_EQ(status, QString::fromUtf8("2 animals in the data file, 1 left out (1 with days missing, repeated, out "
+                                        "of order or unreadable): Cochon \xC3\xA9 (line 43: the rows of this animal "
+                                        "go on here after other lines (its rows before end on line 41): sort the rows "
+                                        "by animal and age); 1 without a readable body weight (fitted on feed intake "
+                                        "alone): other (no row has a body weight in WEIGHT or WEIGHT_NA)"));
 
     // A header that cannot be placed, written after the file was chosen.
     const auto file = f.path() / "pigs.csv";

@@ -222,7 +222,7 @@ std::string left_out_note(const AnimalListing& listing, std::size_t named) {
         if (!reasons.empty()) reasons += ", ";
         reasons += std::to_string(n) + " " + why;
     };
-    add(listing.missing_data, "with missing or unreadable days");
+    add(listing.missing_data, "with days missing, repeated, out of order or unreadable");
     add(listing.too_many_days, "with more than " + std::to_string(max_record_days) + " days");
     add(listing.too_many_animals, "beyond the first " + std::to_string(max_listed_animals));
     std::string note = animals_text(listing.animals()) + " in the data file, " + std::to_string(listing.left_out()) +

@@ -140,10 +140,10 @@ struct AnimalListing {
 };
 
 // Why the listing left animals out, for the window's status line: "116
-// animals in the data file, 4 left out (4 with missing or unreadable days):
-// 1022 (line 214: the feed intake 'NA' is not a number), ... and 1 more, all
-// named in the notices of the main window", naming the first `named`
-// animals; empty when it left none out.
+// animals in the data file, 4 left out (4 with days missing, repeated, out of
+// order or unreadable): 1022 (line 214: the feed intake 'NA' is not a
+// number), ... and 1 more, all named in the notices of the main window",
+// naming the first `named` animals; empty when it left none out.
 std::string left_out_note(const AnimalListing& listing, std::size_t named = 3);
 // One notice per animal left out, for the notice area of the main window:
 // "<data file>: animal 1022 is left out of the parameter estimation: line

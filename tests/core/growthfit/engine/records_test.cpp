@@ -28,10 +28,10 @@ TEST(AnimalListing, KeepsCompleteAnimalsAndLogsTheOthers) {
     EXPECT_EQ(l.ids, (std::vector<std::string>{"A", "G", "F"}));
     EXPECT_EQ(l.log, (std::vector<std::string>{"B discarded - missing data", "C discarded - missing data",
                                                "D discarded - missing data", "E discarded - missing data"}));
-    EXPECT_EQ(left_out_note(l), "7 animals in the data file, 4 left out (4 with missing or unreadable days): "
-                                "B (line 4: the feed intake is 0), C (line 7: age 82 follows age 80: a day is "
-                                "missing), D (line 8: the feed intake 'NA' is not a number) and 1 more, all named "
-                                "in the notices of the main window");
+    EXPECT_EQ(left_out_note(l),
+              "7 animals in the data file, 4 left out (4 with days missing, repeated, out of order or unreadable): "
+              "B (line 4: the feed intake is 0), C (line 7: age 82 follows age 80: a day is missing), D (line 8: the "
+              "feed intake 'NA' is not a number) and 1 more, all named in the notices of the main window");
     EXPECT_EQ(left_out_notices(l, "f.csv").back(),
               "f.csv: animal E is left out of the parameter estimation: line 10: the feed intake 'x' is not a number");
     EXPECT_EQ(listing_cut_message(l, "f.csv"), "") << "missing days alone cut nothing";
@@ -217,9 +217,10 @@ TEST(AnimalListing, AnimalsWithoutAReadableWeightAreNamed) {
     EXPECT_EQ(l.ids, (std::vector<std::string>{"A", "B", "C"}));
     ASSERT_EQ(l.without_weight.size(), 2u);
     EXPECT_EQ(listing_note(l),
-              "4 animals in the data file, 1 left out (1 with missing or unreadable days): D (line 9: the feed "
-              "intake 'NA' is not a number); 2 without a readable body weight (fitted on feed intake alone): B (no "
-              "row has a body weight in WEIGHT or WEIGHT_NA), C (line 6: the body weight 'heavy' is not a number)");
+              "4 animals in the data file, 1 left out (1 with days missing, repeated, out of order or unreadable): "
+              "D (line 9: the feed intake 'NA' is not a number); 2 without a readable body weight (fitted on feed "
+              "intake alone): B (no row has a body weight in WEIGHT or WEIGHT_NA), C (line 6: the body weight "
+              "'heavy' is not a number)");
     EXPECT_EQ(listing_notices(l, "f.csv"),
               (std::vector<std::string>{
                   "f.csv: animal D is left out of the parameter estimation: line 9: the feed intake 'NA' is not a "
