@@ -34,6 +34,7 @@
 #include "stochastic/stoch_window.h"
 #include "pigmodel/temp_pig.h"
 #include "ui/message_dlg.h"
+#include "ui/text_box.h"
 #include "ui/tool_window.h"
 
 namespace kv::gui {
@@ -303,7 +304,7 @@ void TForm1::buildButtons() {
     auto* Panel1 = new QWidget(central);
     auto* panelLay = new QVBoxLayout(Panel1);
     panelLay->setContentsMargins(8, 4, 8, 8);
-    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1 = new ui::TextBox(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFixedHeight(120);

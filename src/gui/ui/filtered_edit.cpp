@@ -1,5 +1,7 @@
 #include "ui/filtered_edit.h"
 
+#include "ui/text_box.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -145,9 +147,12 @@ void FilteredEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void FilteredEdit::pasteChecked(bool selectionClipboard) {
-    const QString clip = QGuiApplication::clipboard()->text(selectionClipboard ? QClipboard::Selection
-                                                                               : QClipboard::Clipboard);
-    if (clip.isEmpty() && !hasSelectedText()) return;
+    const QMimeData* data =
+        QGuiApplication::clipboard()->mimeData(selectionClipboard ? QClipboard::Selection : QClipboard::Clipboard);
+    // An empty clipboard, or one holding no text, leaves the edit as it is
+    // (also its selection).
+    if (!holdsText(data)) return;
+    const QString clip = data->text();
     if (acceptsText(clip))
         insert(clip);
     else
@@ -172,9 +177,31 @@ void FilteredEdit::contextMenuEvent(QContextMenuEvent* e) {
     menu->popup(e->globalPos());
 }
 
+// A drag without text (no data, an image, a list of files) is turned away
+// before it reaches the line edit, which reads its data without looking.
+void FilteredEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (!holdsText(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    QLineEdit::dragEnterEvent(e);
+}
+
+void FilteredEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (!holdsText(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    QLineEdit::dragMoveEvent(e);
+}
+
 void FilteredEdit::dropEvent(QDropEvent* e) {
-    const QString s = e->mimeData() ? e->mimeData()->text() : QString();
-    if (!isReadOnly() && !s.isEmpty() && !acceptsAt(text(), cursorPositionAt(e->position().toPoint()), s)) {
+    if (!holdsText(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    const QString s = e->mimeData()->text();
+    if (!isReadOnly() && !acceptsAt(text(), cursorPositionAt(e->position().toPoint()), s)) {
         e->ignore();
         refuse(s);
         return;

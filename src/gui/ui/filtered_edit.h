@@ -5,7 +5,8 @@
 //
 // Pasted and dropped text goes through the same filter, character by
 // character as if typed, and goes in whole or not at all; so does a text
-// beyond the edit's maximum length (never cut short). Whatever is refused is
+// beyond the edit's maximum length (never cut short). An empty clipboard, one
+// without text, or a drop without text does nothing. Whatever is refused is
 // said beside the edit for a few seconds, with what the edit takes:
 //
 //   e->setKeyFilter(numberKeyFilter('.', 5, false), numberTakes(5, false));
@@ -72,6 +73,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
