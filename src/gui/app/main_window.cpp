@@ -608,12 +608,18 @@ void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* e) {
     // Destroying the tool windows with this one would drop their unsaved
-    // work without a question.
+    // work without a question. Every open window is asked first; a Cancel
+    // anywhere leaves all of them open, also those asked before it.
+    QList<QPointer<ToolWindow>> open;
     for (ToolWindow* w : findChildren<ToolWindow*>(Qt::FindDirectChildrenOnly))
-        if (!w->close()) {
+        if (w->isVisible()) open << w;
+    for (const QPointer<ToolWindow>& w : open)
+        if (w && !w->askToClose()) {
             e->ignore();
             return;
         }
+    for (const QPointer<ToolWindow>& w : open)
+        if (w) w->closeAsked();
     QMainWindow::closeEvent(e);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/message_dlg.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -216,7 +217,24 @@ void ToolWindow::activateOnce() {
     FormActivate();
 }
 
+bool ToolWindow::askToClose() {
+    // The close event alone, without the closing that follows an accepted
+    // one: the window's closeEvent() asks and answers.
+    QCloseEvent e;
+    QCoreApplication::sendEvent(this, &e);
+    return e.isAccepted();
+}
+
+void ToolWindow::closeAsked() {
+    closeAsked_ = true;
+    if (!close()) closeAsked_ = false;
+}
+
 bool ToolWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Close && closeAsked_) {
+        e->accept();  // already answered in askToClose()
+        return true;
+    }
     switch (e->type()) {
         case QEvent::WindowActivate:
             if (!activated_) guarded([this] { activateOnce(); })();

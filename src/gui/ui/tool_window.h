@@ -38,8 +38,12 @@
 //   auto* w = new TFeedComposition(this, store(), workFolder(), {Feedcomposition1});
 //   w->show();   // modeless; the main window owns it; it frees itself on close
 //
-// To refuse closing while a long run is going, override closeEvent() and
-// ignore the event: the window then stays, and so do the disabled openers.
+// To refuse closing while a long run is going, or to ask about unsaved work,
+// override closeEvent() and ignore the event: the window then stays, and so
+// do the disabled openers; a window that may close calls
+// ToolWindow::closeEvent(). closeEvent() is only the window's answer: work
+// to do when the window goes belongs in its destructor, since a window
+// closed through closeAsked() is not asked a second time.
 #include <QAbstractButton>
 #include <QAction>
 #include <QList>
@@ -134,6 +138,15 @@ public:
     void addOpener(QAction* a);
     void addOpener(QAbstractButton* b);
 
+    // Closing several windows at once (the main window closes): first each
+    // window is asked with askToClose(), which puts the question its own
+    // close would put (and saves when the user says so) but closes nothing;
+    // only when every window said yes, each is closed with closeAsked(),
+    // which does not ask again. A Cancel in any window so leaves every
+    // window open as it was.
+    bool askToClose();
+    void closeAsked();
+
     // Runs FormActivate() unless it has run already. The guard is set before
     // the work starts, so a failing first activation is not repeated at every
     // later activation; the exception goes on to the caller.
@@ -181,6 +194,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QSize fittedSize_;  // the size fitIntoScreen() last left
     bool activated_ = false;
+    bool closeAsked_ = false;
     bool centreOnOwner_ = false;
     bool shownOnce_ = false;
 };
