@@ -150,6 +150,10 @@ void placeOnScreen(QWidget* w, Placement how) {
     if (client != w->geometry()) w->setGeometry(client);
 }
 
+void resizeInPlace(QWidget* w, const QSize& size) {
+    if (w) w->setGeometry(QRect(w->geometry().topLeft(), size));
+}
+
 void placeWhenShown(QWidget* w, Placement how) {
     if (w) new ShowPlacement(w, how);
 }

@@ -120,6 +120,14 @@ QMargins frameRoom(const QWidget* w);
 // whether the window system has framed the window yet or not.
 void placeOnScreen(QWidget* w, Placement how);
 
+// Gives the shown top-level window w another size with its client area where
+// the program last placed it. Not QWidget::resize(): that sends the window
+// to the place the window system last reported for it, and between the show
+// and the window manager framing the window the window system may report the
+// top left corner of the screen; the window manager then puts the window
+// there, with its title bar above the screen.
+void resizeInPlace(QWidget* w, const QSize& size);
+
 // For a window that is not a ToolWindow (the main window, dialogs): places
 // it as `how` says when it is first shown, and keeps it inside the screen at
 // every later show. It acts before a dialog would centre itself on its
