@@ -141,6 +141,7 @@ void TChick::buildControls() {
     ID_Grid->setFixedRows(1);
     ID_Grid->setColumnWidth(0, 28);
     PanelFeed = new nutrient::DietPanelWidget({QStringLiteral("AMEn"), QStringLiteral("NE")}, views);
+    PanelFeed->setDecimalSeparator(locale_decimal_separator_is_dot() ? QLatin1Char('.') : QLatin1Char(','));
     Temperature = new nutrient::TemperaturePanel(views);
     views->addWidget(ID_Grid);
     views->addWidget(PanelFeed);

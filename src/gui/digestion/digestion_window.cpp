@@ -217,7 +217,8 @@ void TDigest::setPanelTexts(Panel p, const dg::EditTexts& t) {
     for (int n : dg::panel_file_edits(p)) {
         auto* e = edits_[static_cast<std::size_t>(n)];
         const QSignalBlocker b(e);
-        e->setText(QString::fromStdString(t[n]));
+        // A project keeps the separator it was saved with; the window shows its own.
+        e->setText(ui::withSeparator(QString::fromStdString(t[n]), decimalSeparator()));
     }
 }
 
@@ -824,7 +825,8 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
     for (int n = 1; n <= dg::control_count; ++n) setMark(n, p.marks[n]);
     for (int k = 0; k < 4; ++k) {
         const QSignalBlocker b(mu_[static_cast<std::size_t>(k)]);
-        mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(p.multipliers[static_cast<std::size_t>(k)]));
+        mu_[static_cast<std::size_t>(k)]->setText(
+            ui::withSeparator(QString::fromStdString(p.multipliers[static_cast<std::size_t>(k)]), decimalSeparator()));
     }
     ButtonMuApply->setEnabled(dg::multipliers_complete(p.multipliers));
     // Every panel into effect, as its Apply does (the texts were checked

@@ -77,14 +77,16 @@ void FittingWindow::pushEdits() {
 void FittingWindow::pullEdits() {
     FlagGuard g(inEditInit_);
     for (int k = 1; k <= 5; ++k) {
-        EditI[K(k)]->setText(qs(eng_->edits.initial[k]));
-        EditL[K(k)]->setText(qs(eng_->edits.lower[k]));
-        EditU[K(k)]->setText(qs(eng_->edits.upper[k]));
+        // Kept as typed or read from the settings; shown with the separator
+        // of the rest of the window.
+        EditI[K(k)]->setText(ui::withSeparator(qs(eng_->edits.initial[k]), QChar(sep_)));
+        EditL[K(k)]->setText(ui::withSeparator(qs(eng_->edits.lower[k]), QChar(sep_)));
+        EditU[K(k)]->setText(ui::withSeparator(qs(eng_->edits.upper[k]), QChar(sep_)));
     }
 }
 
 void FittingWindow::pullSliders() {
-    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(qs(eng_->slider[k]));
+    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(ui::withSeparator(qs(eng_->slider[k]), QChar(sep_)));
     if (eng_->current_row != ID_Grid->Row()) ID_Grid->setRow(eng_->current_row);
     SliderInit();
 }
@@ -160,7 +162,7 @@ void FittingWindow::FormActivate() {
     ID_Grid->setRow(0);
     eng_->current_row = 0;
     eng_->SliderSetupInit();
-    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(qs(eng_->slider[k]));
+    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(ui::withSeparator(qs(eng_->slider[k]), QChar(sep_)));
     safely([&] { SliderInit(); });
 }
 

@@ -35,7 +35,9 @@ const char* const kNothingSimulated = "Nothing has been simulated yet. Please se
 // The chart is drawn at most this often while the search runs.
 constexpr int kSearchDrawMs = 250;
 
-QString parameterText(int k, double v) { return qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v)).trimmed(); }
+QString parameterText(int k, double v, char sep) {
+    return qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v, sep)).trimmed();
+}
 
 }  // namespace
 
@@ -43,6 +45,7 @@ TTempPig::TTempPig(QWidget* owner, Store& store, std::filesystem::path folder, O
     : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)) {
     sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
     buildControls();
+    PanelFeed->setDecimalSeparator(QChar(sep_));
     wireHandlers();
     showView(View::Animals);
 }
@@ -300,7 +303,7 @@ void TTempPig::AnimalSelect() {
     param5SlideInit();
     for (int k = 1; k <= 5; ++k) {
         const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);
-        EditTr[static_cast<std::size_t>(k)]->setText(parameterText(k, p[k]));
+        EditTr[static_cast<std::size_t>(k)]->setText(parameterText(k, p[k], sep_));
         TrackBar[static_cast<std::size_t>(k)]->setPosition(
             trackPosition(p[k], limits_.L[static_cast<std::size_t>(k)], limits_.U[static_cast<std::size_t>(k)]));
     }
@@ -322,7 +325,7 @@ void TTempPig::TrackBarChange(int k) {
     if (inTrInit_ || !session_ || selectedRow_ < 1) return;
     const auto i = static_cast<std::size_t>(k);
     const double v = trackValue(TrackBar[i]->Position(), limits_.L[i], limits_.U[i]);
-    EditTr[i]->setText(parameterText(k, v));
+    EditTr[i]->setText(parameterText(k, v, sep_));
     bool ran = true;
     request([&] { ran = session_->move_parameter(k, v); });
     if (ran) return;
@@ -330,7 +333,7 @@ void TTempPig::TrackBarChange(int k) {
     const double kept = kv::pigmodel::parameter(session_->animal().X, k);
     const QSignalBlocker b(TrackBar[i]);
     TrackBar[i]->setPosition(trackPosition(kept, limits_.L[i], limits_.U[i]));
-    EditTr[i]->setText(parameterText(k, kept));
+    EditTr[i]->setText(parameterText(k, kept, sep_));
 }
 
 void TTempPig::ButtonReset5Click() {

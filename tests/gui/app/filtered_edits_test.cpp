@@ -10,7 +10,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <map>
 #include <QUrl>
 #include <QPointer>
 #include <QPushButton>
@@ -32,12 +36,15 @@
 #include "core/broilermodel/session_fixture.h"
 #include "digestion/description_dialog.h"
 #include "digestion/digestion_window.h"
+#include "digestion/project_file.h"
+#include "digestion/samples.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
 #include "growthfit/fitting_window.h"
 #include "pigmodel/temp_pig.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/string_grid.h"
 #include "ui/text_box.h"
 #include "ui/tool_window.h"
 
@@ -105,15 +112,27 @@ const std::vector<Window>& windows() {
 }
 
 // What goes into each edit, typed and pasted.
-const char* const kInputs[] = {"-5", "1.5", "1,5", "123456789", "ab", "-1.25"};
+const char* const kInputs[] = {"-5", "1.5", "2.5", "1,5", "150", "123456789", "ab", "-1.25", "1x8"};
 
-// Types or pastes `input` into the emptied edit: the edit holds exactly the
-// input, or it said a refusal (and a refused paste left the edit empty).
-void expectExactOrRefused(ui::FilteredEdit* e, const QString& input, bool paste, const std::string& where) {
+// Types or pastes `input` into the edit, over what it holds when `over` is
+// set, else into the emptied edit: the edit holds exactly the input, or it
+// said a refusal and holds what it held before the entry.
+void expectExactOrRefused(ui::FilteredEdit* e, const QString& input, bool paste, bool over, const std::string& where) {
     // Emptied as the user empties it, so that the window hears of it.
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
     ASSERT_EQ(e->text(), "") << where;
+    QString before;
+    if (over) {
+        // A value the edit takes, then selected to be typed over.
+        for (const char* v : {"7", "x"}) {
+            QTest::keyClicks(e, v);
+            if (!e->text().isEmpty()) break;
+        }
+        QTest::keyClick(e, Qt::Key_End);  // ends that entry
+        before = e->text();
+        e->selectAll();
+    }
     QSignalSpy refused(e, &ui::FilteredEdit::refused);
     if (paste) {
         QApplication::clipboard()->setText(input);
@@ -121,15 +140,15 @@ void expectExactOrRefused(ui::FilteredEdit* e, const QString& input, bool paste,
     } else {
         QTest::keyClicks(e, input);
     }
-    const std::string what = where + (paste ? " pasting " : " typing ") + input.toStdString();
+    const std::string what = where + (paste ? " pasting " : " typing ") + input.toStdString() +
+                             (over ? " over " + before.toStdString() : std::string());
     if (refused.isEmpty()) {
         EXPECT_EQ(e->text(), input) << what << ": read another text without a word";
     } else {
         EXPECT_FALSE(e->refusalShown().isEmpty()) << what;
-        if (paste) {
-            EXPECT_EQ(e->text(), "") << what << ": a refused paste went in in part";
-        }
+        EXPECT_EQ(e->text(), before) << what << ": a refused entry went in in part";
     }
+    QTest::keyClick(e, Qt::Key_End);  // the next entry starts anew
 }
 
 TEST(FilteredEdits, EveryEditHoldsWhatWasTypedOrSaysItRefused) {
@@ -152,7 +171,8 @@ TEST(FilteredEdits, EveryEditHoldsWhatWasTypedOrSaysItRefused) {
             ++tried;
             const std::string where = std::string(win.name) + " " + e->objectName().toStdString();
             for (const char* input : kInputs)
-                for (bool paste : {false, true}) expectExactOrRefused(e, input, paste, where);
+                for (bool paste : {false, true})
+                    for (bool over : {false, true}) expectExactOrRefused(e, input, paste, over, where);
         }
         EXPECT_GE(tried, win.edits) << win.name;
         if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));  // the project typed into
@@ -291,6 +311,55 @@ TEST(FilteredEdits, PastesAndDropsWithoutTextChangeNothing) {
             }
         }
         for (const QString& t : boxes.texts()) ADD_FAILURE() << win.name << ": " << t.toStdString();
+        closeWindow(w, boxes);
+    }
+}
+
+// The decimal separators of the numbers a window shows in its edits, grids
+// and lists, with where each was seen.
+std::map<QChar, std::string> separatorsShown(QWidget* w) {
+    static const QRegularExpression number(R"(^\s*-?\d+[.,]\d+\s*%?\s*$)");
+    std::map<QChar, std::string> seen;
+    const auto note = [&](const QString& text, const QString& where) {
+        if (!number.match(text).hasMatch()) return;
+        const QChar sep = text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char('.');
+        if (!seen.count(sep)) seen[sep] = where.toStdString() + " \"" + text.toStdString() + "\"";
+    };
+    for (QLineEdit* e : w->findChildren<QLineEdit*>()) note(e->text(), e->objectName());
+    for (ui::StringGrid* g : w->findChildren<ui::StringGrid*>())
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c) note(g->Cells(c, r), g->objectName());
+    for (QTreeWidget* t : w->findChildren<QTreeWidget*>())
+        for (int r = 0; r < t->topLevelItemCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c) note(t->topLevelItem(r)->text(c), t->objectName());
+    return seen;
+}
+
+// Under a decimal comma every window shows its numbers with the comma, also
+// those it read from files or settings written with a point.
+TEST(FilteredEdits, OneDecimalSeparatorPerWindow) {
+    if (QLocale::system().decimalPoint() != QLatin1String(","))
+        GTEST_SKIP() << "needs a locale with a decimal comma (LC_ALL=de_DE.UTF-8; the locale is made by the locales "
+                        "package with locale-gen)";
+    for (const Window& win : windows()) {
+        // Not yet: the fitted pig model's grid of parameters shows them as
+        // the store holds them, with a point.
+        if (std::string(win.name) == "pig") continue;
+        SCOPED_TRACE(win.name);
+        Session s;
+        MessageDlgScript boxes;
+        QPointer<QWidget> w = openWindow(win, s);
+        ASSERT_TRUE(w) << win.name << " closed itself";
+        if (auto* d = qobject_cast<TDigest*>(w.data())) {
+            // A project saved under a decimal point, opened here.
+            const auto file = s.dir.path() / "point.prj";
+            kv::digestion::saveProject(
+                file, kv::digestion::sample_project(1, d->engine().PMA[kv::digestion::chicken_config], '.'));
+            ASSERT_TRUE(d->loadProject(QString::fromStdString(file.string())));
+        }
+        const auto seen = separatorsShown(w);
+        EXPECT_LE(seen.size(), 1u) << win.name << ": " << (seen.count('.') ? seen.at('.') : "") << " beside "
+                                   << (seen.count(',') ? seen.at(',') : "");
         closeWindow(w, boxes);
     }
 }

@@ -158,11 +158,14 @@ TEST(DigestionWindow, KeyFiltersAndApplyConditions) {
         const char* typed;
         const char* result;
     };
-    const Case cases[] = {{76, "0", ""},         {76, "45.255", "45.25"}, {76, "100", "10"}, {2, "a1", "1"},
-                          {90, "1000", "100"},    {70, "99999", "9999"},   {2, "0.123456", "0.12345"}};
+    // A refused key refuses the whole entry: the edit keeps what it held
+    // before (here nothing), never a shorter number.
+    const Case cases[] = {{76, "0", ""},      {76, "45.255", ""}, {76, "100", ""},       {2, "a1", ""},
+                          {90, "1000", ""},   {70, "99999", ""},  {2, "0.123456", ""},  {76, "45.25", "45.25"}};
     for (const auto& c : cases) {
         ui::FilteredEdit* e = w->edit(c.tag);
-        e->clear();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);  // emptied as the user does: a new entry
         QTest::keyClicks(e, c.typed);
         EXPECT_EQ(e->text(), c.result) << c.tag << " " << c.typed;
     }
