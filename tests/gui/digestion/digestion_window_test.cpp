@@ -161,7 +161,8 @@ TEST(DigestionWindow, KeyFiltersAndApplyConditions) {
     // A refused key refuses the whole entry: the edit keeps what it held
     // before (here nothing), never a shorter number.
     const Case cases[] = {{76, "0", ""},      {76, "45.255", ""}, {76, "100", ""},       {2, "a1", ""},
-                          {90, "1000", ""},   {70, "99999", ""},  {2, "0.123456", ""},  {76, "45.25", "45.25"}};
+                          {90, "1000", ""},   {70, "99999", ""},  {2, "0.123456", ""},  {76, "45.25", "45.25"},
+                          {2, "0.12345", "0.12345"}};
     for (const auto& c : cases) {
         ui::FilteredEdit* e = w->edit(c.tag);
         e->selectAll();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -139,6 +140,26 @@ TEST(FilteredEdit, ARefusedKeyPutsBackWhatTheEditHeldBeforeTheEntry) {
     QTest::keyClick(&e, Qt::Key_End);
     QTest::keyClicks(&e, "x");
     EXPECT_EQ(e.text(), "18");
+
+    // After a refused "x" each editing key ends the entry and does its
+    // work, and the next "5" is taken; Shift alone ends nothing.
+    const struct {
+        Qt::Key key;
+        const char* result;
+    } keys[] = {{Qt::Key_End, "185"},   {Qt::Key_Home, "518"},      {Qt::Key_Left, "158"},
+                {Qt::Key_Right, "185"}, {Qt::Key_Backspace, "15"},  {Qt::Key_Delete, "185"},
+                {Qt::Key_Return, "185"}, {Qt::Key_Shift, "18"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+        FilteredEdit f;
+        f.setKeyFilter(numberKeyFilter('.', 2, false));
+        f.setText("18");
+        QTest::keyClicks(&f, "x");
+        ASSERT_EQ(f.text(), "18");
+        QTest::keyClick(&f, k.key);
+        QTest::keyClicks(&f, "5");
+        EXPECT_EQ(f.text(), k.result);
+    }
 }
 
 // Pasting goes through the filter as typing does, character by character,
