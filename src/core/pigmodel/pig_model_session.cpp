@@ -133,7 +133,7 @@ bool PigModelSession::take_settings(const PigModelSession& old) {
         panel = old.panel;
         CheckBoxForcedReq = old.CheckBoxForcedReq;
         // The energy coefficients were read again.
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
         return true;
     }
     choose_plan(n);
@@ -201,7 +201,7 @@ void PigModelSession::set_diet2(bool on) {
     if (on && blank(panel.text(content_tag(2, rDM)))) {
         picked_.reset();
         panel.copy_column(1, 2);
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
     }
     if (panel.ComboBoxCondition2 <= 0) {
         panel.ComboBoxCondition2 = 2;
@@ -220,7 +220,7 @@ void PigModelSession::set_diet3(bool on) {
     if (on && blank(panel.text(content_tag(3, rDM)))) {
         picked_.reset();
         panel.copy_column(2, 3);
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
     }
     if (panel.ComboBoxCondition3 <= 0) {
         int v2 = 0;
@@ -276,7 +276,7 @@ void PigModelSession::reset_feeds() {
 void PigModelSession::set_energy_system(int sys) {
     panel.ComboBoxNE = sys;
     // Before a plan fills the diets there is no energy value to show.
-    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, decimal_separator);
 }
 
 std::optional<SliderSetup> PigModelSession::pick(int tag) {
@@ -311,7 +311,7 @@ bool PigModelSession::move_slider(double value) {
     }
     redraw();
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
-    panel.NEFuncLabel(systems_);
+    panel.NEFuncLabel(systems_, decimal_separator);
     return ok;
 }
 
@@ -417,7 +417,7 @@ void PigModelSession::CheckBoxForcedReqClick() {
     if (force_diets()) {
         simulation5();
         // The energy values follow the forced contents.
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
         redraw();
         if (picked_) pick(picked_->tag);
     }
@@ -468,7 +468,7 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
     } else {
         if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
         // The energy values of the diets the search leaves.
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
     }
     redraw();
     return r;

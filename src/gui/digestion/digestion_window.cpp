@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +36,7 @@
 #include "digestion/timeseries_file.h"
 #include "feeds/plan_file.h"
 #include "ui/chart.h"
+#include "ui/decimal_separator.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
@@ -100,8 +100,7 @@ void TDigest::FormActivate() { firstActivation(); }
 void TDigest::firstActivation() {
     volt_activate_ = false;
     // 2: the locale's decimal separator, for the edits and the tables.
-    sep_ = QLocale::system().decimalPoint().at(0).toLatin1();
-    if (sep_ != ',') sep_ = '.';
+    sep_ = ui::decimalSeparator().toLatin1();
     // 3, 4: the parameter table is the core's registry; no marks.
     clearMarks();
     TrackBarHydr->setEnabled(false);                               // 5

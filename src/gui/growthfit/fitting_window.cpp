@@ -14,6 +14,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "growthfit/engine/fit_session.h"
+#include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
 #include "ui/window_title.h"
@@ -43,7 +44,7 @@ FittingWindow::FittingWindow(QWidget* owner, Store& store, std::filesystem::path
     : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)), sp_(species) {
     Animal_fname_ = sp_.species == Species::pig ? store_.Animal_fname : store_.Broiler_fname;
     eng_ = std::make_unique<fitting::FitEngine>(store_, sp_.species, Animal_fname_, folder_);
-    sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
+    sep_ = ui::decimalSeparator().toLatin1();
     buildControls();
     resize(sp_.clientSize.width() + 234, sp_.clientSize.height() + 76);
 }
@@ -469,7 +470,7 @@ void FittingWindow::ButtonEstimAllClick() {
                                    .arg(summary.succeeded)
                                    .arg(summary.planned)
                                    .arg(summary.cancelled ? " (cancelled)" : "")
-                                   .arg(lastRunSeconds_, 0, 'f', 1)
+                                   .arg(qs(format_float("%.1f", lastRunSeconds_, sep_)))
                                    .arg(tooFew)
                                    .arg(listingNote_.isEmpty() ? QString() : " - " + listingNote_));
         setInputLocked(false);

@@ -8,6 +8,7 @@
 #include "app/number_parse.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "stochastic/fitted_pigs.h"
+#include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
 #include "ui/window_title.h"
@@ -43,7 +44,7 @@ QString parameterText(int k, double v, char sep) {
 
 TTempPig::TTempPig(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
     : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)) {
-    sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
+    sep_ = ui::decimalSeparator().toLatin1();
     buildControls();
     PanelFeed->setDecimalSeparator(QChar(sep_));
     wireHandlers();
@@ -201,6 +202,7 @@ void TTempPig::start(bool refresh) {
 
     store_.sequence_size = sequence_size;
     auto next = std::make_unique<PigModelSession>(std::move(in));
+    next->decimal_separator = sep_;
     next->hooks.ran = [this] { afterRun(); };
     next->hooks.redraw = [this] { KivalasztottAbra(); };
     next->hooks.message = [this](const SessionMessage& m) { report(m); };
@@ -266,8 +268,7 @@ void TTempPig::listAnimals() {
         const kv::stochastic::PigRow& p = pigs_->ParT(r);
         ID_Grid->setCells(0, r, QString::number(r));
         ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
-        ID_Grid->setCells(2, r, qs(format_float("%8.6f", p[1])).trimmed());
-        for (int c = 3; c <= 6; ++c) ID_Grid->setCells(c, r, qs(format_float("%8.4f", p[c - 1])).trimmed());
+        for (int c = 2; c <= 6; ++c) ID_Grid->setCells(c, r, parameterText(c - 1, p[c - 1], sep_));
     }
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);
@@ -377,7 +378,7 @@ void TTempPig::syncPanel() {
 void TTempPig::afterRun() {
     const kv::pigmodel::RunReport& rep = session_->report();
     LabelLimit->setText(qs(rep.LabelLimit));
-    Output->LabelNSurplus->setText(qs(rep.LabelNSurplus).trimmed());
+    Output->LabelNSurplus->setText(qs(format_float("%8.2f", rep.CalcNSurplus, sep_)).trimmed());
     std::vector<int> tags;
     if (rep.red_diet >= 1)
         for (int code : kv::pigmodel::red_rows(rep.red_code))
@@ -446,7 +447,7 @@ void TTempPig::KivalasztottAbra() {
     lastAA_ = c.AA_AA;
     lastNR_AA_ = c.NR_AA;
     page_ = kv::pigmodel::pig_chart_page(
-        sel_.abra, {*session_->result(), records(), &session_->climate, session_->model().sheets()}, c);
+        sel_.abra, {*session_->result(), records(), &session_->climate, session_->model().sheets(), sep_}, c);
     pages_->render(page_);
     const int code = sel_.abra;
     if (code == 21 || code == 22)

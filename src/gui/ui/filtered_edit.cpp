@@ -1,5 +1,6 @@
 #include "ui/filtered_edit.h"
 
+#include "app/format.h"
 #include "ui/text_box.h"
 
 #include <QApplication>
@@ -57,11 +58,7 @@ bool isNumberText(const QString& text) {
 }
 
 QString withSeparator(const QString& text, QChar sep) {
-    if (!isNumberText(text)) return text;
-    QString t = text;
-    for (QChar& c : t)
-        if (c == QLatin1Char('.') || c == QLatin1Char(',')) c = sep;
-    return t;
+    return QString::fromStdString(with_decimal_separator(text.toStdString(), static_cast<char>(sep.toLatin1())));
 }
 
 KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus) {

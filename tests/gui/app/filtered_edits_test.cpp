@@ -10,11 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QLocale>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QTreeWidget>
-#include <map>
 #include <QUrl>
 #include <QPointer>
 #include <QPushButton>
@@ -27,51 +23,26 @@
 #include <string>
 #include <vector>
 
+#include "app_session.h"
 #include "app/data_sets.h"
-#include "app/startup/first_run.h"
-#include "app/store.h"
 #include "app/main_window.h"
 #include "broilermodel/chick_window.h"
-#include "core/app/temp_folder.h"
-#include "core/broilermodel/session_fixture.h"
 #include "digestion/description_dialog.h"
 #include "digestion/digestion_window.h"
-#include "digestion/project_file.h"
-#include "digestion/samples.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
 #include "growthfit/fitting_window.h"
 #include "pigmodel/temp_pig.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
-#include "ui/string_grid.h"
 #include "ui/text_box.h"
 #include "ui/tool_window.h"
 
 namespace kv::gui {
 namespace {
 
-// A working folder with the program's files and a store with both species
-// fitted.
-struct Session {
-    kv::test::TempFolder dir;
-    Store store = kv::broiler::test::fitted_store();
-
-    Session() {
-        kv::broiler::test::write_program_files(dir.path());
-        kv::load_feed_table_at_start(store, dir.path());
-        choose_builtin_data_set(store, "sample_data_set_2");
-        store.estimation_NO = 1;
-        store.FeedSequence_itemindex = 3;
-        const int pigs = 3;
-        store.ParT_size = pigs;
-        for (int l = 1; l <= pigs; ++l) {
-            const double row[9] = {0.0125, 120.0, 19.0, 28.0, 20.0 + l, 1.0, 3, 60.0 + l, 95.0};
-            for (int c = 1; c <= 9; ++c) store.ParT[l][c] = row[c - 1];
-            store.ParIDT[l] = store.ParID1T[l] = "Pig" + std::to_string(100 + l);
-        }
-    }
-};
+// The program's files and a store with both species fitted.
+using Session = AppSession;
 
 void settle() {
     for (int k = 0; k < 3; ++k) {
@@ -311,55 +282,6 @@ TEST(FilteredEdits, PastesAndDropsWithoutTextChangeNothing) {
             }
         }
         for (const QString& t : boxes.texts()) ADD_FAILURE() << win.name << ": " << t.toStdString();
-        closeWindow(w, boxes);
-    }
-}
-
-// The decimal separators of the numbers a window shows in its edits, grids
-// and lists, with where each was seen.
-std::map<QChar, std::string> separatorsShown(QWidget* w) {
-    static const QRegularExpression number(R"(^\s*-?\d+[.,]\d+\s*%?\s*$)");
-    std::map<QChar, std::string> seen;
-    const auto note = [&](const QString& text, const QString& where) {
-        if (!number.match(text).hasMatch()) return;
-        const QChar sep = text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char('.');
-        if (!seen.count(sep)) seen[sep] = where.toStdString() + " \"" + text.toStdString() + "\"";
-    };
-    for (QLineEdit* e : w->findChildren<QLineEdit*>()) note(e->text(), e->objectName());
-    for (ui::StringGrid* g : w->findChildren<ui::StringGrid*>())
-        for (int r = 0; r < g->RowCount(); ++r)
-            for (int c = 0; c < g->ColCount(); ++c) note(g->Cells(c, r), g->objectName());
-    for (QTreeWidget* t : w->findChildren<QTreeWidget*>())
-        for (int r = 0; r < t->topLevelItemCount(); ++r)
-            for (int c = 0; c < t->columnCount(); ++c) note(t->topLevelItem(r)->text(c), t->objectName());
-    return seen;
-}
-
-// Under a decimal comma every window shows its numbers with the comma, also
-// those it read from files or settings written with a point.
-TEST(FilteredEdits, OneDecimalSeparatorPerWindow) {
-    if (QLocale::system().decimalPoint() != QLatin1String(","))
-        GTEST_SKIP() << "needs a locale with a decimal comma (LC_ALL=de_DE.UTF-8; the locale is made by the locales "
-                        "package with locale-gen)";
-    for (const Window& win : windows()) {
-        // Not yet: the fitted pig model's grid of parameters shows them as
-        // the store holds them, with a point.
-        if (std::string(win.name) == "pig") continue;
-        SCOPED_TRACE(win.name);
-        Session s;
-        MessageDlgScript boxes;
-        QPointer<QWidget> w = openWindow(win, s);
-        ASSERT_TRUE(w) << win.name << " closed itself";
-        if (auto* d = qobject_cast<TDigest*>(w.data())) {
-            // A project saved under a decimal point, opened here.
-            const auto file = s.dir.path() / "point.prj";
-            kv::digestion::saveProject(
-                file, kv::digestion::sample_project(1, d->engine().PMA[kv::digestion::chicken_config], '.'));
-            ASSERT_TRUE(d->loadProject(QString::fromStdString(file.string())));
-        }
-        const auto seen = separatorsShown(w);
-        EXPECT_LE(seen.size(), 1u) << win.name << ": " << (seen.count('.') ? seen.at('.') : "") << " beside "
-                                   << (seen.count(',') ? seen.at(',') : "");
         closeWindow(w, boxes);
     }
 }

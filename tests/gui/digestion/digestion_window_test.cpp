@@ -27,6 +27,7 @@
 #include <functional>
 #include <fstream>
 
+#include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "digestion/description_dialog.h"
@@ -596,6 +597,10 @@ TEST(DigestionWindow, PastedTextIsFilteredAndItsProjectReopens) {
 // runs this test a second time under a locale with a decimal comma.
 TEST(DigestionProjectRoundTrip, ReopensWithTheSameResults) {
     const bool comma = qEnvironmentVariableIsSet("KV_EXPECT_DECIMAL_COMMA");
+    if (comma && kv::locale_decimal_separator_is_dot())
+        GTEST_SKIP() << "the locale " << qgetenv("LC_ALL").toStdString()
+                     << " cannot be set on this machine (the locales package makes it: tools/install_deps.sh "
+                        "installs it and generates de_DE.UTF-8)";
     for (bool pig : {false, true})
         for (bool edited : {false, true}) {
             SCOPED_TRACE(std::string(pig ? "pig" : "chicken") + (edited ? " edited" : " fresh"));
