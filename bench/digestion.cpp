@@ -48,7 +48,7 @@ void write(benchmark::State& state, int config) {
     DigestionEngine engine;
     engine.model_main(config, 1.0, Marks{});
     const auto file = std::filesystem::temp_directory_path() / "kv_bench_digestion.csv";
-    for (auto _ : state) write_timeseries(file, engine.series(), config == chicken_config, '.');
+    for (auto _ : state) write_timeseries(file, engine.series(), engine.run_values(), config == chicken_config, '.');
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
     std::filesystem::remove(file);
 }

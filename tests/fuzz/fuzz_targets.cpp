@@ -97,7 +97,12 @@ void data_set_scan(std::string_view bytes) {
 }
 
 void animal_records(std::string_view bytes) {
-    const fitting::DataRows data{std::string(bytes)};
+    fitting::DataRows data;
+    try {
+        data = fitting::DataRows{std::string(bytes)};
+    } catch (const Error&) {
+        return;  // a header that cannot be placed
+    }
     const fitting::AnimalListing listing = fitting::list_animals(data);
     for (const std::string& id : listing.ids) {
         std::size_t runs = 0, rows = 0;
@@ -371,15 +376,22 @@ void model_window_inputs(std::string_view bytes) {
 
 void perturbation_record(std::string_view bytes) {
     using namespace kv::perturbation;
-    // The identifier of the first row after the header.
-    const std::vector<std::string_view> lines = split_at(bytes.substr(0, 4096), '\n');
-    const std::string id = lines.size() > 1 ? std::string(split_at(lines[1], ';')[0]) : std::string();
-    const PigRecordRead r = read_pig_record(bytes, id);
+    // The text as a data file is read, and the identifier of its first row.
+    const std::string text = as_utf8(std::string(bytes));
+    std::string id;
+    PigRecordRead r;
+    try {
+        const fitting::DataRows data(text);
+        if (!data.empty()) id = std::string(data[0].id);
+        r = read_pig_record(text, id);
+    } catch (const Error&) {
+        return;  // a header that cannot be placed
+    }
     require(r.record.has_value() != !r.refusal.empty(), "a record with a refusal, or neither");
     if (!r.record) return;
     require(r.record->num_odfi >= 1 && r.record->num_odfi <= series_capacity, "a record of no or too many days");
-    const std::string_view text = bytes;
-    folder().put("pigs.csv", &text);
+    const std::string_view file = text;
+    folder().put("pigs.csv", &file);
     PerturbationAnalysis a((folder().path() / "pigs.csv").string(), {}, [](const std::string&) {});
     a.fit_context().max_iterations = 30;  // the steps, not the fits' convergence, are under test
     try {

@@ -57,22 +57,68 @@ struct RowWeight {
     bool from_weight_na = false;
 };
 
-// The fields of a row after FEED_INTAKE: WEIGHT_NA and WEIGHT, each up to
-// the next ";" or the line end, and what follows the ";" after WEIGHT (the
-// extra fields, which no reader uses).
+// The fields of a row after FEED_INTAKE: WEIGHT_NA and WEIGHT, and what
+// follows them (the extra fields, which no reader uses). has_extra: the row
+// has a field after the ones read, be it empty (a ";" at the end of the line).
 struct WeightFields {
     std::string_view weight_na, weight, extra;
+    bool has_extra = false;
 };
-WeightFields weight_fields(std::string_view after_intake);
-// Cuts the next ";"-separated field off the front of rest (all of rest when
-// no ";" is left, rest then empty).
-std::string_view cut_field(std::string_view& rest);
 RowWeight row_weight(const WeightFields& fields);
 
 // The reasons the readers give about weights and extra fields, e.g. "the
 // body weight 'abc' is not a number".
 std::string bad_weight_reason(const RowWeight& weight);
-std::string extra_fields_reason(std::string_view extra);
+std::string extra_fields_reason(const WeightFields& fields, bool columns_by_name);
+
+// ---- Columns and fields of a data row
+//
+// The header line says which field of a row holds which column. Its names
+// are compared without case, without the blanks at their ends and without
+// double quotes around them.
+// - The documented header, a header whose documented names (ANIMAL_ID, AGE,
+//   FEED_INTAKE, WEIGHT_NA, WEIGHT) each stand once at their own place, and
+//   a header of other names: the columns are taken by position, as files
+//   have always been read.
+// - A header that names ANIMAL_ID, AGE and FEED_INTAKE once each, and
+//   WEIGHT_NA and WEIGHT at most once, in another order: the columns are
+//   found by their names (a missing weight column reads as empty); the
+//   header's other columns are not read.
+// - Any other header that names documented columns (a name twice, or names
+//   out of their places without ANIMAL_ID, AGE and FEED_INTAKE) cannot be
+//   placed: it is refused, saying why.
+// A first line whose second field is a whole number is a row of data, not a
+// header: it is read as the first row, the columns by position.
+struct DataColumns {
+    // The 0-based field of each column in a row; -1: the file has no such column.
+    int id = 0, age = 1, intake = 2, weight_na = 3, weight = 4;
+    // Fields from this one on are extra: after WEIGHT, or beyond the columns
+    // of a header read by its names.
+    int extra_from = 5;
+    bool by_name = false;
+};
+struct DataLayout {
+    DataColumns columns;
+    bool header = true;   // line 1 is the header, not a row
+    std::string refusal;  // not empty: the header cannot be placed, and why
+    std::string notice;   // said once for the file: line 1 read as a row, or header columns not read
+};
+DataLayout data_layout(std::string_view first_line);
+
+// The columns of one row, views into the row or into `unquoted`.
+struct DataFields {
+    std::string_view id, age, intake;
+    WeightFields weights;
+};
+// Cuts a row into its columns. Fields are separated by ";" (a field never
+// holds one); a field written in double quotes, blanks around them aside,
+// is the text inside, two double quotes inside it standing for one. The
+// identifier is taken without the blanks and tabs at its ends; the other
+// fields are left to their readers as they stand. `unquoted` is cleared and
+// receives the text of fields that held doubled quotes.
+DataFields cut_data_row(std::string_view row, const DataColumns& columns, std::string& unquoted);
+// The identifier of a row as cut_data_row cuts it, without cutting the rest.
+std::string_view data_row_id(std::string_view row, const DataColumns& columns, std::string& unquoted);
 
 // The scan keeps this many notices and then one line that counts the rest,
 // so a file of another format cannot flood the notice memo.
@@ -93,24 +139,27 @@ struct AnimalScan {
     std::vector<std::string> diagnostics;
 };
 
-// Scans the text of a data set (line 1 is skipped). ANIMAL_ID, AGE and
-// FEED_INTAKE are the texts before the first, second and third ";" of a row;
-// a missing ";" leaves its field empty. A row is valid when its AGE is a
-// whole number and its FEED_INTAKE a number; invalid rows are noted (naming
-// `source` and the line) and ignored. An animal is a run of consecutive
-// valid rows with the same identifier. Lines end at CR, LF or CRLF; a leading
-// byte-order mark is skipped. The lines are not copied.
+// Scans the text of a data set. Line 1 is the header (data_layout), which
+// says where ANIMAL_ID, AGE and FEED_INTAKE stand in a row (cut_data_row); a
+// header that cannot be placed gives its reason as the one notice and no
+// animal. A row is valid when its AGE is a whole number and its FEED_INTAKE
+// a number; invalid rows are noted (naming `source` and the line) and
+// ignored. An animal is a run of consecutive valid rows with the same
+// identifier. Lines end at CR, LF or CRLF; a leading byte-order mark is
+// skipped. The lines are not copied.
 AnimalScan scan_animal_data(std::string_view text, std::string_view source = {});
 
 // A data file must be text with line ends: a file holding a NUL byte, or a
 // line longer than this, is no data file (the scan never reads it whole).
 inline constexpr std::size_t max_data_line_length = 1 << 20;
 
-// The bytes of a user data file. Throws kv::FileError naming the file when
-// it cannot be read (with the system's reason) or is no data file (binary
-// content, no line end within max_data_line_length bytes; the message then
-// gives data_row_format); such a file is refused as soon as that is seen,
-// without reading the rest.
+// The text of a user data file, as UTF-8 (as_utf8: a file in the Windows
+// code page is converted). Throws kv::FileError naming the file when it
+// cannot be read (with the system's reason), is no data file (binary
+// content, no line end within max_data_line_length bytes; such a file is
+// refused as soon as that is seen, without reading the rest) or has a
+// header that cannot be placed (data_layout); the message then gives
+// data_row_format.
 std::string read_data_file(const std::filesystem::path& path);
 
 // Ages beyond this many days either way are refused like a text that is no

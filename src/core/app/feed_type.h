@@ -4,6 +4,7 @@
 // used by every reader and by the feed editor.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -22,7 +23,11 @@ struct feed_type {
            C225T = 0, C226T = 0, C240T = 0;
     double FAlipT = 0;
 
-    bool operator==(const feed_type&) const = default;
+    // The column texts of the feed.csv line the feed was read from (all 98),
+    // or none for a feed made otherwise. Saving writes back the columns the
+    // program does not use, and every value that was not changed, as they
+    // stood in the file.
+    std::vector<std::string> line_read;
 };
 
 // The 57 numeric fields in record order (fields 2..58 of the record).
@@ -40,5 +45,14 @@ inline constexpr std::array<FeedField, 57> feed_fields = {
     &feed_type::C180T, &feed_type::C181T, &feed_type::C182T, &feed_type::C183T, &feed_type::C184T,
     &feed_type::C200T, &feed_type::C201T, &feed_type::C204T, &feed_type::C205T, &feed_type::C220T,
     &feed_type::C221T, &feed_type::C225T, &feed_type::C226T, &feed_type::C240T, &feed_type::FAlipT};
+
+// Two feeds are the same when their names and numbers are; where they were
+// read from plays no part.
+inline bool operator==(const feed_type& a, const feed_type& b) {
+    if (a.FoodNameT != b.FoodNameT) return false;
+    for (FeedField f : feed_fields)
+        if (!(a.*f == b.*f)) return false;
+    return true;
+}
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "app/format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -130,6 +131,34 @@ std::string with_decimal_separator(std::string text, char decimal_separator) {
 
 std::string format_field(std::string_view f, double value, char decimal_separator) {
     return std::isfinite(value) ? format_float(f, value, decimal_separator) : std::string();
+}
+
+std::string format_significant(double value, int width, int decimals, int significant, char decimal_separator) {
+    if (!std::isfinite(value)) return {};
+    constexpr int max_decimals = 15;
+    int d = decimals;
+    if (value != 0) {
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        d = std::clamp(significant - 1 - exponent, decimals, std::max(decimals, max_decimals));
+    }
+    std::string body = format_float("%." + std::to_string(d) + "f", value, decimal_separator);
+    // The further decimals that are zeros go; the first `decimals` stay.
+    for (int extra = d - decimals; extra > 0 && body.back() == '0'; --extra) body.pop_back();
+    if (decimals == 0 && body.back() == decimal_separator) body.pop_back();
+    if (static_cast<int>(body.size()) < width) body.insert(0, static_cast<std::size_t>(width) - body.size(), ' ');
+    return body;
+}
+
+std::string quoted_field(std::string_view text) {
+    std::string s;
+    s.reserve(text.size() + 2);
+    s += '"';
+    for (char c : text) {
+        if (c == '"') s += '"';
+        s += c;
+    }
+    s += '"';
+    return s;
 }
 
 }  // namespace kv

@@ -26,4 +26,21 @@ std::string format_field(std::string_view printf_format, double value, char deci
 // so shows the numbers it read with the separator of all its others.
 std::string with_decimal_separator(std::string text, char decimal_separator);
 
+// A number of a written table in fixed notation, with at least `decimals`
+// decimals and, for a small value, as many more as keep `significant`
+// significant digits (at most 15 decimals in all); of those further
+// decimals, trailing zeros are left out. Padded on the left to `width`; an
+// empty field for a value no number expresses (as format_field). With
+// (12, 4, 5): 35.41234 gives "     35.4123" as "%12.4f" does, 0.02163912
+// gives "    0.021639" where "%12.4f" keeps only "0.0216", 0.5 gives
+// "      0.5000".
+std::string format_significant(double value, int width, int decimals, int significant,
+                               char decimal_separator = '.');
+
+// A text field of a written ";" table (an animal's ID, a name): between
+// double quotes, each double quote inside doubled, so that R, pandas and
+// spreadsheets read back exactly the text, whatever it holds (";", quotes,
+// blanks at its ends): Big "Ed" is written "Big ""Ed""".
+std::string quoted_field(std::string_view text);
+
 }  // namespace kv

@@ -4,13 +4,19 @@
 // name, condition name, feed 3 name, condition 3 name, value 3, unit 3,
 // feed 3 number, condition 3 number). Plans are kept as text, as stored.
 #include <string>
+#include <vector>
 
 #include "app/one_based.h"
 
 namespace kv {
 
 inline constexpr int max_plan_count = 1000;
-using PlanRow = OneBased<std::string, 16>;
+struct PlanRow : OneBased<std::string, 16> {
+    // Fields after the 16th of the line the plan was read from (the built-in
+    // plans repeat their condition name there; a user may keep a note): no
+    // reader uses them, and saving writes them back.
+    std::vector<std::string> further_fields;
+};
 using PlanTable = OneBased<PlanRow, max_plan_count>;
 
 }  // namespace kv

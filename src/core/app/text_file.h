@@ -17,6 +17,16 @@ namespace kv {
 // written back reads the same lines).
 std::string_view without_bom(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8 (plain ASCII is).
+bool is_utf8(std::string_view text);
+
+// The text as UTF-8: text that is already UTF-8 is returned as it is; any
+// other text is taken as written in the Windows code page (Windows-1252, as
+// spreadsheets on Windows save) and converted, each byte to its character
+// (the five bytes the code page leaves undefined to the control characters
+// of the same number). Line ends and ASCII bytes stay where they were.
+std::string as_utf8(std::string text);
+
 // The text without the blanks and tabs at its ends.
 std::string_view trim_blanks(std::string_view s);
 

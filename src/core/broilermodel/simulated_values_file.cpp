@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/format.h"
 #include "app/text_file.h"
 #include "growthfit/engine/output_files.h"
 
@@ -87,7 +86,7 @@ std::vector<std::string> names_of(const std::vector<std::pair<std::string, Serie
 
 void append(const std::vector<std::pair<std::string, Series>>& cols, const BroilerDayState& s, int d, char sep,
             std::string& line) {
-    for (const auto& c : cols) line += format_field("%12.4f", (s.*c.second)[d], sep) + ";";
+    for (const auto& c : cols) line += fitting::simulated_value_text((s.*c.second)[d], sep) + ";";
 }
 
 void append_names(const std::vector<std::string>& names, std::string& h) {
@@ -117,12 +116,8 @@ std::vector<std::string> simulated_values_lines(const std::string& id, const Bro
                                                 const MeasuredDays* measured, char sep) {
     std::vector<std::string> lines;
     for (int d = 1; d <= run.duration; ++d) {
-        std::string line = "\"" + id + "\";" + std::to_string(run.Agem[d]) + ";";
-        if (measured) {
-            line += format_float("%6.3f", measured->FId[d], sep) + ";";
-            line += format_float("%6.3f", measured->FIm[d], sep) + ";";
-            line += measured->BWm[d] > 0 ? format_float("%6.3f", measured->BWm[d], sep) + ";" : std::string("\"\";");
-        }
+        std::string line = fitting::simulated_values_line_start(id, run.Agem[d]);
+        if (measured) fitting::append_measured_cells(measured->FId[d], measured->FIm[d], measured->BWm[d], sep, line);
         fitting::append_model_cells(Species::broiler, run.s, d, sep, line);
         if (run.options.P) append(phosphorus_columns(), run.s, d, sep, line);
         if (run.options.temperature) append(thermal_columns(), run.s, d, sep, line);

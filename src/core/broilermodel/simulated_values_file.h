@@ -3,13 +3,15 @@
 // names, then one line per simulated day, every cell followed by ";" and
 // every line by CRLF.
 //
-// Columns: "ID" and "Age"; with the measured block "dailyFIm", "cumFIm" and
-// "BWm" (g, "%6.3f"; an unweighed day as ""); the 36 model columns of the
+// Columns: "ID" (quoted as every file writes it) and "Age"; with the
+// measured block "dailyFIm", "cumFIm" and "BWm" (output_files.h:
+// append_measured_cells; an unweighed day as ""); the 36 model columns of the
 // fitting's broiler file; with the P option the 43 columns of the phosphorus
 // and calcium balance and the P-corrected body; with the temperature option
 // the 12 columns of the heat balance and the climate-limited intake. Model
-// cells are "%12.4f"; FCR and CUM_FCR over a zero gain, and any model value
-// no number expresses (NaN, an infinity), are empty cells.
+// cells are simulated_value_text (output_files.h); FCR and CUM_FCR over a
+// zero gain, and any model value no number expresses (NaN, an infinity),
+// are empty cells.
 //
 //   std::string text = simulated_values_text(id, run, &measured, decimal_separator);
 //   Simulwrite(path, id, run, nullptr, ',');   // atomic: a failed save keeps the old file

@@ -24,7 +24,7 @@ double value_of(const std::string& t) {
 std::string percent(double v, char sep) { return format_float("%.2f", v, sep) + " %"; }
 
 // Empty or unreadable edits among `edits` (skipping `optional`), as a refusal.
-ApplyRefusal missing_values(const std::vector<int>& edits, const EditTexts& t, int optional = 0) {
+ApplyRefusal missing_values(const std::vector<int>& edits, const EditTexts& t, bool chicken, int optional = 0) {
     ApplyRefusal r;
     std::string first;
     bool unreadable = false;
@@ -33,7 +33,7 @@ ApplyRefusal missing_values(const std::vector<int>& edits, const EditTexts& t, i
         const bool empty = blank(t[n]);
         if (!empty && !std::isnan(value_of(t[n]))) continue;
         if (r.edits.empty()) {
-            first = edit_caption(n);
+            first = edit_caption(n, chicken);
             unreadable = !empty;
         }
         r.edits.push_back(n);
@@ -56,26 +56,26 @@ std::vector<int> panel_edits(Panel p) {
 
 }  // namespace
 
-std::string edit_caption(int n) {
+std::string edit_caption(int n, bool chicken) {
     const ControlParam& c = control_param(n);
     std::string label(c.label);
     label.erase(0, label.find_first_not_of(". "));
     switch (c.column) {
-        case Column::Stomach: return label + ", stomach";
-        case Column::SmallIntestine1: return label + ", small intestine 1";
-        case Column::SmallIntestine2: return label + ", small intestine 2";
-        case Column::LargeIntestine: return label + ", large intestine";
+        case Column::Stomach: label += ", stomach"; break;
+        case Column::SmallIntestine1: label += ", small intestine 1"; break;
+        case Column::SmallIntestine2: label += ", small intestine 2"; break;
+        case Column::LargeIntestine: label += ", large intestine"; break;
         case Column::none: break;
     }
-    return label;
+    return for_species(label, chicken);
 }
 
-ApplyRefusal apply_refusal(Panel panel, const EditTexts& t, char sep) {
+ApplyRefusal apply_refusal(Panel panel, const EditTexts& t, char sep, bool chicken) {
     switch (panel) {
         case Panel::Feed: {
             std::vector<int> fractions;
             for (int n = 56; n <= 68; ++n) fractions.push_back(n);
-            ApplyRefusal r = missing_values(fractions, t);
+            ApplyRefusal r = missing_values(fractions, t, chicken);
             if (!r.reason.empty()) return r;
             double sum = 0;
             for (int n : fractions) sum += value_of(t[n]);
@@ -85,7 +85,7 @@ ApplyRefusal apply_refusal(Panel panel, const EditTexts& t, char sep) {
             return {};
         }
         case Panel::Pattern: {
-            ApplyRefusal r = missing_values(panel_edits(panel), t, 86);  // no interval: no regular meals
+            ApplyRefusal r = missing_values(panel_edits(panel), t, chicken, 86);  // no interval: no regular meals
             if (!r.reason.empty()) return r;
             const double morning = value_of(t[90]), evening = value_of(t[91]);
             if (morning + evening > 100)
@@ -94,19 +94,20 @@ ApplyRefusal apply_refusal(Panel panel, const EditTexts& t, char sep) {
             return {};
         }
         case Panel::MRT: {
-            ApplyRefusal r = missing_values({75, 76, 77, 78}, t);
+            ApplyRefusal r = missing_values({75, 76, 77, 78, 92}, t, chicken);
             if (!r.reason.empty()) return r;
             const double sto = value_of(t[76]), si = value_of(t[77]), si1 = value_of(t[78]);
             if (100 - sto - si < 0)
-                return {{76, 77}, "The stomach and small intestine take " + percent(sto + si, sep) +
-                                      " of the retention time, more than 100 % (large intestine " +
+                return {{76, 77}, for_species("The shares of the stomach and of the small intestine add up to ",
+                                              chicken) +
+                                      percent(sto + si, sep) + " of the retention time, more than 100 % (large intestine " +
                                       percent(100 - sto - si, sep) + ")."};
             if (100 - si1 < 0)
                 return {{78}, "Small intestine 1 takes " + percent(si1, sep) +
                                   " of the small intestine, more than 100 %."};
             return {};
         }
-        default: return missing_values(panel_edits(panel), t);
+        default: return missing_values(panel_edits(panel), t, chicken);
     }
 }
 

@@ -18,14 +18,15 @@ struct ApplyRefusal {
 
 // What keeps a panel from being applied: empty or unreadable values, feed
 // fractions over 100 %, meal proportions over 100 %, retention-time shares
-// over 100 %. Nothing (an empty reason) when the panel can be applied.
-ApplyRefusal apply_refusal(Panel panel, const EditTexts& texts, char decimal_separator);
+// over 100 %. Nothing (an empty reason) when the panel can be applied. The
+// compartments are named as the species has them (for_species).
+ApplyRefusal apply_refusal(Panel panel, const EditTexts& texts, char decimal_separator, bool chicken);
 
 // What keeps the multipliers from being applied: the empty ones.
 ApplyRefusal multiplier_refusal(const std::array<std::string, 4>& texts);
 
 // "Starch, small intestine 1": an edit's label without its leading dots,
-// and its compartment in the multi-column panels.
-std::string edit_caption(int n);
+// and its compartment in the multi-column panels, as the species has them.
+std::string edit_caption(int n, bool chicken);
 
 }  // namespace kv::digestion

@@ -15,7 +15,7 @@ constexpr ChangeRule change_rule_of(int n, Panel panel) {
     switch (panel) {
         case Panel::Feed: return n == 69 ? ChangeRule::none : ChangeRule::feed;
         case Panel::Pattern: return ChangeRule::pattern;
-        case Panel::MRT: return n >= 76 && n <= 78 ? ChangeRule::mrt_shares : ChangeRule::none;
+        case Panel::MRT: return n == 79 || n == 80 ? ChangeRule::none : ChangeRule::mrt_shares;
         default: return ChangeRule::plain;
     }
 }
@@ -186,6 +186,41 @@ double control_default(const param_species& p, int n) {
     const auto& c = control_param(n);
     if (!c.def) throw RangeError("Control parameter " + std::to_string(n) + " has no default value");
     return p.*c.def;
+}
+
+std::vector<int> marks_excluded_by(int n) {
+    control_param(n);  // range check
+    std::vector<int> group;
+    if (n >= 56 && n <= 69)
+        for (int m = 56; m <= 69; ++m) group.push_back(m);
+    if (n == 78 || n == 79) group = {78, 79};
+    if (n == 76 || n == 77 || n == 80) group = {76, 77, 80};
+    std::erase(group, n);
+    return group;
+}
+
+std::string mark_note(int n, const std::vector<int>& cleared, bool chicken) {
+    if (cleared.empty()) return {};
+    auto label = [](int m) {
+        std::string l(control_param(m).label);
+        return l.erase(0, l.find_first_not_of(". "));
+    };
+    std::string note = "Marking " + label(n) + " cleared the mark of ";
+    for (std::size_t i = 0; i < cleared.size(); ++i) note += (i > 0 ? " and " : "") + label(cleared[i]);
+    note += n >= 56 && n <= 69 ? ": one feed fraction"
+            : n == 78 || n == 79 ? ": one of the two small-intestine sections"
+                                 : ": one of the three tract shares";
+    return for_species(note + " can be marked at a time.", chicken);
+}
+
+std::string for_species(std::string_view label, bool chicken) {
+    std::string s(label);
+    if (!chicken) return s;
+    for (auto [from, to] : {std::pair<std::string_view, std::string_view>{"Stomach", "Crop and gizzard"},
+                            {"stomach", "crop and gizzard"}})
+        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+    return s;
 }
 
 std::string display_text(int n, double value, char decimal_separator) {

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "digestion/param_species.h"
 
@@ -68,6 +69,11 @@ std::string display_text(int n, double value, char decimal_separator);
 // (after trimming) number 86 gives -1. Throws ConversionError.
 double stored_value(int n, std::string_view text);
 
+// A label as the species' tract has it: a chicken's crop and gizzard are
+// the one compartment that is a pig's stomach, so for a chicken "stomach"
+// reads "crop and gizzard" ("Stomach (%)" reads "Crop and gizzard (%)").
+std::string for_species(std::string_view label, bool chicken);
+
 std::string_view panel_name(Panel p);  // "PanelMRT", ...
 // The title label of a panel ("Effect of the mean retention time", ...).
 std::string_view panel_title(Panel p);
@@ -78,6 +84,17 @@ inline constexpr std::array<Panel, panel_count> panel_file_order = {
 // A panel's edits in project-file order (the reverse of their order on the
 // panel).
 std::span<const int> panel_file_edits(Panel p);
+
+// The marks that cannot stand beside the mark of n (one feed fraction, one
+// of the three tract shares, one of the two small-intestine sections at a
+// time): marking n clears them. Empty for the others.
+std::vector<int> marks_excluded_by(int n);
+
+// The note beside the marks when marking n cleared the marks of `cleared`:
+// what was cleared and why ("Marking Small intestine (%) cleared the mark of
+// Stomach (%): one of the three tract shares can be marked at a time."). Empty when
+// nothing was cleared. The compartments are named as the species has them.
+std::string mark_note(int n, const std::vector<int>& cleared, bool chicken);
 
 // The 92 marks of the sensitivity analysis (ZoldJel), 1-based.
 class Marks {

@@ -236,23 +236,19 @@ FeedResidual FeedResBeirColor(const EditTexts& texts, char decimal_separator) {
     f.r = FeedRes(texts);
     f.text = format_float(f.r < 0 ? "%3.2f" : "%2.4f", f.r * 100, decimal_separator);
     f.apply_enabled = f.r >= 0;
+    bool complete = true;
+    for (int n = 56; n <= 68; ++n) complete = complete && converts(texts[n]);
+    f.shown = complete && f.apply_enabled ? f.text : std::string();
     return f;
 }
 
 DerivedShares MRTLICBeirColor(const EditTexts& texts, char decimal_separator) {
-    double si2 = 0, lic = 0;
-    try {
-        strtofloatSajat(texts[75]);
-        const double sto = strtofloatSajat(texts[76]);
-        const double si = strtofloatSajat(texts[77]);
-        const double si1 = strtofloatSajat(texts[78]);
-        si2 = 100 - si1;
-        lic = 100 - sto - si;
-    } catch (const ConversionError&) {
-        lic = -100;
-    }
-    return {format_float("%3.2f", si2, decimal_separator), format_float("%3.2f", lic, decimal_separator),
-            si2 >= 0 && lic >= 0};
+    auto value = [&](int n) { return converts(texts[n]) ? strtofloatSajat(texts[n]) : NAN; };
+    const double si2 = 100 - value(78), lic = 100 - value(76) - value(77);
+    auto shown = [&](double share) {
+        return share >= 0 ? format_float("%3.2f", share, decimal_separator) : std::string();  // not for NaN either
+    };
+    return {shown(si2), shown(lic), lic, converts(texts[75]) && converts(texts[92]) && si2 >= 0 && lic >= 0};
 }
 
 bool plain_panel_complete(const EditTexts& texts, Panel panel) {

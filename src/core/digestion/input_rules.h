@@ -117,16 +117,26 @@ struct FeedResidual {
     double r = 0;
     std::string text;    // r x 100, "%3.2f" when negative, "%2.4f" otherwise
     bool apply_enabled;  // r >= 0
+    // What the residual edit shows while one types: the text, but nothing
+    // while a fraction is empty or not a number (the residual is not known)
+    // or while the residual is negative (no share of a feed is): the line
+    // beside Apply says why.
+    std::string shown;
 };
 FeedResidual FeedResBeirColor(const EditTexts& texts, char decimal_separator);
 
 struct DerivedShares {
-    std::string si2_text, lic_text;  // "%3.2f"
-    bool apply_enabled;              // neither is negative
+    // "%3.2f"; nothing where a share it is computed from is empty or not a
+    // number, or where it would be negative: the edit never shows a share
+    // that cannot be.
+    std::string si2_text, lic_text;
+    double lic = 0;      // the large intestine's share, NaN when not computed
+    bool apply_enabled;  // 75..78 and 92 convert and neither share is negative
 };
 // MRTLICBeirColor: the second small-intestine share 100 - SI1 and the large
-// intestine's 100 - stomach - small intestine; -100 for the large intestine
-// when one of the four texts (75..78) does not convert.
+// intestine's 100 - stomach - small intestine. The Apply button is disabled
+// also while the retention time (75) or the delay (92) does not convert:
+// every edit of the panel judges it as one types.
 DerivedShares MRTLICBeirColor(const EditTexts& texts, char decimal_separator);
 
 // Whether a panel's Apply button is enabled after a change of one of its

@@ -304,10 +304,13 @@ std::string_view output_unit(int k) {
     check(k);
     if (k <= 15) return "(g/min)";
     if (k <= 17) return "";
-    if (k <= 253) return "(g)";
-    if (k <= 260) return "(g/d)";
+    // Quantities and flows per one-minute step, and (254..260) the running
+    // sums of the absorption flows over the last day: amounts, the grams
+    // absorbed since the day began. The running sums of the undigestible dry
+    // matter present (265..268) are grams times minutes, which divided by the
+    // daily intake give the transit times in minutes.
     if (k <= 264) return "(g)";
-    return "(g/d)";
+    return "(g\u00b7min)";
 }
 
 const std::string& output_caption(int k) {

@@ -19,7 +19,8 @@ struct OutputVariable {
 
 // Variable k (1..268); RangeError otherwise.
 const OutputVariable& output_variable(int k);
-// "(g/min)", "(g)", "(g/d)", or "" for the two pH values (16, 17).
+// "(g/min)" for the intakes, "(g)", "(g·min)" for the running sums of the
+// undigestible dry matter present, or "" for the two pH values (16, 17).
 std::string_view output_unit(int k);
 // The description, a blank and the unit; the description alone for 16 and 17.
 const std::string& output_caption(int k);

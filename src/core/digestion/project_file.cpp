@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/format.h"
 #include "app/text_file.h"
 #include "digestion/output_variables.h"
 
@@ -158,14 +159,8 @@ namespace {
 // the two small-intestine sections, one of the three tract shares). 0 when
 // there is none.
 int marked_beside(const Marks& marks, int n) {
-    static constexpr std::array<std::array<int, 3>, 2> shares = {{{78, 79, 0}, {76, 77, 80}}};
-    if (n >= 56 && n <= 69)
-        for (int m = 56; m < n; ++m)
-            if (marks[m]) return m;
-    for (const auto& group : shares)
-        if (std::find(group.begin(), group.end(), n) != group.end())
-            for (int m : group)
-                if (m != 0 && m < n && marks[m]) return m;
+    for (int m : marks_excluded_by(n))
+        if (m < n && marks[m]) return m;
     return 0;
 }
 
@@ -211,8 +206,9 @@ DigestionProject parse_project(std::string_view text, char decimal_separator) {
     p.texts[69] = derived_text(69, p.texts[69], residual.text, decimal_separator);
     const DerivedShares shares = MRTLICBeirColor(shown, decimal_separator);
     if (!shares.apply_enabled)
-        fail_at(80, "the stomach and small-intestine shares add up to more than 100 % (large intestine " +
-                        shares.lic_text + ")");
+        fail_at(80, for_species("the stomach and small-intestine shares add up to more than 100 % (large intestine ",
+                                p.species == 1) +
+                        format_float("%3.2f", shares.lic, decimal_separator) + ")");
     p.texts[79] = derived_text(79, p.texts[79], shares.si2_text, decimal_separator);
     p.texts[80] = derived_text(80, p.texts[80], shares.lic_text, decimal_separator);
     if (!pattern_panel_valid(p.texts)) fail_at(90, "the morning and evening meal proportions add up to more than 100 %");

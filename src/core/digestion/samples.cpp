@@ -8,10 +8,11 @@
 namespace kv::digestion {
 namespace {
 
+// An edit a sample sets, shown as its panel shows every value (the same
+// number of decimals as the edits beside it).
 struct SampleEdit {
     int tag;
     double value;
-    const char* format;
     bool marked;
 };
 
@@ -40,33 +41,33 @@ constexpr std::string_view text_C =
     "\r\n"
     "Simulations have been done with 4 values of MRT: 3 h, 4 h, 6 h and 8 h\r\n"
     "while keeping the same distribution of the MRT between the digestive compartments.\r\n"
-    "22 %, 53 % and 25 % in the stomach, small intestine and large intestine respectively.\r\n"
+    "22 %, 53 % and 25 % in the crop and gizzard, small intestine and large intestine respectively.\r\n"
     "(with 9 % and 91 % for SI1 and SI2).";
 constexpr std::string_view text_D =
     "This project demonstrates the effect of the mean retention time on amino acids digestion in broilers.\r\n"
     "\r\n"
     "Simulations have been done with 4 values of MRT: 3 h, 4 h, 6 h and 8 h\r\n"
     "while keeping the same distribution of the MRT between the digestive compartments.\r\n"
-    "22 %, 53 % and 25 % in the stomach, small intestine and large intestine respectively.\r\n"
+    "22 %, 53 % and 25 % in the crop and gizzard, small intestine and large intestine respectively.\r\n"
     "(with 9 % and 91 % for SI1 and SI2).";
 
 const std::array<Sample, sample_count>& samples() {
     static const std::array<Sample, sample_count> s = {{
         {{"Hydrolysis rate (chicken) example", " - Hydrolysis rate (chicken) example"},
          1, 1,
-         {{2, 0.0272, "%1.4f", true}, {3, 0.0219, "%1.4f", true}, {4, 0.0012, "%1.4f", true}},
+         {{2, 0.0272, true}, {3, 0.0219, true}, {4, 0.0012, true}},
          {0.75, 1.00, 1.25, 1.50}, {138, 185, 235, 254}, text_A},
         {{"Hydrolysis rate (pig) example", " - Hydrolysis rate (pig) example"},
          2, 1,
-         {{2, 0.03, "%1.2f", true}, {3, 0.02, "%1.2f", true}, {4, 0.01, "%1.2f", true}},
+         {{2, 0.03, true}, {3, 0.02, true}, {4, 0.01, true}},
          {0.75, 1.00, 1.25, 1.50}, {138, 185, 235, 254}, text_B},
         {{"Mean retention time (chicken) example #1", " - Mean retention time (chicken) example #1"},
          1, 0,
-         {{75, 4, "%1.2f", true}, {92, 35, "%2.0f", false}},
+         {{75, 4, true}, {92, 35, false}},
          {0.75, 1.00, 1.50, 2.00}, {98, 146, 194, 254}, text_C},
         {{"Mean retention time (chicken) example #2", " - Mean retention time (chicken) example #2"},
          1, 0,
-         {{75, 4, "%1.2f", true}, {92, 35, "%2.0f", false}},
+         {{75, 4, true}, {92, 35, false}},
          {0.75, 1.00, 1.50, 2.00}, {19, 99, 147, 195}, text_D},
     }};
     return s;
@@ -88,7 +89,7 @@ DigestionProject sample_project(int k, const param_species& config_defaults, cha
     p.selector = s.selector;
     for (Panel panel : panel_file_order) fill_panel(config_defaults, panel, true, p.texts, sep);
     for (const auto& e : s.edits) {
-        p.texts[e.tag] = format_float(e.format, e.value, sep);
+        p.texts[e.tag] = display_text(e.tag, e.value, sep);
         if (e.marked) {
             p.marks[e.tag] = true;
             p.colour(e.tag) = colour_marked;

@@ -5,6 +5,7 @@
 
 #include "app/errors.h"
 #include "app/number_parse.h"
+#include "app/text_file.h"
 
 namespace kv::digestion {
 namespace {
@@ -21,6 +22,12 @@ std::string multiplier_warning(int n) {
     return "Applying multiplier #" + std::to_string(n) + " resulted in\r\nunacceptable parameter values";
 }
 
+std::string empty_multiplier_warning(int n) {
+    return "Multiplier #" + std::to_string(n) +
+           " is empty, so its run was not made.\r\nType a multiplier and press the Apply button beside the "
+           "multipliers.";
+}
+
 double run_multiplier(const AnalysisSettings& a, int pL) {
     if (pL < -1 || pL > 2) throw RangeError("Multiplier selector " + std::to_string(pL) + " outside -1..2");
     const double mlp = strtofloatSajat(a.multipliers[static_cast<std::size_t>(pL + 1)]);
@@ -33,6 +40,10 @@ AnalysisResult SzamolRajzol_uj(DigestionEngine& engine, const AnalysisSettings& 
     if (r.four_runs) {
         for (int n = 1; n <= 4; ++n) {
             RunResult& run = r.runs[static_cast<std::size_t>(n - 1)];
+            if (trim_blanks(a.multipliers[static_cast<std::size_t>(n - 1)]).empty()) {
+                run.warning = empty_multiplier_warning(n);
+                continue;
+            }
             try {
                 engine.model_main(a.config, run_multiplier(a, n - 2), a.marks);
                 run.tables = table_values(engine.series());

@@ -41,6 +41,9 @@ struct AnalysisResult {
 
 // "Applying multiplier #n resulted in\r\nunacceptable parameter values".
 std::string multiplier_warning(int n);
+// The warning of a run whose multiplier edit is empty: it says so, and
+// how to make the run.
+std::string empty_multiplier_warning(int n);
 
 // The multiplier of run pL (-1, 0, 1, 2 for the four edits): the edit's text
 // converted (ConversionError), or the slider's multiplier in continuous mode
@@ -48,7 +51,8 @@ std::string multiplier_warning(int n);
 double run_multiplier(const AnalysisSettings& a, int pL);
 
 // SzamolRajzol_uj: the four runs, or one run whose lines are drawn four
-// times. A run that fails gives its warning and no values.
+// times. A run that fails gives its warning and no values; a run whose
+// multiplier edit is empty is not made and says so.
 AnalysisResult SzamolRajzol_uj(DigestionEngine& engine, const AnalysisSettings& a);
 
 // One run of the continuous mode (the slider's multiplier). Throws what the

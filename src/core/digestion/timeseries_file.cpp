@@ -186,10 +186,31 @@ std::string timeseries_header(bool chicken) {
     return h;
 }
 
-void write_timeseries(const std::filesystem::path& file, const SeriesStore& s, bool chicken, char sep) {
+HeldAt held_at(S column) {
+    const std::string_view n = series_name(column);
+    if (n.starts_with("TT")) return HeldAt::last_point;
+    if (n.ends_with("_cumul") || n.starts_with("APP") || n.starts_with("TRU") || n.starts_with("PDIG"))
+        return HeldAt::last_day;
+    return HeldAt::every_point;
+}
+
+void write_timeseries(const std::filesystem::path& file, const SeriesStore& s, const RunValues& run, bool chicken,
+                      char sep) {
     const auto& cols = timeseries_columns(chicken);
-    std::vector<const double*> data;
-    for (S c : cols) data.push_back(s.data(c));
+    // Point i + 1 of a column is written where it holds a value of the run:
+    // from..to of its points (1-based).
+    struct Column {
+        const double* data;
+        int from, to;
+    };
+    std::vector<Column> data;
+    for (S c : cols) {
+        switch (held_at(c)) {
+            case HeldAt::every_point: data.push_back({s.data(c), 1, times_size}); break;
+            case HeldAt::last_day: data.push_back({s.data(c), run.PosLD, times_size}); break;
+            case HeldAt::last_point: data.push_back({s.data(c), run.H_stop + 1, run.H_stop + 1}); break;
+        }
+    }
     AtomicFileWriter out(file);
     out.write(timeseries_header(chicken) + "\r\n");
     // One line at a time into a buffer that holds any line (at most 32
@@ -198,8 +219,8 @@ void write_timeseries(const std::filesystem::path& file, const SeriesStore& s, b
     for (int i = 0; i < times_size; ++i) {
         char* p = std::to_chars(line.data(), line.data() + 16, i).ptr;
         *p++ = ';';
-        for (const double* d : data) {
-            p = format_general_to(p, d[i], sep);
+        for (const Column& c : data) {
+            if (i + 1 >= c.from && i + 1 <= c.to) p = format_general_to(p, c.data[i], sep);
             *p++ = ';';
         }
         *p++ = '\r';

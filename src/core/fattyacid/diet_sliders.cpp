@@ -1,6 +1,7 @@
 #include "fattyacid/diet_sliders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/errors.h"
@@ -13,6 +14,16 @@ std::size_t K(int k) {
     if (k < 0 || k >= slider_count) throw RangeError("Slider " + std::to_string(k) + " outside 0.." +
                                                      std::to_string(slider_count - 1));
     return static_cast<std::size_t>(k);
+}
+
+// x kept within lo..hi. A value that lies beyond an end by no more than the
+// rounding of the scaling (new fat / old fat) stays as computed, so a move
+// of the fat to an end gives the acids the values it always gave them.
+double within(double x, double lo, double hi) {
+    const double slack = 1e-12 * std::max(std::fabs(lo), std::fabs(hi));
+    if (x < lo - slack) return lo;
+    if (x > hi + slack) return hi;
+    return x;
 }
 
 }  // namespace
@@ -47,7 +58,7 @@ void DietSliders::move_fat(double v) {
     fat = v;
     const double ref = reference[FatSlider];
     for (int k = C160Slider; k <= C182Slider; ++k) {
-        if (ref != 0) value[K(k)] = value[K(k)] * fat / ref;
+        if (ref != 0) value[K(k)] = within(value[K(k)] * fat / ref, min[K(k)], max[K(k)]);
         reference[K(k)] = value[K(k)];
     }
     reference[FatSlider] = fat;
@@ -56,8 +67,13 @@ void DietSliders::move_fat(double v) {
 void DietSliders::move_acid(int k, double v) {
     if (k < C160Slider || k > C182Slider) throw RangeError("Slider " + std::to_string(k) + " is not a fatty acid");
     value[K(k)] = v;
-    value[FatSlider] += v - reference[K(k)];
+    double& fat = value[FatSlider];
+    // A fat beyond its range (a feed richer in fat than its range allows)
+    // may come back towards it, never go further out.
+    const double lo = std::min(min[FatSlider], fat), hi = std::max(max[FatSlider], fat);
+    fat = within(fat + (v - reference[K(k)]), lo, hi);
     reference[K(k)] = v;
+    reference[FatSlider] = fat;
 }
 
 bool DietSliders::move_to_position(int k, int position) {

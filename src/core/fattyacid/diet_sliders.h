@@ -2,15 +2,19 @@
 // The five sliders that set the second diet's crude fat and its C16:0,
 // C18:0, C18:1 and C18:2 (g/kg of feed), without the window.
 //
-// Crude fat and the four acids stay consistent:
-//   - moving the fat scales the four acids by new fat / reference fat, where
-//     the reference fat is the fat at initialisation or at the last fat move
-//     (a fatty-acid move does not change it); each acid's reference becomes
-//     its new value. With a reference fat of 0 the acids keep their values.
-//   - moving an acid adds its change since its reference to the fat, and the
-//     acid's reference becomes its new value.
-// Example: fat 40, C16:0 10; C16:0 to 15 gives fat 45; fat to 50 then gives
-// C16:0 15 * 50 / 40 = 18.75.
+// Crude fat and the four acids stay consistent, and every value stays
+// within its slider's range:
+//   - moving the fat scales the four acids by new fat / fat before the move,
+//     the same way up and down; an acid that the scaling would take past an
+//     end of its range stops at that end. With a fat of 0 before the move
+//     the acids keep their values.
+//   - moving an acid adds its change to the fat; a fat that would leave its
+//     range stops at its end (it never moves further out of it).
+// The references (..._e) hold the values after the last move: a fat move
+// scales from the fat shown, whichever slider set it last.
+// Example: fat 40, C16:0 10 (range 5..15); C16:0 to 15 gives fat 45; fat to
+// 50 then gives C16:0 15 (15 * 50 / 45, stopped at 15) and C18:0
+// 4 * 50 / 45.
 //
 // Ranges come from the feed at initialisation: half to one and a half times
 // the table value. The fat's upper end is lowered to the fat at which the
@@ -19,9 +23,9 @@
 // comes down to it. A slider whose range has zero width (a table value of 0)
 // is disabled and keeps its value.
 //
-// Positions run over whole steps 0..width (kv::trackPosition / trackValue);
-// a value may lie outside its range (after a rescale) and its position then
-// lies outside 0..width.
+// Positions run over whole steps 0..width (kv::trackPosition / trackValue).
+// A feed whose fat exceeds that upper end starts with the fat beyond its
+// range, where its position lies beyond the end of the slider.
 #include <array>
 
 #include "app/feed_type.h"
@@ -48,9 +52,11 @@ struct DietSliders {
     // The value at a position of slider k (its range mapped onto 0..width).
     double value_at(int k, int position) const;
 
-    // The user moved the fat to v: the four acids follow (Slider4_ReInit).
+    // The user moved the fat to v: the four acids follow, each within its
+    // range (Slider4_ReInit).
     void move_fat(double v);
-    // The user moved acid k (C160Slider..C182Slider) to v: the fat follows.
+    // The user moved acid k (C160Slider..C182Slider) to v: the fat follows,
+    // within its range.
     void move_acid(int k, double v);
     // A move of slider k to a position. A disabled slider does not move;
     // returns whether anything changed.

@@ -1,6 +1,5 @@
 #include "fattyacid/fatty_acid_file.h"
 
-#include "app/format.h"
 #include "growthfit/engine/output_files.h"
 
 namespace kv::fattyacid {
@@ -29,7 +28,7 @@ std::vector<std::string> fatty_acid_file_lines(const std::string& id, const Fatt
         std::string& line = lines[static_cast<std::size_t>(d - 1)];
         for (const auto* per_class : {&r.FA_B, &r.FA_BODY})
             for (const DaySeries& s : *per_class) {
-                line += format_field("%12.4f", s[d], sep);
+                line += fitting::simulated_value_text(s[d], sep);
                 line += ';';
             }
     }

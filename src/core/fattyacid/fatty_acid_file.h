@@ -4,9 +4,10 @@
 // block when set, the 75 model columns) followed by 16 fatty-acid columns,
 // the body fatty acids per class (kg) and their shares (fraction of 1):
 //   "FA_B_C140" ... "FA_B_C183" "FA_B_Other" "FA_BODYC140" ... "FA_BODYC183" "FA_BODY_O"
-// every value "%12.4f" followed by ";", a value no number expresses (NaN,
-// an infinity) as an empty field. Days before the second diet hold 0.0000 in
-// the fatty-acid columns.
+// every value as fitting::simulated_value_text (5 significant digits at
+// least) followed by ";", a value no number expresses (NaN, an infinity) as
+// an empty field. Days before the second diet hold 0.0000 in the fatty-acid
+// columns.
 #include <string>
 #include <vector>
 

@@ -119,6 +119,8 @@ void FattyAcidModel::fatty_acid_day(FattyAcidResult& r, int i, const feed_type& 
         for (int c = 0; c < fa_class_count; ++c) {
             B[c] = r.FA_B[static_cast<std::size_t>(c)][i - 1];
             if (diet2) B[c] += (N[c] + E[c]) / 1000;
+            // The body cannot lose more of a class than it holds.
+            if (B[c] < 0) B[c] = 0;
         }
     } else {
         return;

@@ -21,7 +21,11 @@
 // Body fatty acids: on the first day of the second diet they are 0.8 Lip
 // (kg, lipid at the start of the day) split by a fixed initial profile, and
 // that day's deposition is not added; on every later day of the second or
-// third diet each class adds (de novo + dietary deposition) / 1000. A day
+// third diet each class adds (de novo + dietary deposition) / 1000, and a
+// class that this would take below 0 holds 0: a diet whose named fatty acids
+// exceed its fatty acids has a negative "other" intake (and a fat-rich diet
+// a negative de novo synthesis), which may take more of a class than the
+// body holds. So every share lies within 0..1 and the eight add up to 1. A day
 // without the diet-2 flag after the start (a weight switch that the body
 // weight falls back below) carries the body fatty acids unchanged and is not
 // an FA day (FA_LINE 0). FA_LINE is 1 on every FA day.

@@ -30,6 +30,13 @@ void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& dat
 
 namespace {
 
+// "from age 90" or "from 65 kg body weight": when the second diet starts.
+std::string switch_condition(const PreparedPlan& p) {
+    if (p.SFP2 == 1) return " from age " + std::to_string(p.TC2);
+    if (p.SFP2 == 2) return " from " + std::to_string(p.TC2) + " kg body weight";
+    return {};
+}
+
 // A whole number of days from a table entry.
 int whole_days(double v, const char* what, const std::string& id) {
     if (!std::isfinite(v) || std::fabs(v) > 1e6)
@@ -69,23 +76,52 @@ void FattyAcidSession::initialise() {
     for (int k = 1; k <= rows; ++k)
         if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k]});
 
-    int index = LoadFromIniFeedSq(folder_, Animal_fname_);
-    if (index < 1 || index > sequence_size_) index = 0;
-    FeedSequence_ = index;
-    if (index > 0) {
-        plan_ = PreparedPlan::decode(PlanT_[index]);
-        plan_ok_ = true;
-        const int f = plan_.Diet1;
-        used_Lys_ = f >= 1 && f <= feed_count_ ? feedT_[f].LysT : 0;
-    }
+    use_plan(LoadFromIniFeedSq(folder_, Animal_fname_));
     initialised_ = true;
+}
+
+void FattyAcidSession::use_plan(int index) {
+    FeedSequence_ = index >= 1 && index <= sequence_size_ ? index : 0;
+    plan_ = {};
+    plan_ok_ = false;
+    used_Lys_ = 0;
+    pigs_reaching_switch_ = 0;
+    if (FeedSequence_ == 0) return;
+    plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
+    plan_ok_ = true;
+    const int f = plan_.Diet1;
+    used_Lys_ = f >= 1 && f <= feed_count_ ? feedT_[f].LysT : 0;
+    pigs_reaching_switch_ = count_pigs_reaching_switch();
+}
+
+// The switch comes on a day of the first diet, which the sliders do not
+// change: one run of each pig with the feed's values tells.
+int FattyAcidSession::count_pigs_reaching_switch() const {
+    if (!biphase() || plan_.Diet2 < 1 || plan_.Diet2 > feed_count_) return 0;
+    DietSliders table;
+    table.SliderInit(second_feed());
+    auto r = std::make_unique<FattyAcidResult>();
+    int n = 0;
+    for (const FittedPig& pig : pigs_) {
+        try {
+            run(table, pig, *r);
+        } catch (const Error&) {
+            continue;  // told when the pig is selected
+        }
+        if (r->FA_started) ++n;
+    }
+    return n;
 }
 
 std::string FattyAcidSession::refresh() {
     if (initialised_ && !fitting::fits_of_current_data_set(store_, Species::pig))
         return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+    // The plan chosen in the window stays, also for another data set.
+    const bool keep = initialised_;
+    const int chosen = FeedSequence_;
     Animal_fname_ = store_.Animal_fname;
     initialise();
+    if (keep) use_plan(chosen);
     return {};
 }
 
@@ -96,32 +132,40 @@ std::vector<std::string> FattyAcidSession::loadCombobox() const {
 }
 
 void FattyAcidSession::choose_plan(int index) {
-    FeedSequence_ = index >= 1 && index <= sequence_size_ ? index : 0;
-    plan_ = {};
-    plan_ok_ = false;
-    used_Lys_ = 0;
     // The charts show a run of the plan chosen or nothing: the run of the
     // plan before is gone, also when this one is refused.
     charts_ = {};
     too_much_ = false;
     sliders_ = {};
     sliders_set_ = false;
-    if (FeedSequence_ != 0) {
-        plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
-        plan_ok_ = true;
-        const int f = plan_.Diet1;
-        used_Lys_ = f >= 1 && f <= feed_count_ ? feedT_[f].LysT : 0;
-    }
+    use_plan(index);
     SaveToIniFeedSq(folder_, Animal_fname_, FeedSequence_);
 }
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
 
 std::string FattyAcidSession::no_run_note() const {
-    if (!initialised_ || biphase()) return {};
+    if (!initialised_) return {};
+    if (biphase()) {
+        if (current_row_ < 1 || !sliders_set_ || result_->FA_started) return {};
+        const FattyAcidResult& r = *result_;
+        const int last = r.simlength;
+        return "Nothing to show: pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+               " does not reach the second diet of the plan \"" + PlanT_[FeedSequence_][2] + "\"" +
+               switch_condition(plan_) + "; its simulation ends at age " + std::to_string(r.Agemm[last]) + " with " +
+               format_float("%.1f", r.BW[last], decimal_separator()) + " kg.";
+    }
     if (FeedSequence_ == 0) return "Nothing is simulated: choose a feed sequence plan with a second diet.";
     return "Nothing is simulated: the plan \"" + PlanT_[FeedSequence_][2] +
            "\" has no second diet. Choose a plan with a diet switch.";
+}
+
+std::string FattyAcidSession::switch_note() const {
+    if (!initialised_ || !biphase() || pigs_.empty() || pigs_reaching_switch_ > 0) return {};
+    return "No pig of the list reaches the second diet of the plan \"" + PlanT_[FeedSequence_][2] + "\"" +
+           switch_condition(plan_) +
+           " within its simulated days, so there are no fatty acids of the body fat to show. Choose a plan whose "
+           "diet switch the pigs reach.";
 }
 
 void FattyAcidSession::require_biphase() const {

@@ -10,23 +10,30 @@
 //   combo.setCurrentIndex(s.FeedSequence());
 //   grid rows 1..s.pig_count() from s.grid_cells(r)
 //   if (s.biphase()) s.select(1); else show biphase_message
+//   show s.switch_note() when it is not empty
 //
 // Events:
-//   plan chosen            s.choose_plan(index); then as a selection of the current row
-//   grid row clicked       if (!s.biphase()) show biphase_message; else s.select(r)
-//   "Reset"                if (!s.biphase()) show biphase_message; else s.reset()
+//   plan chosen            s.choose_plan(index); then as a selection of the current row,
+//                          and s.switch_note() shown when it is not empty
+//   grid row clicked       if (s.biphase()) s.select(r)    (else no_run_note() says why)
+//   "Reset"                if (s.biphase()) s.reset()
 //   slider k moved         s.move_slider(k, position)   (runs when a pig is selected)
-//   "Save the simulated values"  s.anything_to_save(); biphase check; s.Simulwrite(path)
+//   "Save the simulated values"  s.anything_to_save(); biphase check; switch_note()
+//                          asked about; s.Simulwrite(path)
 // After every call that runs (runs() counts them), redraw from s.charts(),
-// show s.sliders() and the warning s.too_much().
+// show s.sliders(), the warning s.too_much() and the note no_run_note().
 //
 // The plan: the combo item index is the plan index; 0 (the prompt) is no
 // plan: nothing runs and the charts are empty. A plan without a switch
 // condition is refused (biphase() false): nothing runs, the charts are
-// emptied and no_run_note() says why; saving is refused too. The lysine of every diet is that of the chosen plan's
-// first feed, set at every plan choice. The choice is remembered per data
-// set in vdemo.ini ("BiPhase" + data-set name, default 2); a remembered
-// index that is not a plan gives the prompt.
+// emptied and no_run_note() says why; saving is refused too. A plan whose
+// switch no listed pig reaches runs, with empty charts: switch_note() says
+// so. The lysine of every diet is that of the chosen plan's first feed, set
+// at every plan choice. The choice is remembered per data set in vdemo.ini
+// ("BiPhase" + data-set name, default 2) and taken at the first
+// initialisation; a remembered index that is not a plan gives the prompt.
+// Refresh keeps the plan chosen in the window, also when it takes up another
+// data set.
 //
 // The pigs: every fitted row of the store (ParIDT not empty), copied at
 // initialisation, listed as rows 1.. without gaps.
@@ -107,10 +114,17 @@ public:
     void choose_plan(int index);
     // The chosen plan has a switch condition (the selection may run).
     bool biphase() const;
-    // Why nothing is simulated under the chosen plan (the prompt or a plan
-    // without a switch), for the window to show beside the empty charts;
-    // empty when the plan can run.
+    // Why the charts show nothing, for the window to show beside them: the
+    // prompt or a plan without a switch (nothing is simulated), or a
+    // selected pig that never reaches the second diet (its age and weight
+    // at the end of its run); empty when the charts show a run.
     std::string no_run_note() const;
+    // When no listed pig reaches the second diet of the chosen plan (a
+    // switch at an age or a weight beyond every pig's run): what the window
+    // says once when the plan is chosen and before a file is saved; empty
+    // otherwise.
+    std::string switch_note() const;
+    int pigs_reaching_switch() const { return pigs_reaching_switch_; }
 
     // ---- pigs ---------------------------------------------------------------
     const std::vector<FittedPig>& pigs() const { return pigs_; }
@@ -154,6 +168,8 @@ public:
     char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
 
 private:
+    void use_plan(int index);
+    int count_pigs_reaching_switch() const;
     void require_biphase() const;
     const feed_type& second_feed() const;
     void run(const DietSliders& sliders, const FittedPig& pig, FattyAcidResult& r) const;
@@ -174,6 +190,7 @@ private:
     PreparedPlan plan_;
     bool plan_ok_ = false;
     double used_Lys_ = 0;
+    int pigs_reaching_switch_ = 0;
 
     std::vector<FittedPig> pigs_;
     int current_row_ = 0;

@@ -182,12 +182,16 @@ FeedEnergies form_energies(const FeedForm& form, const EnergyCoefficients& coef)
     return {pig_energy(f, coef), poultry_energy(f, coef)};
 }
 
-feed_type feed_from_form(const FeedForm& form, char decimal_separator) {
+feed_type feed_from_form(const FeedForm& form, char decimal_separator, const feed_type* loaded) {
     feed_type feed;
     feed.FoodNameT = trimmed(form.name);
     for (char& c : feed.FoodNameT)
         if (c == ';') c = ' ';
     if (feed.FoodNameT.empty()) throw FeedFormError("EditName", "Please give the feed composition a name.");
+    // What the loaded feed showed: an edit still showing it is not a change.
+    const FeedForm shown = loaded ? feed_form(*loaded, decimal_separator) : FeedForm{};
+    const auto unchanged = [&](std::size_t i) { return loaded && form.values[i] == shown.values[i]; };
+    if (loaded && form.name == loaded->FoodNameT) feed.FoodNameT = loaded->FoodNameT;
     for (std::size_t i = 0; i < feed_edits.size(); ++i) {
         const FeedEdit& e = feed_edits[i];
         const std::string what = std::string(e.caption);
@@ -201,11 +205,18 @@ feed_type feed_from_form(const FeedForm& form, char decimal_separator) {
         if (!(v >= 0 && v <= upper))
             throw FeedFormError(std::string(e.name), "The value of " + what + " must lie between 0 and " +
                                                          format_float("%.0f", upper) + ".");
-        feed.*e.field = v;
+        feed.*e.field = unchanged(i) ? loaded->*e.field : v;
     }
     const DerivedFeedValues d = derived_values(form, decimal_separator);
     if (!d.save_allowed) throw FeedFormError(d.refusal_edit, d.refusal);
     feed.OMT = d.organic_matter;
+    if (loaded) {
+        const auto as_loaded = [&](std::string_view edit) {
+            return unchanged(static_cast<std::size_t>(feed_edit_index(edit)));
+        };
+        if (as_loaded("EditDM1") && as_loaded("EditAS1")) feed.OMT = loaded->OMT;
+        feed.line_read = loaded->line_read;
+    }
     return feed;
 }
 
@@ -242,11 +253,32 @@ int store_feed(Store& store, int target, const feed_type& feed) {
     return target;
 }
 
-bool FeedUsed(const PlanTable& plans, int sequence_size, int pF) {
+std::vector<int> plans_using_feed(const PlanTable& plans, int sequence_size, int pF) {
+    std::vector<int> users;
     for (int i = 1; i <= sequence_size; ++i)
         for (int field : {3, 4, 15})
-            if (plan_feed_number(plans[i][field]) == pF) return true;
-    return false;
+            if (plan_feed_number(plans[i][field]) == pF) {
+                users.push_back(i);
+                break;
+            }
+    return users;
+}
+
+bool FeedUsed(const PlanTable& plans, int sequence_size, int pF) {
+    return !plans_using_feed(plans, sequence_size, pF).empty();
+}
+
+std::string feed_used_message(const PlanTable& plans, const std::vector<int>& users) {
+    constexpr std::size_t named = 5;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < users.size() && k < named; ++k)
+        names.push_back("#" + std::to_string(users[k]) + " \"" + plans[users[k]][2] + "\"");
+    if (users.size() > named) names.push_back(std::to_string(users.size() - named) + " more");
+    std::string list;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        list += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+    return "The selected feed composition has been used to construct the feed sequence plan" +
+           std::string(users.size() > 1 ? "s " : " ") + list + " and can't be deleted.";
 }
 
 void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k) {
@@ -257,7 +289,7 @@ void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k) {
         }
 }
 
-bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) {
+std::string feed_used_reason(Store& store, const FeedLibraryFiles& files, int pF) {
     PlanTable plans;
     int n = 0;
     try {
@@ -267,8 +299,11 @@ bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) {
         throw;
     }
     store.sequence_size = n;
-    return FeedUsed(plans, n, pF);
+    const std::vector<int> users = plans_using_feed(plans, n, pF);
+    return users.empty() ? std::string() : feed_used_message(plans, users);
 }
+
+bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) { return !feed_used_reason(store, files, pF).empty(); }
 
 namespace {
 
@@ -328,7 +363,8 @@ void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
     int plan_count = 0;
     const bool have_plans = std::filesystem::exists(files.plans_file());
     if (have_plans) read_plans_file(files.plans_file(), plans, plan_count);
-    if (FeedUsed(plans, plan_count, k)) throw Error(std::string(feed_used_message));
+    if (const auto users = plans_using_feed(plans, plan_count, k); !users.empty())
+        throw Error(feed_used_message(plans, users));
     renumber_plan_feeds(plans, plan_count, k);
 
     // The new table, built beside the shared one.

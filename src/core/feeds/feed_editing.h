@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/errors.h"
 #include "app/feed_type.h"
@@ -111,7 +112,12 @@ struct FeedFormError : Error {
 // one shown. Throws FeedFormError, before anything is stored, for an empty
 // name, a value that does not convert or lies outside its filter's range,
 // or a negative organic matter or residue (DerivedFeedValues::refusal).
-feed_type feed_from_form(const FeedForm& form, char decimal_separator);
+// `loaded` is the feed the form was loaded (or cloned) from, when there is
+// one: the name and every value whose edit still shows what that feed showed
+// keep that feed's own text and number (a lysine of 16.875 shown as 16.88
+// stays 16.875), and the result keeps its line as read (feed_type::
+// line_read), so saving writes back whatever the form did not change.
+feed_type feed_from_form(const FeedForm& form, char decimal_separator, const feed_type* loaded = nullptr);
 
 // Why the form as typed cannot be saved (the FeedFormError that
 // feed_from_form would throw, as text and edit name); an empty reason when
@@ -131,8 +137,6 @@ std::optional<FeedEnergies> shown_energies(const FeedForm& form, const EnergyCoe
 
 // "The number of different feed compositions is limited to 100"
 std::string feed_limit_message();
-inline constexpr std::string_view feed_used_message =
-    "The selected feed composition has been used to construct a feed sequence and can't be deleted.";
 inline constexpr std::string_view feed_delete_question = "Do you wish to delete the selected feed composition?";
 inline constexpr std::string_view feed_cancel_question = "Do you cancel the pending modifications?";
 
@@ -143,10 +147,17 @@ inline bool feed_is_builtin(int n) { return n >= 1 && n <= builtin_feed_count; }
 // RangeError and changes nothing.
 int store_feed(Store& store, int target, const feed_type& feed);
 
-// Whether any plan names feed pF as its first, second or third diet
-// (fields 3, 4 and 15). A feed number that is not a whole number throws
-// ConversionError.
+// The plans (their positions, in order) that name feed pF as their first,
+// second or third diet (fields 3, 4 and 15). A feed number that is not a
+// whole number throws ConversionError.
+std::vector<int> plans_using_feed(const PlanTable& plans, int sequence_size, int pF);
+// Whether any plan names feed pF (plans_using_feed is not empty).
 bool FeedUsed(const PlanTable& plans, int sequence_size, int pF);
+// Why a feed that plans use cannot be deleted, naming those plans: "The
+// selected feed composition has been used to construct the feed sequence
+// plan #7 "Late" and can't be deleted." (several plans: "plans #7 "Late" and
+// #9 "Grower""; beyond five, how many more).
+std::string feed_used_message(const PlanTable& plans, const std::vector<int>& users);
 
 // After feed k has been removed from the table, every plan feed number
 // above k moves down by one, so each plan keeps its diets.
@@ -162,9 +173,12 @@ struct FeedLibraryFiles {
     std::filesystem::path plans_file() const { return folder / "feedsequenceplans.csv"; }
 };
 
-// Reads the plans file and tells whether a plan names feed pF; a missing
-// file names none. Sets store.sequence_size to the plans read. A malformed
-// file throws (RangeError, ConversionError).
+// Reads the plans file and tells why feed pF cannot be deleted
+// (feed_used_message), or nothing when no plan names it; a missing file
+// names none. Sets store.sequence_size to the plans read. A malformed file
+// throws (RangeError, ConversionError).
+std::string feed_used_reason(Store& store, const FeedLibraryFiles& files, int pF);
+// Whether a plan of the plans file names feed pF (feed_used_reason says so).
 bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF);
 
 // While feed.csv was not read whole at start-up (store.feed_table_partial)

@@ -116,10 +116,13 @@ void check_derived_values(const feed_type& feed) {
 feed_type parse_feed_line(std::string_view line, FeedColumns which) {
     const auto& cols = columns();
     feed_type feed;
+    feed.line_read.reserve(feed_csv_columns);
     std::string_view rest = line;
     feed.FoodNameT = std::string(take_column(rest));
+    feed.line_read.push_back(feed.FoodNameT);
     for (int col = 2; col <= feed_csv_columns; ++col) {
         const std::string_view text = col == feed_csv_columns ? rest : take_column(rest);
+        feed.line_read.emplace_back(text);
         const Column& c = cols[static_cast<std::size_t>(col)];
         if (!c.field) continue;
         if (c.fatty_acid && which == FeedColumns::without_fatty_acids) continue;
@@ -153,20 +156,40 @@ int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns,
     int n = 0;
     for (std::size_t i = 1; i < lines.size() && n < FeedTable::size(); ++i) {
         feedT[n + 1] = parse_feed_line(lines[i], columns);
+        // A tool window never writes its copy back: the texts would only
+        // weigh on every copy of a feed its runs make.
+        feedT[n + 1].line_read = {};
         ++n;
         if (feeds_read) *feeds_read = n;
     }
     return n;
 }
 
+namespace {
+
+// Whether `text`, as read from the file, still gives `value`.
+bool reads_as(const std::string& text, double value) {
+    try {
+        return strtofloatSajat(text) == value;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 std::string feed_line_text(const feed_type& feed, char sep) {
     const auto& cols = columns();
+    const bool read = feed.line_read.size() == static_cast<std::size_t>(feed_csv_columns);
     std::string s = clean_name(feed.FoodNameT);
     for (int col = 2; col <= feed_csv_columns; ++col) {
         s += ';';
         const Column& c = cols[static_cast<std::size_t>(col)];
+        const std::string* as_read = read ? &feed.line_read[static_cast<std::size_t>(col - 1)] : nullptr;
         if (!c.field)
-            s += c.constant;
+            s += as_read ? *as_read : c.constant;
+        else if (as_read && reads_as(*as_read, feed.*(c.field)))
+            s += *as_read;
         else if (col == 6)
             s += format_float(c.format, feed.DMT - feed.AshT, sep);
         else

@@ -11,7 +11,8 @@
 //   feed_csv_header        the 98 column names
 //   feed_csv_name          "feed.csv"
 //
-// Reading: each column is the text before the next ";" of what remains;
+// Reading: each column is the text before the next ";" of what remains
+// (all 98 texts are kept with the feed);
 // the last column is the whole remainder after the 97th ";". A missing
 // column reads as empty. The name is kept unchanged; every number goes
 // through strtofloatSajat ("." or ",", leading blanks allowed). A short
@@ -19,10 +20,15 @@
 // values (organic matter, nutrient fractions, energy values) are not finite
 // throws ConversionError; more than 100 feed lines throw RangeError.
 //
-// Writing: unread columns get constants ("12", "11", "0"); contents and
-// digestibilities "%5.1f"; Ca, P, fatty acids, amino acids and amino-acid
-// digestibilities "%5.2f"; OM is written as DM - Ash. A ";" or a line break
-// in a name is written as a space, so every saved file reads back.
+// Writing: a feed read from a file (feed_type::line_read) gets back every
+// column the program does not use, and every value that still reads as the
+// file's text, exactly as the file held it (Comment, Type, energy values,
+// minerals, fibres, the digits of 16.875 or 8.402923545). A changed value,
+// and every value of a feed not read from a file, takes its column's format:
+// contents and digestibilities "%5.1f"; Ca, P, fatty acids, amino acids and
+// amino-acid digestibilities "%5.2f"; OM as DM - Ash. Unused columns of a
+// feed not read from a file get constants ("12", "11", "0"). A ";" or a line
+// break in a name is written as a space, so every saved file reads back.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -56,9 +62,9 @@ int read_feed_table(std::string_view file_text, FeedTable& feedT, int* feeds_rea
 // fatty-acid windows each read their own copy of feed.csv when they open):
 // `feedT` is cleared first, then filled from `file` line by line with at most
 // 100 feeds; lines after the 100th are not read. Returns the number of feeds
-// read. Throws FileError when the file cannot be read and ConversionError at
-// a bad line; the feeds before it stay read and `*feeds_read` (when given)
-// counts them.
+// read, without their line texts (a tool window never writes them). Throws
+// FileError when the file cannot be read and ConversionError at a bad line;
+// the feeds before it stay read and `*feeds_read` (when given) counts them.
 int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns, FeedTable& feedT,
                          int* feeds_read = nullptr);
 

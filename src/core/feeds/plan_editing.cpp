@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "app/errors.h"
 
@@ -165,7 +166,9 @@ PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selec
     if (selectedSeq > sequence_size) return PlanEdit::nothing_selected;
     PlanForm f = form;
     f.name = plans[selectedSeq][2];
-    plans[selectedSeq] = plan_row(selectedSeq, f, store);
+    PlanRow row = plan_row(selectedSeq, f, store);
+    row.further_fields = std::move(plans[selectedSeq].further_fields);
+    plans[selectedSeq] = std::move(row);
     return PlanEdit::done;
 }
 
@@ -173,8 +176,10 @@ PlanEdit delete_plan(PlanTable& plans, int& sequence_size, int k) {
     if (k == -1 || k > sequence_size) return PlanEdit::nothing_selected;
     if (k <= builtin_plan_count) return PlanEdit::read_only;
     // Later plans move up; each position keeps its identifier (field 1).
-    for (int i = k; i < sequence_size; ++i)
+    for (int i = k; i < sequence_size; ++i) {
         for (int field = 2; field <= 16; ++field) plans[i][field] = plans[i + 1][field];
+        plans[i].further_fields = plans[i + 1].further_fields;
+    }
     plans[sequence_size] = PlanRow();
     --sequence_size;
     return PlanEdit::done;

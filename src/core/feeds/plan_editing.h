@@ -88,12 +88,13 @@ enum class PlanEdit { done, duplicate, full, read_only, nothing_selected };
 // stored name exists (exact, case-sensitive) or the table is full.
 PlanEdit AddnewFeedSequenceToList(PlanTable& plans, int& sequence_size, const PlanForm& form, const Store& store);
 
-// Rewrites plan selectedSeq (its name stays), unless it is a built-in plan.
+// Rewrites plan selectedSeq (its name and the fields after the 16th stay),
+// unless it is a built-in plan.
 PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selectedSeq, const PlanForm& form,
                                   const Store& store);
 
-// Removes plan k: later plans move up one place and take the numbers
-// 1..sequence_size - 1 in order.
+// Removes plan k: later plans move up one place, with all their fields,
+// and take the numbers 1..sequence_size - 1 in order.
 PlanEdit delete_plan(PlanTable& plans, int& sequence_size, int k);
 
 // After plan k was deleted: remembered plan indexes above k (the last fit's

@@ -69,6 +69,7 @@ void read_plans(std::string_view file_text, PlanTable& plans, int& sequence_size
                              (accept_ten ? " (or 10 in the older form)" : ""));
         PlanRow row;
         for (int k = 1; k <= (ten ? 10 : 16); ++k) row[k] = f[static_cast<std::size_t>(k - 1)];
+        if (!ten) row.further_fields.assign(f.begin() + 16, f.end());
         if (ten) {  // the older form: no third diet
             row[15].assign(1, '0');
             row[16].assign(1, '0');
@@ -86,20 +87,32 @@ void read_plans_file(const std::filesystem::path& file, PlanTable& plans, int& s
     read_plans(read_file(file), plans, sequence_size, accept_ten);
 }
 
+namespace {
+
+void append_field(std::string& s, const std::string& field) {
+    s += '"';
+    for (char ch : field) {
+        if (ch == '"')
+            s += "\"\"";
+        else if (ch == '\r' || ch == '\n')
+            s += ' ';
+        else
+            s += ch;
+    }
+    s += '"';
+}
+
+}  // namespace
+
 std::string plan_line_text(const PlanRow& plan) {
     std::string s;
     for (int k = 1; k <= 16; ++k) {
         if (k > 1) s += ';';
-        s += '"';
-        for (char ch : plan[k]) {
-            if (ch == '"')
-                s += "\"\"";
-            else if (ch == '\r' || ch == '\n')
-                s += ' ';
-            else
-                s += ch;
-        }
-        s += '"';
+        append_field(s, plan[k]);
+    }
+    for (const std::string& f : plan.further_fields) {
+        s += ';';
+        append_field(s, f);
     }
     return s;
 }

@@ -17,11 +17,13 @@
 // blank (an unquoted "a b" gives two fields); an empty field between two
 // ";" counts; a ";" that ends the line adds one empty field.
 //
-// A line of 16 or more fields gives fields 1..16 (more are ignored); a line
-// of exactly 10 fields is the older form: fields 11..14 empty, 15 and 16
-// "0". Any other count throws RangeError. Writing encloses every field in
+// A line of 16 or more fields gives fields 1..16; further fields are not
+// used, but kept with the plan (PlanRow::further_fields) and written back. A
+// line of exactly 10 fields is the older form: fields 11..14 empty, 15 and
+// 16 "0". Any other count throws RangeError. Writing encloses every field in
 // double quotes and doubles a quote inside a field, so every plan reads
-// back as written; a line break inside a field is written as a space.
+// back as written, field by field; a line break inside a field is written
+// as a space.
 #include <filesystem>
 #include <string>
 #include <string_view>

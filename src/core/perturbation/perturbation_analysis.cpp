@@ -33,6 +33,10 @@ void PerturbationAnalysis::require(Stage s, const char* step) const {
     if (stage_ < s) throw Error(std::string(step) + ": the steps before it have not run for this pig");
 }
 
+std::map<std::string, RecordOrder, std::less<>> PerturbationAnalysis::record_orders() const {
+    return perturbation::record_orders(read_pig_data_set(Animal_fname, folder_));
+}
+
 bool PerturbationAnalysis::rfi_jrp_by_id(const std::string& sID) {
     ++runs_.read;
     const PigRecordRead r = read_pig_record(read_pig_data_set(Animal_fname, folder_), sID);
@@ -197,7 +201,11 @@ bool PerturbationAnalysis::ResponseCalculation(int k) {
     // drop below 100 %) beside it.
     responseCells_[static_cast<std::size_t>(k) - 1] = {hash0_00(f.p1 * 100, sep_), hash0_0000(f.max_compFI1, sep_),
                                                        hash0_00(f.tbeg1, sep_), hash0_00(f.tstop1, sep_)};
-    if (response.fit_failed)
+    if (response.out_of_range)
+        say("The fit of the response model did not converge: it ended outside any possible range for perturbation P" +
+            std::to_string(k) + " (" + response_out_of_range(f, AgeM[1], AgeM[num_dfiM], sep_) +
+            "). The values shown are those it reached.");
+    else if (response.fit_failed)
         say("The fit of the response model did not converge; the values shown are those of its last iteration.");
     return true;
 }

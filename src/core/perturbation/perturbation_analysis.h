@@ -27,6 +27,7 @@
 
 #include "perturbation/fit_context.h"
 #include "perturbation/perturbation_detection.h"
+#include "perturbation/pig_record.h"
 #include "perturbation/response.h"
 #include "perturbation/series.h"
 #include "perturbation/ttc_filtration.h"
@@ -73,6 +74,11 @@ public:
     bool ResponseCalculation(int k);
 
     Stage stage() const { return stage_; }
+
+    // The order of every pig's record in the data set (record_orders):
+    // pigs whose days repeat or whose rows go back. kv::FileError when the
+    // data set cannot be read.
+    std::map<std::string, RecordOrder, std::less<>> record_orders() const;
 
     // How often each step has run (for tests and the window's checks).
     struct RunCounts {

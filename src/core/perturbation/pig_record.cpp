@@ -1,6 +1,7 @@
 #include "perturbation/pig_record.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "app/data_sets.h"
 #include "app/errors.h"
@@ -11,18 +12,45 @@ namespace kv::perturbation {
 
 namespace {
 
-std::string order_fault(const FixedSeries<int, series_capacity>& age,
-                        const FixedSeries<std::size_t, series_capacity>& line, int n) {
-    for (int i = 2; i <= n; ++i) {
-        for (int j = 1; j < i; ++j)
-            if (age[j] == age[i])
-                return "age " + std::to_string(age[i]) + " has two records (lines " + std::to_string(line[j]) +
-                       " and " + std::to_string(line[i]) + "): remove the second record of the day";
-        if (age[i] < age[i - 1])
-            return "age " + std::to_string(age[i]) + " on line " + std::to_string(line[i]) + " follows age " +
-                   std::to_string(age[i - 1]) + ": sort the rows by animal and age";
+// Follows the ages of one record in file order and keeps the first fault:
+// an age seen before (named with the line of its first record), else an age
+// below the one before it.
+class OrderCheck {
+public:
+    void add(int age, std::size_t line) {
+        if (fault_ == RecordOrder::rising) {
+            if (const auto seen = first_line_.find(age); seen != first_line_.end()) {
+                fault_ = RecordOrder::repeated_day;
+                text_ = "age " + std::to_string(age) + " has two records (lines " + std::to_string(seen->second) +
+                        " and " + std::to_string(line) + "): remove the second record of the day";
+            } else if (any_ && age < last_) {
+                fault_ = RecordOrder::out_of_order;
+                text_ = "age " + std::to_string(age) + " on line " + std::to_string(line) + " follows age " +
+                        std::to_string(last_) + ": sort the rows by animal and age";
+            }
+        }
+        first_line_.emplace(age, line);
+        last_ = age;
+        any_ = true;
     }
-    return {};
+    RecordOrder fault() const { return fault_; }
+    const std::string& text() const { return text_; }
+
+private:
+    std::unordered_map<int, std::size_t> first_line_;
+    int last_ = 0;
+    bool any_ = false;
+    RecordOrder fault_ = RecordOrder::rising;
+    std::string text_;
+};
+
+// The intake of a row as a record takes it: 0 when it does not read.
+double row_intake(std::string_view text) {
+    try {
+        return strtofloatSajat(text);
+    } catch (const ConversionError&) {
+        return 0;
+    }
 }
 
 }  // namespace
@@ -34,7 +62,7 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
     int q = 0;
     double cumulative = 0;
     const fitting::DataRows data = fitting::parse_data_records(text);
-    FixedSeries<std::size_t, series_capacity> line;  // the file line of each kept record
+    OrderCheck order;
     for (std::size_t i = 0; i < data.size(); ++i) {
         const fitting::DataRecord row = data[i];
         if (row.id != sID) continue;
@@ -44,12 +72,7 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
                 "Pig " + id + ": the age \"" + std::string(row.age) + "\" is not a whole number; the record was not read.";
             return out;
         }
-        double intake = 0;
-        try {
-            intake = strtofloatSajat(row.intake);
-        } catch (const ConversionError&) {
-            intake = 0;
-        }
+        const double intake = row_intake(row.intake);
         if (!(intake > 0)) continue;
         if (q == series_capacity) {
             out.refusal = "Pig " + id + " has more than 500 days with a positive feed intake; the record was not read.";
@@ -64,7 +87,7 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
         rec.oAge[q] = age;
         rec.oDfi[q] = intake;
         rec.oDfis[q] = row.intake;
-        line[q] = i + 2;  // the header is line 1
+        order.add(age, data.file_line(i));
     }
     if (q == 0) {
         out.refusal = "Pig " + id + " has no day with a positive feed intake.";
@@ -72,15 +95,38 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
     }
     rec.num_odfi = q;
     rec.num_odfiMissing = rec.oAge[q] - rec.oAge[1] - q + 1;
-    rec.order_fault = order_fault(rec.oAge, line, q);
+    rec.order_fault = order.text();
     out.record = std::move(rec);
     return out;
 }
 
-std::string missing_days_cell(std::string_view field) {
+std::map<std::string, RecordOrder, std::less<>> record_orders(std::string_view text) {
+    std::unordered_map<std::string_view, OrderCheck> checks;
+    const fitting::DataRows data = fitting::parse_data_records(text);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const fitting::DataRecord row = data[i];
+        int age = 0;
+        if (!parse_whole_number(row.age, age) || !(row_intake(row.intake) > 0)) continue;
+        checks[row.id].add(age, data.file_line(i));
+    }
+    std::map<std::string, RecordOrder, std::less<>> out;
+    for (const auto& [id, check] : checks)
+        if (check.fault() != RecordOrder::rising) out.emplace(std::string(id), check.fault());
+    return out;
+}
+
+std::string missing_days_cell(std::string_view field, RecordOrder order) {
+    if (order == RecordOrder::repeated_day) return repeated_day_text;
+    if (order == RecordOrder::out_of_order) return out_of_order_text;
     int missing = 0;
-    if (parse_whole_number(field, missing) && missing < 0) return "repeated day";
+    if (parse_whole_number(field, missing) && missing < 0) return repeated_day_text;
     return std::string(field);
+}
+
+std::string missing_days_hint(std::string_view cell) {
+    if (cell == repeated_day_text) return repeated_day_hint;
+    if (cell == out_of_order_text) return out_of_order_hint;
+    return {};
 }
 
 }  // namespace kv::perturbation

@@ -9,6 +9,8 @@
 // The record is complete or absent: an age that is not a whole number, no
 // row with a positive intake, more than 500 of them, or intakes whose sum
 // is not finite give a refusal text and no record.
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,13 +40,30 @@ struct PigRecordRead {
 // text: the whole data set (header line first).
 PigRecordRead read_pig_record(std::string_view text, std::string_view sID);
 
+// How the ages of a record follow one another in the file: the first fault
+// found decides (a day recorded twice, or an age lower than the one before).
+enum class RecordOrder { rising, repeated_day, out_of_order };
+
+// The order of every pig's record in a data set, read in one pass over the
+// rows a record keeps (a whole-number age with an intake above 0), by
+// identifier; a pig whose ages rise is not listed.
+std::map<std::string, RecordOrder, std::less<>> record_orders(std::string_view text);
+
 // The "NA" cell of the pig list from the missing-days field of an animal
-// list line: the field as it stands, or "repeated day" for a negative count,
-// which only more records than days give (a day recorded twice). The hint
-// goes with such a cell.
-std::string missing_days_cell(std::string_view field);
+// list line and the order of the pig's record: the field as it stands when
+// the ages rise; "repeated day" for a day recorded twice (or a negative
+// count, which only more records than days give), "out of order" for rows
+// whose ages go back: neither has a true count. The hint goes with such a
+// cell; empty for a count.
+std::string missing_days_cell(std::string_view field, RecordOrder order = RecordOrder::rising);
+std::string missing_days_hint(std::string_view cell);
+inline constexpr const char* repeated_day_text = "repeated day";
+inline constexpr const char* out_of_order_text = "out of order";
 inline constexpr const char* repeated_day_hint =
     "This pig has more records than days: a day is recorded twice in the data file, so its days without a "
     "record cannot be counted. Choose the pig to see which day and lines.";
+inline constexpr const char* out_of_order_hint =
+    "The rows of this pig in the data file do not follow the order of its ages, so its days without a record "
+    "cannot be counted. Choose the pig to see which lines; sort the rows by animal and age.";
 
 }  // namespace kv::perturbation

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/errors.h"
+#include "perturbation/result_text.h"
 
 namespace kv::perturbation {
 
@@ -13,6 +14,22 @@ ResponseParams response_start(TtcForm form, double tbeg1, double tstop1) {
         case TtcForm::QLM: break;
     }
     return {0.2, 9, tbeg1, tstop1};
+}
+
+std::string response_out_of_range(const ResponseParams& f, double first_age, double last_age, char sep) {
+    std::vector<std::string> why;
+    const auto age = [&](double a) { return "(" + hash0_00(a, sep) + ")"; };
+    const std::string record = " lies outside the record (ages " + hash0_00(first_age, sep) + " to " +
+                               hash0_00(last_age, sep) + ")";
+    if (f.tstop1 < f.tbeg1) why.push_back("its end " + age(f.tstop1) + " lies before its start " + age(f.tbeg1));
+    if (f.tbeg1 < first_age || f.tbeg1 > last_age) why.push_back("its start " + age(f.tbeg1) + record);
+    if (f.tstop1 < first_age || f.tstop1 > last_age) why.push_back("its end " + age(f.tstop1) + record);
+    if (f.p1 < 0 || f.p1 > max_intake_left)
+        why.push_back("the intake left during it (" + hash0_00(f.p1 * 100, sep) + " %) lies " +
+                      (f.p1 < 0 ? "below 0 %" : "above " + hash0_00(max_intake_left * 100, sep) + " %"));
+    std::string text;
+    for (const std::string& w : why) text += (text.empty() ? "" : "; ") + w;
+    return text;
 }
 
 int longest_perturbation(const std::vector<Perturbation>& perts) {
@@ -74,6 +91,7 @@ ResponseResult respond_to_perturbation(const Perturbation& pert, TtcForm form, c
 
     if (!std::isfinite(f.p1) || !std::isfinite(f.max_compFI1) || !std::isfinite(f.tbeg1) || !std::isfinite(f.tstop1))
         throw ModelError("The fit of the response model gave a non-finite parameter");
+    r.out_of_range = !response_out_of_range(f, AgeM[1], AgeM[num_dfiM], '.').empty();
     integrate_response(ttc, T0, Y0, f, num_dfiM, 1, r.elso);
     for (int i = 1; i <= num_dfiM; ++i) {
         if (ITC[i] == 0) throw ModelError("The target trajectory curve is 0 at a day of the record");

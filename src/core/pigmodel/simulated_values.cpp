@@ -1,10 +1,8 @@
 // The simulated-values file of the pig model window.
 #include "pigmodel/simulated_values.h"
 
-#include <cmath>
 #include <functional>
 
-#include "app/format.h"
 #include "app/text_file.h"
 #include "growthfit/engine/output_files.h"
 
@@ -94,10 +92,9 @@ std::vector<std::string> simulated_values_lines(const std::string& id, const Pig
     const std::vector<Column> cols = columns(r.options);
     std::vector<std::string> lines;
     for (int d = 1; d <= r.duration; ++d) {
-        std::string line = "\"" + id + "\";" + std::to_string(r.Agemm[d]) + ";";
+        std::string line = fitting::simulated_values_line_start(id, r.Agemm[d]);
         for (const auto& c : cols) {
-            const double v = c.value(r, climate, d);
-            if (std::isfinite(v)) line += format_float("%12.4f", v, sep);
+            line += fitting::simulated_value_text(c.value(r, climate, d), sep);
             line += ';';
         }
         lines.push_back(std::move(line));

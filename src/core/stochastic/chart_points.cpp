@@ -8,8 +8,8 @@ const char* sim_title(SimQuantity q) {
     switch (q) {
         case SimQuantity::BW: return "Body weight (kg)";
         case SimQuantity::cFI: return "Cumulative feed intake (kg)";
-        case SimQuantity::dFI: return "Daily feed intake (kg)";
-        case SimQuantity::gBW: return "Daily body weight gain (kg)";
+        case SimQuantity::dFI: return "Daily feed intake (kg/d)";
+        case SimQuantity::gBW: return "Daily body weight gain (kg/d)";
         case SimQuantity::FCR: return "Feed conversion ratio";
         case SimQuantity::cumFCR: return "Cumulative feed conversion ratio";
     }
@@ -53,7 +53,8 @@ PointList simulation_points(const PigRun& run, SimQuantity q) {
 }
 
 const char* population_title(int v) {
-    static const char* const titles[3] = {"Body weight (kg)", "Cumulative feed intake (kg)", "Daily feed intake (kg)"};
+    static const char* const titles[3] = {"Body weight (kg)", "Cumulative feed intake (kg)",
+                                          "Daily feed intake (kg/d)"};
     if (v < 0 || v > 2) throw RangeError("Population variable " + std::to_string(v) + " outside 0..2");
     return titles[v];
 }

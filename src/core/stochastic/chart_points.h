@@ -19,8 +19,8 @@ using PointList = std::vector<Point>;
 // The items of the simulation charts, in their order.
 enum class SimQuantity { BW, cFI, dFI, gBW, FCR, cumFCR };
 inline constexpr const char* sim_items[6] = {"BW", "cFI", "dFI", "gBW", "FCR", "cumFCR"};
-// "Body weight (kg)", "Cumulative feed intake (kg)", "Daily feed intake (kg)",
-// "Daily body weight gain (kg)", "Feed conversion ratio", "Cumulative feed conversion ratio".
+// "Body weight (kg)", "Cumulative feed intake (kg)", "Daily feed intake (kg/d)",
+// "Daily body weight gain (kg/d)", "Feed conversion ratio", "Cumulative feed conversion ratio".
 const char* sim_title(SimQuantity q);
 
 // A pig's line over its fitted period of n days: BW, cFI, dFI days 1..n;

@@ -41,19 +41,19 @@ StatTable alapstat(const FittedPigs& pigs, char sep) {
     StatTable t;
     Gathered g = gather_included(pigs);
     t.n = g.n;
-    t.sample_size = pigs.ParT_size();
     for (int p = 0; p < 5; ++p) {
         ListRow row{parameter_names[p], std::to_string(g.n)};
-        if (g.n >= min_pigs) {
+        if (g.n >= 1) {
             TVector& v = g.par[static_cast<std::size_t>(p)];
             TVector copy = v;  // the median sorts its vector
             ParameterStats s;
             s.median = numlib::Median(copy, 1, g.n, false);
             s.mean = numlib::Mean(v, 1, g.n);
-            s.sd = numlib::StDev(v, 1, g.n, s.mean);
+            s.sd = numlib::StDev(v, 1, g.n, s.mean);  // not a number for one pig
             s.max = numlib::Max(v, 1, g.n);
             s.min = numlib::Min(v, 1, g.n);
-            for (double x : {s.mean, s.sd, s.min, s.median, s.max}) row.push_back(format_float("%9.5f", x, sep));
+            for (double x : {s.mean, s.sd, s.min, s.median, s.max})
+                row.push_back(std::isfinite(x) ? format_float("%9.5f", x, sep) : std::string());
             t.stats[static_cast<std::size_t>(p)] = s;
         }
         t.rows.push_back(std::move(row));
@@ -81,7 +81,7 @@ CorrelTable korrelacio(const FittedPigs& pigs, char sep) {
         if (g.n >= min_pigs)
             for (int j = 0; j < 5; ++j) {
                 const auto& r = t.r[i][j];
-                row.push_back(r ? format_float(j == 0 ? "%6.4f" : "%9.5f", *r, sep) : std::string());
+                row.push_back(r ? format_float("%9.5f", *r, sep) : std::string());
             }
         t.rows.push_back(std::move(row));
     }

@@ -26,12 +26,13 @@ struct ParameterStats {
 using ListRow = std::vector<std::string>;
 
 struct StatTable {
-    int n = 0;           // included pigs
-    int sample_size = 0; // every pig of the table (what the sample-size box shows)
-    // Per parameter 1..5 (index 0..4); empty when n < 4.
+    int n = 0;  // included pigs (what the sample-size box shows)
+    // Per parameter 1..5 (index 0..4); empty when no pig is included. The
+    // standard deviation of a single pig is not a number.
     std::array<std::optional<ParameterStats>, 5> stats;
-    // Five rows: caption, n, then mean, sd, min, median, max ("%9.5f"),
-    // or only the caption and n when n < 4.
+    // Five rows: caption, n, then mean, sd, min, median, max ("%9.5f"; the
+    // sd cell is empty for a single pig), or only the caption and n when no
+    // pig is included.
     std::vector<ListRow> rows;
 };
 
@@ -40,8 +41,8 @@ struct CorrelTable {
     // r[i][j], i, j = 0..4; empty where undefined (a constant parameter) and
     // everywhere when n < 4. The diagonal is 1.
     std::array<std::array<std::optional<double>, 5>, 5> r;
-    // Five rows: caption, then five cells ("%6.4f" in the Precocity column,
-    // "%9.5f" elsewhere; empty where r is undefined); captions only when n < 4.
+    // Five rows: caption, then five cells ("%9.5f"; empty where r is
+    // undefined); captions only when n < 4.
     std::vector<ListRow> rows;
 };
 

@@ -107,7 +107,8 @@ QuantileBands resample(const Population& pop, const FittedPigs& pigs, long long 
 }
 
 std::vector<std::vector<std::string>> quantile_list_rows(const QuantileBands& b, char sep) {
-    static const char* const traits[3] = {"Body weight", "Cumulative feed intake", "Daily feed intake"};
+    static const char* const traits[3] = {"Body weight (kg)", "Cumulative feed intake (kg)",
+                                                 "Daily feed intake (kg/d)"};
     std::vector<std::vector<std::string>> rows;
     if (b.empty()) return rows;
     const std::size_t last = static_cast<std::size_t>(b.N() - 1);

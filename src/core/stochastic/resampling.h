@@ -71,8 +71,8 @@ std::vector<int> failed_included(const Population& pop, const FittedPigs& pigs);
 // Included pigs whose runs did not fail.
 int drawable_count(const Population& pop, const FittedPigs& pigs);
 
-// The rows of the quantile list: "Body weight", "Cumulative feed intake",
-// "Daily feed intake", each with the 2.5 %, 25 %, median, 75 % and 97.5 %
+// The rows of the quantile list: "Body weight (kg)", "Cumulative feed intake
+// (kg)", "Daily feed intake (kg/d)", each with the 2.5 %, 25 %, median, 75 % and 97.5 %
 // values of the last window day ("%9.5f").
 std::vector<std::vector<std::string>> quantile_list_rows(const QuantileBands& b, char decimal_separator = '.');
 

@@ -14,6 +14,26 @@ RandomEngine clock_seeded_engine() {
     return RandomEngine(seq);
 }
 
+namespace {
+
+std::string pigs_text(int n) { return std::to_string(n) + (n == 1 ? " pig" : " pigs"); }
+
+}  // namespace
+
+std::string too_few_to_resample_message(int included, int drawable) {
+    std::string text = "Resampling needs at least " + std::to_string(min_pigs) + " included pigs, and " +
+                       (included == 1 ? "1 pig is" : std::to_string(included) + " pigs are") + " included";
+    if (drawable < included) text += " (" + std::to_string(included - drawable) + " of them could not be simulated)";
+    return text + ". Include more pigs (a click on a row of the table, a point of a scatter plot or a line of a "
+                  "simulation chart), then start the resampling again.";
+}
+
+std::string changed_sample_message(int drawn, int now) {
+    return "The included pigs have changed since the last resampling (of " + pigs_text(drawn) +
+           "): its quantiles are not shown. Start the resampling again for the " + pigs_text(now) +
+           " included now.";
+}
+
 const std::array<const char*, 8> StochSession::grid_header{"",     "ID",    "Precocity", "meanPD",
                                                            "FI50", "FI100", "BW_init",   "Incl"};
 
@@ -37,8 +57,22 @@ std::vector<std::string> StochSession::loadCombobox() const {
 }
 
 std::string StochSession::refresh_refusal() const {
-    if (!built_ || fitting::fits_of_current_data_set(store_, Species::pig)) return {};
-    return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+    if (!built_) return {};
+    if (!fitting::fits_of_current_data_set(store_, Species::pig))
+        return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+    FittedPigs fitted;
+    fitted.build(store_);
+    if (fitted.ParT_size() >= min_pigs) return {};
+    const int n = fitted.ParT_size();
+    const std::string fitted_text = n == 0   ? "No pig of " + store_.Animal_fname + " has been fitted"
+                                    : n == 1 ? "Only 1 pig of " + store_.Animal_fname + " has been fitted"
+                                             : "Only " + std::to_string(n) + " pigs of " + store_.Animal_fname +
+                                                   " have been fitted";
+    const std::string kept = "the " + pigs_text(pigs.ParT_size()) +
+                             (Animal_fname_ == store_.Animal_fname ? std::string() : " of " + Animal_fname_);
+    return fitted_text + ", and at least " + std::to_string(min_pigs) +
+           " fitted pigs are required (15 or more are suggested). This window keeps " + kept +
+           " it shows. Fit more pigs in the parameter estimation, then press Refresh.";
 }
 
 BuildOutcome StochSession::DataInit() {
@@ -48,6 +82,7 @@ BuildOutcome StochSession::DataInit() {
     built_ = true;
     pigs.build(store_);
     bands.reset();
+    bands_rows_.clear();
     population = Population{};
     model_.reset();
     if (pigs.ParT_size() < min_pigs) return out;
@@ -89,15 +124,36 @@ ResampleOutcome StochSession::BitBtnSaveClick(int run_item) {
         return out;
     }
     out.warning = failure_message(failed_included(population, pigs));
-    if (drawable_count(population, pigs) == 0) {
+    const int drawable = drawable_count(population, pigs);
+    if (drawable == 0) {
         out.status = ResampleOutcome::Status::nothing_to_do;
+        return out;
+    }
+    // Bands of fewer pigs are little more than those pigs' own curves; the
+    // window asks for as many pigs as it does to open.
+    if (drawable < min_pigs) {
+        out.status = ResampleOutcome::Status::too_few;
+        out.refusal = too_few_to_resample_message(pigs.ParT_sizeU(), drawable);
         return out;
     }
     if (run_item < 0 || run_item >= static_cast<int>(run_counts.size()))
         throw RangeError("Run count item " + std::to_string(run_item) + " outside 0..5");
     RandomEngine g = make_generator();
     bands = resample(population, pigs, run_counts[static_cast<std::size_t>(run_item)], g);
+    bands_rows_.clear();
+    for (int u = 1; u <= pigs.ParT_sizeU(); ++u) bands_rows_.push_back(pigs.table_row_of(u));
     return out;
+}
+
+const QuantileBands* StochSession::current_bands() const {
+    if (!bands) return nullptr;
+    std::size_t k = 0;
+    for (int r = 1; r <= pigs.ParT_size(); ++r) {
+        if (!pigs.included(r)) continue;
+        if (k == bands_rows_.size() || bands_rows_[k] != r) return nullptr;
+        ++k;
+    }
+    return k == bands_rows_.size() ? &*bands : nullptr;
 }
 
 }  // namespace kv::stochastic

@@ -47,6 +47,16 @@ inline constexpr const char* empty_window_message =
     "The common age window holds no day before age 480, so there is nothing to resample.";
 inline constexpr const char* empty_window_title = "Empty age window";
 inline constexpr const char* quantile_label = "Quantile values after resampling";
+inline constexpr const char* too_few_to_resample_title = "Too few pigs";
+
+// Why a resampling is refused with fewer than min_pigs included pigs that
+// can be drawn (included: the included pigs; drawable: those of them whose
+// runs did not fail).
+std::string too_few_to_resample_message(int included, int drawable);
+// What stands in place of the quantile list when the included pigs have
+// changed since the resampling (drawn: the pigs it drew from; now: the pigs
+// included now).
+std::string changed_sample_message(int drawn, int now);
 
 // A random engine seeded from the clock (the program's draws).
 RandomEngine clock_seeded_engine();
@@ -57,11 +67,12 @@ struct BuildOutcome {
 };
 
 struct ResampleOutcome {
-    enum class Status { done, nothing_to_do, empty_window };
+    enum class Status { done, nothing_to_do, empty_window, too_few };
     Status status = Status::done;
     // Included pigs whose runs failed, by their position among the included
     // pigs (shown before the result); empty when none.
     std::string warning;
+    std::string refusal;  // why too_few refused
 };
 
 class StochSession {
@@ -84,11 +95,11 @@ public:
     // plan cannot be used (nothing is simulated then).
     BuildOutcome DataInit();
 
-    // "Refresh" rebuilds the table from the store only once the pigs of its
-    // current data set have been fitted. Before that (another data set
-    // chosen, none of its pigs fitted yet) the window keeps its table and
-    // shows this text; empty when Refresh may go on (also before the first
-    // build).
+    // "Refresh" rebuilds the table from the store only once at least
+    // min_pigs pigs of its current data set have been fitted. Before that
+    // (another data set chosen and none of its pigs fitted yet, or fewer
+    // than min_pigs fitted pigs) the window keeps its table and shows this
+    // text; empty when Refresh may go on (also before the first build).
     std::string refresh_refusal() const;
 
     // The plan of the fitting (the combo index: plan k is item k).
@@ -117,9 +128,16 @@ public:
     // ---- Resampling ---------------------------------------------------------
     // "Start resampling" with run count item 0..5: compacts the included
     // pigs, names the failed ones, draws and fills `bands`. Refuses (status)
-    // with no included pig that can be drawn or an empty window; `bands`
-    // then keeps what it held.
+    // with no included pig that can be drawn (nothing_to_do), an empty
+    // window, or fewer than min_pigs pigs to draw from (too_few, with the
+    // text in `refusal`); `bands` then keeps what it held.
     ResampleOutcome BitBtnSaveClick(int run_item);
+    // The bands while the included pigs are those the resampling drew from;
+    // null without bands or after an include change (until the same pigs
+    // are included again).
+    const QuantileBands* current_bands() const;
+    // The number of included pigs of the last resampling (0 without one).
+    int bands_pig_count() const { return bands ? static_cast<int>(bands_rows_.size()) : 0; }
 
     // ---- State ----------------------------------------------------------------
     FittedPigs pigs;
@@ -139,6 +157,7 @@ private:
     std::filesystem::path folder_;
     std::string Animal_fname_;
     bool built_ = false;
+    std::vector<int> bands_rows_;  // the table rows included at the resampling
     std::unique_ptr<PigGrowthModel> model_;
 };
 

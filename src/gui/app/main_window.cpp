@@ -476,12 +476,11 @@ void TForm1::openUserFile(QAction* item, Species species) {
     const auto path = chooseDataFile ? chooseDataFile() : std::nullopt;
     if (!path) return;
     const std::filesystem::path p = path->toStdString();
+    // The store as it was, for a sex question closed without an answer.
+    const std::optional<Store> before = pig ? std::nullopt : std::optional<Store>(store_);
+    std::vector<std::string> notices;
     try {
-        const std::vector<std::string> notices = open_user_data_file(store_, species, p);
-        setWindowTitle(QString::fromStdString(store_.sTitle));
-        appendMemo(notices);
-        setCheck(group, item);
-        refreshToolNeeds();
+        notices = open_user_data_file(store_, species, p);
     } catch (const DataFileRefused& e) {
         appendMemo(e.notices);
         const std::string& current = pig ? store_.Animal_fname : store_.Broiler_fname;
@@ -493,11 +492,23 @@ void TForm1::openUserFile(QAction* item, Species species) {
         return;
     }
     if (!pig) {
+        // The model of a bird depends on its sex: closing the question
+        // (Cancel, Escape or the frame) opens nothing, and the data set in
+        // use and its fits stay.
         const int answer = MyMessageDlg(QStringLiteral("Please select the sex of the birds."), mtInformation,
-                                        {mbNo, mbOK}, {QStringLiteral("Female"), QStringLiteral("Male")},
+                                        {mbNo, mbOK, mbCancel},
+                                        {QStringLiteral("Female"), QStringLiteral("Male"), QStringLiteral("Cancel")},
                                         QStringLiteral("Requesting information"), this);
+        if (answer != mrOk && answer != mrNo) {
+            store_ = *before;
+            return;
+        }
         store_.BroilerSex = answer == mrOk ? 1 : 0;
     }
+    setWindowTitle(QString::fromStdString(store_.sTitle));
+    appendMemo(notices);
+    setCheck(group, item);
+    refreshToolNeeds();
 }
 
 void TForm1::OpenUserdatafile1Click() { openUserFile(OpenUserdatafile1, Species::pig); }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -160,6 +161,13 @@ void TDigest::setCaption(const QString& suffix) {
 void TDigest::refreshTitle() {
     const QString species = species_ == dg::pig_config ? "Pig" : "Chicken";
     setWindowTitle(sTitle_ + " - " + species + captionSuffix_ + "[*]");
+    const bool chicken = species_ != dg::pig_config;
+    for (auto& [label, pig] : stomachLabels_) {
+        // A column head keeps its two lines.
+        const QString text = pig == "Stomach" && chicken ? QString("Crop and\ngizzard")
+                                                          : QString::fromStdString(dg::for_species(pig.toStdString(), chicken));
+        if (label->text() != text) label->setText(text);
+    }
 }
 
 bool TDigest::projectModified() const {
@@ -253,7 +261,7 @@ void TDigest::panelEdited(Panel p, int tag) {
         case dg::ChangeRule::plain: apply->setEnabled(dg::plain_panel_complete(t, p)); break;
         case dg::ChangeRule::feed: {
             dg::EditTexts shown = t;
-            shown[69] = dg::FeedResBeirColor(t, sep_).text;
+            shown[69] = dg::FeedResBeirColor(t, sep_).shown;
             const QSignalBlocker b(edits_[69]);
             edits_[69]->setText(QString::fromStdString(shown[69]));
             apply->setEnabled(dg::feed_panel_applicable(t));
@@ -280,7 +288,8 @@ void TDigest::panelEdited(Panel p, int tag) {
 
 void TDigest::showRefusal(Panel p) {
     const bool refused = !applyButton(p)->isEnabled();
-    const dg::ApplyRefusal r = refused ? dg::apply_refusal(p, texts(), sep_) : dg::ApplyRefusal{};
+    const dg::ApplyRefusal r =
+        refused ? dg::apply_refusal(p, texts(), sep_, species_ != dg::pig_config) : dg::ApplyRefusal{};
     for (int n : dg::panel_file_edits(p)) {
         const bool blocks = std::find(r.edits.begin(), r.edits.end(), n) != r.edits.end();
         edits_[static_cast<std::size_t>(n)]->setRedFrame(blocks);
@@ -396,6 +405,16 @@ void TDigest::setMark(int tag, bool on) {
 void TDigest::clearMarks() {
     ZoldJel_.clear();
     for (int n = 1; n <= dg::control_count; ++n) colourEdit(n);
+    showMarkNote(QString());
+}
+
+void TDigest::showMarkNote(const QString& note, Panel p) {
+    for (int i = 0; i < dg::panel_count; ++i) {
+        QLabel* line = markNotes_[static_cast<std::size_t>(i)];
+        const bool here = !note.isEmpty() && static_cast<Panel>(i) == p;
+        line->setText(here ? note : QString());
+        line->setVisible(here);
+    }
 }
 
 bool TDigest::eventFilter(QObject* watched, QEvent* e) {
@@ -425,19 +444,20 @@ bool TDigest::eventFilter(QObject* watched, QEvent* e) {
 void TDigest::EditOM1RClick(int tag) {
     if (!dg::control_param(tag).markable) return;
     endContinuousMode();
+    showMarkNote(QString());
     if (ZoldJel_[tag]) {
         setMark(tag, false);
     } else {
         // At most one of the tract shares, one of the two section shares and
-        // one feed fraction.
-        if (tag == 78) setMark(79, false);
-        if (tag == 79) setMark(78, false);
-        if (tag == 76) setMark(77, false), setMark(80, false);
-        if (tag == 77) setMark(76, false), setMark(80, false);
-        if (tag == 80) setMark(76, false), setMark(77, false);
-        if (tag >= 56 && tag <= 69)
-            for (int n = 56; n <= 69; ++n) setMark(n, false);
+        // one feed fraction: the note beside the marks says which mark went.
+        std::vector<int> cleared;
+        for (int n : dg::marks_excluded_by(tag)) {
+            if (ZoldJel_[n]) cleared.push_back(n);
+            setMark(n, false);
+        }
         setMark(tag, true);
+        showMarkNote(QString::fromStdString(dg::mark_note(tag, cleared, species_ != dg::pig_config)),
+                     dg::control_param(tag).panel);
     }
     DigTablaLetre();
     inTrInit_ = false;
@@ -522,7 +542,8 @@ void TDigest::rebuildRows() {
         const QSignalBlocker b(t);
         t->clear();
         for (const auto& row : dg::result_rows(k)) {
-            auto* item = new QTreeWidgetItem(t, QStringList{qs(row.label)});
+            const std::string label = dg::for_species(row.label, species_ != dg::pig_config);
+            auto* item = new QTreeWidgetItem(t, QStringList{QString::fromStdString(label)});
             for (int c = 0; c < 5; ++c) item->setTextAlignment(c, Qt::AlignCenter);
         }
     }
@@ -588,6 +609,16 @@ void TDigest::abra_hydr(int pSer, const std::array<dg::ChartSlice, 4>& slices) {
         c->setActive(line, true);
         if (pSer != 3) c->setActive(series_[static_cast<std::size_t>(k)][4], false);
     }
+    followDefaultLine();
+}
+
+void TDigest::followDefaultLine() {
+    for (std::size_t k = 0; k < 4; ++k) {
+        ui::Chart* c = charts_[k];
+        QLineSeries* line = series_[k][1];
+        c->setPoints(defaultOnTop_[k], line->points());
+        c->setActive(defaultOnTop_[k], c->isActive(line));
+    }
 }
 
 void TDigest::showLegendEntries(bool fourRuns) {
@@ -633,6 +664,7 @@ void TDigest::clearRunLine(int s) {
         charts_[static_cast<std::size_t>(k)]->clear(line);
         charts_[static_cast<std::size_t>(k)]->setActive(line, false);
     }
+    followDefaultLine();
 }
 
 // ---------------------------------------------------------------- continuous mode
@@ -718,14 +750,18 @@ void TDigest::drawContinuousMode() {
         for (std::size_t s = 0; s < 4; ++s) charts_[k]->setActive(series_[k][s], false);
         charts_[k]->setActive(series_[k][4], true);
     }
+    followDefaultLine();
     showLegendEntries(false);
     continuousRun();
 }
 
 QString TDigest::continuousLegend() const {
+    // The slider's change from the default as the strip shows it: none
+    // (100.0 %) is the default run.
     const double percent = (hydr_rate_mult_ - 1) * 100;
-    return QString("default ") + (percent >= 0 ? "+" : "") +
-           QString::fromStdString(format_float("%.1f", percent, sep_)) + "%";
+    const QString change = QString::fromStdString(format_float("%.1f", std::fabs(percent), sep_));
+    if (change == QString("0") + QChar(sep_) + "0") return "default";
+    return QString("default ") + (percent >= 0 ? "+" : "-") + change + "%";
 }
 
 void TDigest::continuousRun() {
@@ -773,9 +809,14 @@ void TDigest::Plots1Click() {
 
 // ---------------------------------------------------------------- projects
 
+QString TDigest::dialogFolder() const {
+    if (!projectFname_.isEmpty()) return QFileInfo(projectFname_).absolutePath();
+    return QString::fromStdString(folder_.string());
+}
+
 QString TDigest::chooseFile(const QString& title, const QString& filter, const QString& suffix, bool save) {
     if (fileChooser_) return fileChooser_(title, filter, save);
-    QFileDialog dlg(this, title, QString::fromStdString(folder_.string()), filter);
+    QFileDialog dlg(this, title, dialogFolder(), filter);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) dlg.setDefaultSuffix(suffix);
     if (!save) dlg.setFileMode(QFileDialog::ExistingFile);
@@ -822,6 +863,7 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
     if (p.selector >= 0 && p.selector <= 7) panel(by_item[p.selector])->show();
     // The marks are the state; the colours follow them.
     for (int n = 1; n <= dg::control_count; ++n) setMark(n, p.marks[n]);
+    showMarkNote(QString());
     for (int k = 0; k < 4; ++k) {
         const QSignalBlocker b(mu_[static_cast<std::size_t>(k)]);
         mu_[static_cast<std::size_t>(k)]->setText(
@@ -898,7 +940,9 @@ void TDigest::Openproject1Click() {
 void TDigest::Saveprojectas1Click() { saveAs(); }
 
 bool TDigest::saveAs() {
-    if (description_.isEmpty()) Digestibilityprojectdescription1Click();
+    // A project without a description asks for one first; cancelling that
+    // question (Escape) cancels the save.
+    if (description_.isEmpty() && !describe()) return false;
     const QString file = chooseFile("Save project as", "Kornelvane digestion project (*.prj)", "prj", true);
     if (file.isEmpty()) return false;
     if (!saveProject(file)) return false;
@@ -921,7 +965,8 @@ void TDigest::Saveoutputvariables1Click() {
         return;
     }
     try {
-        dg::write_timeseries(file.toStdString(), engine_->series(), engine_->last_run_species() == "chicken", sep_);
+        dg::write_timeseries(file.toStdString(), engine_->series(), engine_->run_values(),
+                             engine_->last_run_species() == "chicken", sep_);
     } catch (const std::exception& e) {
         ui::reportSaveFailure(this, e);
     }
@@ -939,12 +984,15 @@ void TDigest::sampleProject(int k) {
     markSaved(QString());  // an untouched sample loses nothing when closed
 }
 
-void TDigest::Digestibilityprojectdescription1Click() {
+void TDigest::Digestibilityprojectdescription1Click() { describe(); }
+
+bool TDigest::describe() {
     TDigDescrF dlg(this, description_);
-    if (runDialog(dlg) != QDialog::Accepted) return;
+    if (runDialog(dlg) != QDialog::Accepted) return false;
     description_ = dlg.Udescription();
     descrLines_ = dlg.nLines();
     updateModified();
+    return true;
 }
 
 void TDigest::Diagramofthedigestivemodel1Click() {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/plan.h"
 #include "app/store.h"
@@ -95,6 +97,9 @@ public:
     // dialog, the diagram window) and returns its result.
     using DialogRunner = std::function<int(QDialog&)>;
     void setDialogRunner(DialogRunner r) { dialogRunner_ = std::move(r); }
+    // The folder the file dialogs open in: the current project's, or the
+    // working folder while the project has no file.
+    QString dialogFolder() const;
 
     // ---- state and controls, for tests
     kv::digestion::DigestionEngine& engine() { return *engine_; }
@@ -117,6 +122,9 @@ public:
     // (hidden while it is enabled); the same under the multipliers.
     QLabel* refusalLine(Panel p) const { return refusal_.at(static_cast<std::size_t>(p)); }
     QLabel* multiplierRefusalLine() const { return muRefusal_; }
+    // The note of a panel that says which mark a new mark cleared (hidden
+    // while there is none).
+    QLabel* markNote(Panel p) const { return markNotes_.at(static_cast<std::size_t>(p)); }
     QComboBox* selector() const { return ComboBoxcONTROLpARAMETER; }
     QRadioButton* chickenButton() const { return RadioButtonChicken; }
     QRadioButton* pigButton() const { return RadioButtonPig; }
@@ -175,6 +183,8 @@ private:
     void showMultiplierRefusal();
     void setMark(int tag, bool on);
     void clearMarks();
+    // The note beside the marks of panel p (none: every note hidden).
+    void showMarkNote(const QString& note, Panel p = Panel::MRT);
     void setDefaultMultipliers();
     bool VanZold() const { return ZoldJel_.any(); }
     void showPanel(int selectorItem);
@@ -189,6 +199,8 @@ private:
     void digestibility_output(int col, const kv::digestion::TableValues& v);
     void abra_hydr(int pSer, const std::array<kv::digestion::ChartSlice, 4>& slices);
     void clearRunLine(int s);
+    // The copy of the default line drawn on top follows the default line.
+    void followDefaultLine();
     // Legend entries: one per distinct run of the analysis just drawn (the
     // default alone after a single run), or the continuous line alone.
     void showLegendEntries(bool fourRuns);
@@ -216,6 +228,8 @@ private:
     int runDialog(QDialog& d);
     // The title: the module, the species, then `suffix` (the project).
     void setCaption(const QString& suffix);
+    // The title and the labels that name the compartment before the small
+    // intestine (stomach, or crop and gizzard) follow the species.
     void refreshTitle();
     // The current state becomes the saved one; `file` holds it ("" for a
     // new project or a sample, which have no file yet).
@@ -226,6 +240,8 @@ private:
     // the user cancelled (or the save failed), and the command must not go on.
     bool mayDiscardProject(const QString& before);
     bool saveAs();
+    // The description dialog; false when it was cancelled.
+    bool describe();
 
     kv::Store& store_;
     std::filesystem::path folder_;
@@ -263,6 +279,7 @@ private:
     std::array<QPushButton*, kv::digestion::panel_count> apply_{};
     std::array<QPushButton*, kv::digestion::panel_count> reset_{};
     std::array<QLabel*, kv::digestion::panel_count> refusal_{};
+    std::array<QLabel*, kv::digestion::panel_count> markNotes_{};
     QLabel* muRefusal_ = nullptr;
     std::array<ui::FilteredEdit*, kv::digestion::control_count + 1> edits_{};
     std::array<ui::FilteredEdit*, 4> mu_{};
@@ -283,6 +300,10 @@ private:
     std::array<QString, 4> chartCaptions_;
     // Series 1..5 of each chart (index 0..4).
     std::array<std::array<QLineSeries*, 5>, 4> series_{};
+    // Labels that name the stomach, with their text for the pig.
+    std::vector<std::pair<QLabel*, QString>> stomachLabels_;
+    // The default run's line once more, drawn over the others.
+    std::array<QLineSeries*, 4> defaultOnTop_{};
 };
 
 }  // namespace kv::gui

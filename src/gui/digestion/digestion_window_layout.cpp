@@ -65,6 +65,12 @@ std::vector<QString> headings(dg::Panel p) {
     }
 }
 
+constexpr const char* transit_note =
+    "Mean residence times, in minutes, of the undigestible dry matter over the last simulated day. Those of the "
+    "stomach and of the first section of the small intestine are their shares of the mean retention time; the "
+    "delay at the end of the small intestine and the fill of the large intestine make the others longer or "
+    "shorter than their shares (see the user guide).";
+
 bool multiColumn(dg::Panel p) {
     return p == dg::Panel::Hydrolysis || p == dg::Panel::Fermentation || p == dg::Panel::Absorption ||
            p == dg::Panel::Absorption2;
@@ -108,6 +114,7 @@ QWidget* TDigest::buildPanel(Panel p) {
         for (std::size_t c = 0; c < cols.size(); ++c) {
             auto* head = new QLabel(columnHead(cols[c]));
             head->setAlignment(Qt::AlignCenter);
+            if (cols[c] == dg::Column::Stomach) stomachLabels_.push_back({head, "Stomach"});
             grid->addWidget(head, 0, static_cast<int>(c) + 1);
         }
         for (std::size_t r = 0; r < rows.size(); ++r) grid->addWidget(new QLabel(rows[r]), static_cast<int>(r) + 1, 0);
@@ -122,13 +129,23 @@ QWidget* TDigest::buildPanel(Panel p) {
         int row = 0;
         for (int n : tags) {
             const auto& c = dg::control_param(n);
-            grid->addWidget(new QLabel(QString::fromUtf8(c.label.data(), static_cast<int>(c.label.size()))), row, 0);
+            auto* label = new QLabel(QString::fromUtf8(c.label.data(), static_cast<int>(c.label.size())));
+            if (label->text().contains("Stomach")) stomachLabels_.push_back({label, label->text()});
+            grid->addWidget(label, row, 0);
             grid->addWidget(edits_[static_cast<std::size_t>(n)], row, 1);
             ++row;
         }
     }
     grid->setColumnStretch(0, 1);
     v->addLayout(grid);
+    // Says which mark a new mark cleared, under the marks.
+    const auto i0 = static_cast<std::size_t>(p);
+    markNotes_[i0] = new QLabel;
+    markNotes_[i0]->setObjectName(QString::fromUtf8(dg::panel_name(p).data(), static_cast<int>(dg::panel_name(p).size())) +
+                                  "MarkNote");
+    markNotes_[i0]->setWordWrap(true);
+    markNotes_[i0]->hide();
+    v->addWidget(markNotes_[i0]);
 
     auto* buttons = new QHBoxLayout;
     const auto i = static_cast<std::size_t>(p);
@@ -178,10 +195,15 @@ QWidget* TDigest::buildCharts() {
         c->setObjectName(names[k]);
         c->setBottomAxisTitle("time [min]");
         c->setMinimumSize(320, 240);
-        // Added in the order 1, 3, 4, 5, 2: the default run is drawn last, on top.
-        for (int s : {0, 2, 3, 4, 1})
+        // The legend lists the series in the order they are added: the
+        // default run first, then the runs of multipliers 1, 3 and 4, then
+        // the continuous run. A copy of the default line without a legend
+        // entry, added last, draws it on top of the others.
+        for (int s : {1, 0, 2, 3, 4})
             series_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)] =
                 c->addLineSeries(QString(), colours[s], widths[s]);
+        defaultOnTop_[static_cast<std::size_t>(k)] = c->addLineSeries(QString(), colours[1], widths[1]);
+        c->setLegendEntryVisible(defaultOnTop_[static_cast<std::size_t>(k)], false);
         c->hideAll();
         c->setLegendDock(ui::Chart::LegendDock::Below);  // a legend that finds no free corner keeps the plot wide
         // The title is fitted to the chart's width, and again when a legend
@@ -221,7 +243,17 @@ QWidget* TDigest::buildResults() {
         bars_[static_cast<std::size_t>(k - 1)] = bars->addBarSeries(QString());
         bars->setLegendEntryVisible(bars_[static_cast<std::size_t>(k - 1)], false);
         barCharts_[static_cast<std::size_t>(k - 1)] = bars;
+        bars->setLeftAxisTitle(k == dg::result_table_count ? "Transit time (min)" : "Digestibility (fraction)");
         tv->addWidget(list, 1);
+        if (k == dg::result_table_count) {
+            // What the transit times are, and why they are not the shares
+            // of the retention time set in the MRT panel.
+            auto* note = new QLabel(QString::fromUtf8(transit_note));
+            note->setObjectName("TransitNote");
+            note->setWordWrap(true);
+            stomachLabels_.push_back({note, note->text()});
+            tv->addWidget(note);
+        }
         tv->addWidget(bars, 1);
         const auto caption = dg::result_tab_caption(k);
         PageControlDig->addTab(tab, QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));

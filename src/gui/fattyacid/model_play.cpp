@@ -98,6 +98,7 @@ void TModelPlay::initialise(bool refresh) {
     showSliders();
     if (session_->pig_count() > 0) ID_Grid->setRow(1);
     if (ID_Grid->Row() > 0 && !BiphaseMessage()) selection(ID_Grid->Row());
+    SwitchMessage();
 }
 
 void TModelPlay::fillGrid() {
@@ -122,6 +123,11 @@ bool TModelPlay::BiphaseMessage() {
     return true;
 }
 
+void TModelPlay::SwitchMessage() {
+    const std::string note = session_->switch_note();
+    if (!note.empty()) MyMessageDlg(qs(note), mtWarning, {mbOK}, {"OK"}, QString(), this);
+}
+
 // The selection steps: mark the row, set the sliders from the plan's second
 // feed, run and redraw.
 void TModelPlay::selection(int r) {
@@ -135,7 +141,13 @@ void TModelPlay::selection(int r) {
     });
 }
 
+// A plan that shows nothing (no switch, or a switch no pig reaches) is told
+// once, when it is chosen; choosing it again while it is the plan changes
+// nothing, and a pig clicked or Reset under it only shows the note over the
+// charts.
 void TModelPlay::ComboBoxFeedSequenceClick() {
+    const int index = ComboBoxFeedSequence->currentIndex();
+    if (index == session_->FeedSequence() && (!session_->biphase() || !session_->switch_note().empty())) return;
     bool chosen = false;
     safely([&] {
         session_->choose_plan(ComboBoxFeedSequence->currentIndex());
@@ -148,17 +160,18 @@ void TModelPlay::ComboBoxFeedSequenceClick() {
     if (!chosen || session_->FeedSequence() == 0) return;
     const int r = ID_Grid->Row();
     if (r > 0 && !BiphaseMessage()) selection(r);
+    SwitchMessage();
 }
 
 void TModelPlay::ID_GridMouseUp() {
     const int r = ID_Grid->Row();
-    if (r > 0 && !BiphaseMessage()) selection(r);
+    if (r > 0 && session_->biphase()) selection(r);
 }
 
 void TModelPlay::ButtonRefreshClick() { initialise(true); }
 
 void TModelPlay::ButtonResetClick() {
-    if (BiphaseMessage()) return;
+    if (!session_->biphase()) return;
     safely([&] {
         session_->reset();
         showSliders();
@@ -230,6 +243,10 @@ void TModelPlay::Savethesimulatedvalues1Click() {
         return;
     }
     if (BiphaseMessage()) return;
+    if (const std::string note = session_->switch_note(); !note.empty()) {
+        const QString ask = qs(note) + "\n\nThe fatty-acid columns of the file would hold 0 on every day. Save it anyway?";
+        if (MyMessageDlg(ask, mtConfirmation, {mbYes, mbNo}, {"Yes", "No"}, QString(), this) != mrYes) return;
+    }
     const QString path = ui::chooseSaveFile(this, Savethesimulatedvalues1->text(), "*.csv", true);
     if (path.isEmpty()) return;
     raise();

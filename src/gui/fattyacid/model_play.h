@@ -88,6 +88,8 @@ private:
     void fillGrid();
     void selection(int r);
     bool BiphaseMessage();
+    // Says that no listed pig reaches the chosen plan's switch, if so.
+    void SwitchMessage();
     void showSliders();
 
     Store& store_;

@@ -531,8 +531,11 @@ bool TFeedComposition::BitBtnSaveClick() {
     if (refusedAsPartial()) return false;
     // Every edit is converted and checked before the table changes.
     feed_type feed;
+    // The feed the form was loaded or cloned from: what the form did not
+    // change is saved as it was read.
+    const feed_type* loaded = utFelt >= 1 && utFelt <= store_.feed_size ? &store_.feedT[utFelt] : nullptr;
     try {
-        feed = feed_from_form(currentForm(), decimalSeparator());
+        feed = feed_from_form(currentForm(), decimalSeparator(), loaded);
     } catch (const FeedFormError& e) {
         warn(QString::fromStdString(e.what()));
         QWidget* bad = control(e.edit_name);
@@ -582,16 +585,16 @@ void TFeedComposition::BitBtnDeleteClick() {
     const int k = utFelt;
     if (newComposition || !(k > builtin_feed_count && k <= store_.feed_size)) return;
     if (refusedAsPartial()) return;
-    bool used = false;
+    std::string used;
     try {
-        used = FeedUsed(store_, files(), k);
+        used = feed_used_reason(store_, files(), k);
     } catch (const Error& e) {
         warn(QStringLiteral("The feed sequence plan file cannot be read, so the feed composition is not deleted.\r\n") +
              QString::fromStdString(e.what()));
         return;
     }
-    if (used) {
-        warn(QString::fromStdString(std::string(feed_used_message)));
+    if (!used.empty()) {
+        warn(qs(used));
         return;
     }
     if (MyMessageDlg(QString::fromStdString(std::string(feed_delete_question)), mtWarning, {mbYes, mbNo},

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 
 #include "feeds/feed_editing.h"
 #include "feeds/plan_file.h"
@@ -160,11 +162,15 @@ void TFeedSequence::buildControls() {
     planLayout->addLayout(grid);
 
     SaveRefusal = new ui::RefusalLine(BitBtnSave);
+    DeleteRefusal = new ui::RefusalLine(BitBtnCancel);
+    auto* reasons = new QVBoxLayout;
+    reasons->addWidget(SaveRefusal);
+    reasons->addWidget(DeleteRefusal);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtnNew);
     buttons->addWidget(BitBtnSave);
     buttons->addWidget(BitBtnCancel);
-    buttons->addWidget(SaveRefusal, 100);
+    buttons->addLayout(reasons, 100);
     buttons->addStretch(1);  // keeps the buttons compact while the line is hidden
 
     auto* top = new QVBoxLayout(this);
@@ -217,6 +223,37 @@ PlanForm TFeedSequence::currentForm() const {
 
 bool TFeedSequence::readOnly() const { return readFailed_ || store_.feed_table_partial; }
 
+bool TFeedSequence::planEditable() const {
+    return !readOnly() && (newPlan || selectedSeq > builtin_plan_count);
+}
+
+void TFeedSequence::setPlanControlsEnabled(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxFeed1, ComboBoxFeed2, ComboBoxFeed3, ComboBoxCondition,
+                                                      ComboBoxCondition3, EditValue, EditValue3})
+        w->setEnabled(on);
+}
+
+namespace {
+
+QString builtInPlans() { return QStringLiteral("Plans #1 to #%1 are built in").arg(builtin_plan_count); }
+
+}  // namespace
+
+void TFeedSequence::refreshDeleteButton() {
+    if (readOnly()) {
+        // The line beside Save says that the plans are only shown.
+        DeleteRefusal->clear();
+        BitBtnCancel->setEnabled(false);
+    } else if (selectedSeq < 1 || selectedSeq > store_.sequence_size) {
+        DeleteRefusal->refuse(QStringLiteral("\"Delete plan\" waits for a plan of your own to be selected in the list."));
+    } else if (selectedSeq <= builtin_plan_count) {
+        DeleteRefusal->refuse(builtInPlans() + QStringLiteral(": they cannot be deleted."));
+    } else {
+        DeleteRefusal->clear();
+        BitBtnCancel->setEnabled(true);
+    }
+}
+
 void TFeedSequence::refreshSaveButton() {
     if (readOnly()) {
         SaveRefusal->refuse(store_.feed_table_partial
@@ -227,6 +264,12 @@ void TFeedSequence::refreshSaveButton() {
     if (collapsed()) {
         SaveRefusal->clear();
         BitBtnSave->setEnabled(false);
+        return;
+    }
+    if (!planEditable()) {
+        SaveRefusal->refuse(builtInPlans() +
+                            QStringLiteral(" and read-only: they can be looked at and chosen in the tools, not changed. "
+                                           "\"New\" starts a plan of your own."));
         return;
     }
     if (!pending_ && !newPlan) {
@@ -301,7 +344,7 @@ void TFeedSequence::readFeedSequenceFile() {
     store_.sequence_size = n;
     for (int i = 1; i <= n; ++i) addListRow(i);
     BitBtnNew->setEnabled(!readOnly());
-    BitBtnCancel->setEnabled(!readOnly());
+    refreshDeleteButton();
 }
 
 void TFeedSequence::addListRow(int n) {
@@ -367,8 +410,12 @@ void TFeedSequence::modositasraFeltolt(int pN) {
     PanelEditName->setEnabled(false);
     newPlan = false;
     pending_ = false;
+    // A built-in plan (or any plan while the plans are read-only) is only
+    // shown: its controls cannot be changed.
+    setPlanControlsEnabled(planEditable());
     setCollapsed(false);
     refreshSaveButton();
+    refreshDeleteButton();
 }
 
 // ---------------------------------------------------------------------------
@@ -391,6 +438,7 @@ void TFeedSequence::BitBtnNewClick() {
     SetUnitLabel();
     newPlan = true;
     pending_ = false;
+    setPlanControlsEnabled(true);
     setCollapsed(false);
     // What the new plan lacks shows at once.
     refreshSaveButton();
@@ -399,6 +447,7 @@ void TFeedSequence::BitBtnNewClick() {
     ListViewFSP->blockSignals(true);
     ListViewFSP->clearSelection();
     ListViewFSP->blockSignals(false);
+    refreshDeleteButton();
     EditName->setFocus();
 }
 
@@ -436,6 +485,7 @@ bool TFeedSequence::BitBtnSaveClick() {
         pending_ = false;
         setCollapsed(true);
         refreshSaveButton();
+        refreshDeleteButton();
         return false;
     }
     if (!savePlans(*next, size)) return false;
@@ -453,6 +503,7 @@ bool TFeedSequence::BitBtnSaveClick() {
     pending_ = false;
     setCollapsed(true);
     refreshSaveButton();
+    refreshDeleteButton();
     return true;
 }
 
@@ -471,11 +522,27 @@ void TFeedSequence::BitBtnCancelClick() {
     if (delete_plan(*next, size, k) != PlanEdit::done) return;
     if (!savePlans(*next, size)) return;
     forget_deleted_plan(store_, k);
-    selectedSeq = -1;
     pending_ = false;
+    // The plan that took the deleted one's place (or, after the last, the
+    // one before it) is selected and shown.
     ListViewFSP->blockSignals(true);
     readFeedSequenceFile();
+    const int shown = std::min(k, store_.sequence_size);
+    if (shown >= 1) {
+        QTreeWidgetItem* item = ListViewFSP->topLevelItem(shown - 1);
+        ListViewFSP->setCurrentItem(item);
+        item->setSelected(true);
+        selectedID = item->text(0);
+    }
     ListViewFSP->blockSignals(false);
+    selectedSeq = shown >= 1 ? shown : -1;
+    if (shown >= 1) {
+        modositasraFeltolt(shown);
+    } else {
+        setCollapsed(true);
+        refreshSaveButton();
+        refreshDeleteButton();
+    }
 }
 
 void TFeedSequence::feedTableChanged(int deletedFeed) {
@@ -494,6 +561,7 @@ void TFeedSequence::feedTableChanged(int deletedFeed) {
     LabelUnit->setText(unit);
     LabelUnit3->setText(unit3);
     refreshSaveButton();
+    refreshDeleteButton();
 }
 
 QString TFeedSequence::whyNotSavable() const {

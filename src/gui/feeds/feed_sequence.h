@@ -78,6 +78,8 @@ public:
     // Beside Save: why the plan as shown cannot be saved.
     ui::RefusalLine* SaveRefusal = nullptr;
     QPushButton* BitBtnCancel = nullptr;
+    // Beside "Delete plan": why it waits (no plan selected, a built-in plan).
+    ui::RefusalLine* DeleteRefusal = nullptr;
 
     // ---- state ---------------------------------------------------------------
     int selectedSeq = -1;  // plan shown, -1 none
@@ -104,6 +106,14 @@ private:
     // control marked), that nothing has been changed yet, or that the plans
     // are read-only. Without a plan shown Save is hidden.
     void refreshSaveButton();
+    // "Delete plan" works on a plan of the user selected in the list;
+    // otherwise the line beside it says why.
+    void refreshDeleteButton();
+    // The plan shown can be changed: not a built-in plan, and the plans
+    // are not read-only as a whole. Its diet, condition and value controls
+    // follow.
+    bool planEditable() const;
+    void setPlanControlsEnabled(bool on);
     // Writes the plans; on failure tells the user and returns false.
     bool savePlans(const PlanTable& plans, int size);
     std::filesystem::path plansFile() const;

@@ -156,6 +156,19 @@ void FittingWindow::FormActivate() {
         FlagGuard g(inEditInit_);
         int idx = 0;
         safely([&] { idx = eng_->LoadFromIniFeedSq(); });
+        // Fits in the table hold under the plan they were made under: that
+        // plan is chosen, whatever was remembered; fits of a plan the list no
+        // longer holds (or of several plans) leave no plan chosen.
+        if (const std::optional<int> fitted = eng_->plan_of_fits()) {
+            idx = *fitted > 0 && *fitted <= store_.sequence_size ? *fitted : -1;
+            if (idx < 0) {
+                LabelEstimAll->setText(QString("The fits in the table were made under %1: choose a plan to go on "
+                                               "(you are asked before they are cleared).")
+                                           .arg(*fitted == -1 ? "different feed sequence plans"
+                                                              : "a feed sequence plan that the list no longer holds"));
+                LabelEstimAll->setVisible(true);
+            }
+        }
         ComboBoxFeedSequence->setCurrentIndex(idx >= 0 && idx < ComboBoxFeedSequence->count() ? idx : -1);
     }
     eng_->FeedSequence = std::max(ComboBoxFeedSequence->currentIndex(), 0);
@@ -225,10 +238,32 @@ void FittingWindow::showGridRow(int r) {
 
 // ---------------------------------------------------------------- plan and selection
 
+// The table holds fits of the chosen plan only: choosing another plan while
+// it holds fits made under another one asks first, and clears those fits or
+// keeps the plan in use. The item "Select a feed sequence plan" chooses
+// nothing, so the list goes back to the plan in use: the window never works
+// under a plan it does not show.
 void FittingWindow::ComboBoxFeedSequenceClick() {
     if (running_) return;
     const int idx = ComboBoxFeedSequence->currentIndex();
-    if (idx <= 0) return;
+    if (idx <= 0) {
+        showPlanInUse();
+        return;
+    }
+    const std::string question = eng_->plan_change_question(idx);
+    if (!question.empty()) {
+        const int answer = MyMessageDlg(qs(question), mtConfirmation, {mbYes, mbCancel}, {"Clear the fits", "Cancel"},
+                                        "Fits of another plan", this);
+        if (answer != mrYes) {
+            showPlanInUse();
+            return;
+        }
+        eng_->clear_fits_of_other_plans(idx);
+        for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
+        LabelEstimAll->setText(listingNote_);
+        LabelEstimAll->setToolTip(listingNote_);
+        LabelEstimAll->setVisible(!listingNote_.isEmpty());
+    }
     enableForm(true);
     safely([&] {
         pushEdits();
@@ -243,6 +278,14 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         pullSliders();
         eng_->SaveToIniFeedSq();
     });
+}
+
+void FittingWindow::showPlanInUse() {
+    ComboBoxFeedSequence->setCurrentIndex(eng_->FeedSequence > 0 ? eng_->FeedSequence : 0);
+}
+
+bool FittingWindow::planShown() const {
+    return eng_->FeedSequence > 0 && ComboBoxFeedSequence->currentIndex() == eng_->FeedSequence;
 }
 
 void FittingWindow::ID_GridMouseUp() {
@@ -330,7 +373,22 @@ void FittingWindow::ButtonResetClick() {
         pushEdits();
         eng_->ButtonResetClick();
         pullSliders();
+        showSliderSimulation();
     });
+}
+
+// After the slider values were set by the program (a reset, a fit, a fit
+// that failed), the chart and the residual boxes show the simulation of
+// those values, for the animal they belong to (a reset may have made row 1
+// current): nothing of an earlier simulation stays on screen.
+void FittingWindow::showSliderSimulation() {
+    const int r = ID_Grid->Row();
+    if (r <= 0) return;
+    if (selectedRow_ != r) {
+        selectedRow_ = r;
+        ID_Grid->setPaintedCell(1, r);
+    }
+    TrackSim();
 }
 
 // ---------------------------------------------------------------- limit rules
@@ -344,6 +402,7 @@ void FittingWindow::limitExit(int k, char kind) {
         pullEdits();
         eng_->ButtonResetClick();
         pullSliders();
+        showSliderSimulation();
         // A corrected value is told at once, before any estimation uses it.
         if (!note.empty())
             report(qs(note) + "\r\n\r\nType the limits again if that is not what you meant.", "Limits corrected");
@@ -381,7 +440,7 @@ bool FittingWindow::limitTextsRead(int k, char kind) {
 // ---------------------------------------------------------------- estimation
 
 void FittingWindow::singleEstimation(bool bTrack) {
-    if (running_) return;
+    if (running_ || !planShown()) return;
     const int r = ID_Grid->Row();
     if (r <= 0) return;
     safely([&] {
@@ -397,6 +456,11 @@ void FittingWindow::singleEstimation(bool bTrack) {
         } catch (...) {
             // A fit stopped by an error shows the start values, never half a result.
             pullSliders();
+            try {
+                showSliderSimulation();
+            } catch (...) {
+                // The error that stopped the fit is the one to tell.
+            }
             throw;
         }
         if (!fit) return;
@@ -405,10 +469,9 @@ void FittingWindow::singleEstimation(bool bTrack) {
             pullSliders();
             pullResiduals(eng_->current_row, false, true);
         } else {
+            // The sliders hold the last attempt, drawn as any slider values.
             pullSliders();
-            clearResidualEdits();
-            simShown_ = false;
-            AbraClick();
+            showSliderSimulation();
             // A fit whose every start ends where Precocity and meanPD act on
             // nothing also says so.
             report(qs(fitting::not_converged_message) +
@@ -422,7 +485,7 @@ void FittingWindow::ButtonPEstimClick() { singleEstimation(false); }
 void FittingWindow::Button1Click() { singleEstimation(true); }
 
 void FittingWindow::ButtonEstimAllClick() {
-    if (running_) return;
+    if (running_ || !planShown()) return;
     safely([&] {
         pushEdits();
         fitting::EstimateAllAnswer answer = fitting::EstimateAllAnswer::Overwrite;
@@ -460,35 +523,37 @@ void FittingWindow::ButtonEstimAllClick() {
         running_ = false;
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
-        // Animals refused for too few records are named apart from those
-        // whose fit did not converge.
-        const QString tooFew =
-            summary.too_few_records == 0
-                ? QString()
-                : QString(", %1 with fewer than %2 records").arg(summary.too_few_records).arg(fitting::min_records_for_estimation);
+        // The animals not fitted are named with why, as those the listing
+        // left out: the first few in the status line, all in the notices.
+        const QString notFitted = qs(fitting::not_fitted_note(summary));
         LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s%5%6")
                                    .arg(summary.succeeded)
                                    .arg(summary.planned)
                                    .arg(summary.cancelled ? " (cancelled)" : "")
                                    .arg(qs(format_float("%.1f", lastRunSeconds_, sep_)))
-                                   .arg(tooFew)
+                                   .arg(notFitted.isEmpty() ? QString() : ", " + notFitted)
                                    .arg(listingNote_.isEmpty() ? QString() : " - " + listingNote_));
+        LabelEstimAll->setToolTip(LabelEstimAll->text());
+        const std::vector<std::string> notices = fitting::not_fitted_notices(summary, Animal_fname_);
+        if (onNotices && !notices.empty()) onNotices(notices);
         setInputLocked(false);
         if (closePending_) {
             close();
             return;
         }
-        // The engine's current row is the last stored animal, simulated with its fit.
+        // The engine's current row is the last stored animal, with its
+        // records read; it is shown with the values of the reset: its fit, or
+        // the initial values when its fit failed.
         const int r = eng_->current_row;
         if (r > 0) {
             ID_Grid->setRow(r);
             recordsRow_ = r;
             selectedRow_ = r;
             ID_Grid->setPaintedCell(1, r);
-            pullResiduals(r, !eng_->ID_Grid.fitted(r), false);
         }
         eng_->ButtonResetClick();
         pullSliders();
+        showSliderSimulation();
     });
 }
 
@@ -530,12 +595,13 @@ void FittingWindow::drawPage(int page) {
         const char* expected;
         const char* simulated;
         const char* axis;
+        const char* perDay;  // the unit of a daily amount
     };
     static const PageText pages[] = {
-        {1, "Body Weight", "BW measured", "BW simulated", "Body weight"},
-        {2, "Cumulative Feed Intake", "CFI measured", "CFI simulated", "Cumulative feed intake"},
-        {3, "Daily Feed Intake", "DFI measured", "DFI simulated", "Daily feed intake"},
-        {7, "Body Weight and Cumulative Feed Intake", "BW measured", "BW simulated", ""},
+        {1, "Body Weight", "BW measured", "BW simulated", "Body weight", ""},
+        {2, "Cumulative Feed Intake", "CFI measured", "CFI simulated", "Cumulative feed intake", ""},
+        {3, "Daily Feed Intake", "DFI measured", "DFI simulated", "Daily feed intake", "/d"},
+        {7, "Body Weight and Cumulative Feed Intake", "BW measured", "BW simulated", "", ""},
     };
     const PageText* pt = nullptr;
     for (const auto& p : pages)
@@ -610,7 +676,7 @@ void FittingWindow::drawPage(int page) {
         Chart1->setLegendTextColour(Series24, QColor(0, 128, 0));
         Chart1->setLeftAxisTitle(sp_.massUnit);
     } else {
-        Chart1->setLeftAxisTitle(QString("%1 (%2)").arg(pt->axis, sp_.massUnit));
+        Chart1->setLeftAxisTitle(QString("%1 (%2%3)").arg(pt->axis, sp_.massUnit, pt->perDay));
     }
     Chart1->rescale();
 }

@@ -134,6 +134,9 @@ private:
     QWidget* buildLimitPanel();
     QWidget* buildSliderPanel();
     void enableForm(bool on);
+    void showPlanInUse();
+    bool planShown() const;
+    void showSliderSimulation();
     void setInputLocked(bool locked);
     void applyGridFromState();
     void fitGridWidth();

@@ -82,13 +82,23 @@ void TPerturb::FormActivate() {
     PageControl1->hide();
 
     ListViewID->clear();
+    // A pig whose days repeat or whose rows go back has no true count of
+    // missing days: its cell says so. A data set that cannot be read marks
+    // nothing here; choosing a pig tells why.
+    std::map<std::string, ::kv::perturbation::RecordOrder, std::less<>> orders;
+    try {
+        orders = analysis_->record_orders();
+    } catch (const std::exception&) {
+    }
     int position = 0;
     for (const QString& line : idList_) {
         const QStringList f = line.split(';');
-        const QString missing = qs(::kv::perturbation::missing_days_cell(f.value(3).toStdString()));
-        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), missing});
-        if (missing != f.value(3)) {
-            ListViewID->topLevelItem(ListViewID->topLevelItemCount() - 1)->setToolTip(4, ::kv::perturbation::repeated_day_hint);
+        const auto order = orders.find(f.value(0).toStdString());
+        const std::string cell = ::kv::perturbation::missing_days_cell(
+            f.value(3).toStdString(), order == orders.end() ? ::kv::perturbation::RecordOrder::rising : order->second);
+        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), qs(cell)});
+        if (const std::string hint = ::kv::perturbation::missing_days_hint(cell); !hint.empty()) {
+            ListViewID->topLevelItem(ListViewID->topLevelItemCount() - 1)->setToolTip(4, qs(hint));
             ListViewID->resizeColumnToContents(4);
         }
     }
@@ -124,7 +134,10 @@ void TPerturb::showChart2() {
     Chart3->hide();
 }
 
-void TPerturb::say(const QString& text) { MyMessageDlg(text, mtWarning, {mbOK}, {"OK"}, "", this); }
+void TPerturb::say(const QString& text) {
+    if (held_) held_->append(text);
+    else MyMessageDlg(text, mtWarning, {mbOK}, {"OK"}, "", this);
+}
 
 bool TPerturb::runStep(const std::function<bool()>& step) {
     try {
@@ -365,16 +378,23 @@ void TPerturb::ListViewResponseSelectItem(int row) {
     const int k = selectedStep_.mid(1).toInt(&ok);
     selectedStepI_ = ok ? k : 0;
     if (selectedStepI_ <= 0) return;
-    if (!runStep([&] { return analysis_->ResponseCalculation(k); })) {
+    // What the calculation says (a fit that did not converge) is shown once
+    // its values are in the row and on the charts.
+    QStringList said;
+    held_ = &said;
+    const bool calculated = runStep([&] { return analysis_->ResponseCalculation(k); });
+    held_ = nullptr;
+    if (calculated) {
+        const auto cells = analysis_->responseCells(k);
+        for (int c = 0; c < 4; ++c) item->setText(6 + c, qs(cells[static_cast<std::size_t>(c)]));
+        drawResponse();
+    } else {
         // No response of this row to show: the earlier one goes.
         Chart1->setActive(DFISeries5, false);
         Chart2->setActive(CfiSeries2, false);
         Chart3->hideAll();
-        return;
     }
-    const auto cells = analysis_->responseCells(k);
-    for (int c = 0; c < 4; ++c) item->setText(6 + c, qs(cells[static_cast<std::size_t>(c)]));
-    drawResponse();
+    for (const QString& m : said) say(m);
 }
 
 }  // namespace kv::gui::perturbation

@@ -129,6 +129,8 @@ private:
     QString selectedID_;
     QString selectedStep_;
     int selectedStepI_ = 0;
+    // While set, say() collects the messages here instead of showing them.
+    QStringList* held_ = nullptr;
 };
 
 }  // namespace kv::gui::perturbation

@@ -150,7 +150,7 @@ QWidget* TPerturb::buildTabs() {
                               {"Min.Day", 70},
                               {"Min.%", 60},
                               {"DFI% Left", 70},
-                              {"Adaptation", 70},
+                              {"Adaptation (%/%)", 70},
                               {"Start of Pert", 70},
                               {"End of Pert", 70}});
         else
@@ -177,6 +177,7 @@ QWidget* TPerturb::buildTabs() {
     // One height for every tab: the charts below stay in place while the
     // user walks from tab to tab.
     PageControl1->setFixedHeight(230);
+    PageControl1->hide();  // until a pig is chosen
     return PageControl1;
 }
 
@@ -226,6 +227,10 @@ QWidget* TPerturb::buildCharts() {
                         {LineSeries1, Qt::blue}, {LineSeries2, simCfi}})
         coloured(Chart3, s, c);
     Chart3->hideAll();
+    // Chart3 takes Chart2's place only when asked for: hidden from the
+    // start, so the first layout (which decides whether the window fits the
+    // screen) holds one chart on the left, not two.
+    Chart3->hide();
 
     // Chart2 and Chart3 share the left place; Chart1 is on the right.
     auto* split = new QSplitter(Qt::Horizontal, this);

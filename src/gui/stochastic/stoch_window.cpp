@@ -75,6 +75,12 @@ void warn(QWidget* parent, const QString& text, const QString& title) {
     MyMessageDlg(text, mtWarning, {mbOK}, {QStringLiteral("OK")}, title, parent);
 }
 
+// Selects `item` in a group where nothing is selected yet: the page's
+// default. A choice the user made stays.
+void selectDefault(ui::RadioGroup* group, int item) {
+    if (group->ItemIndex() < 0) group->setItemIndex(item);
+}
+
 }  // namespace
 
 TStoch::TStoch(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
@@ -125,8 +131,8 @@ bool TStoch::activate() {
     }
     if (!listColumnsMade_) {
         ListViewConf->setHeaderLabels({"Trait", percent(2.5), "25%", "median", "75%", percent(97.5)});
-        ListViewConf->setColumnWidth(0, 120);
-        for (int c = 1; c < 6; ++c) ListViewConf->setColumnWidth(c, 90);
+        ListViewConf->setColumnWidth(0, 180);  // the trait with its unit
+        for (int c = 1; c < 6; ++c) ListViewConf->setColumnWidth(c, 84);
         for (int c = 0; c < 6; ++c) ListViewConf->headerItem()->setTextAlignment(c, Qt::AlignCenter);
         listColumnsMade_ = true;
     }
@@ -150,7 +156,7 @@ bool TStoch::DataInit() {
     if (!b.warning.empty()) warn(this, qs(b.warning), QString::fromUtf8(ks::failure_title));
 
     ListViewParStat->clear();
-    EditSampleSize->setText(QString::number(session_->pigs.ParT_size()));
+    EditSampleSize->setText(QString::number(session_->pigs.included_count()));
     ComboBoxRuns->setCurrentIndex(0);
     PageControl1->setVisible(true);
     CheckBoxRandomPrepared->setChecked(false);
@@ -159,7 +165,6 @@ bool TStoch::DataInit() {
     Chart1->setTitle(QString());
     Chart1->clear(BarSeries1);
     Chart1->setActive(BarSeries1, false);
-    RadioGroup1->setItemIndex(-1);
 
     const ks::AgeWindow& w = session_->population.window;
     QString note = w.empty() ? QStringLiteral("The pigs have no common age window before age 480.")
@@ -167,7 +172,9 @@ bool TStoch::DataInit() {
     if (w.cut && !w.empty()) note += QStringLiteral("\n") + QString::fromUtf8(ks::window_cut_note);
     LabelWindow->setText(note);
 
-    RadioGroup2->setItemIndex(0);
+    // The choices of the pages stay what the user made them while the
+    // window is open, also over a rebuild; the first build takes the first items.
+    selectDefault(RadioGroup2, 0);
     ElozetesAbra();
     {
         const QSignalBlocker block(PageControl1);
@@ -200,26 +207,29 @@ void TStoch::ID_GridMouseUp(int r) {
     alapstat();
 }
 
+// Each page is redrawn with the choices it had, since include flags may have
+// changed on another page; the defaults are only taken the first time.
 void TStoch::PageControl1Change() {
     QWidget* page = PageControl1->currentWidget();
     if (page == TabSheetData) {
         alapstat();
     } else if (page == TabSheetScatter) {
         korrelacio();
-        RadioGroupScX1->setItemIndex(2);
-        RadioGroupSc1Y->setItemIndex(1);
-        RadioGroupSc2X->setItemIndex(4);
-        RadioGroupSc2Y->setItemIndex(3);
+        selectDefault(RadioGroupScX1, 2);
+        selectDefault(RadioGroupSc1Y, 1);
+        selectDefault(RadioGroupSc2X, 4);
+        selectDefault(RadioGroupSc2Y, 3);
         RadioGroupScX1Click();
         RadioGroupSc2XClick();
     } else if (page == TabSheetSampleSim) {
-        RadioGroupSim1->setItemIndex(0);
-        RadioGroupSim2->setItemIndex(1);
+        selectDefault(RadioGroupSim1, 0);
+        selectDefault(RadioGroupSim2, 1);
         RadioGroupSim1Click();
         RadioGroupSim2Click();
     } else if (page == TabSheetResample) {
-        RadioGroup2->setItemIndex(0);
-        ElozetesAbra();
+        selectDefault(RadioGroup2, 0);
+        RadioGroup2Click();
+        showQuantileList();
     }
 }
 
@@ -236,13 +246,15 @@ void TStoch::fillList(QTreeWidget* list, const std::vector<std::vector<std::stri
 
 void TStoch::alapstat() {
     const ks::StatTable t = session_->alapstat();
-    EditSampleSize->setText(QString::number(t.sample_size));
+    EditSampleSize->setText(QString::number(t.n));
     fillList(ListViewParStat, t.rows);
-    // Selecting the first parameter draws its histogram when the choice changes.
-    if (RadioGroup1->ItemIndex() != 0) {
-        RadioGroup1->setItemIndex(0);
-        RadioGroup1Click();
-    }
+    if (t.n == 1)
+        for (int i = 0; i < ListViewParStat->topLevelItemCount(); ++i)
+            ListViewParStat->topLevelItem(i)->setToolTip(3, QStringLiteral("A standard deviation needs two pigs"));
+    showQuantileList();
+    // The histogram of the chosen parameter (the first one until a choice is made).
+    selectDefault(RadioGroup1, 0);
+    RadioGroup1Click();
 }
 
 void TStoch::RadioGroup1Click() {
@@ -262,6 +274,7 @@ void TStoch::RadioGroup1Click() {
 void TStoch::korrelacio() {
     const ks::CorrelTable t = session_->korrelacio();
     EditSampleSize->setText(QString::number(t.n));
+    showQuantileList();
     ListViewScatter->clear();
     ListViewScatter->setColumnCount(6);
     ListViewScatter->setHeaderLabels({"Correlations", "Precocity", "meanPD", "FI50", "FI100", "BW_init"});
@@ -409,7 +422,8 @@ void TStoch::ElozetesAbra() {
 
 void TStoch::QuantilisAbra2() {
     const int v = RadioGroup2->ItemIndex();
-    if (v < 0 || !session_->bands) return;
+    const ks::QuantileBands* bands = session_->current_bands();
+    if (v < 0 || !bands) return;
     struct Level {
         int q;
         QColor colour;
@@ -418,7 +432,7 @@ void TStoch::QuantilisAbra2() {
     const Level levels[] = {{8, Qt::red, percent(97.5)}, {4, Qt::black, "median"}, {0, QColor(0, 160, 0), percent(2.5)}};
     for (const Level& l : levels) {
         QLineSeries* s = Chart2->addLineSeries(l.legend, l.colour, 3);
-        Chart2->setPoints(s, qpoints(ks::quantile_points(*session_->bands, v, l.q)));
+        Chart2->setPoints(s, qpoints(ks::quantile_points(*bands, v, l.q)));
     }
     Chart2->rescale();
 }
@@ -426,6 +440,20 @@ void TStoch::QuantilisAbra2() {
 void TStoch::RadioGroup2Click() {
     ElozetesAbra();
     QuantilisAbra2();
+}
+
+// The quantile list shows the bands only while they are of the pigs included
+// now, as the quantile curves do; otherwise the label says why it is empty.
+void TStoch::showQuantileList() {
+    ListViewConf->clear();
+    if (const ks::QuantileBands* b = session_->current_bands()) {
+        fillList(ListViewConf, ks::quantile_list_rows(*b, session_->decimal_separator()));
+        LabelQ->setText(QString::fromUtf8(ks::quantile_label));
+    } else if (session_->bands) {
+        LabelQ->setText(qs(ks::changed_sample_message(session_->bands_pig_count(), session_->pigs.included_count())));
+    } else {
+        LabelQ->clear();
+    }
 }
 
 void TStoch::BitBtnSaveClick() {
@@ -446,13 +474,15 @@ void TStoch::BitBtnSaveClick() {
         case ks::ResampleOutcome::Status::empty_window:
             warn(this, QString::fromUtf8(ks::empty_window_message), QString::fromUtf8(ks::empty_window_title));
             return;
+        case ks::ResampleOutcome::Status::too_few:
+            warn(this, qs(o.refusal), QString::fromUtf8(ks::too_few_to_resample_title));
+            return;
         case ks::ResampleOutcome::Status::done: break;
     }
     CheckBoxRandomPrepared->setChecked(true);
     CheckBoxQuantiles->setChecked(true);
     RadioGroup2Click();
-    fillList(ListViewConf, ks::quantile_list_rows(*session_->bands, session_->decimal_separator()));
-    LabelQ->setText(QString::fromUtf8(ks::quantile_label));
+    showQuantileList();
 }
 
 }  // namespace kv::gui::stochastic

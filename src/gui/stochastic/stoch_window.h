@@ -128,6 +128,7 @@ private:
                      ui::RadioGroup* gy, bool keepLists);
     void drawSimulation(ui::Chart* chart, ui::RadioGroup* group, const char* namePrefix);
     void moveScatterPig(int r, bool include);
+    void showQuantileList();
     void fillList(QTreeWidget* list, const std::vector<std::vector<std::string>>& rows);
 
     Store& store_;

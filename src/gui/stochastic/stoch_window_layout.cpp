@@ -243,6 +243,7 @@ QWidget* TStoch::buildResamplePage() {
     left->addWidget(RadioGroup2);
     LabelQ = new QLabel(page);
     LabelQ->setObjectName("LabelQ");
+    LabelQ->setWordWrap(true);
     left->addWidget(LabelQ);
     ListViewConf = ui::makeReadOnlyListView("ListViewConf", "Quantiles of the last day of the common age window", page);
     ListViewConf->setMinimumWidth(610);

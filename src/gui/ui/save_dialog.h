@@ -1,7 +1,7 @@
 #pragma once
 // The save dialog of the tool windows' output files, replaceable in tests.
 //
-//   const QString path = ui::chooseSaveFile(this, "Save output variables ", "*.csv", true);
+//   const QString path = ui::chooseSaveFile(this, "Save output variables", "*.csv", true);
 //   if (path.isEmpty()) return;   // cancelled
 //
 // The dialog adds the extension "csv" when the name has none. While a
@@ -30,7 +30,7 @@ QString chooseSaveFile(QWidget* parent, const QString& title, const QString& fil
 // fit first; otherwise the writer gets the chosen file, and a failure of it
 // is shown with its reason (saveFailureText), titled "Error saving a file".
 void guardedSave(QWidget* parent, bool anythingToSave, const std::function<void(const std::filesystem::path&)>& write,
-                 const QString& title = "Save output variables ");
+                 const QString& title = "Save output variables");
 
 // What a failed save tells the user: the error's own text, which names the
 // file and the cause (kv::FileError from the core's writers: "Cannot save

@@ -43,10 +43,9 @@ TEST(AnimalScan, ListLinesOfTheAnimals) {
         {"ages out of order: smallest and largest", "Q;12;1;\r\nQ;10;1;\r\nQ;11;1;\r\n", {"Q;10;12;0"}},
         {"decimal comma intake and spaces", "S; 5;1,25;;\r\nS;6 ; 0.5 ;\r\n", {"S;5;6;0"}},
         {"LF ends and no final line end", "A;1;1;\nA;2;1;\nB;7;3;NA;", {"A;1;2;0", "B;7;7;0"}},
-        {"identifier with spaces is kept as written", " pen 3 ;1;12;\r\n", {" pen 3 ;1;1;0"}},
+        {"identifier without the blanks at its ends", " pen 3 ;1;12;\r\n\tpen 3\t;2;12;\r\n", {"pen 3;1;2;0"}},
         {"empty identifier is an animal too", ";1;2;\r\n;2;2;\r\n", {";1;2;0"}},
-        {"rows without the separator after the intake are not read", "A;1;1\r\nA;2;1;NA;\r\nA;3;1\r\n",
-         {"A;2;2;0"}},
+        {"rows that end with their intake are read", "A;1;1\r\nA;2;1;NA;\r\nA;3;1\r\n", {"A;1;3;0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,9 +68,10 @@ TEST(AnimalScan, InvalidRowsAreNotedWithLineAndReason) {
                       "pigs.csv line 3: the feed intake 'NA' is not a number"}},
         {"", {"pigs.csv line 3: the age is missing", "pigs.csv line 3: the feed intake is missing"}},
         {"A", {"pigs.csv line 3: the age is missing", "pigs.csv line 3: the feed intake is missing"}},
-        {"A;12", {"pigs.csv line 3: the age is missing", "pigs.csv line 3: the feed intake is missing"}},
+        {"A;12", {"pigs.csv line 3: the feed intake is missing"}},
         {"A;12;", {"pigs.csv line 3: the feed intake is missing"}},
-        {"A;12;2.5", {"pigs.csv line 3: the feed intake is missing"}},  // intake not closed by ";"
+        {"A;12;\"\"", {"pigs.csv line 3: the feed intake is missing"}},
+        {"A;\"12;1;", {"pigs.csv line 3: the age '\"12' is not a whole number of days"}},  // quotes not paired
         {"A;3000000000;1;", {"pigs.csv line 3: the age '3000000000' is not a whole number of days"}},
         {"A;1e2;1;", {"pigs.csv line 3: the age '1e2' is not a whole number of days"}},
         {"A;12;1.2.3;", {"pigs.csv line 3: the feed intake '1.2.3' is not a number"}},
@@ -104,7 +104,9 @@ TEST(AnimalScan, NotesUnreadableWeightsAndExtraFieldsOnce) {
     const std::string not_weighed = "; the day counts as not weighed";
     const Case cases[] = {
         {"weights that read", "A;1;1;NA;31.4\nA;2;1;31,5;\nA;3;1;30;30\nA;4;1;NA;NA\nA;5;1;;\nA;6;1;NA\n", {}},
-        {"every line ended by ';'", "A;1;1;NA;31.4;\nA;2;1;NA;;\n", {}},
+        {"every line ended by ';'", "A;1;1;NA;31.4;\nA;2;1;NA;;\n",
+         {"f.csv line 2: the row has fields after WEIGHT (an empty one: the line ends with \";\"); they are not read, "
+          "on this line and on every other line of the file"}},
         {"WEIGHT not a number", "A;1;1;NA;31.4\nA;2;1;NA;abc\n",
          {"f.csv line 3: the body weight 'abc' is not a number" + not_weighed}},
         {"WEIGHT_NA not a number", "A;1;1;-;\n",
@@ -124,8 +126,129 @@ TEST(AnimalScan, NotesUnreadableWeightsAndExtraFieldsOnce) {
     }
 }
 
-TEST(AnimalScan, HeaderIsSkippedWhateverItHolds) {
-    EXPECT_EQ(scan_animal_data("A;1;1;\r\nA;2;1;\r\n").lines, Lines{"A;2;2;0"});
+// Line 1 is the header, whatever names it holds, unless it reads as a row
+// of data: then it is the first row, and the notices say so once.
+TEST(AnimalScan, FirstLineIsTheHeaderUnlessItReadsAsARow) {
+    struct Case {
+        const char* text;
+        Lines lines, diagnostics;
+    };
+    const std::string as_row = "f.csv line 1: the first line is a row of data, not the header line "
+                               "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT: it is read as a row, its columns in "
+                               "that order";
+    const Case cases[] = {
+        {"A;1;1;\r\nA;2;1;\r\n", {"A;1;2;0"}, {as_row}},
+        {"A1-01;71;1.740;35.4;35.4\r\nA1-01;72;1.8;NA;\r\n", {"A1-01;71;72;0"}, {as_row}},
+        {"\"A\";\"1\";NA;\r\nA;2;1;\r\n", {"A;2;2;0"},
+         {as_row, "f.csv line 1: the feed intake 'NA' is not a number"}},
+        {"ID;Age;Intake;BW;BW2\r\nA;2;1;\r\n", {"A;2;2;0"}, {}},
+        {"id;age;fi\r\nA;2;1;\r\n", {"A;2;2;0"}, {}},
+        {"\r\nA;2;1;\r\n", {"A;2;2;0"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const AnimalScan s = scan_animal_data(c.text, "f.csv");
+        EXPECT_EQ(s.lines, c.lines);
+        EXPECT_EQ(s.diagnostics, c.diagnostics);
+    }
+}
+
+// The header places the columns: by position where it is the documented
+// one (or holds its names in their places, or other names), by name where
+// it holds them in another order, refused where it names them so that they
+// cannot be placed.
+TEST(DataLayout, HeaderPlacesTheColumns) {
+    struct Case {
+        const char* header;
+        bool by_name;
+        int id, age, intake, weight_na, weight, extra_from;
+        std::string refusal_or_notice;  // refusal when it starts with "the header line names" or "has"
+    };
+    const std::string refused = ", so the columns cannot be placed: name ANIMAL_ID, AGE and FEED_INTAKE once each, "
+                                "and WEIGHT_NA and WEIGHT at most once, in any order, or write the header line "
+                                "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT";
+    const Case cases[] = {
+        {"ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT", false, 0, 1, 2, 3, 4, 5, ""},
+        {"ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT;PEN", false, 0, 1, 2, 3, 4, 5, ""},
+        {"ANIMAL_ID;AGE;FEED_INTAKE", false, 0, 1, 2, 3, 4, 5, ""},
+        {"ID;Age;Feed;BW;BW", false, 0, 1, 2, 3, 4, 5, ""},
+        {"", false, 0, 1, 2, 3, 4, 5, ""},
+        {"animal_id ; \"AGE\";Feed_Intake;weight_na;Weight", false, 0, 1, 2, 3, 4, 5, ""},
+        {"ANIMAL_ID;AGE;WEIGHT;WEIGHT_NA;FEED_INTAKE", true, 0, 1, 4, 3, 2, 5, ""},
+        {"\"AGE\";\"ANIMAL_ID\";\"FEED_INTAKE\";\"WEIGHT\"", true, 1, 0, 2, -1, 3, 4, ""},
+        {"ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT", true, 0, 1, 2, -1, 3, 4, ""},
+        {";ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT", true, 1, 2, 3, 4, 5, 6,
+         "the header line names its columns in another order, so they are found by their names; its column '' "
+         "(column 1) is not read, on any line of the file"},
+        {"PEN;AGE;ANIMAL_ID;FEED_INTAKE;NOTE;", true, 2, 1, 3, -1, -1, 6,
+         "the header line names its columns in another order, so they are found by their names; its columns 'PEN' "
+         "(column 1), 'NOTE' (column 5) and '' (column 6) are not read, on any line of the file"},
+        {"ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT;WEIGHT", false, 0, 1, 2, 3, 4, 5,
+         "the header line names WEIGHT twice (columns 4 and 5)" + refused},
+        {"AGE;AGE;AGE;ANIMAL_ID;FEED_INTAKE", false, 0, 1, 2, 3, 4, 5,
+         "the header line names AGE 3 times (columns 1, 2 and 3)" + refused},
+        {"ID;AGE;WEIGHT;FEED_INTAKE;X", false, 0, 1, 2, 3, 4, 5,
+         "the header line names FEED_INTAKE in column 4 and WEIGHT in column 3, out of place, but has no "
+         "ANIMAL_ID column" + refused},
+        {"WEIGHT;X;Y;Z;W", false, 0, 1, 2, 3, 4, 5,
+         "the header line names WEIGHT in column 1, out of place, but has no ANIMAL_ID, AGE or FEED_INTAKE "
+         "columns" + refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const DataLayout l = data_layout(c.header);
+        EXPECT_TRUE(l.header);
+        const bool refusal = c.refusal_or_notice.rfind("the header line names", 0) == 0 &&
+                             c.refusal_or_notice.find("cannot be placed") != std::string::npos;
+        EXPECT_EQ(l.refusal, refusal ? c.refusal_or_notice : "");
+        EXPECT_EQ(l.notice, refusal ? "" : c.refusal_or_notice);
+        if (refusal) continue;
+        EXPECT_EQ(l.columns.by_name, c.by_name);
+        EXPECT_EQ((std::vector<int>{l.columns.id, l.columns.age, l.columns.intake, l.columns.weight_na,
+                                    l.columns.weight, l.columns.extra_from}),
+                  (std::vector<int>{c.id, c.age, c.intake, c.weight_na, c.weight, c.extra_from}));
+    }
+}
+
+// A field in double quotes, as spreadsheets write text, is the text inside;
+// the identifier loses the blanks at its ends, the other fields are passed
+// on as they stand.
+TEST(DataRow, QuotedFieldsAndBlanksAroundTheIdentifier) {
+    struct Case {
+        const char* row;
+        Lines fields;  // id, age, intake, WEIGHT_NA, WEIGHT, extra
+        bool has_extra;
+    };
+    const Case cases[] = {
+        {"A1-01;71;1.740;35.4;35.4", {"A1-01", "71", "1.740", "35.4", "35.4", ""}, false},
+        {"\"A1-01\";71;1.740;\"NA\";", {"A1-01", "71", "1.740", "NA", "", ""}, false},
+        {"\"Big \"\"Ed\"\"\";\"71\";\"1,5\";\"\";\"31\"", {"Big \"Ed\"", "71", "1,5", "", "31", ""}, false},
+        {" \" A1-01 \" ;71; 2 ;NA ; ", {"A1-01", "71", " 2 ", "NA ", " ", ""}, false},
+        {"A1-01 ;71;1;NA;;", {"A1-01", "71", "1", "NA", "", ""}, true},
+        {"A1-01\t;71;1;NA;;pen 3;x", {"A1-01", "71", "1", "NA", "", "pen 3;x"}, true},
+        {"\"\"\"\";1;2", {"\"", "1", "2", "", "", ""}, false},
+        {"\"A\"B\";1;2", {"\"A\"B\"", "1", "2", "", "", ""}, false},   // a lone quote inside: as written
+        {"\"A;1;2", {"\"A", "1", "2", "", "", ""}, false},               // a field never holds ";"
+        {"A\"\";1;2", {"A\"\"", "1", "2", "", "", ""}, false},            // quotes only around the whole field
+        {"", {"", "", "", "", "", ""}, false},
+    };
+    std::string unquoted;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const DataFields f = cut_data_row(c.row, DataColumns{}, unquoted);
+        EXPECT_EQ((Lines{std::string(f.id), std::string(f.age), std::string(f.intake),
+                         std::string(f.weights.weight_na), std::string(f.weights.weight),
+                         std::string(f.weights.extra)}),
+                  c.fields);
+        EXPECT_EQ(f.weights.has_extra, c.has_extra);
+    }
+    // Columns found by name: the header's other columns are not read, fields
+    // beyond the header are extra.
+    const DataLayout l = data_layout(";ANIMAL_ID;AGE;WEIGHT;WEIGHT_NA;FEED_INTAKE");
+    const DataFields f = cut_data_row("17;\"A1-01\";71;35.4;35.4;1.740;x", l.columns, unquoted);
+    EXPECT_EQ((Lines{std::string(f.id), std::string(f.age), std::string(f.intake), std::string(f.weights.weight_na),
+                     std::string(f.weights.weight), std::string(f.weights.extra)}),
+              (Lines{"A1-01", "71", "1.740", "35.4", "35.4", "x"}));
 }
 
 TEST(WholeNumber, Grammar) {
@@ -160,7 +283,7 @@ TEST(UserDataFile, SuccessCommitsNameListAndFlags) {
     store.estimation_NO_Broiler = 1;
     store.BroilerSex = 1;
     const auto diag = open_user_data_file(store, Species::broiler, path);
-    EXPECT_EQ(diag, Lines{path.string() + " line 63: the feed intake is missing"});
+    EXPECT_EQ(diag, Lines{path.string() + " line 63: the feed intake 'NA' is not a number"});
     EXPECT_EQ(store.Broiler_fname, path.string());
     EXPECT_EQ(store.Broiler_ID_List.lines(), (Lines{"P1;1;31;0", "P2;1;30;0"}));
     EXPECT_EQ(store.estimation_NO_Broiler, 0);
@@ -200,6 +323,8 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
     write_file_atomic(header_blank, header + "\r\n\r\n");
     const auto no_row_reads = dir.path() / "unreadable.csv";
     write_file_atomic(no_row_reads, header + "A;x;1;NA;\r\nA;2;NA;NA;\r\n");
+    const auto bad_header = dir.path() / "bad-header.csv";
+    write_file_atomic(bad_header, "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT;WEIGHT\r\nA;1;2.5;NA;\r\n");
     const auto missing = dir.path() / "missing.csv";
     const auto no_animal = [](const std::filesystem::path& p, const std::string& why) {
         return "No animal could be read from " + p.string() + ": " + why + ".";
@@ -222,6 +347,10 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
         {tabs, no_animal(tabs, "its fields are separated by tabs, not by \";\""), true, 1},
         {one_column, no_animal(one_column, "its rows hold no \";\" between the fields"), true, 1},
         {no_row_reads, "No animal could be read from " + no_row_reads.string() + ".", true, 2},
+        {bad_header,
+         "The columns of " + bad_header.string() + " cannot be read: the header line names WEIGHT twice (columns 4 "
+         "and 5), so the columns cannot be placed",
+         true, 0},
     };
     for (Species sp : {Species::pig, Species::broiler}) {
         for (const auto& c : cases) {
@@ -250,6 +379,35 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
             EXPECT_EQ(store.BroilerSex, 1);
             EXPECT_EQ(store.ParIDT[1], "A");
         }
+    }
+}
+
+// A data file is read as UTF-8; one that is not (a spreadsheet's export in
+// the Windows code page) is converted, so its identifiers show and are
+// written as the user typed them.
+TEST(UserDataFile, ReadAsUtf8WhateverItsEncoding) {
+    struct Case {
+        const char* what;
+        std::string bytes, id;
+    };
+    const Case cases[] = {
+        {"ASCII", "P1", "P1"},
+        {"UTF-8", "Cochon \xC3\xA9", "Cochon \xC3\xA9"},
+        {"UTF-8 after a byte-order mark", "Sch\xC3\xB6n", "Sch\xC3\xB6n"},
+        {"Windows code page", "Cochon \xE9", "Cochon \xC3\xA9"},
+        {"Windows code page, signs of 0x80..0x9F", "\x80 \x96 \x9C", "\xE2\x82\xAC \xE2\x80\x93 \xC5\x93"},
+        {"UTF-8 cut short is no UTF-8", "Cochon \xC3", "Cochon \xC3\x83"},
+    };
+    test::TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir.path() / "pigs.csv";
+        const std::string bom = std::string(c.what).find("byte-order") != std::string::npos ? "\xEF\xBB\xBF" : "";
+        write_file_atomic(path, bom + header + c.bytes + ";1;1.5;NA;\r\n" + c.bytes + ";2;1.5;NA;\r\n");
+        Store store;
+        EXPECT_EQ(open_user_data_file(store, Species::pig, path), Lines{});
+        EXPECT_EQ(store.ID_List.lines(), Lines{c.id + ";1;2;0"});
+        EXPECT_TRUE(is_utf8(read_data_set(path.string())));
     }
 }
 

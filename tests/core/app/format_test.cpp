@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "app/errors.h"
 #include "app/format.h"
@@ -48,6 +49,55 @@ TEST(FormatFloat, MatchesPrintfWithTheChosenSeparator) {
         SCOPED_TRACE(c.format);
         EXPECT_EQ(format_float(c.format, c.value, c.sep), c.expected);
     }
+}
+
+// At least the decimals asked for, and for a small value enough more to
+// keep the significant digits asked for; the further trailing zeros go.
+TEST(FormatSignificant, KeepsTheDigitsOfEveryScale) {
+    struct Row {
+        double value;
+        int width, decimals, significant;
+        char sep;
+        const char* expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Row rows[] = {
+        {35.41234567, 12, 4, 5, '.', "     35.4123"},  // as "%12.4f"
+        {1234567.891, 12, 4, 5, '.', "1234567.8910"},
+        {2.718281828, 12, 4, 5, '.', "      2.7183"},
+        {0.5, 12, 4, 5, '.', "      0.5000"},
+        {0.123456789, 12, 4, 5, ',', "     0,12346"},
+        {0.02163912, 12, 4, 5, '.', "    0.021639"},  // a broiler's gain on day 1, kg/d
+        {-0.008712345, 12, 4, 5, '.', "  -0.0087123"},
+        {0.0216, 12, 4, 5, '.', "      0.0216"},    // further zeros left out
+        {0.0999996, 12, 4, 5, '.', "      0.1000"},  // rounds up to the next decade
+        {0.0, 12, 4, 5, '.', "      0.0000"},
+        {-0.0, 12, 4, 5, '.', "     -0.0000"},
+        {1.234e-20, 12, 4, 5, '.', "      0.0000"},  // at most 15 decimals
+        {3.0e-12, 12, 4, 5, '.', "0.000000000003"},
+        {nan, 12, 4, 5, '.', ""},
+        {35.4, 6, 3, 12, '.', "35.400"},   // a measured value with its own digits
+        {0.0141, 6, 3, 12, '.', "0.0141"},
+        {1.039 + 1.055, 6, 3, 12, '.', " 2.094"},  // a sum without its rounding noise
+        {12.5, 0, 0, 3, '.', "12.5"},
+        {12.0, 0, 0, 3, '.', "12"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.expected);
+        EXPECT_EQ(format_significant(r.value, r.width, r.decimals, r.significant, r.sep), r.expected);
+    }
+}
+
+TEST(QuotedField, ReadsBackAsTheTextWhateverItHolds) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A1-01", "\"A1-01\""},
+        {"Big \"Ed\"", "\"Big \"\"Ed\"\"\""},
+        {"M;1", "\"M;1\""},
+        {"", "\"\""},
+        {" pad ", "\" pad \""},
+        {"\"", "\"\"\"\""},
+    };
+    for (const auto& [text, written] : cases) EXPECT_EQ(quoted_field(text), written) << text;
 }
 
 TEST(FormatFloat, IgnoresTheProcessLocale) {

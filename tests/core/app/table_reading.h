@@ -9,9 +9,13 @@
 // - a value that is neither empty nor a number in the decimal separator
 //   written: one such field ("nan", "-inf", "1.5" under a comma) turns its
 //   whole column into text.
-// Fields are cut at ";" outside double quotes, and the quotes are taken off.
-// The first `text_columns` columns (the identifier) may hold any text; every
-// line ends with ";", so each line has one empty field more at its end.
+// Fields are cut at ";" as pandas cuts them (table_fields): a field that
+// starts with a double quote runs to the closing quote, "" inside standing
+// for one quote, and whatever follows the closing quote up to the next ";"
+// is added as it stands; a quote inside a field that does not start with one
+// is an ordinary character. The first `text_columns` columns (the
+// identifier) may hold any text; every line ends with ";", so each line has
+// one empty field more at its end.
 #include <cctype>
 #include <set>
 #include <string>
@@ -24,11 +28,22 @@ namespace kv::test {
 
 inline std::vector<std::string> table_fields(std::string_view line) {
     std::vector<std::string> f(1);
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') quoted = !quoted;
-        else if (c == ';' && !quoted) f.emplace_back();
-        else f.back() += c;
+    enum { start, plain, quoted } state = start;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (state == quoted) {
+            if (c != '"') f.back() += c;
+            else if (i + 1 < line.size() && line[i + 1] == '"') f.back() += line[++i];
+            else state = plain;  // what follows the closing quote is kept as it stands
+        } else if (c == ';') {
+            f.emplace_back();
+            state = start;
+        } else if (state == start && c == '"') {
+            state = quoted;
+        } else {
+            f.back() += c;
+            state = plain;
+        }
     }
     return f;
 }

@@ -48,6 +48,34 @@ TEST(SplitLines, CrLfAndCrlfEndLinesWithoutPhantomLastLine) {
     EXPECT_EQ(split_lines(join_lines_crlf({"a", "", "b"})), (Lines{"a", "", "b"}));
 }
 
+TEST(TextEncoding, Utf8IsKeptAndAnythingElseIsReadAsTheWindowsCodePage) {
+    struct Case {
+        std::string text;
+        bool utf8;
+        std::string as_utf8;
+    };
+    const Case cases[] = {
+        {"", true, ""},
+        {"plain ASCII;1,5\r\n", true, "plain ASCII;1,5\r\n"},
+        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x96", true, "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x96"},
+        {"\xEF\xBB\xBFh", true, "\xEF\xBB\xBFh"},
+        {"\xE9t\xE9", false, "\xC3\xA9t\xC3\xA9"},
+        {"\x80\x81\x8A\x9F\xA0\xFF", false, "\xE2\x82\xAC\xC2\x81\xC5\xA0\xC5\xB8\xC2\xA0\xC3\xBF"},
+        {"\xC0\x80", false, "\xC3\x80\xE2\x82\xAC"},              // an overlong form is no UTF-8
+        {"\xED\xA0\x80", false, "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // nor a surrogate
+        {"\xF4\x90\x80\x80", false, "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},  // nor beyond U+10FFFF
+        {"abcdefgh\xC3", false, "abcdefgh\xC3\x83"},                  // cut short after a whole word of ASCII
+        {"x\xC3\xA9\xE9", false, "x\xC3\x83\xC2\xA9\xC3\xA9"},        // UTF-8 and Windows bytes mixed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(is_utf8(c.text), c.utf8);
+        const std::string converted = as_utf8(c.text);
+        EXPECT_EQ(converted, c.as_utf8);
+        EXPECT_TRUE(is_utf8(converted));
+    }
+}
+
 TEST(TextFile, WriteReadRoundTripKeepsBytes) {
     test::TempFolder dir;
     const auto p = dir.path() / "f.csv";

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "app/format.h"
+#include "app/number_parse.h"
 #include "app/text_file.h"
 #include "core/app/table_reading.h"
 #include "core/app/temp_folder.h"
 #include "core/broilermodel/broiler_fixture.h"
+#include "growthfit/engine/output_files.h"
 
 namespace kv::broiler {
 namespace {
@@ -68,9 +73,9 @@ TEST(BroilerSimulatedValuesFile, ValuesRatiosAndEmptyRuns) {
     BroilerDayState& s = r->s;
     auto line = [&](int d) { return cells(split_lines(simulated_values_text("x", *r, nullptr, '.'))[static_cast<std::size_t>(d)]); };
     // Cells 3.. are the model columns; BW first, CUM_FCR last.
-    EXPECT_EQ(line(1)[2], format_float("%12.4f", s.BW[1]));
-    EXPECT_EQ(line(1).back(), format_float("%12.4f", s.FI_tot[1] / s.gBW[1]));
-    EXPECT_EQ(line(3).back(), format_float("%12.4f", s.FI_tot[3] / (s.BW[3] + s.gBW[3] - s.BW[1])));
+    EXPECT_EQ(line(1)[2], fitting::simulated_value_text(s.BW[1], '.'));
+    EXPECT_EQ(line(1).back(), fitting::simulated_value_text(s.FI_tot[1] / s.gBW[1], '.'));
+    EXPECT_EQ(line(3).back(), fitting::simulated_value_text(s.FI_tot[3] / (s.BW[3] + s.gBW[3] - s.BW[1]), '.'));
     s.gBW[2] = 0;  // no gain: no ratio
     EXPECT_EQ(line(2)[36], "");
     s.BW[2] = -1234567.5;
@@ -86,6 +91,29 @@ TEST(BroilerSimulatedValuesFile, ValuesRatiosAndEmptyRuns) {
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_NE(text.find(",0000;"), std::string::npos);
     EXPECT_THROW(Simulwrite(dir.path() / "no" / "such" / "folder.csv", "x", *r, nullptr, ','), FileError);
+}
+
+// A chick's weight in kg and its gain on day 1 keep their significant
+// digits as the large values do: every model value is written to within
+// half a unit of its fifth significant digit.
+TEST(BroilerSimulatedValuesFile, SmallValuesKeepTheirDigits) {
+    auto r = run(bird(4));
+    const BroilerDayState& s = r->s;
+    const auto lines = split_lines(simulated_values_text("x", *r, nullptr, '.'));
+    const auto names = cells(lines[0]);
+    const std::pair<const char*, const DaySeries*> columns[] = {
+        {"\"BW\"", &s.BW}, {"\"BWg\"", &s.gBW}, {"\"FI_actual\"", &s.FI_actual}, {"\"CUM_FI\"", &s.FI_tot},
+        {"\"eFFBP\"", &s.eFFBP}, {"\"FP\"", &s.FP}};
+    for (const auto& [name, series] : columns) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        for (int d = 1; d <= 4; ++d) {
+            const double want = (*series)[d];
+            const double got = strtofloatSajat(cells(lines[static_cast<std::size_t>(d)])[at - names.begin()]);
+            EXPECT_NEAR(got, want, 0.5e-4 * std::fabs(want)) << name << " day " << d;
+        }
+    }
+    EXPECT_LT(s.gBW[1], 0.1);  // the case in point: a gain of a few hundredths of a kg
 }
 
 // R, pandas and spreadsheets read every column of every block as numbers,
@@ -110,11 +138,14 @@ TEST(BroilerSimulatedValuesFile, ReadsAsATableOfNumbersWithUndefinedValuesEmpty)
         s.T_ambient_194[7] = nan;
         for (const MeasuredDays* measured : with_and_without)
             for (char sep : {'.', ','}) {
-                const std::string text = simulated_values_text("M;1", *r, measured, sep);
+                const std::string id = "M;1 \"Ed\"";
+                const std::string text = simulated_values_text(id, *r, measured, sep);
                 EXPECT_EQ(kv::test::table_reading_problems(text, sep), std::vector<std::string>{})
                     << "P " << o.P << " temperature " << o.temperature << " measured " << (measured != nullptr)
                     << " separator " << sep;
-                EXPECT_EQ(split_lines(text).size(), 43u);
+                const auto lines = split_lines(text);
+                EXPECT_EQ(lines.size(), 43u);
+                for (std::size_t l = 1; l < lines.size(); ++l) EXPECT_EQ(kv::test::table_fields(lines[l])[0], id);
             }
     }
 }

@@ -68,7 +68,10 @@ TEST(Analysis, FailingMultiplierLeavesTheOtherRuns) {
     EXPECT_EQ(r.runs[0].warning, "Applying multiplier #1 resulted in\r\nunacceptable parameter values");
     EXPECT_FALSE(r.runs[0].tables || r.runs[0].charts);
     EXPECT_TRUE(r.runs[1].tables && r.runs[2].tables);
-    EXPECT_EQ(r.runs[3].warning, multiplier_warning(4));
+    EXPECT_EQ(r.runs[3].warning,
+              "Multiplier #4 is empty, so its run was not made.\r\nType a multiplier and press the Apply button "
+              "beside the multipliers.");
+    EXPECT_FALSE(r.runs[3].tables || r.runs[3].charts);
     EXPECT_TRUE(e.PMA[1].same_bits(before));
     EXPECT_EQ(column_captions(a)[3], "default");  // labels never throw
 }
@@ -142,7 +145,10 @@ TEST(OutputVariables, TableCaptionsAndGroups) {
     EXPECT_EQ(output_caption(16), "pH in the crop");
     EXPECT_EQ(output_caption(17), "pH in the stomach");
     EXPECT_EQ(output_caption(238), "Degradation flow of lipids in the large intestine (g)");
-    for (int k : {254, 260, 265, 268}) EXPECT_TRUE(output_caption(k).ends_with(" (g/d)")) << k;
+    // A running sum of a flow is an amount: the grams absorbed since the last
+    // day began; of the grams present, grams times minutes.
+    for (int k : {254, 260}) EXPECT_TRUE(output_caption(k).ends_with(" (g)")) << k;
+    for (int k : {265, 268}) EXPECT_TRUE(output_caption(k).ends_with(" (g\u00b7min)")) << k;
     EXPECT_TRUE(output_caption(253).ends_with(" (g)"));
     EXPECT_THROW(output_variable(0), RangeError);
     EXPECT_THROW(output_caption(269), RangeError);

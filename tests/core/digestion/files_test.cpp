@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "app/errors.h"
 #include "app/text_file.h"
+#include "core/app/table_reading.h"
 #include "core/app/temp_folder.h"
 #include "digestion/engine.h"
 #include "digestion/input_rules.h"
@@ -60,7 +62,7 @@ TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
     for (bool chicken : {false, true}) {
         e.model_main(chicken ? chicken_config : pig_config, 1, Marks{});
         const auto file = dir.path() / (chicken ? "hen.csv" : "pig.csv");
-        write_timeseries(file, e.series(), chicken, '.');
+        write_timeseries(file, e.series(), e.run_values(), chicken, '.');
         const std::string text = read_file(file);
         const auto lines = split_lines(text);
         ASSERT_EQ(lines.size(), 14402u);
@@ -79,11 +81,11 @@ TEST(TimeSeriesFile, WritesEveryPointAndKeepsTheOldFileOnFailure) {
     }
     // A target that cannot be replaced (a folder holding a file) or created:
     // the write fails, what was there stays and no temporary file is left.
-    EXPECT_THROW(write_timeseries(dir.path() / "missing" / "x.csv", e.series(), true, '.'), FileError);
+    EXPECT_THROW(write_timeseries(dir.path() / "missing" / "x.csv", e.series(), e.run_values(), true, '.'), FileError);
     const auto occupied = dir.path() / "occupied.csv";
     std::filesystem::create_directory(occupied);
     write_file_atomic(occupied / "keep", "kept");
-    EXPECT_THROW(write_timeseries(occupied, e.series(), true, '.'), FileError);
+    EXPECT_THROW(write_timeseries(occupied, e.series(), e.run_values(), true, '.'), FileError);
     EXPECT_EQ(read_file(occupied / "keep"), "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
@@ -99,7 +101,7 @@ TEST(TimeSeriesFile, ReadsAsNumbersWithMissingValuesEmpty) {
         e.model_main(chicken ? chicken_config : pig_config, 1, Marks{});
         for (char sep : {'.', ','}) {
             const auto file = dir.path() / "series.csv";
-            write_timeseries(file, e.series(), chicken, sep);
+            write_timeseries(file, e.series(), e.run_values(), chicken, sep);
             const auto lines = split_lines(read_file(file));
             auto fields = [](std::string_view line) {
                 std::vector<std::string> f;
@@ -145,6 +147,74 @@ DigestionProject new_project() {
     for (Panel panel : panel_file_order) fill_panel(PMA[1], panel, false, p.texts, '.');
     p.multipliers = {"0.75", "1.00", "1.25", "1.50"};
     return p;
+}
+
+// Read back the way pandas reads it (an empty field is missing): the
+// results of the last day are empty before it, the transit times at every
+// minute but the last, so that a plain mean of a column is its value; the
+// model's own series keep a value at every minute they are computed.
+TEST(TimeSeriesFile, ResultsHaveNoValueBeforeTheLastDay) {
+    test::TempFolder dir;
+    DigestionEngine e;
+    struct Case {
+        const char* column;
+        int first, last;  // the minutes that hold a value
+    };
+    const Case cases[] = {{"TTTDT", 14400, 14400},        {"TTLIC", 14400, 14400},
+                          {"APPILEDIGDM", 12961, 14400},  {"TRUFECDIGFIB", 12961, 14400},
+                          {"PDIGPHOFEED", 12961, 14400},  {"AAATDT_cumul", 12961, 14400},
+                          {"QUDMTDT_cumul", 12961, 14400}, {"AAATDT", 1, 14400},
+                          {"QUDMTDT", 0, 14400}};
+    for (bool chicken : {false, true}) {
+        e.model_main(chicken ? chicken_config : pig_config, 1, Marks{});
+        const auto file = dir.path() / "series.csv";
+        write_timeseries(file, e.series(), e.run_values(), chicken, ',');
+        const auto lines = split_lines(read_file(file));
+        const auto names = test::table_fields(lines[0]);
+        struct Seen {
+            std::size_t col;
+            int first = -1, last = -1, held = 0;
+            double sum = 0;
+        };
+        std::vector<Seen> seen;
+        for (const auto& c : cases) {
+            seen.push_back({static_cast<std::size_t>(std::find(names.begin(), names.end(), c.column) - names.begin())});
+            ASSERT_LT(seen.back().col, names.size()) << c.column;
+        }
+        std::vector<std::string_view> row;  // the fields of a line (nothing is quoted)
+        for (std::size_t l = 1; l < lines.size(); ++l) {
+            row.clear();
+            for (std::string_view rest = lines[l];;) {
+                const auto end = rest.find(';');
+                row.push_back(rest.substr(0, end));
+                if (end == std::string_view::npos) break;
+                rest.remove_prefix(end + 1);
+            }
+            ASSERT_EQ(row.size(), names.size()) << l;
+            for (Seen& c : seen) {
+                std::string f(row[c.col]);
+                if (f.empty()) continue;
+                if (c.first < 0) c.first = static_cast<int>(l) - 1;
+                c.last = static_cast<int>(l) - 1;
+                ++c.held;
+                std::replace(f.begin(), f.end(), ',', '.');
+                double v = 0;
+                const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+                ASSERT_TRUE(r.ec == std::errc() && r.ptr == f.data() + f.size()) << f;
+                c.sum += v;
+            }
+        }
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const Case& c = cases[i];
+            EXPECT_EQ(seen[i].first, c.first) << c.column << chicken;
+            EXPECT_EQ(seen[i].last, c.last) << c.column << chicken;
+            EXPECT_EQ(seen[i].held, c.last - c.first + 1) << c.column << chicken;
+        }
+        // A plain mean of TTTDT is the transit time through the whole tract:
+        // 578.80 min for the chicken.
+        EXPECT_NEAR(seen[0].sum / seen[0].held, e.series().at(S::TTTDT, times_size), 1e-9);
+        if (chicken) EXPECT_NEAR(seen[0].sum / seen[0].held, 578.80, 0.005);
+    }
 }
 
 TEST(ProjectFile, NewProjectHas475LinesAndReadsBack) {
@@ -463,9 +533,9 @@ TEST(ProjectFile, ValuesReopenBitForBit) {
 TEST(SampleProjects, ChickenHydrolysisExample) {
     const ModelParams PMA = model_param_resource();
     const DigestionProject p = sample_project(1, PMA[1], '.');
-    EXPECT_EQ(p.texts[2], "0.0272");
-    EXPECT_EQ(p.texts[3], "0.0219");
-    EXPECT_EQ(p.texts[4], "0.0012");
+    EXPECT_EQ(p.texts[2], "0.02720");  // five decimals, as every edit of the panel
+    EXPECT_EQ(p.texts[3], "0.02190");
+    EXPECT_EQ(p.texts[4], "0.00120");
     EXPECT_EQ(p.colour(2), colour_marked);
     EXPECT_EQ(p.colour(1), colour_window);
     EXPECT_TRUE(p.marks[2] && p.marks[3] && p.marks[4] && !p.marks[1]);
@@ -477,7 +547,7 @@ TEST(SampleProjects, ChickenHydrolysisExample) {
 
     const DigestionProject mrt = sample_project(3, PMA[1], '.');
     EXPECT_EQ(mrt.texts[75], "4.00");
-    EXPECT_EQ(mrt.texts[92], "35");
+    EXPECT_EQ(mrt.texts[92], "35.00");
     EXPECT_FALSE(mrt.marks[92]);
     EXPECT_EQ(mrt.colour(92), colour_window);
     EXPECT_EQ(mrt.multipliers[3], "2.00");
@@ -487,6 +557,23 @@ TEST(SampleProjects, ChickenHydrolysisExample) {
     const DigestionProject back = parse_project(project_text(mrt));
     EXPECT_EQ(back.description, mrt.description);
     EXPECT_EQ(back.descrLines, 6);
+}
+
+// A sample shows the values it sets with the digits of their panel, like
+// the edits beside them, and stores exactly the values of the study.
+TEST(SampleProjects, EditsShowTheDigitsOfTheirPanel) {
+    const ModelParams PMA = model_param_resource();
+    const std::tuple<int, int, double, const char*> set[] = {
+        {1, 2, 0.0272, "0.02720"}, {1, 4, 0.0012, "0.00120"}, {2, 2, 0.03, "0.03000"}, {2, 3, 0.02, "0.02000"},
+        {3, 75, 4, "4.00"},        {3, 92, 35, "35.00"},       {4, 92, 35, "35.00"}};
+    for (auto [k, n, value, text] : set) {
+        const DigestionProject p = sample_project(k, PMA[k == 2 ? pig_config : chicken_config], '.');
+        EXPECT_EQ(p.texts[n], text) << k << " " << n;
+        EXPECT_EQ(stored_value(n, p.texts[n]), value) << k << " " << n;
+        for (int m : panel_file_edits(control_param(n).panel))  // the same decimals beside it
+            if (!control_param(m).read_only)
+                EXPECT_EQ(decimals_of(p.texts[m]), decimals_of(p.texts[n])) << k << " " << m;
+    }
 }
 
 }  // namespace

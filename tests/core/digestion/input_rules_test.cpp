@@ -1,6 +1,8 @@
 // Key filters, fills and Apply of the control-parameter panels.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/errors.h"
 #include "digestion/input_rules.h"
 
@@ -103,7 +105,7 @@ TEST_F(Panels, DerivedSharesResidualAndApplyConditions) {
     t[77] = "70";
     EXPECT_FALSE(MRTLICBeirColor(t, '.').apply_enabled);
     t[75] = "";
-    EXPECT_EQ(MRTLICBeirColor(t, '.').lic_text, "-100.00");
+    EXPECT_EQ(MRTLICBeirColor(t, '.').lic_text, "");  // -10 % is no share
 
     fill_panel(PMA[1], Panel::Feed, false, t, '.');
     EXPECT_TRUE(feed_panel_applicable(t));
@@ -121,6 +123,48 @@ TEST_F(Panels, DerivedSharesResidualAndApplyConditions) {
     EXPECT_FALSE(plain_panel_complete(t, Panel::Hydrolysis));
 
     EXPECT_FALSE(multipliers_complete({"0.75", "1.00", " ", "1.50"}));
+}
+
+// A derived share or residual is shown only where it is known and can be:
+// nothing while a value it is computed from is empty, and nothing for a
+// negative one; the Apply button stays disabled in every such case.
+TEST_F(Panels, DerivedValuesAreBlankWhileUnknownOrNegative) {
+    struct Case {
+        std::vector<std::pair<int, const char*>> typed;
+        const char* si2;
+        const char* lic;
+        bool apply;
+    };
+    const Case shares[] = {
+        {{}, "91.00", "25.00", true},
+        {{{76, ""}}, "91.00", "", false},
+        {{{77, ""}}, "91.00", "", false},
+        {{{78, ""}}, "", "25.00", false},
+        {{{75, ""}}, "91.00", "25.00", false},
+        {{{76, "50"}, {77, "60"}}, "91.00", "", false},
+        {{{76, "40"}, {77, "60"}}, "91.00", "0.00", true},
+    };
+    for (const auto& c : shares) {
+        fill_panel(PMA[1], Panel::MRT, false, t, '.');
+        for (auto [n, text] : c.typed) t[n] = text;
+        const DerivedShares d = MRTLICBeirColor(t, '.');
+        EXPECT_EQ(d.si2_text, c.si2) << c.typed.size();
+        EXPECT_EQ(d.lic_text, c.lic) << c.typed.size();
+        EXPECT_EQ(d.apply_enabled, c.apply) << c.typed.size();
+    }
+    const Case residuals[] = {
+        {{}, "", "5.7416", true},
+        {{{57, ""}}, "", "", false},
+        {{{57, "70"}}, "", "", false},
+        {{{57, "25.9086"}}, "", "0.0000", true},
+    };
+    for (const auto& c : residuals) {
+        fill_panel(PMA[1], Panel::Feed, false, t, '.');
+        for (auto [n, text] : c.typed) t[n] = text;
+        const FeedResidual r = FeedResBeirColor(t, '.');
+        EXPECT_EQ(r.shown, c.lic) << c.typed.size();
+        EXPECT_EQ(feed_panel_applicable(t), c.apply) << c.typed.size();
+    }
 }
 
 TEST_F(Panels, PatternStoresOnlyWhileValid) {

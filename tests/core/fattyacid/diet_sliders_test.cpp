@@ -64,28 +64,90 @@ TEST(DietSliders, MovingTheFatScalesTheFourAcids) {
         EXPECT_DOUBLE_EQ(s.value[k], scaled[k - 1]);
         EXPECT_EQ(s.reference[k], s.value[k]);
     }
-    // A value may leave its range (C16:0 20 beyond 5..15); its position then
-    // lies beyond the end.
+    // An acid that the scaling would take past an end of its range stops
+    // there (C16:0 20 beyond 5..15).
     s.move_fat(80);
-    EXPECT_GT(s.value[C160Slider], s.max[C160Slider]);
-    EXPECT_GT(s.position(C160Slider), s.width);
+    EXPECT_EQ(s.value[C160Slider], s.max[C160Slider]);
+    EXPECT_EQ(s.position(C160Slider), s.width);
+    s.move_fat(10);
+    EXPECT_EQ(s.value[C160Slider], s.min[C160Slider]);
 }
 
 TEST(DietSliders, MovingAnAcidAddsItsChangeToTheFat) {
     DietSliders s = at(feed40());
     s.move_acid(C160Slider, 15);
     EXPECT_EQ(s.value[FatSlider], 45);
-    EXPECT_EQ(s.reference[FatSlider], 40);  // only fat moves set it
+    EXPECT_EQ(s.reference[FatSlider], 45);  // a fat move scales from the fat shown
     EXPECT_EQ(s.reference[C160Slider], 15);
     EXPECT_EQ(s.position(FatSlider), trackPosition(45, 20, 60, s.width));
     s.move_acid(C182Slider, 6);
     EXPECT_EQ(s.value[FatSlider], 43);
-    // Then a fat move scales by new fat / fat at the last fat move.
+    // Then a fat move scales by new fat / fat before it.
     s = at(feed40());
     s.move_acid(C160Slider, 15);
     s.move_fat(50);
-    EXPECT_DOUBLE_EQ(s.value[C160Slider], 18.75);
-    EXPECT_DOUBLE_EQ(s.value[C180Slider], 5);
+    EXPECT_DOUBLE_EQ(s.value[C160Slider], 15);  // 16.67 stops at the end of its range
+    EXPECT_DOUBLE_EQ(s.value[C180Slider], 4 * 50.0 / 45);
+    // The fat stops at the ends of its range (20..60): C16:0 moved away from
+    // its end with the fat, the fat back to its end, then C16:0 pushed past
+    // what the fat can follow; moving C16:0 back then takes the whole change.
+    struct Case {
+        double end, away, past, back;
+    };
+    for (const Case& c : {Case{60, 5, 15, 50}, Case{20, 15, 5, 30}}) {
+        SCOPED_TRACE(c.end);
+        s = at(feed40());
+        s.move_fat(c.end);
+        s.move_acid(C160Slider, c.away);
+        s.move_fat(c.end);
+        s.move_acid(C160Slider, c.past);
+        EXPECT_EQ(s.value[FatSlider], c.end);  // not 69, not 15
+        EXPECT_EQ(s.reference[FatSlider], c.end);
+        s.move_acid(C160Slider, c.away);
+        EXPECT_EQ(s.value[FatSlider], c.back);
+    }
+}
+
+// Fat to its bottom, C18:2 to its top, the fat to its bottom and to its top
+// again: every value stays within its range (C18:2 does not reach three
+// times its top), and the fat scales the acids the same way down and up.
+TEST(DietSliders, EveryValueStaysWithinItsRangeAndTheFatScalesBothWays) {
+    // The second feed of "Biphase standard (pig)": fat 26, C18:2 10.53.
+    feed_type feed = test::with_acids(test::finisher(), 0.06, 3.47, 0.08, 0.63, 5.26, 10.53, 0.74, 0, 81);
+    feed.FatT = 26;
+    DietSliders s = at(feed);
+    // (A scaled value may lie a rounding error beyond an end.)
+    auto inRange = [&](const char* step) {
+        for (int k = 0; k < slider_count; ++k) {
+            EXPECT_GE(s.value[k], s.min[k] * (1 - 1e-12)) << step << " slider " << k;
+            EXPECT_LE(s.value[k], s.max[k] * (1 + 1e-12)) << step << " slider " << k;
+            EXPECT_GE(s.position(k), 0) << step << " slider " << k;
+            EXPECT_LE(s.position(k), s.width) << step << " slider " << k;
+        }
+    };
+    ASSERT_TRUE(s.move_to_position(FatSlider, 0));
+    EXPECT_EQ(s.value[FatSlider], 13);
+    EXPECT_DOUBLE_EQ(s.value[C182Slider], 10.53 / 2);
+    inRange("fat to its bottom");
+    ASSERT_TRUE(s.move_to_position(C182Slider, s.width));
+    EXPECT_DOUBLE_EQ(s.value[C182Slider], 15.795);
+    EXPECT_DOUBLE_EQ(s.value[FatSlider], 23.53);
+    inRange("C18:2 to its top");
+    ASSERT_TRUE(s.move_to_position(FatSlider, 0));
+    EXPECT_DOUBLE_EQ(s.value[C182Slider], 15.795 * 13 / 23.53);  // down with the fat
+    EXPECT_DOUBLE_EQ(s.value[C160Slider], 3.47 / 2);              // already at its bottom
+    inRange("fat to its bottom again");
+    ASSERT_TRUE(s.move_to_position(FatSlider, s.width));
+    EXPECT_EQ(s.value[FatSlider], 39);
+    EXPECT_DOUBLE_EQ(s.value[C182Slider], 15.795);  // 26.2 stops at its top
+    inRange("fat to its top");
+    // Up and down by the same ratio: the fat back to 26 and to 13 halves and
+    // doubles alike.
+    s = at(feed);
+    s.move_fat(13);
+    s.move_fat(26);
+    for (int k = C160Slider; k <= C182Slider; ++k) EXPECT_DOUBLE_EQ(s.value[k], s.reference[k]) << k;
+    EXPECT_DOUBLE_EQ(s.value[C182Slider], 10.53);
 }
 
 TEST(DietSliders, PositionsMapOntoTheRange) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "app/number_parse.h"
 #include "app/text_file.h"
 #include "core/app/table_reading.h"
 #include "core/fattyacid/fa_fixture.h"
@@ -31,13 +34,37 @@ TEST(FattyAcidFile, ReadsAsATableOfNumbersWithUndefinedValuesEmpty) {
     const fitting::AnimalRecords* const with_and_without[] = {nullptr, &measured};
     for (const fitting::AnimalRecords* m : with_and_without)
         for (char sep : {'.', ','}) {
+            const std::string id = "Big \"Ed\"; 52220";
             std::vector<std::string> lines{fatty_acid_file_header(m != nullptr)};
-            for (auto& l : fatty_acid_file_lines("52220", *r, m, sep)) lines.push_back(l);
+            for (auto& l : fatty_acid_file_lines(id, *r, m, sep)) lines.push_back(l);
             const std::string text = join_lines_crlf(lines);
             EXPECT_EQ(kv::test::table_reading_problems(text, sep), std::vector<std::string>{})
                 << "measured " << (m != nullptr) << " separator " << sep;
             EXPECT_EQ(lines.size(), 101u);
+            for (std::size_t l = 1; l < lines.size(); ++l) EXPECT_EQ(kv::test::table_fields(lines[l])[0], id);
         }
+}
+
+// The shares of the body fatty acids (fractions of 1, some below 0.01) keep
+// five significant digits, as the large values do.
+TEST(FattyAcidFile, SharesKeepTheirDigits) {
+    auto r = run(feeds(), plans("1", "2", "1", "100"), table_inputs(finisher(), 10.2));
+    const auto names = kv::test::table_fields(fatty_acid_file_header(false));
+    const auto lines = fatty_acid_file_lines("x", *r, nullptr, '.');
+    int small = 0;
+    for (int k = 0; k < static_cast<int>(r->FA_BODY.size()); ++k) {
+        const std::string name = fatty_acid_column_names()[r->FA_B.size() + static_cast<std::size_t>(k)];
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        for (int d = 31; d <= r->simlength; d += 10) {
+            const double want = r->FA_BODY[static_cast<std::size_t>(k)][d];
+            const double got =
+                strtofloatSajat(kv::test::table_fields(lines[static_cast<std::size_t>(d - 1)])[at - names.begin()]);
+            EXPECT_NEAR(got, want, 0.5e-4 * std::fabs(want)) << name << " day " << d;
+            small += want > 0 && want < 0.01;
+        }
+    }
+    EXPECT_GT(small, 0);  // the case in point: shares below 1 %
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -109,9 +110,11 @@ TEST(FattyAcidModel, ThirdDietTakesFatAndSliderAcidsFromTheSlidersAndTheRestFrom
         EXPECT_DOUBLE_EQ(r->FA_I[C183][d], FI * f3.C183T);
         EXPECT_DOUBLE_EQ(r->FA_I[C160][d], FI * moved.C160_slider);
         EXPECT_DOUBLE_EQ(r->FA_I[C182][d], FI * moved.C182_slider);
-        // The body fatty acids go on from the second diet's.
+        // The body fatty acids go on from the second diet's (the third
+        // feed's named acids exceed its fatty acids: "other" runs out).
         EXPECT_EQ(r->FA_IN_body_FA[d], 0);
-        expect_rel(r->FA_B_SUM_FA[d], r->FA_B_SUM_FA[d - 1] + 0.8 * r->LD[d] / 1000, 1e-12);
+        for (std::size_t c = 0; c < fa_class_count; ++c)
+            EXPECT_EQ(r->FA_B[c][d], std::max(0.0, r->FA_B[c][d - 1] + (r->FA_N[c][d] + r->FA_E[c][d]) / 1000)) << c;
     }
     // The third feed's own fat is not used: the slider's is.
     std::vector<feed_type> other = feeds();
@@ -160,6 +163,29 @@ TEST(FattyAcidModel, NoFloorOnDeNovoSynthesisOrOtherIntake) {
     EXPECT_LT(r->FA_N[C160][d], 0);
     EXPECT_EQ(r->FA_N[C182][d], 0);
     expect_rel(r->FA_B_SUM_FA[d], r->FA_B_SUM_FA[d - 1] + 0.8 * r->LD[d] / 1000, 1e-12);
+}
+
+// Named acids far above the fat's fatty acids make the "other" intake
+// negative day after day: the body's "other" fatty acids run out and stay
+// at 0, and the shares stay within 0..1, the seven named ones (the stacked
+// chart) at most 1.
+TEST(FattyAcidModel, BodySharesStayWithinZeroAndOne) {
+    std::vector<feed_type> f = feeds();
+    f[1].FAlipT = 10;
+    auto r = run(f, plans("1", "2", "1", "80"), {60, 10, 4, 12, 20, 10.2}, 150);
+    int empty = 0;
+    for (int d = 1; d <= 150; ++d) {
+        if (r->FA_LINE[d] != 1) continue;
+        double named = 0;
+        for (std::size_t c = 0; c < fa_class_count; ++c) {
+            EXPECT_GE(r->FA_B[c][d], 0) << "day " << d << " class " << c;
+            EXPECT_GE(r->FA_BODY[c][d], 0) << "day " << d << " class " << c;
+            if (c != Other) named += r->FA_BODY[c][d];
+        }
+        EXPECT_LE(named, 1 + 1e-12) << "day " << d;
+        empty += r->FA_B[Other][d] == 0;
+    }
+    EXPECT_GT(empty, 50);  // the case the bound is for
 }
 
 // ---------------------------------------------------------------------------

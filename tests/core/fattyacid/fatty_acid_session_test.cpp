@@ -189,7 +189,53 @@ TEST_F(SessionTest, RefreshFollowsAnotherDataSetOnlyOnceItsPigsAreFitted) {
     EXPECT_EQ(s->Animal_fname(), "sample_data_set_1");
     ASSERT_EQ(s->pig_count(), 1);
     EXPECT_EQ(s->pigs()[0].id, "S1");
-    EXPECT_EQ(s->FeedSequence(), default_biphase_plan);  // the new set's own remembered plan
+    EXPECT_EQ(s->FeedSequence(), 5);  // the plan chosen in the window, not the new set's default
+    EXPECT_EQ(s->plan().Diet2, 13);
+    s->select(1);
+    EXPECT_FALSE(s->charts().empty());
+}
+
+// A plan whose switch comes at 250 kg, beyond every pig's run: the plan
+// runs, the charts stay empty, and both the plan (no pig reaches it) and the
+// selected pig (where its run ends) are told. A switch at an age that only
+// some pigs reach is told only for the pigs that do not.
+TEST_F(SessionTest, APlanWhoseSwitchNoPigReachesIsTold) {
+    std::string plans(resources::get("feedsequenceplans"));
+    plans += "7;\"Late switch (pig)\";4;3;2;250;kg;\"Standard grower diet\";\"Standard finisher diet\";\"body weight\";;;;;0;0;\"body weight\"\r\n";
+    plans += "8;\"Switch at 180 days (pig)\";4;3;1;180;day;\"Standard grower diet\";\"Standard finisher diet\";age;;;;;0;0;age\r\n";
+    write_file_atomic(dir.path() / "feedsequenceplans.csv", plans);
+    auto s = open();
+    EXPECT_EQ(s->pigs_reaching_switch(), 3);
+    EXPECT_EQ(s->switch_note(), "");
+
+    s->choose_plan(7);
+    EXPECT_TRUE(s->biphase());
+    EXPECT_EQ(s->pigs_reaching_switch(), 0);
+    EXPECT_EQ(s->switch_note(),
+              "No pig of the list reaches the second diet of the plan \"Late switch (pig)\" from 250 kg body weight "
+              "within its simulated days, so there are no fatty acids of the body fat to show. Choose a plan whose "
+              "diet switch the pigs reach.");
+    s->select(1);
+    EXPECT_TRUE(s->charts().empty());
+    const FattyAcidResult& r = s->result();
+    EXPECT_EQ(s->no_run_note(), "Nothing to show: pig P1 does not reach the second diet of the plan \"Late switch "
+                                "(pig)\" from 250 kg body weight; its simulation ends at age 189 with " +
+                                    format_float("%.1f", r.BW[120]) + " kg.");
+
+    // Pigs of 120, 100 and 150 days from ages 70, 75 and 72: P3 ends at age
+    // 174, before the switch at 180.
+    s->choose_plan(8);
+    EXPECT_EQ(s->pigs_reaching_switch(), 2);
+    EXPECT_EQ(s->switch_note(), "");
+    s->select(3);
+    EXPECT_FALSE(s->charts().empty());
+    EXPECT_EQ(s->no_run_note(), "");
+    s->select(2);
+    EXPECT_TRUE(s->charts().empty());
+    EXPECT_NE(s->no_run_note().find("pig P3 does not reach the second diet of the plan \"Switch at 180 days (pig)\" "
+                                    "from age 180; its simulation ends at age 174"),
+              std::string::npos)
+        << s->no_run_note();
 }
 
 TEST_F(SessionTest, OnlySelectionResetAndUserMovesRun) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/format.h"
+#include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
@@ -114,6 +115,48 @@ TEST(FeedForm, ShowsFieldsInTheirFormatsAndConvertsBack) {
     EXPECT_EQ(form["EditC182"], "12,34");
     const kv::feed_type back = kv::feed_from_form(form, ',');
     EXPECT_EQ(back, feed);
+}
+
+// The form shows a feed rounded to its edits' decimals; what the user did
+// not change keeps the loaded feed's own number and line texts.
+TEST(FeedForm, WhatWasNotChangedKeepsTheLoadedValues) {
+    kv::FeedTable t;
+    ASSERT_EQ(kv::read_feed_table(kv::resources::get("feed"), t), kv::builtin_feed_count);
+    const kv::feed_type& broiler = t[15];  // Lys 16.875, P 8.402923545
+    struct Case {
+        const char* name;
+        const char* edit;  // retyped, or nullptr
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nothing changed", nullptr, ""},
+        {"lysine retyped as shown", "EditLY1", "16.88"},
+        {"phosphorus changed", "EditP1", "8.5"},
+        {"dry matter changed", "EditDM1", "880.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kv::FeedForm form = kv::feed_form(broiler, '.');
+        if (c.edit) form[c.edit] = c.text;
+        const kv::feed_type saved = kv::feed_from_form(form, '.', &broiler);
+        EXPECT_EQ(saved.line_read, broiler.line_read);
+        for (const auto& e : kv::feed_edits) {
+            const bool edited = c.edit && e.name == c.edit && form[c.edit] != kv::feed_form(broiler, '.')[c.edit];
+            const double want = edited ? kv::strtofloatSajat(c.text) : broiler.*e.field;
+            EXPECT_EQ(saved.*e.field, want) << e.name;
+        }
+        const bool dm = c.edit && std::string(c.edit) == "EditDM1";
+        EXPECT_EQ(saved.OMT, dm ? 830.8 : broiler.OMT);
+    }
+    // Without a loaded feed every value is the one shown.
+    EXPECT_EQ(kv::feed_from_form(kv::feed_form(broiler, '.'), '.').LysT, 16.88);
+    // A name typed anew is trimmed; one left as loaded stays as it is.
+    kv::feed_type padded = broiler;
+    padded.FoodNameT = " Broiler starter ";
+    kv::FeedForm form = kv::feed_form(padded, '.');
+    EXPECT_EQ(kv::feed_from_form(form, '.', &padded).FoodNameT, " Broiler starter ");
+    form.name = " New name ";
+    EXPECT_EQ(kv::feed_from_form(form, '.', &padded).FoodNameT, "New name");
 }
 
 TEST(FeedForm, EveryBuiltInFeedCanBeSavedAsShown) {
@@ -255,6 +298,30 @@ TEST(FeedUsedTest, LooksAtAllThreeDietsOfEveryPlan) {
     EXPECT_FALSE(kv::FeedUsed(plans, 1, 17));  // only the counted plans
     plans[2][15] = "x";
     EXPECT_THROW(kv::FeedUsed(plans, 2, 18), kv::ConversionError);
+}
+
+// The refusal to delete a used feed names the plans that use it.
+TEST(FeedUsedTest, TheRefusalNamesThePlans) {
+    kv::PlanTable plans;
+    for (int i = 1; i <= 9; ++i) plans[i] = plan(i, i <= 7 ? 18 : 1, i == 9 ? 18 : 0, i == 8 ? 18 : 0);
+    plans[2][2] = "Say \"two\"";
+    const std::string start = "The selected feed composition has been used to construct the feed sequence plan";
+    struct Case {
+        int plan_count;
+        std::string names;
+    };
+    const Case cases[] = {
+        {1, " #1 \"Plan 1\""},
+        {2, "s #1 \"Plan 1\" and #2 \"Say \"two\"\""},
+        {3, "s #1 \"Plan 1\", #2 \"Say \"two\"\" and #3 \"Plan 3\""},
+        {9, "s #1 \"Plan 1\", #2 \"Say \"two\"\", #3 \"Plan 3\", #4 \"Plan 4\", #5 \"Plan 5\" and 4 more"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> users = kv::plans_using_feed(plans, c.plan_count, 18);
+        EXPECT_EQ(users.size(), static_cast<std::size_t>(c.plan_count));
+        EXPECT_EQ(kv::feed_used_message(plans, users), start + c.names + " and can't be deleted.");
+    }
+    EXPECT_EQ(kv::plans_using_feed(plans, 9, 1), (std::vector<int>{8, 9}));  // first diet of 8 and 9
 }
 
 TEST(FeedUsedTest, RenumbersPlanFeedsAboveTheRemovedOne) {

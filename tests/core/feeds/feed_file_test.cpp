@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include <unistd.h>
 
@@ -171,8 +172,8 @@ TEST(FeedFile, RoundTripBothSeparators) {
 }
 
 TEST(FeedFile, BuiltInTableSurvivesSaving) {
-    // The first save rounds to the written decimals; from then on the text
-    // is stable, and every value stays within half a unit of its last digit.
+    // Saving keeps every value with its digits, on either separator, and
+    // the text is stable from the first save on.
     FeedTable a, b;
     ASSERT_EQ(read_feed_table(resources::get("feed"), a), 17);
     const std::string once = feed_table_text(a, 17, ',');
@@ -181,9 +182,56 @@ TEST(FeedFile, BuiltInTableSurvivesSaving) {
     for (int i = 1; i <= 17; ++i) {
         EXPECT_EQ(b[i].FoodNameT, a[i].FoodNameT);
         for (std::size_t k = 0; k < feed_fields.size(); ++k)
-            EXPECT_NEAR(b[i].*feed_fields[k], a[i].*feed_fields[k], 0.051) << i << " field " << k + 2;
+            EXPECT_EQ(b[i].*feed_fields[k], a[i].*feed_fields[k]) << i << " field " << k + 2;
     }
-    EXPECT_DOUBLE_EQ(b[15].PT, 8.40);
+    EXPECT_EQ(b[15].PT, 8.402923545);
+    EXPECT_EQ(b[15].LysT, 16.875);
+}
+
+// Saving writes back every column that the program does not use, and every
+// value that was not changed, as the file held it; a changed value takes the
+// column's format. Files: the built-in table and one with odd but readable
+// fields (text in unread columns, padded, comma and long numbers, an organic
+// matter that is not DM - Ash, CRLF and LF lines).
+TEST(FeedFile, SavingWritesBackWhatWasRead) {
+    std::string odd_line = feed_line_text(sample_feed());
+    auto cols = columns_of(odd_line);
+    const std::pair<int, const char*> odd[] = {
+        {2, "Trial 7, batch \"B\" (n.d.)"}, {3, "10"}, {11, ""}, {17, "n/a"}, {26, "  1,6"},
+        {6, "  829.0"},                       // not DM - Ash (829.5)
+        {25, "8.402923545"}, {74, "16.875"}, {63, "78,40"}, {98, "0089.000"}, {73, "-"},
+    };
+    for (const auto& [col, text] : odd) cols[static_cast<std::size_t>(col - 1)] = text;
+    odd_line = join(cols);
+    const std::string odd_file = std::string(feed_csv_header) + "\r\n" + odd_line + "\n" + odd_line + "\r\n";
+
+    for (const std::string& file : {std::string(resources::get("feed")), odd_file}) {
+        FeedTable t;
+        const int n = read_feed_table(file, t);
+        ASSERT_GT(n, 0);
+        const auto read_lines = split_lines(file);
+        for (char sep : {'.', ','}) {
+            const auto saved = split_lines(feed_table_text(t, n, sep));
+            ASSERT_EQ(saved.size(), read_lines.size());
+            EXPECT_EQ(saved[0], feed_csv_header);
+            for (int i = 1; i <= n; ++i) {
+                const auto want = columns_of(read_lines[static_cast<std::size_t>(i)]);
+                const auto got = columns_of(saved[static_cast<std::size_t>(i)]);
+                ASSERT_EQ(got.size(), want.size());
+                for (std::size_t c = 0; c < want.size(); ++c)
+                    EXPECT_EQ(got[c], want[c]) << "feed " << i << " column " << c + 1 << " sep " << sep;
+            }
+        }
+        // A changed value is written in its column's format; the rest of the
+        // line stays as read.
+        t[1].LysT = 9.5;
+        t[1].FoodNameT = "Renamed";
+        const auto got = columns_of(split_lines(feed_table_text(t, n, '.'))[1]);
+        auto want = columns_of(read_lines[1]);
+        want[0] = "Renamed";
+        want[73] = " 9.50";
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST(FeedFile, ZeroFeedsIsTheHeaderOnly) {

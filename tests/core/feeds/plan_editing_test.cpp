@@ -174,6 +174,23 @@ TEST(PlanTableEdits, ModifyKeepsBuiltInPlansAndTheNameAndClearsAnUnusedThirdSwit
     EXPECT_EQ(b.plans[7][14], "");
 }
 
+// The fields after the 16th, which no reader uses, stay with their plan
+// through a change and through a delete that moves the plan up.
+TEST(PlanTableEdits, FieldsAfterTheSixteenthStayWithTheirPlan) {
+    BuiltIn b;
+    for (const char* name : {"P7", "P8", "P9"})
+        ASSERT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form(name, 1), b.store), PlanEdit::done);
+    b.plans[8].further_fields = {"note of P8"};
+    b.plans[9].further_fields = {"note of P9", ""};
+    ASSERT_EQ(kv::ModifyFeedSequenceToList(b.plans, b.size, 8, form("P8", 2), b.store), PlanEdit::done);
+    EXPECT_EQ(b.plans[8][3], "2");
+    EXPECT_EQ(b.plans[8].further_fields, std::vector<std::string>{"note of P8"});
+    ASSERT_EQ(kv::delete_plan(b.plans, b.size, 8), PlanEdit::done);
+    EXPECT_EQ(b.plans[8][2], "P9");
+    EXPECT_EQ(b.plans[8].further_fields, (std::vector<std::string>{"note of P9", ""}));
+    EXPECT_EQ(b.plans[1].further_fields, std::vector<std::string>{"body weight"});
+}
+
 TEST(PlanTableEdits, DeletingPlanEightOfTenMovesTheLaterPlansUp) {
     BuiltIn b;
     for (const char* name : {"P7", "P8", "P9", "P10"})

@@ -145,6 +145,36 @@ TEST(PlanFile, RoundTrip) {
     EXPECT_EQ(back[8][16], "\"\"");
 }
 
+// Saving writes back every plan field by field as it was read, the fields
+// after the 16th included; a line of the older 10-field form gains the
+// fields 11..16 it stands for. Files: the built-in plans and one with odd
+// fields (notes after the 16th field, quoted ";" and quotes, blanks).
+TEST(PlanFile, SavingWritesBackEveryFieldAsRead) {
+    const std::string odd =
+        "1;\"A; \"\"quoted\"\" name\";4;0;0;;kg;\"Standard grower diet\";;\" \";;;;;0;0;\"note, kept\";;x\r\n"
+        "  2 ; \"Two\" ;4;3;2;67;kg;\"a\";\"b\";\"body weight\";;;;;0;0\n"
+        "3;\"Old\";4;1;2;60;kg;\"a\";\"b\";\"body weight\"\r\n";
+    for (const std::string& file : {std::string(resources::get("feedsequenceplans")), odd}) {
+        PlanTable t;
+        int n = 0;
+        read_plans(file, t, n);
+        const auto read_lines = split_lines(file);
+        const auto saved = split_lines(plans_text(t, n));
+        ASSERT_EQ(saved.size(), read_lines.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            Fields want = split_plan_fields(read_lines[i]);
+            if (want.size() == 10) want.insert(want.end(), {"", "", "", "", "0", "0"});
+            EXPECT_EQ(split_plan_fields(saved[i]), want) << "line " << i + 1;
+        }
+    }
+    // The built-in plans keep their 17th field, the repeated condition name.
+    PlanTable t;
+    int n = 0;
+    read_plans(resources::get("feedsequenceplans"), t, n);
+    EXPECT_EQ(t[1].further_fields, Fields{"body weight"});
+    EXPECT_EQ(t[6].further_fields, Fields{"age"});
+}
+
 TEST(PlanFile, AnyFieldTextReadsBackAsWritten) {
     // Fields made of the characters that matter to the split rule.
     const std::string alphabet = "a \";\t,x";

@@ -299,3 +299,73 @@ TEST(PerturbationAnalysisOnADataSet, EveryPigOfSampleDataSet2) {
     EXPECT_GT(analysed, 100);
     EXPECT_GT(responses, 50);
 }
+
+// Every response of every pig of the built-in pig data sets, each of its
+// perturbations in turn: a fit whose values lie where no response can (an
+// end before the start or outside the record, an intake left below 0 % or
+// above 200 %) is told as not converged with what is wrong; values within
+// range are told only when the minimiser failed.
+class BuiltInPigResponses : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BuiltInPigResponses, OutsideAnyPossibleRangeIsToldAsNotConverged) {
+    kv::Store store;
+    kv::choose_builtin_data_set(store, GetParam());
+    std::vector<std::string> messages;
+    PerturbationAnalysis a(GetParam(), {}, [&](const std::string& m) { messages.push_back(m); });
+    int rows = 0;
+    for (const auto& line : store.ID_List.lines()) {
+        const std::string id = line.substr(0, line.find(';'));
+        if (!(a.rfi_jrp_by_id(id) && a.MissingDataSubstituion() && a.TTCtypeProc() && a.TTCFiltration() &&
+              a.FinalTTCtypeProc() && a.FinalTTCFiltration() && a.PerturbationsProc()))
+            continue;
+        for (int k = 1; k <= a.param_2_pert_size; ++k) {
+            SCOPED_TRACE(id + " P" + std::to_string(k));
+            messages.clear();
+            ASSERT_TRUE(a.ResponseCalculation(k));
+            ++rows;
+            const ResponseParams& f = a.response.fitted;
+            const double first = a.AgeM[1], last = a.AgeM[a.num_dfiM];
+            const bool possible = f.tbeg1 <= f.tstop1 && f.tbeg1 >= first && f.tstop1 <= last && f.p1 >= 0 && f.p1 <= 2;
+            if (possible) {
+                EXPECT_EQ(a.response.converged(), !a.response.fit_failed);
+                EXPECT_EQ(messages.size(), a.response.fit_failed ? 1u : 0u);
+                continue;
+            }
+            EXPECT_FALSE(a.response.converged());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].rfind("The fit of the response model did not converge: it ended outside any possible "
+                                        "range for perturbation P" + std::to_string(k) + " (", 0), 0u)
+                << messages[0];
+            if (f.tstop1 < f.tbeg1) EXPECT_NE(messages[0].find("lies before its start"), std::string::npos) << messages[0];
+            if (f.p1 < 0) EXPECT_NE(messages[0].find("below 0 %"), std::string::npos) << messages[0];
+            // The values reached are still listed.
+            EXPECT_EQ(a.responseCells(k)[3], kv::format_float("%.2f", f.tstop1));
+        }
+    }
+    EXPECT_GT(rows, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSets, BuiltInPigResponses,
+                         ::testing::Values("sample_data_set_1", "sample_data_set_2", "Qel_dataHalvorn_Morvelle_RepA1",
+                                           "Qel_dataHalvorn_Morvelle_RepA2", "Qel_dataHalvorn_Morvelle_RepA3"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// The response of pig A3-02 of RepA #3: the fit ends 38 days before the
+// perturbation starts and before the record, with an intake left far below
+// 0 %.
+TEST(PigResponse, A3_02EndsBeforeItsStartAndIsToldSo) {
+    std::vector<std::string> messages;
+    PerturbationAnalysis a("Qel_dataHalvorn_Morvelle_RepA3", {}, [&](const std::string& m) { messages.push_back(m); });
+    ASSERT_TRUE(a.rfi_jrp_by_id("A3-02") && a.MissingDataSubstituion() && a.TTCtypeProc() && a.TTCFiltration() &&
+                a.FinalTTCtypeProc() && a.FinalTTCFiltration() && a.PerturbationsProc());
+    ASSERT_EQ(a.param_2_pert_size, 1);
+    ASSERT_EQ(a.ResponsProc(), 1);
+    ASSERT_TRUE(a.ResponseCalculation(1));
+    EXPECT_EQ(a.responseCells(1), (std::array<std::string, 4>{"-3035.16", "-1.8148", "72.29", "34.10"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "The fit of the response model did not converge: it ended outside any possible range for perturbation "
+              "P1 (its end (34.10) lies before its start (72.29); its end (34.10) lies outside the record (ages 72.00 "
+              "to 149.00); the intake left during it (-3035.16 %) lies below 0 %). The values shown are those it "
+              "reached.");
+}

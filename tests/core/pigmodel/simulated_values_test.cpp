@@ -75,10 +75,13 @@ TEST_F(PigRunFixture, FileReadsAsATableOfNumbersWithUndefinedValuesEmpty) {
         r->THP_210[7] = -inf;
         climate.T_ambient_194[8] = nan;
         for (char sep : {'.', ','}) {
-            const std::string text = simulated_values_text("52220", *r, climate, sep);
+            const std::string id = "Big \"Ed\"; 52220";
+            const std::string text = simulated_values_text(id, *r, climate, sep);
             EXPECT_EQ(kv::test::table_reading_problems(text, sep), std::vector<std::string>{})
                 << "P " << o.P << " temperature " << o.Temp << " separator " << sep;
-            EXPECT_EQ(split_lines(text).size(), 151u);
+            const auto lines = split_lines(text);
+            EXPECT_EQ(lines.size(), 151u);
+            for (std::size_t l = 1; l < lines.size(); ++l) EXPECT_EQ(kv::test::table_fields(lines[l])[0], id);
         }
         climate = nutrient::default_climate(nutrient::pig_climate);
     }

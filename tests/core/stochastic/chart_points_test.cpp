@@ -29,7 +29,10 @@ TEST(ChartPoints, LinesOfAHundredDayFittedPeriod) {
         EXPECT_EQ(pts.size(), expected[q]) << sim_items[q];
         EXPECT_EQ(pts.front().x, q == 5 ? 71 : 70) << sim_items[q];
     }
-    EXPECT_STREQ(sim_title(SimQuantity::gBW), "Daily body weight gain (kg)");
+    // Daily amounts are per day, on the simulation and the resampling charts alike.
+    EXPECT_STREQ(sim_title(SimQuantity::gBW), "Daily body weight gain (kg/d)");
+    EXPECT_STREQ(sim_title(SimQuantity::dFI), "Daily feed intake (kg/d)");
+    EXPECT_STREQ(population_title(2), "Daily feed intake (kg/d)");
     // cumFCR of day 3: the feed of days 1 and 2 over the gain since day 1.
     const PointList cum = simulation_points(run, SimQuantity::cumFCR);
     EXPECT_DOUBLE_EQ(cum[1].y, (1.01 + 1.02) / (21.5 - 20.5));

@@ -14,7 +14,6 @@ TEST(Alapstat, HandComputedStatisticsOfFivePigs) {
     const FittedPigs t = test::table_of({3, 10, 1, 4, 2});
     const StatTable s = alapstat(t);
     EXPECT_EQ(s.n, 5);
-    EXPECT_EQ(s.sample_size, 5);
     ASSERT_TRUE(s.stats[0]);
     EXPECT_DOUBLE_EQ(s.stats[0]->sd, std::sqrt(12.5));
     const std::vector<std::string> row{"Precocity", "5", "  4.00000", "  3.53553", "  1.00000", "  3.00000", " 10.00000"};
@@ -24,33 +23,51 @@ TEST(Alapstat, HandComputedStatisticsOfFivePigs) {
     EXPECT_EQ(t.value(2, 1), 10);
 }
 
-TEST(Alapstat, UsesTheIncludedPigsOnlyAndShowsTheWholeSample) {
+TEST(Alapstat, UsesTheIncludedPigsOnly) {
     FittedPigs t = test::table_of({1, 100, 2, 3, 4, 5, 6, 7, 8, 9});
     t.set_included(2, false);
     const StatTable s = alapstat(t);
     EXPECT_EQ(s.n, 9);
-    EXPECT_EQ(s.sample_size, 10);
     EXPECT_DOUBLE_EQ(s.stats[0]->mean, 5);
     EXPECT_DOUBLE_EQ(s.stats[0]->max, 9);
     EXPECT_DOUBLE_EQ(s.stats[0]->median, 5);
     EXPECT_EQ(s.rows[0][1], "9");
     EXPECT_EQ(korrelacio(t).n, 9);
 
-    // Three included pigs: each row shows only the count, the correlation
-    // table only its captions.
+    // Three included pigs: the statistics are listed, the correlation table
+    // shows only its captions.
     FittedPigs few = test::table_of({1, 2, 3, 4});
     few.set_included(4, false);
     const StatTable s3 = alapstat(few);
-    for (int p = 0; p < 5; ++p) {
-        EXPECT_EQ(s3.rows[p], (ListRow{parameter_names[p], "3"}));
-        EXPECT_FALSE(s3.stats[p]);
-    }
+    EXPECT_EQ(s3.rows[0], (ListRow{"Precocity", "3", "  2.00000", "  1.00000", "  1.00000", "  2.00000", "  3.00000"}));
+    for (int p = 0; p < 5; ++p) EXPECT_TRUE(s3.stats[p]);
     const CorrelTable c3 = korrelacio(few);
     EXPECT_EQ(c3.n, 3);
     for (int p = 0; p < 5; ++p) EXPECT_EQ(c3.rows[p], (ListRow{parameter_names[p]}));
 }
 
-TEST(Korrelacio, SymmetricTableWithItsTwoFormatsAndBlankUndefinedCells) {
+// One included pig has its values as mean, minimum, median and maximum and
+// no standard deviation; none included leaves only the count.
+TEST(Alapstat, OneOrNoIncludedPig) {
+    FittedPigs t = test::table_of({0.0125, 2, 3, 4});
+    for (int r = 2; r <= 4; ++r) t.set_included(r, false);
+    const StatTable one = alapstat(t);
+    EXPECT_EQ(one.n, 1);
+    EXPECT_EQ(one.rows[0], (ListRow{"Precocity", "1", "  0.01250", "", "  0.01250", "  0.01250", "  0.01250"}));
+    EXPECT_EQ(one.rows[1], (ListRow{"meanPD", "1", "100.00000", "", "100.00000", "100.00000", "100.00000"}));
+    ASSERT_TRUE(one.stats[0]);
+    EXPECT_TRUE(std::isnan(one.stats[0]->sd));
+
+    t.set_included(1, false);
+    const StatTable none = alapstat(t);
+    EXPECT_EQ(none.n, 0);
+    for (int p = 0; p < 5; ++p) {
+        EXPECT_EQ(none.rows[p], (ListRow{parameter_names[p], "0"}));
+        EXPECT_FALSE(none.stats[p]);
+    }
+}
+
+TEST(Korrelacio, SymmetricTableWithOneFormatAndBlankUndefinedCells) {
     Store store;
     std::vector<test::Pig> rows;
     for (int i = 0; i < 6; ++i) {
@@ -68,12 +85,14 @@ TEST(Korrelacio, SymmetricTableWithItsTwoFormatsAndBlankUndefinedCells) {
     t.build(store);
     const CorrelTable c = korrelacio(t);
     EXPECT_EQ(c.n, 6);
-    EXPECT_EQ(c.rows[1][1], "1.0000");     // meanPD row, Precocity column: "%6.4f"
-    EXPECT_EQ(c.rows[0][2], "  1.00000");  // Precocity row, meanPD column: "%9.5f"
-    EXPECT_EQ(c.rows[0][1], "1.0000");     // diagonal
+    // One digit count in every column, on both sides of the diagonal.
+    EXPECT_EQ(c.rows[1][1], "  1.00000");  // meanPD row, Precocity column
+    EXPECT_EQ(c.rows[0][2], "  1.00000");  // Precocity row, meanPD column
+    EXPECT_EQ(c.rows[0][1], "  1.00000");  // diagonal
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
             EXPECT_EQ(c.r[i][j].has_value(), c.r[j][i].has_value());
+            EXPECT_EQ(c.rows[i][j + 1], c.rows[j][i + 1]) << i << " " << j;  // the same text on both sides
             if (c.r[i][j] && i != j) {
                 EXPECT_EQ(*c.r[i][j], *c.r[j][i]);
             }

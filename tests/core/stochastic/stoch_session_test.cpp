@@ -135,14 +135,31 @@ TEST(StochSession, ResamplingBandsAndTheirRefusals) {
         }
     const auto rows = quantile_list_rows(b);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0][0], "Body weight");
+    EXPECT_EQ(rows[0][0], "Body weight (kg)");
+    EXPECT_EQ(rows[1][0], "Cumulative feed intake (kg)");
+    EXPECT_EQ(rows[2][0], "Daily feed intake (kg/d)");
     EXPECT_EQ(rows[0][3], format_float("%9.5f", b.value[0][4].back()));
+    EXPECT_EQ(s.s.current_bands(), &b);
+    EXPECT_EQ(s.s.bands_pig_count(), 5);
 
-    // Bands stay when include flags change; a new build clears them.
+    // Bands stay when include flags change, but belong to the included pigs
+    // only while they are those drawn from; a new build clears them.
     s.s.toggle(1);
     EXPECT_TRUE(s.s.bands);
+    EXPECT_EQ(s.s.current_bands(), nullptr);
+    s.s.toggle(1);
+    EXPECT_EQ(s.s.current_bands(), &b);
+    s.s.toggle(2);  // one more pig than was drawn from
+    EXPECT_EQ(s.s.current_bands(), nullptr);
+    s.s.toggle(2);
+    s.s.toggle(3);  // as many pigs, but another set
+    s.s.toggle(2);
+    EXPECT_EQ(s.s.pigs.included_count(), 5);
+    EXPECT_EQ(s.s.current_bands(), nullptr);
     s.activate();
     EXPECT_FALSE(s.s.bands);
+    EXPECT_EQ(s.s.current_bands(), nullptr);
+    EXPECT_EQ(s.s.bands_pig_count(), 0);
     EXPECT_EQ(s.s.pigs.included_count(), 6);
 
     for (int r = 1; r <= 6; ++r) s.s.toggle(r);
@@ -166,6 +183,75 @@ TEST(StochSession, FailedIncludedPigsAreNamedAndLeftOutOfTheDraws) {
     // Only the failed pig included: nothing to draw.
     for (int r : {2, 3, 5, 6}) s.s.toggle(r);
     EXPECT_EQ(s.s.BitBtnSaveClick(0).status, ResampleOutcome::Status::nothing_to_do);
+}
+
+// Fewer than 4 included pigs that can be drawn: refused with the counts;
+// the bands of the run before stay as they were.
+TEST(StochSession, ResamplingNeedsFourPigsToDrawFrom) {
+    std::vector<Pig> rows = pigs(6);
+    rows[5].Precocity = 0;  // row 6 fails at set-up
+    Session s(rows);
+    s.activate();
+    ASSERT_EQ(s.s.BitBtnSaveClick(0).status, ResampleOutcome::Status::done);  // five pigs to draw from
+    const QuantileBands before = *s.s.bands;
+    struct Case {
+        std::vector<int> excluded;
+        std::string refusal;  // empty: done
+    };
+    const std::string more =
+        ". Include more pigs (a click on a row of the table, a point of a scatter plot or a line of a simulation "
+        "chart), then start the resampling again.";
+    const Case cases[] = {
+        {{1, 2, 3, 4}, "Resampling needs at least 4 included pigs, and 2 pigs are included (1 of them could not be "
+                       "simulated)" + more},
+        {{1, 2, 3, 4, 6}, "Resampling needs at least 4 included pigs, and 1 pig is included" + more},
+        {{1, 2, 6}, "Resampling needs at least 4 included pigs, and 3 pigs are included" + more},
+        {{1, 2}, "Resampling needs at least 4 included pigs, and 4 pigs are included (1 of them could not be "
+                 "simulated)" + more},
+        {{1}, ""},  // four pigs to draw from
+        {{6}, ""},
+    };
+    for (const Case& c : cases) {
+        for (int r = 1; r <= 6; ++r) s.s.pigs.set_included(r, true);
+        for (int r : c.excluded) s.s.pigs.set_included(r, false);
+        const ResampleOutcome o = s.s.BitBtnSaveClick(0);
+        EXPECT_EQ(o.status, c.refusal.empty() ? ResampleOutcome::Status::done : ResampleOutcome::Status::too_few);
+        EXPECT_EQ(o.refusal, c.refusal);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(s.s.bands->value[0][4], before.value[0][4]);
+        }
+    }
+}
+
+// Refresh keeps the table while fewer than 4 pigs of the store's data set
+// are fitted, and says so.
+TEST(StochSession, RefreshWithTooFewFittedPigsIsRefused) {
+    Session s(pigs(5));
+    s.activate();
+    struct Case {
+        int fitted;
+        const char* data_set;
+        std::string said;  // empty: Refresh may go on
+    };
+    const std::string tail =
+        ", and at least 4 fitted pigs are required (15 or more are suggested). This window keeps the 5 pigs";
+    const std::string fit = " it shows. Fit more pigs in the parameter estimation, then press Refresh.";
+    const Case cases[] = {
+        {3, "sample_data_set_1",
+         "Only 3 pigs of sample_data_set_1 have been fitted" + tail + " of sample_data_set_2" + fit},
+        {1, "sample_data_set_1",
+         "Only 1 pig of sample_data_set_1 has been fitted" + tail + " of sample_data_set_2" + fit},
+        {0, "sample_data_set_2", "No pig of sample_data_set_2 has been fitted" + tail + fit},
+        {2, "sample_data_set_2", "Only 2 pigs of sample_data_set_2 have been fitted" + tail + fit},
+        {4, "sample_data_set_1", ""},
+    };
+    for (const Case& c : cases) {
+        s.folder.store.Animal_fname = c.data_set;
+        std::vector<Pig> rows = pigs(c.fitted);
+        rows.push_back({.id = ""});  // an unfitted row does not count
+        s.folder.set_rows(rows);
+        EXPECT_EQ(s.s.refresh_refusal(), c.said) << c.fitted;
+    }
 }
 
 TEST(StochSession, AnEmptyAgeWindowRefusesResampling) {

@@ -73,7 +73,7 @@ TEST(DigestionWindowsFromMainWindow, ClosingTheMainWindowAsksAboutUnsavedProject
     changed->pigButton()->click();  // a change of the project
     const QString file = QString::fromStdString((tmp.path() / "pig.prj").string());
     changed->setFileChooser([&](const QString&, const QString&, bool) { return file; });
-    changed->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });  // no description
+    changed->setDialogRunner([](QDialog&) { return int(QDialog::Accepted); });  // an empty description confirmed
 
     boxes.answer(QString("Cancel"));
     EXPECT_FALSE(form.close());

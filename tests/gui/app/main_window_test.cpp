@@ -356,6 +356,8 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
     std::string rows;
     for (int i = 0; i < 40; ++i) rows += "P1," + std::to_string(60 + i) + ",2.1,NA,\r\n";  // no field reads
     write_file_atomic(commas, dataFile(rows));
+    const fs::path badHeader = s.tmp.path() / "moved columns.csv";
+    write_file_atomic(badHeader, "ANIMAL_ID;AGE;FEED_INTAKE;FEED_INTAKE;WEIGHT\r\nP1;60;2.1;2.2;\r\n");
     const fs::path missing = s.tmp.path() / "no such file.csv";
     const auto q = [](const fs::path& p) { return QString::fromStdString(p.string()); };
     struct Case {
@@ -367,6 +369,8 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
         {headerOnly, "No animal could be read from " + q(headerOnly) + ": the file holds no row after its header line."},
         {commas, "No animal could be read from " + q(commas) + ": its fields are separated by \",\", not by \";\"."},
         {missing, "Cannot open " + q(missing) + ": the file does not exist."},
+        {badHeader, "The columns of " + q(badHeader) + " cannot be read: the header line names FEED_INTAKE twice "
+                    "(columns 3 and 4), so the columns cannot be placed"},
     };
     // Fits of both species, as after "Estimate all".
     Store& st = s.store();
@@ -437,14 +441,35 @@ TEST(MainWindowDataSets, BroilerUserFileAsksTheSex) {
         const auto& q = boxes.shown()[0];
         EXPECT_EQ(q.text, "Please select the sex of the birds.");
         EXPECT_EQ(q.kind, mtInformation);
-        EXPECT_EQ(q.captions, QStringList({"Female", "Male"}));
-        EXPECT_EQ(q.results, (std::vector<int>{mrNo, mrOk}));
+        EXPECT_EQ(q.captions, QStringList({"Female", "Male", "Cancel"}));
+        EXPECT_EQ(q.results, (std::vector<int>{mrNo, mrOk, mrCancel}));
         EXPECT_EQ(q.title, "Requesting information");
         EXPECT_EQ(s.store().BroilerSex, sex) << answer.toStdString();
         EXPECT_EQ(s.store().Broiler_fname, file.string());
         EXPECT_EQ(s.store().Broiler_ID_List.lines(), (std::vector<std::string>{"pen1;1;2;0", "pen2;1;1;0"}));
         EXPECT_EQ(s.store().estimation_NO_Broiler, 0);
         EXPECT_EQ(checkedOf(f.broilerDataSetItems()), f.OpenBroilerUserdatafile1);
+    }
+    // Closing the question (Cancel, Escape or the frame) opens nothing: the
+    // data set in use, its fits and the sex taken for it stay.
+    const fs::path other = s.tmp.path() / "other_birds.csv";
+    write_file_atomic(other, dataFile("pen9;1;12;40;40\r\n"));
+    f.chooseDataFile = [&] { return QString::fromStdString(other.string()); };
+    s.store().estimation_NO_Broiler = 1;
+    s.store().ParIDT_Broiler[1] = "pen1";
+    const std::variant<int, QString> closings[] = {QString("Cancel"), int(mrCancel)};
+    for (const auto& closing : closings) {
+        MessageDlgScript boxes{closing};
+        const QStringList memo = f.memoLines();
+        f.OpenBroilerUserdatafile1Click();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(s.store().Broiler_fname, file.string());
+        EXPECT_EQ(s.store().Broiler_ID_List.lines(), (std::vector<std::string>{"pen1;1;2;0", "pen2;1;1;0"}));
+        EXPECT_EQ(s.store().estimation_NO_Broiler, 1);
+        EXPECT_EQ(s.store().ParIDT_Broiler[1], "pen1");
+        EXPECT_EQ(s.store().BroilerSex, 0);  // Female, the last answer above
+        EXPECT_EQ(checkedOf(f.broilerDataSetItems()), f.OpenBroilerUserdatafile1);
+        EXPECT_EQ(f.memoLines(), memo);
     }
 }
 

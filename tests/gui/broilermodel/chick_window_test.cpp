@@ -422,7 +422,7 @@ TEST(ChickWindow, SaveThroughTheMenu) {
         return chosen;
     });
     w->Savethesimulatedvalues1->trigger();
-    EXPECT_EQ(asked, (QStringList{"Save output variables ", "*.csv", "confirm"}));
+    EXPECT_EQ(asked, (QStringList{"Save output variables", "*.csv", "confirm"}));
     const auto lines = kv::split_lines(kv::read_file(f.dir.path() / "bird.csv"));
     ASSERT_EQ(lines.size(), 43u);
     EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ';'), 38);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -86,6 +87,30 @@ QStringList legend(TDigest* w, int k) {
     return l;
 }
 
+// The legend entries as the chart shows them, from the top (and from the
+// left within a row).
+QStringList legendOnScreen(ui::Chart* c) {
+    QApplication::processEvents();
+    QList<QGraphicsTextItem*> texts;
+    std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
+        for (QGraphicsItem* child : it->childItems()) {
+            if (!child->isVisible()) continue;
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(child))
+                texts << t;
+            else
+                walk(child);
+        }
+    };
+    walk(c->chart()->legend());
+    std::sort(texts.begin(), texts.end(), [](QGraphicsTextItem* a, QGraphicsTextItem* b) {
+        const QPointF p = a->scenePos(), q = b->scenePos();
+        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+    });
+    QStringList l;
+    for (auto* t : texts) l << t->toPlainText();
+    return l;
+}
+
 void retype(QLineEdit* e, const char* text) {
     e->selectAll();
     if (*text)
@@ -148,8 +173,52 @@ TEST(DigestionWindow, FeedPanelTextsAndResidual) {
     // Fractions over 100 % disable the Apply button.
     w->edit(57)->selectAll();
     QTest::keyClicks(w->edit(57), "70");
-    EXPECT_EQ(w->edit(69)->text(), "-44.09");
+    EXPECT_EQ(w->edit(69)->text(), "");  // no feed has a negative share: the line beside Apply says why
     EXPECT_FALSE(w->applyButton(Panel::Feed)->isEnabled());
+}
+
+// While an edit is empty the shares computed from it are blank, never a
+// share that cannot be (0.00 and -100.00 beside 9.00 and 53.00); the others
+// stay, and retyping the value brings every share back. A run whose
+// multiplier edit is empty is reported as such.
+TEST(DigestionWindow, AnEmptyEditLeavesNoImpossibleShare) {
+    Window w;
+    struct Case {
+        int selector;
+        int tag;
+        const char* typed;
+        std::vector<std::pair<int, const char*>> derived;
+    };
+    const Case cases[] = {
+        {0, 76, "", {{79, "91.00"}, {80, ""}}},
+        {0, 77, "", {{79, "91.00"}, {80, ""}}},
+        {0, 78, "", {{79, ""}, {80, "25.00"}}},
+        {0, 75, "", {{79, "91.00"}, {80, "25.00"}}},
+        {0, 92, "", {{79, "91.00"}, {80, "25.00"}}},
+        {0, 76, "80", {{79, "91.00"}, {80, ""}}},
+        {5, 57, "", {{69, ""}}},
+    };
+    for (const auto& c : cases) {
+        w->selector()->setCurrentIndex(c.selector);
+        const Panel panel = c.selector == 0 ? Panel::MRT : Panel::Feed;
+        std::map<int, QString> before;
+        for (auto [tag, text] : c.derived) before[tag] = w->edit(tag)->text();
+        const QString typedBefore = w->edit(c.tag)->text();
+        retype(w->edit(c.tag), c.typed);
+        for (auto [tag, text] : c.derived) EXPECT_EQ(w->edit(tag)->text(), text) << c.tag << " " << tag;
+        EXPECT_FALSE(w->applyButton(panel)->isEnabled()) << c.tag;
+        EXPECT_FALSE(w->refusalLine(panel)->text().isEmpty()) << c.tag;
+        retype(w->edit(c.tag), typedBefore.trimmed().toLatin1().constData());
+        for (auto [tag, text] : c.derived) EXPECT_EQ(w->edit(tag)->text(), before[tag]) << c.tag << " " << tag;
+        EXPECT_TRUE(w->applyButton(panel)->isEnabled()) << c.tag;
+    }
+    rightClick(w->edit(75));
+    retype(w->multiplierEdit(1), "");
+    MessageDlgScript boxes;
+    w->pigButton()->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"Multiplier #1 is empty, so its run was not made.\r\nType a multiplier and "
+                                         "press the Apply button beside the multipliers."});
+    EXPECT_EQ(w.runs(), 1 + 4 + 3);  // the set-up, the mark, the three runs that have a multiplier
 }
 
 TEST(DigestionWindow, KeyFiltersAndApplyConditions) {
@@ -218,6 +287,54 @@ TEST(DigestionWindow, MarksAreExclusiveWithinTheirGroups) {
     w->Clearallselectedcontrolparameter1Click();
     EXPECT_FALSE(w->marked(59) || w->marked(77));
     EXPECT_TRUE(w->barChart(1)->isHidden());
+}
+
+// Marking a value that cannot be marked beside another clears the other's
+// mark, and a note beside the marks says so; the next mark toggle takes
+// the note away.
+TEST(DigestionWindow, AClearedMarkIsToldBesideTheMarks) {
+    Window w;
+    struct Case {
+        int first, second;
+        Panel panel;
+        const char* note;
+    };
+    const Case cases[] = {
+        {76, 77, Panel::MRT,
+         "Marking Small intestine (%) cleared the mark of Crop and gizzard (%): one of the three tract shares can be "
+         "marked at a time."},
+        {80, 76, Panel::MRT,
+         "Marking Crop and gizzard (%) cleared the mark of Large intestine (%): one of the three tract shares can be "
+         "marked at a time."},
+        {78, 79, Panel::MRT,
+         "Marking Small intestine 2 (%) cleared the mark of Small intestine 1 (%): one of the two small-intestine "
+         "sections can be marked at a time."},
+        {57, 59, Panel::Feed,
+         "Marking Starch cleared the mark of Proteins: one feed fraction can be marked at a time."},
+    };
+    for (const auto& c : cases) {
+        w->selector()->setCurrentIndex(c.panel == Panel::MRT ? 0 : 5);
+        w->Clearallselectedcontrolparameter1Click();
+        rightClick(w->edit(c.first));
+        EXPECT_TRUE(w->markNote(c.panel)->isHidden()) << c.first;
+        rightClick(w->edit(c.second));
+        EXPECT_FALSE(w->marked(c.first));
+        EXPECT_FALSE(w->markNote(c.panel)->isHidden()) << c.second;
+        EXPECT_EQ(w->markNote(c.panel)->text().toStdString(), c.note);
+        rightClick(w->edit(75));  // a mark that clears nothing
+        EXPECT_TRUE(w->markNote(c.panel)->isHidden()) << c.second;
+    }
+    w->pigButton()->click();
+    w->selector()->setCurrentIndex(0);
+    w->Clearallselectedcontrolparameter1Click();
+    rightClick(w->edit(77));
+    rightClick(w->edit(76));
+    EXPECT_EQ(w->markNote(Panel::MRT)->text(),
+              "Marking Stomach (%) cleared the mark of Small intestine (%): one of the three tract shares can be "
+              "marked at a time.");
+    MessageDlgScript boxes{QString("Discard")};
+    w->sampleProject(3);
+    EXPECT_TRUE(w->markNote(Panel::MRT)->isHidden());
 }
 
 TEST(DigestionWindow, RunsPerCommand) {
@@ -339,9 +456,41 @@ TEST(DigestionWindow, LegendListsEachDistinctRunOnce) {
     w->multiplierApply()->click();
     EXPECT_EQ(legend(w.w.get(), 2), (QStringList{"default +50%", "default", "default +25%"}));
     w->continuousBox()->setChecked(true);
-    EXPECT_EQ(legend(w.w.get(), 3), QStringList{"default +0.0%"});
+    EXPECT_EQ(legend(w.w.get(), 3), QStringList{"default"});  // the slider at 100.0 %
     w->slider()->setPosition(0);
     EXPECT_EQ(legend(w.w.get(), 3), QStringList{"default -25.0%"});
+}
+
+// The legend names the default run first, then the others in the order of
+// their multipliers; the slider back at 100.0 % after another value is the
+// default run.
+TEST(DigestionWindow, LegendNamesTheDefaultFirst) {
+    Window w;
+    w->show();
+    rightClick(w->edit(75));
+    // The default line is drawn last, over the others.
+    auto drawnOnTop = [&](int k) { return qobject_cast<QLineSeries*>(w->chart(k)->allSeries().last()); };
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(legendOnScreen(w->chart(k)),
+                  (QStringList{"default", "default -25%", "default +25%", "default +50%"}))
+            << k;
+        ASSERT_TRUE(drawnOnTop(k));
+        EXPECT_TRUE(w->chart(k)->isActive(drawnOnTop(k)));
+        EXPECT_EQ(drawnOnTop(k)->points(), w->series(k, 2)->points());
+        EXPECT_EQ(drawnOnTop(k)->pen(), w->series(k, 2)->pen());
+    }
+    w->multiplierEdit(1)->setText("1.10");
+    w->multiplierApply()->click();
+    EXPECT_EQ(legendOnScreen(w->chart(1)), (QStringList{"default", "default +10%", "default +25%", "default +50%"}));
+    w->continuousBox()->setChecked(true);
+    EXPECT_EQ(legendOnScreen(w->chart(2)), QStringList{"default"});
+    EXPECT_FALSE(w->chart(2)->isActive(drawnOnTop(2)));  // the slider's line alone
+    w->slider()->setPosition(w->slider()->Max());
+    EXPECT_EQ(legendOnScreen(w->chart(2)), QStringList{"default +50.0%"});
+    w->continuousBox()->setChecked(false);
+    w->continuousBox()->setChecked(true);
+    EXPECT_EQ(w->sliderText()->text(), "100.0%");
+    EXPECT_EQ(legendOnScreen(w->chart(2)), QStringList{"default"});
 }
 
 // A new chart variable in continuous mode draws the slider's line of that
@@ -392,8 +541,8 @@ TEST(DigestionWindow, RefusalLinesSayWhyApplyIsDisabled) {
         {7, Panel::Pattern, {{90, "60"}, {91, "50"}},
          "The morning and evening meals take 110.00 % of the daily intake, more than 100 %.", {90, 91}},
         {0, Panel::MRT, {{76, "50"}, {77, "60"}},
-         "The stomach and small intestine take 110.00 % of the retention time, more than 100 % (large intestine "
-         "-10.00 %).",
+         "The shares of the crop and gizzard and of the small intestine add up to 110.00 % of the retention time, "
+         "more than 100 % (large intestine -10.00 %).",
          {76, 77}},
     };
     for (const auto& c : cases) {
@@ -424,12 +573,51 @@ TEST(DigestionWindow, RefusalLinesSayWhyApplyIsDisabled) {
     EXPECT_FALSE(w->multiplierEdit(3)->redFrame());
 }
 
+// A chicken's crop and gizzard are the compartment that is a pig's stomach:
+// the MRT panel, the column heads, the transit table, its note and the
+// lines beside Apply name it as the species has it.
+TEST(DigestionWindow, TheChickenHasACropAndGizzardWhereThePigHasAStomach) {
+    Window w;
+    w->Digestibilityvalues1Click();
+    auto labels = [&](Panel p) {
+        QStringList l;
+        for (auto* label : w->panel(p)->findChildren<QLabel*>()) l << label->text();
+        return l;
+    };
+    struct Case {
+        QRadioButton* button;
+        const char *share, *head, *row, *empty, *note;
+    };
+    const Case cases[] = {
+        {w->chickenButton(), "Crop and gizzard (%)", "Crop and\ngizzard", "In the crop and gizzard",
+         "Crop and gizzard (%) is empty.", "crop and gizzard"},
+        {w->pigButton(), "Stomach (%)", "Stomach", "In the stomach", "Stomach (%) is empty.", "stomach"},
+        {w->chickenButton(), "Crop and gizzard (%)", "Crop and\ngizzard", "In the crop and gizzard",
+         "Crop and gizzard (%) is empty.", "crop and gizzard"},
+    };
+    for (const auto& c : cases) {
+        c.button->click();
+        EXPECT_TRUE(labels(Panel::MRT).contains(c.share)) << c.share;
+        EXPECT_FALSE(labels(Panel::MRT).filter(c.button == w->pigButton() ? "Crop" : "Stomach").size()) << c.share;
+        EXPECT_TRUE(labels(Panel::Hydrolysis).contains(c.head)) << c.share;
+        EXPECT_EQ(cell(w.w.get(), 5, 0, 0), c.row);
+        auto* note = w->table(5)->parentWidget()->findChild<QLabel*>("TransitNote");
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->text().contains(QString("Those of the ") + c.note)) << note->text().toStdString();
+        w->selector()->setCurrentIndex(0);
+        const QString before = w->edit(76)->text();
+        retype(w->edit(76), "");
+        EXPECT_EQ(w->refusalLine(Panel::MRT)->text(), c.empty);
+        retype(w->edit(76), before.toLatin1().constData());
+    }
+}
+
 TEST(DigestionWindow, ChickenHydrolysisSample) {
     Window w;
     w->Digestibilityvalues1Click();
     w->sampleProject(1);
     EXPECT_FALSE(w->panel(Panel::Hydrolysis)->isHidden());
-    const std::pair<int, const char*> marked[] = {{2, "0.0272"}, {3, "0.0219"}, {4, "0.0012"}};
+    const std::pair<int, const char*> marked[] = {{2, "0.02720"}, {3, "0.02190"}, {4, "0.00120"}};
     for (auto [tag, text] : marked) {
         EXPECT_EQ(w->edit(tag)->text(), text);
         EXPECT_TRUE(green(w->edit(tag)));
@@ -455,6 +643,30 @@ TEST(DigestionWindow, FailingMultiplierShowsItsWarningAndLeavesTheOthers) {
     EXPECT_EQ(w->series(1, 1)->count(), 0);
     EXPECT_TRUE(w->chart(1)->isActive(w->series(1, 3)));
     EXPECT_EQ(w->series(1, 3)->count(), 1442);
+}
+
+// Every entry of the output-variable picker shows its whole caption, unit
+// included, and the picker fits a 1366 x 768 screen.
+TEST(DigestionWindow, PickerEntriesKeepTheirWholeCaption) {
+    Window w;
+    TDigOutputVarF picker(w.w.get(), 3, 238);
+    picker.show();
+    QTreeWidget* tree = picker.tree();
+    tree->expandAll();
+    QApplication::processEvents();
+    EXPECT_LE(picker.frameGeometry().width(), 1366);
+    const QFontMetrics fm(tree->font());
+    int items = 0;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g)
+        for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) {
+            QTreeWidgetItem* item = tree->topLevelItem(g)->child(i);
+            const QRect row = tree->visualItemRect(item);
+            EXPECT_LE(row.left() + fm.horizontalAdvance(item->text(0)) + 6, tree->viewport()->width())
+                << item->text(0).toStdString();
+            EXPECT_EQ(item->toolTip(0), item->text(0));
+            ++items;
+        }
+    EXPECT_EQ(items, 268);
 }
 
 TEST(DigestionWindow, PickerAndDescriptionDialogs) {
@@ -714,7 +926,7 @@ TEST(DigestionWindow, UnsavedProjectIsAskedAboutBeforeItIsReplaced) {
         chosen << title;
         return answer;
     });
-    w->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    w->setDialogRunner([](QDialog&) { return int(QDialog::Accepted); });  // an empty description confirmed
     auto change = [&](int tag, const char* text) {
         w->edit(tag)->selectAll();
         QTest::keyClicks(w->edit(tag), text);
@@ -794,6 +1006,51 @@ TEST(DigestionWindow, UnsavedProjectIsAskedAboutBeforeItIsReplaced) {
     EXPECT_EQ(kv::digestion::loadProject(w.path("a.prj")).texts[92], "40");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+// "Save project as" asks for a description while the project has none:
+// Escape there cancels the save (no file dialog, nothing written). The file
+// dialogs open in the current project's folder, or the working folder
+// while the project has no file.
+TEST(DigestionWindow, SaveAsAsksForADescriptionAndEscapeCancelsIt) {
+    Window w;
+    QStringList asked;
+    QString answer;
+    w->setFileChooser([&](const QString& title, const QString&, bool) {
+        asked << title;
+        return answer;
+    });
+    bool escape = true;
+    w->setDialogRunner([&](QDialog& d) {
+        auto* e = qobject_cast<TDigDescrF*>(&d);
+        if (!e) return 0;
+        if (escape) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+        } else {
+            e->memo()->setPlainText("a study");
+            e->Action1Execute();
+        }
+        return d.result();
+    });
+    EXPECT_EQ(w->dialogFolder(), w.dir.path());
+    answer = QString::fromStdString(w.path("a.prj").string());
+    w->Saveprojectas1Click();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(fs::exists(w.path("a.prj")));
+    EXPECT_TRUE(w->windowTitle().endsWith(" - New project[*]"));
+
+    escape = false;
+    fs::create_directory(w.path("studies"));
+    answer = QString::fromStdString(w.path("studies/b.prj").string());
+    w->Saveprojectas1Click();
+    EXPECT_EQ(asked, QStringList{"Save project as"});
+    EXPECT_EQ(kv::digestion::loadProject(w.path("studies/b.prj")).description, "a study");
+    EXPECT_EQ(fs::path(w->dialogFolder().toStdString()), w.path("studies"));
+    // Opened from another folder, the project's folder is the dialogs' too.
+    fs::create_directory(w.path("other"));
+    fs::copy_file(w.path("studies/b.prj"), w.path("other/c.prj"));
+    ASSERT_TRUE(w->loadProject(QString::fromStdString(w.path("other/c.prj").string())));
+    EXPECT_EQ(fs::path(w->dialogFolder().toStdString()), w.path("other"));
 }
 
 // Restoring the defaults, all at once or one panel, gives the parameters
@@ -970,7 +1227,7 @@ TEST(DigestionWindow, ChartTitlesKeepTheirUnitAtEveryWidth) {
                     drawn = t->toPlainText();
             ASSERT_FALSE(drawn.isEmpty()) << k;
             EXPECT_FALSE(drawn.contains("...")) << width << " " << drawn.toStdString();
-            EXPECT_TRUE(drawn.endsWith(k == 4 ? "(g/d)" : "(g)")) << width << " " << drawn.toStdString();
+            EXPECT_TRUE(drawn.endsWith("(g)")) << width << " " << drawn.toStdString();
         }
     }
 }

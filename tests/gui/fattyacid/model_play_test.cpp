@@ -137,6 +137,55 @@ TEST(ModelPlay, OneSliderMoveGivesOneRunAndOneRedraw) {
     expectSlidersShown(*w);
 }
 
+// The fat to its bottom, C18:2 to its top, the fat to its bottom and to its
+// top again, as a user does with the keys, for each pig: every slider stays
+// within its range and shows its value, the fat scales C18:2 down and up
+// alike, and the body-fat shares on the charts stay within 0..100 %, the
+// stacked areas at most 100 %.
+TEST(ModelPlay, SlidersStayWithinTheirRangesAndTheSharesWithin100Percent) {
+    Folder f;
+    MessageDlgScript boxes;
+    auto w = open(f);
+    const kv::feed_type& feed2 = w->session().feedT()[w->session().plan().Diet2];
+    ASSERT_EQ(feed2.FatT, 26);
+    ASSERT_EQ(feed2.C182T, 10.53);
+    struct Step {
+        int slider;
+        Qt::Key key;
+        double fat, C182;
+    };
+    const Step path[] = {{fa::FatSlider, Qt::Key_Home, 13, 5.265},
+                         {fa::C182Slider, Qt::Key_End, 23.53, 15.795},
+                         {fa::FatSlider, Qt::Key_Home, 13, 15.795 * 13 / 23.53},
+                         {fa::FatSlider, Qt::Key_End, 39, 15.795}};  // not 47.385
+    for (int r = 1; r <= 3; ++r) {
+        w->ID_Grid->setRow(r);
+        w->ID_GridMouseUp();  // the sliders start from the feed
+        for (const Step& step : path) {
+            SCOPED_TRACE("pig " + std::to_string(r) + ", fat " + std::to_string(step.fat));
+            QTest::keyClick(w->TrackBar[step.slider], step.key);
+            const fa::DietSliders& s = w->session().sliders();
+            EXPECT_NEAR(s.value[fa::FatSlider], step.fat, 1e-9);
+            EXPECT_NEAR(s.value[fa::C182Slider], step.C182, 1e-9);
+            for (int k = 0; k < fa::slider_count; ++k) {
+                EXPECT_GE(s.value[k], s.min[k] * (1 - 1e-12)) << k;
+                EXPECT_LE(s.value[k], s.max[k] * (1 + 1e-12)) << k;
+            }
+            expectSlidersShown(*w);
+            const fa::FattyAcidCharts& ch = w->session().charts();
+            ASSERT_FALSE(ch.empty());
+            for (int c = 0; c < fa::chart_class_count; ++c)
+                for (const fa::ChartPoint& p : ch.lines[static_cast<std::size_t>(c)]) {
+                    EXPECT_GE(p.y, 0) << "class " << c << " age " << p.x;
+                    EXPECT_LE(p.y, 100) << "class " << c << " age " << p.x;
+                }
+            for (const fa::ChartPoint& p : ch.stacked[fa::chart_class_count - 1])
+                EXPECT_LE(p.y, 100 + 1e-9) << "age " << p.x;
+        }
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST(ModelPlay, ClickingAPigSelectsAndRunsIt) {
     Folder f;
     auto w = open(f);
@@ -190,24 +239,79 @@ TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
         EXPECT_FALSE(w->TrackBar[k]->isEnabled()) << k;
         EXPECT_EQ(w->TrackBar[k]->Position(), 0) << k;
     }
+    // Told once per choice: Reset, a pig clicked or the plan chosen again
+    // leave the note over the charts to say it.
     w->ButtonReset->click();
     w->ID_GridMouseUp();
-    EXPECT_EQ(boxes.texts().size(), 3);
+    choosePlan(*w, 3);
+    EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(w->session().runs(), runs);
+    EXPECT_TRUE(w->LabelNote->isVisibleTo(w.get()));
     EXPECT_EQ(kv::fitting::IniFile::load(f.path() / "vdemo.ini").read_integer("InitValues", "BiPhasesample_data_set_2", 0),
               3);
 
     choosePlan(*w, 0);  // the prompt: no plan
-    EXPECT_EQ(boxes.texts().size(), 3);
     EXPECT_EQ(chartPoints(*w), 0);
     w->ButtonReset->click();
-    EXPECT_EQ(boxes.texts().size(), 4);
+    EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(w->session().runs(), runs);
 
     EXPECT_TRUE(w->LabelNote->text().contains("choose a feed sequence plan")) << w->LabelNote->text().toStdString();
 
     choosePlan(*w, 5);  // back to a plan with a switch: the current pig runs
     EXPECT_EQ(w->session().runs(), runs + 1);
+    EXPECT_GT(chartPoints(*w), 0);
+    EXPECT_FALSE(w->LabelNote->isVisibleTo(w.get()));
+    choosePlan(*w, 3);  // a new choice of it is told again
+    EXPECT_EQ(boxes.texts().size(), 2);
+}
+
+// A plan whose second diet starts at 250 kg, a weight no pig reaches: the
+// choice is told once, the note over the empty charts names the pig and
+// where its run ends, and a save asks first.
+TEST(ModelPlay, APlanWhoseSwitchNoPigReachesIsTold) {
+    Folder f;
+    std::string plans(kv::resources::get("feedsequenceplans"));
+    plans += "7;\"Late switch (pig)\";4;3;2;250;kg;\"Standard grower diet\";\"Standard finisher diet\";\"body "
+             "weight\";;;;;0;0;\"body weight\"\r\n";
+    kv::write_file_atomic(f.path() / "feedsequenceplans.csv", plans);
+    MessageDlgScript boxes;
+    auto w = open(f);
+    ASSERT_TRUE(boxes.texts().isEmpty());
+    choosePlan(*w, 7);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(
+        "No pig of the list reaches the second diet of the plan \"Late switch (pig)\" from 250 kg body weight"))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
+    EXPECT_EQ(chartPoints(*w), 0);
+    EXPECT_TRUE(w->LabelNote->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->LabelNote->text().startsWith("Nothing to show: pig P1 does not reach the second diet"))
+        << w->LabelNote->text().toStdString();
+    expectSlidersShown(*w);  // the sliders still work on the second feed
+
+    w->ID_Grid->setRow(3);
+    w->ID_GridMouseUp();
+    choosePlan(*w, 7);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(w->LabelNote->text().contains("pig P3")) << w->LabelNote->text().toStdString();
+
+    // Saving asks first: "No" writes nothing, "Yes" the file.
+    const auto file = f.path() / "fa.csv";
+    ui::setSaveFileChooser([&](const QString&, const QString&, bool) { return QString::fromStdString(file.string()); });
+    boxes.answer(mrNo);
+    w->Savethesimulatedvalues1->trigger();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].kind, mtConfirmation);
+    EXPECT_TRUE(boxes.texts()[1].contains("The fatty-acid columns of the file would hold 0 on every day. Save it anyway?"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    boxes.answer(mrYes);
+    w->Savethesimulatedvalues1->trigger();
+    EXPECT_EQ(kv::split_lines(kv::read_file(file)).size(), 1u + 120 + 100 + 150);
+    ui::setSaveFileChooser({});
+
+    choosePlan(*w, 2);  // a plan the pigs reach: no word, the charts fill
+    EXPECT_EQ(boxes.shown().size(), 3u);
     EXPECT_GT(chartPoints(*w), 0);
     EXPECT_FALSE(w->LabelNote->isVisibleTo(w.get()));
 }
@@ -218,8 +322,10 @@ TEST(ModelPlay, TheWarningFollowsTheRunsAndGoesWithThePrompt) {
     auto w = open(f);
     EXPECT_EQ(w->LabelFATooMuch->text(), "Crude fat < SumFA");
     EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
-    // C18:2 to its top adds to the fat; the fat to its bottom then halves the
-    // acids from their values at the last fat move: they exceed the fat.
+    // The fat to its bottom halves the acids; C18:2 to its top adds to the
+    // fat; the fat to its bottom again lowers C18:2 with it while the other
+    // acids stay at the bottom of their ranges: they exceed the fat.
+    QTest::keyClick(w->TrackBar[fa::FatSlider], Qt::Key_Home);
     QTest::keyClick(w->TrackBar[fa::C182Slider], Qt::Key_End);
     EXPECT_FALSE(w->LabelFATooMuch->isVisibleTo(w.get()));
     QTest::keyClick(w->TrackBar[fa::FatSlider], Qt::Key_Home);
@@ -334,7 +440,9 @@ TEST(ModelPlay, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) {
     EXPECT_EQ(w->ID_Grid->Cells(1, 1), "P1");
     EXPECT_GT(chartPoints(*w), 0);
 
-    // A fit of the new set: Refresh follows it.
+    // A fit of the new set: Refresh follows it, with the plan chosen in the
+    // window (not the new set's default).
+    choosePlan(*w, 5);
     f.store.estimation_NO = 1;
     f.store.ParT_size = 2;
     f.fit(1, "S1", {0.012, 140, 24, 36, 25}, 70, 120);
@@ -345,6 +453,9 @@ TEST(ModelPlay, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) {
     ASSERT_EQ(w->ID_Grid->RowCount(), 2);
     EXPECT_EQ(w->ID_Grid->Cells(1, 1), "S1");
     EXPECT_EQ(w->session().current_row(), 1);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 5);
+    EXPECT_EQ(w->session().FeedSequence(), 5);
+    EXPECT_GT(chartPoints(*w), 0);
 }
 
 // The six charts lie side by side over the same days: at any window size

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 
 #include "app/resources.h"
@@ -159,6 +160,53 @@ TEST_F(FeedEditors, CloneIsEditableAndSavedAsTheLastFeed) {
     EXPECT_EQ(feedsOnDisk(), 18);
 }
 
+// Saving through the editor writes back every line, column and digit it did
+// not change as feed.csv held it: a clone of the built-in feed 15 saved
+// unchanged, then feed 15 renamed, then a value of the clone changed.
+TEST_F(FeedEditors, SaveWritesBackWhatItDidNotChange) {
+    const std::vector<std::string> before = kv::split_lines(kv::read_file(dir.path() / "feed.csv"));
+    auto fields = [](const std::string& line) {
+        std::vector<std::string> f(1);
+        for (char c : line) {
+            if (c == ';') f.emplace_back();
+            else f.back() += c;
+        }
+        return f;
+    };
+    // Every line as read, but the ones given.
+    auto expect_file = [&](std::map<std::size_t, std::vector<std::string>> changed) {
+        const std::vector<std::string> now = kv::split_lines(kv::read_file(dir.path() / "feed.csv"));
+        ASSERT_EQ(now.size(), before.size() + 1);
+        for (std::size_t l = 0; l < now.size(); ++l) {
+            const std::vector<std::string> want = changed.count(l) ? changed[l] : fields(before.at(l));
+            EXPECT_EQ(fields(now[l]), want) << "line " << l + 1;
+        }
+    };
+    auto* w = openComposition();
+    select(w->ListViewFSP, 15);
+    EXPECT_EQ(w->edit("EditLY1")->text(), "16.88");
+    w->BitBtnNewClick();
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    std::vector<std::string> clone = fields(before[15]);
+    clone[0] = "Broiler starter (Clone)";
+    expect_file({{18, clone}});
+    EXPECT_EQ(store.feedT[18].LysT, 16.875);
+    EXPECT_EQ(store.feedT[18].PT, 8.402923545);
+
+    select(w->ListViewFSP, 15);
+    retype(w->EditName, "Starter");
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    std::vector<std::string> renamed = fields(before[15]);
+    renamed[0] = "Starter";
+    expect_file({{15, renamed}, {18, clone}});
+
+    select(w->ListViewFSP, 18);
+    retype(w->edit("EditLY1"), "17.5");
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    clone[73] = "17.50";
+    expect_file({{15, renamed}, {18, clone}});
+}
+
 TEST_F(FeedEditors, KeyFiltersAndDerivedValuesGuardTheInput) {
     addFeeds(18);
     auto* w = openComposition();
@@ -225,8 +273,8 @@ TEST_F(FeedEditors, DeleteMovesFeedsAndPlansAndTheOpenPlanEditorFollows) {
     MessageDlgScript script;
     select(w->ListViewFSP, 20);  // the third diet of plan 7
     w->BitBtnDeleteClick();
-    EXPECT_EQ(script.texts().last(),
-              "The selected feed composition has been used to construct a feed sequence and can't be deleted.");
+    EXPECT_EQ(script.texts().last(), "The selected feed composition has been used to construct the feed sequence plan "
+                                     "#7 \"Late\" and can't be deleted.");
     EXPECT_EQ(store.feed_size, 20);
 
     select(w->ListViewFSP, 18);
@@ -314,6 +362,38 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
     EXPECT_TRUE(Feedsequenceplan1->isEnabled());
 }
 
+// Saving plans writes back every plan and field the editor did not change,
+// the fields after the 16th (the built-in plans' repeated condition name, a
+// note of the user) included.
+TEST_F(FeedEditors, PlanSaveWritesBackWhatItDidNotChange) {
+    const std::string file = std::string(kv::resources::get("feedsequenceplans")) +
+                             "7;\"Mine\";4;0;0;;;\"Standard grower diet\";;\" \";;\" \";;;0;0;\"my note; kept\"\r\n"
+                             "8;\"Older\";4;1;2;60;kg;\"Standard grower diet\";\"Finisher diet (low CP)\";\"body weight\"\r\n";
+    kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", file);
+    const auto before = kv::split_lines(file);
+    auto* w = openSequence();
+    select(w->ListViewFSP, 7);
+    w->ComboBoxFeed1->setCurrentIndex(3);
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    w->BitBtnNewClick();
+    QTest::keyClicks(w->EditName, "New");
+    w->ComboBoxFeed1->setCurrentIndex(1);
+    ASSERT_TRUE(w->BitBtnSaveClick());
+
+    const auto now = kv::split_lines(kv::read_file(dir.path() / "feedsequenceplans.csv"));
+    ASSERT_EQ(now.size(), 9u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::vector<std::string> want = kv::split_plan_fields(before[i]);
+        if (i == 6) {  // the diet changed, and the name the plan keeps of it
+            want[2] = "3";
+            want[7] = "Standard finisher diet";
+        }
+        if (i == 7) want.insert(want.end(), {"", "", "", "", "0", "0"});  // the older form, completed
+        EXPECT_EQ(kv::split_plan_fields(now[i]), want) << "plan " << i + 1;
+    }
+    EXPECT_EQ(kv::split_plan_fields(now[8])[1], "New");
+}
+
 TEST_F(FeedEditors, ListsShowWholeFeedAndPlanNames) {
     addFeeds(18);
     store.feedT[18].FoodNameT = "Wheat-barley finisher with rapeseed meal, 2nd batch";
@@ -346,6 +426,81 @@ TEST_F(FeedEditors, BuiltInPlansAreReadOnly) {
     EXPECT_EQ(script.texts(), (QStringList{ro, ro}));
     int n = 0;
     EXPECT_EQ(plansOnDisk(n)[3][3], "4");
+    EXPECT_EQ(n, 6);
+}
+
+// A built-in plan is only shown: its controls are disabled and Save and
+// "Delete plan" say why. A plan of the user can be changed and deleted;
+// without a plan selected, "Delete plan" says what it waits for.
+TEST_F(FeedEditors, BuiltInPlanControlsAreReadOnlyAndDeleteSaysWhy) {
+    addPlans({{"7", "Mine", "4", "0", "0", "", "", "Standard grower diet", "", " ", "", " ", "", "", "0", "0"}});
+    auto* w = openSequence();
+    w->show();
+    const QList<QWidget*> controls = {w->ComboBoxFeed1,      w->ComboBoxFeed2, w->ComboBoxFeed3, w->ComboBoxCondition,
+                                      w->ComboBoxCondition3, w->EditValue,     w->EditValue3};
+    const QString waits = "\"Delete plan\" waits for a plan of your own to be selected in the list.";
+    struct Case {
+        const char* what;
+        int plan;  // 0: New
+        bool editable;
+        QString save, del;  // the starts of the lines beside Save and Delete; empty: the button works
+    };
+    const Case cases[] = {
+        {"built-in plan 3", 3, false, "Plans #1 to #6 are built in and read-only", "Plans #1 to #6 are built in: they cannot be deleted."},
+        {"plan of the user", 7, true, "Nothing has been changed yet.", ""},
+        {"built-in plan 6", 6, false, "Plans #1 to #6 are built in and read-only", "Plans #1 to #6 are built in: they cannot be deleted."},
+        {"new plan", 0, true, "The plan needs a name.", waits},
+    };
+    EXPECT_FALSE(w->BitBtnCancel->isEnabled());
+    EXPECT_EQ(w->DeleteRefusal->text(), waits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.plan)
+            select(w->ListViewFSP, c.plan);
+        else
+            w->BitBtnNewClick();
+        for (QWidget* control : controls) EXPECT_EQ(control->isEnabled(), c.editable) << control->objectName().toStdString();
+        EXPECT_FALSE(w->BitBtnSave->isEnabled());
+        EXPECT_TRUE(w->SaveRefusal->text().startsWith(c.save)) << w->SaveRefusal->text().toStdString();
+        EXPECT_EQ(w->BitBtnCancel->isEnabled(), c.del.isEmpty());
+        EXPECT_EQ(w->DeleteRefusal->isVisible(), !c.del.isEmpty());
+        if (!c.del.isEmpty()) {
+            EXPECT_EQ(w->DeleteRefusal->text(), c.del);
+        }
+    }
+}
+
+// After "Delete plan" the plan that took the deleted one's place is
+// selected and shown (after the last plan, the one before it), and "Delete
+// plan" follows it.
+TEST_F(FeedEditors, DeletingAPlanShowsThePlanNowSelected) {
+    addPlans({{"7", "P7", "1", "0", "0", "", "", "Finisher diet (low CP)", "", " ", "", " ", "", "", "0", "0"},
+              {"8", "P8", "2", "0", "0", "", "", "Grower diet (low CP)", "", " ", "", " ", "", "", "0", "0"}});
+    auto* w = openSequence();
+    w->show();
+    select(w->ListViewFSP, 7);
+    MessageDlgScript script;
+    script.answer(kv::gui::mrYes);
+    w->BitBtnCancelClick();
+    ASSERT_EQ(w->ListViewFSP->topLevelItemCount(), 7);
+    EXPECT_EQ(w->selectedSeq, 7);
+    EXPECT_TRUE(w->ListViewFSP->topLevelItem(6)->isSelected());
+    EXPECT_EQ(w->EditName->text(), "P8");
+    EXPECT_EQ(w->ComboBoxFeed1->currentIndex(), 2);
+    EXPECT_EQ(w->GroupBoxOnePlan->title(), "Feed sequence plan: Plan #7");
+    EXPECT_TRUE(w->BitBtnCancel->isEnabled());
+
+    script.answer(kv::gui::mrYes);
+    w->BitBtnCancelClick();
+    ASSERT_EQ(w->ListViewFSP->topLevelItemCount(), 6);
+    EXPECT_EQ(w->selectedSeq, 6);
+    EXPECT_EQ(w->EditName->text(), "Broiler three-phase");
+    EXPECT_FALSE(w->ComboBoxFeed1->isEnabled());
+    EXPECT_FALSE(w->BitBtnCancel->isEnabled());
+    EXPECT_EQ(w->DeleteRefusal->text(), "Plans #1 to #6 are built in: they cannot be deleted.");
+    EXPECT_EQ(script.texts().size(), 2);
+    int n = 0;
+    plansOnDisk(n);
     EXPECT_EQ(n, 6);
 }
 
@@ -567,7 +722,7 @@ TEST_F(FeedEditors, GreyedButtonsSayWhy) {
     QTest::keyClicks(w->EditName, "Mine");
     says(w->SaveRefusal, "Choose the first diet.");
     select(w->ListViewFSP, 2);
-    says(w->SaveRefusal, "Nothing has been changed yet.");
+    says(w->SaveRefusal, "Plans #1 to #6 are built in and read-only");
     EXPECT_FALSE(kv::gui::ui::isMarkedRefused(w->EditName));
 }
 

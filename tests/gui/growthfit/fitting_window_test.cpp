@@ -13,12 +13,14 @@
 #include <QScatterSeries>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "app/text_file.h"
 #include "fit_fixture.h"
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/fit_session.h"
 #include "growthfit/fitting_window.h"
 #include "ui/message_dlg.h"
 
@@ -189,7 +191,10 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     EXPECT_TRUE(w->LabelEstimAll->text().contains(" of 999 animals fitted in ")) << w->LabelEstimAll->text().toStdString();
     // One record each: every animal is refused, as the single fit refuses it.
     EXPECT_TRUE(w->LabelEstimAll->text().startsWith("0 of 999 animals fitted in "));
-    EXPECT_TRUE(w->LabelEstimAll->text().contains(" s, 999 with fewer than 8 records - "));
+    EXPECT_TRUE(w->LabelEstimAll->text().contains(
+        " s, 999 not fitted (999 with fewer than 8 records): p1 (fewer than 8 records), p2 (fewer than 8 records), p3 "
+        "(fewer than 8 records) and 996 more, all named in the notices of the main window - "))
+        << w->LabelEstimAll->text().toStdString();
     EXPECT_TRUE(w->LabelEstimAll->text().endsWith(" - 1001 animals in the data file, 2 left out (2 beyond the first "
                                                   "999): p1000 (beyond the first 999 animals), p1001 (beyond the "
                                                   "first 999 animals)"));
@@ -239,6 +244,112 @@ TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
     }
     const std::string first = notices[0].substr(std::string("sample_data_set_2: animal ").size());
     EXPECT_TRUE(text.contains(QString::fromStdString(first.substr(0, first.find(' '))) + " (line "));
+}
+
+// A file as spreadsheets and scripts write it (columns moved, no header
+// line, text in quotes, blanks after an identifier, the Windows code page)
+// lists and fits its pig as the plain file does. A pig whose rows go on after
+// another pig's is named in the status line and not listed; a header that
+// names its columns so that they cannot be placed is refused with the
+// reason.
+TEST(FittingWindow, DataFileShapesListAndFitLikeThePlainFile) {
+    fitfixture::Folder f;
+    MessageDlgScript boxes;
+    std::vector<std::vector<std::string>> rows;  // the fields of each row of the first pig
+    for (const std::string& line : kv::split_lines(kv::read_file(f.cut("sample_data_set_2", 1, "cut.csv")))) {
+        std::vector<std::string> fields;
+        std::string_view rest = line;
+        for (std::size_t p; (p = rest.find(';')) != std::string_view::npos; rest.remove_prefix(p + 1))
+            fields.emplace_back(rest.substr(0, p));
+        fields.emplace_back(rest);
+        fields[0] = "Cochon \xC3\xA9";
+        rows.push_back(fields);
+    }
+    rows.erase(rows.begin());  // the header
+    const auto file_of = [&](const std::string& header, const std::function<std::string(std::vector<std::string>, std::size_t)>& line) {
+        std::string text = header.empty() ? "" : header + "\r\n";
+        for (std::size_t i = 0; i < rows.size(); ++i) text += line(rows[i], i) + "\r\n";
+        return text;
+    };
+    const auto join = [](const std::vector<std::string>& v) {
+        std::string out;
+        for (std::size_t i = 0; i < v.size(); ++i) out += (i > 0 ? ";" : "") + v[i];
+        return out;
+    };
+    const std::string documented = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT";
+    // The grid's identifiers, and the first row's fit when `fit`.
+    const auto fitted_row = [&](const std::string& text, QString& status, bool fit = true) {
+        const auto file = f.path() / "pigs.csv";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        f.usePigFile(file.string());
+        auto w = open<TParamEst>(f);
+        status = w->LabelEstimAll->text();
+        QStringList row;
+        for (int r = 1; r < w->ID_Grid->RowCount(); ++r) row << w->ID_Grid->Cells(1, r);
+        if (!fit || row.size() != 1) return row;
+        select(*w, 1);
+        w->ButtonPEstimClick();
+        for (int c = 2; c <= 7; ++c) row << w->ID_Grid->Cells(c, 1);
+        return row;
+    };
+    QString status;
+    const QStringList plain = fitted_row(file_of(documented, [&](auto r, std::size_t) { return join(r); }), status);
+    ASSERT_EQ(plain.size(), 7);
+    ASSERT_EQ(plain[0], QString::fromUtf8("Cochon \xC3\xA9"));
+    ASSERT_FALSE(plain[1].isEmpty()) << "fitted";
+    struct Shape {
+        const char* what;
+        std::string text;
+    };
+    std::string windows = file_of(documented, [&](auto r, std::size_t) { return join(r); });
+    for (std::size_t p; (p = windows.find("\xC3\xA9")) != std::string::npos;) windows.replace(p, 2, "\xE9");
+    const Shape shapes[] = {
+        {"columns in another order", file_of("ANIMAL_ID;AGE;WEIGHT;WEIGHT_NA;FEED_INTAKE", [&](auto r, std::size_t) {
+             return join({r[0], r[1], r[4], r[3], r[2]});
+         })},
+        {"no header line", file_of("", [&](auto r, std::size_t) { return join(r); })},
+        {"text in double quotes", file_of(documented, [&](auto r, std::size_t) {
+             for (std::string& x : r)
+                 if (x.empty() || x.find_first_not_of("0123456789.") != std::string::npos) x = "\"" + x + "\"";
+             return join(r);
+         })},
+        {"blanks after the identifier on some rows", file_of(documented, [&](auto r, std::size_t i) {
+             if (i >= 19 && i < 25) r[0] += " ";
+             return join(r);
+         })},
+        {"Windows code page", windows},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(fitted_row(s.text, status), plain);
+        EXPECT_TRUE(status.isEmpty()) << status.toStdString();
+    }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+
+    // The pig's last rows after another pig's: told, not listed.
+    std::string split = file_of(documented, [&](auto r, std::size_t i) {
+        return join(r) + (i == 39 ? "\r\nother;60;1.5;NA;" : "");
+    });
+    EXPECT_EQ(fitted_row(split, status, false), QStringList{"other"});
+    EXPECT_EQ(status, QString::fromUtf8("2 animals in the data file, 1 left out (1 with missing or unreadable days): "
+                                        "Cochon \xC3\xA9 (line 43: the rows of this animal go on here after other "
+                                        "lines (its rows before end on line 41): sort the rows by animal and age); 1 "
+                                        "without a readable body weight (fitted on feed intake alone): other (no row "
+                                        "has a body weight in WEIGHT or WEIGHT_NA)"));
+
+    // A header that cannot be placed, written after the file was chosen.
+    const auto file = f.path() / "pigs.csv";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << file_of(documented, [&](auto r, std::size_t) { return join(r); });
+    f.usePigFile(file.string());
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << file_of("ANIMAL_ID;AGE;WEIGHT;WEIGHT;FEED_INTAKE", [&](auto r, std::size_t) { return join(r); });
+    MessageDlgScript script;
+    auto w = open<TParamEst>(f);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.texts()[0].startsWith("The columns of " + QString::fromStdString(file.string()) +
+                                             " cannot be read: the header line names WEIGHT twice (columns 3 and 4)"))
+        << script.texts()[0].toStdString();
+    EXPECT_EQ(w->ID_Grid->RowCount(), 1) << "nothing listed";
 }
 
 // An animal without a readable body weight is fitted on its intake alone,
@@ -384,7 +495,7 @@ TEST(FittingWindow, SelectingAnAnimalDrawsItsRecordsAndItsSimulation) {
         const char* measured;
     } pages[] = {{1, "Body Weight", "Body weight (kg)", "BW measured"},
                  {2, "Cumulative Feed Intake", "Cumulative feed intake (kg)", "CFI measured"},
-                 {3, "Daily Feed Intake", "Daily feed intake (kg)", "DFI measured"}};
+                 {3, "Daily Feed Intake", "Daily feed intake (kg/d)", "DFI measured"}};
     for (const auto& p : pages) {
         w->drawPage(p.page);
         EXPECT_EQ(w->Chart1->title(), p.title);
@@ -553,7 +664,6 @@ TEST(FittingWindow, AFitThatEndsWhereTwoParametersActOnNothingIsNotAccepted) {
                   "where they have no effect (protein deposition is limited by amino acids on every day).");
     EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_EQ(f.store.estimation_NO, 0);
-    EXPECT_FALSE(w->simulationShown());
 }
 
 TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
@@ -694,7 +804,7 @@ TEST(FittingWindow, TheThreeOutputFiles) {
     const auto params = kv::split_lines(kv::read_file(dir / "params.csv"));
     ASSERT_EQ(params.size(), 3u);  // header and the two fitted pigs
     EXPECT_EQ(params[0], "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";");
-    EXPECT_EQ(params[2].substr(0, params[2].find(';')), w->ID_Grid->Cells(1, 3).toStdString());
+    EXPECT_EQ(params[2].substr(0, params[2].find(';')), "\"" + w->ID_Grid->Cells(1, 3).toStdString() + "\"");
 
     const auto sim = kv::split_lines(kv::read_file(dir / "simulated.csv"));
     const auto& rec1 = w->engine().records;  // unchanged by the save: the last selected pig
@@ -740,10 +850,11 @@ TEST(FittingWindow, BroilerFitInGramsDrawnFromTheFirstMeasuredAge) {
     EXPECT_EQ(points(w->Series2).first().x(), 8);
     w->drawPage(3);
     EXPECT_EQ(points(w->Series2).first().x(), 8);
+    EXPECT_EQ(w->Chart1->leftAxisTitle(), "Daily feed intake (g/d)");
 
     // The default BW_init limits (10 to 80 g) cannot fit a bird first weighed
-    // at day 8: the fit fails, the chart keeps the records only, and the
-    // sliders hold the last attempt for a manual fit.
+    // at day 8: the fit fails, the sliders hold the last attempt for a manual
+    // fit, and the chart and the boxes show it as a slider move would.
     MessageDlgScript script;
     w->drawPage(7);
     w->ButtonPEstimClick();
@@ -751,12 +862,14 @@ TEST(FittingWindow, BroilerFitInGramsDrawnFromTheFirstMeasuredAge) {
     EXPECT_TRUE(script.texts()[0].startsWith("The parameter estimation has not converged."));
     EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_EQ(f.store.estimation_NO_Broiler, 0);
-    EXPECT_FALSE(w->Chart1->isActive(w->Series2));
-    EXPECT_FALSE(w->Chart1->isActive(w->Series25));
-    EXPECT_FALSE(w->Chart1->chart()->legend()->isVisible());
     EXPECT_FALSE(points(w->Series1).isEmpty());
-    EXPECT_TRUE(w->EditFunctionValue->text().isEmpty());
     EXPECT_NE(w->EditTr[1]->text(), "0.04");
+    const bool drawn = w->simulationShown();
+    const QString rss = w->EditFunctionValue->text();
+    EXPECT_EQ(w->Chart1->isActive(w->Series25), drawn);
+    w->TrackSim();
+    EXPECT_EQ(w->simulationShown(), drawn);
+    EXPECT_EQ(w->EditFunctionValue->text(), rss);
 }
 
 TEST(FittingWindow, BroilerFitIsStoredForTheBroilersOnly) {
@@ -775,6 +888,16 @@ TEST(FittingWindow, BroilerFitIsStoredForTheBroilersOnly) {
     const double bwInit = w->ID_Grid->Cells(6, 1).toDouble();
     EXPECT_GT(bwInit, 10);  // grams, as typed in the limits
     EXPECT_NEAR(f.store.ParT_Broiler[1][5], bwInit, 1e-4);
+    // A bird's residual sum (thousandths of a kg²) is shown with the digits
+    // that tell fits apart, in the grid as it is rebuilt from the store.
+    const double rss = f.store.ParT_Broiler[1][6];
+    ASSERT_LT(rss, 0.1);
+    EXPECT_EQ(w->ID_Grid->Cells(7, 1).trimmed(), QString::number(rss, 'f', 6));
+    for (const QLineEdit* box : {w->EditFunctionValue, w->EditFunctionValueFI, w->EditFunctionValueBW})
+        EXPECT_EQ(box->text().trimmed().section('.', 1).size(), 6) << box->text().toStdString();
+    w.reset();
+    w = open<TParamEstBroiler>(f);
+    EXPECT_EQ(w->ID_Grid->Cells(7, 1).trimmed(), QString::number(rss, 'f', 6));
 }
 
 TEST(FittingWindow, ScreenshotsAfterAFit) {
@@ -860,4 +983,249 @@ TEST(FittingWindow, ErrorsOfTheEngineAreShownAndLeaveNothingHalfDone) {
     EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_TRUE(w->PanelSlide->isEnabled());  // the window stays usable
     EXPECT_FALSE(w->estimateAllRunning());
+}
+
+namespace {
+
+// What the chart and the residual boxes show.
+struct Shown {
+    QString rss, fi, bw;
+    bool simulation = false;
+    QList<QPointF> line;
+    bool operator==(const Shown&) const = default;
+};
+Shown shown(FittingWindow& w) {
+    return {w.EditFunctionValue->text(), w.EditFunctionValueFI->text(), w.EditFunctionValueBW->text(),
+            w.simulationShown(), points(w.Series2)};
+}
+// What the window shows after the slider values were simulated as a slider
+// move simulates them.
+Shown shownForSliders(FittingWindow& w) {
+    w.TrackSim();
+    return shown(w);
+}
+
+void choosePlan(FittingWindow& w, int index) {
+    w.ComboBoxFeedSequence->setCurrentIndex(index);
+    w.ComboBoxFeedSequenceClick();
+}
+
+}  // namespace
+
+// A plan change while the table holds fits made under another plan asks
+// first: cancelled, the plan in use stays with its fits; accepted, those
+// fits are cleared, so that the grid, the boxes, the chart and the store
+// never mix plans, and "Keep values" adds fits of the new plan only.
+TEST(FittingWindow, APlanChangeAsksBeforeClearingTheFitsOfTheOtherPlan) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    ASSERT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+    for (int r : {1, 3}) {
+        select(*w, r);
+        w->ButtonPEstimClick();
+        ASSERT_FALSE(w->ID_Grid->Cells(2, r).isEmpty());
+    }
+    const QString rss1 = w->ID_Grid->Cells(7, 1);
+    const QString question = "The fits of 2 animals in the table were made under another feed sequence plan: "
+                             "\"Single standard (pig)\"; they do not hold under \"Single High CP (pig)\".\r\n\r\n"
+                             "Choosing \"Single High CP (pig)\" clears these fits; save them first to keep them. "
+                             "Clear and choose \"Single High CP (pig)\"?";
+    // Cancel, Escape and the frame's close keep the plan in use and its fits.
+    for (const std::variant<int, QString>& answer : {std::variant<int, QString>(QString("Cancel")),
+                                                     std::variant<int, QString>(int(mrCancel))}) {
+        MessageDlgScript script{answer};
+        choosePlan(*w, 4);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, question);
+        EXPECT_EQ(script.shown()[0].captions, (QStringList{"Clear the fits", "Cancel"}));
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);
+        EXPECT_EQ(w->engine().FeedSequence, 3);
+        EXPECT_EQ(w->ID_Grid->Cells(7, 1), rss1);
+        EXPECT_EQ(f.store.ParIDT[3], w->ID_Grid->Cells(1, 3).toStdString());
+        EXPECT_EQ(kv::fitting::LoadFromIniFeedSq(f.path(), kv::Species::pig, f.store.Animal_fname), 3);
+    }
+    {
+        MessageDlgScript script{QString("Clear the fits")};
+        choosePlan(*w, 4);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 4);
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_TRUE(w->ID_Grid->Cells(2, r).isEmpty()) << r;
+            EXPECT_TRUE(w->ID_Grid->Cells(7, r).isEmpty()) << r;
+            EXPECT_TRUE(f.store.ParIDT[r].empty()) << r;
+        }
+        EXPECT_EQ(f.store.estimation_NO, 0);  // no fit of the data set stands any more
+        // Row 1 is shown under the new plan with the initial values.
+        EXPECT_EQ(w->selectedRow(), 1);
+        EXPECT_EQ(shown(*w), shownForSliders(*w));
+        for (int k = 1; k <= 5; ++k) EXPECT_EQ(w->EditTr[k]->text(), w->EditI[k]->text());
+    }
+    // Fits of the new plan, then "Keep values": only the new plan's fits, and
+    // choosing the plan in use again asks nothing.
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    {
+        MessageDlgScript script;
+        choosePlan(*w, 4);
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    }
+    int total = 0;
+    w->onEstimateAllProgress = [&](int, int t) { total = t; };
+    {
+        MessageDlgScript script{QString("Keep values")};
+        w->ButtonEstimAllClick();
+        EXPECT_EQ(script.texts(), QStringList{kv::fitting::estimate_all_question});
+    }
+    EXPECT_EQ(total, 2);
+    for (int r = 1; r <= 3; ++r) {
+        ASSERT_FALSE(w->ID_Grid->Cells(2, r).isEmpty()) << r;
+        EXPECT_EQ(f.store.ParT[r][7], 4) << r;
+    }
+    EXPECT_EQ(f.store.FeedSequence_itemindex, 4);
+    EXPECT_EQ(f.store.estimation_NO, 1);
+    // The boxes show the selected animal's own fit under the plan shown.
+    select(*w, 2);
+    EXPECT_NEAR(w->EditFunctionValue->text().trimmed().toDouble(), w->ID_Grid->Cells(7, 2).trimmed().toDouble(),
+                0.0051);
+}
+
+// The window opens on the plan its stored fits were made under; fits of a
+// plan the list no longer holds leave no plan chosen until one is, which
+// asks before clearing them.
+TEST(FittingWindow, StoredFitsOpenUnderThePlanTheyWereMadeUnder) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    {
+        auto w = open<TParamEst>(f);
+        choosePlan(*w, 2);
+        select(*w, 2);
+        w->ButtonPEstimClick();
+        ASSERT_EQ(f.store.ParT[2][7], 2);
+    }
+    kv::fitting::SaveToIniFeedSq(f.path(), kv::Species::pig, f.store.Animal_fname, 4);  // remembered otherwise
+    {
+        auto w = open<TParamEst>(f);
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
+        EXPECT_EQ(w->engine().FeedSequence, 2);
+        EXPECT_TRUE(w->PanelSlide->isEnabled());
+    }
+    f.store.ParT[2][7] = 0;  // as after its plan was deleted in the plan editor
+    auto w = open<TParamEst>(f);
+    EXPECT_EQ(w->engine().FeedSequence, 0);
+    EXPECT_FALSE(w->PanelSlide->isEnabled());
+    EXPECT_FALSE(w->ID_Grid->Cells(2, 2).isEmpty());
+    EXPECT_TRUE(w->LabelEstimAll->text().contains("a feed sequence plan that the list no longer holds"))
+        << w->LabelEstimAll->text().toStdString();
+    MessageDlgScript script{QString("Clear the fits")};
+    choosePlan(*w, 1);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.texts()[0].startsWith("The fit of 1 animal in the table was made under another feed sequence "
+                                             "plan: a plan that is no longer in the list; it does not hold under "
+                                             "\"Biphase (low CP) (pig)\"."))
+        << script.texts()[0].toStdString();
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 2).isEmpty());
+    EXPECT_TRUE(w->PanelSlide->isEnabled());
+}
+
+// "Select a feed sequence plan" chooses nothing: the list goes back to the
+// plan in use, so a fit is always made under the plan the window shows.
+TEST(FittingWindow, ThePlaceholderItemKeepsThePlanInUse) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 1, "one_pig.csv"));
+    auto w = open<TParamEst>(f);
+    ASSERT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);  // no remembered plan: the default
+    choosePlan(*w, 0);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 3);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+    EXPECT_TRUE(w->PanelSlide->isEnabled());
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    EXPECT_EQ(f.store.ParT[1][7], w->ComboBoxFeedSequence->currentIndex());
+}
+
+// After a reset (by the button or by a limit edit left), the chart and the
+// residual boxes show the simulation of the values the sliders show, as a
+// slider move would.
+TEST(FittingWindow, TheChartAndTheBoxesFollowTheSlidersAfterAReset) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 2, "two_pigs.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    w->ButtonPEstimClick();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    const Shown fit = shown(*w);
+    ASSERT_TRUE(fit.simulation);
+    struct Case {
+        const char* what;
+        int row;
+        std::function<void()> reset;
+    } cases[] = {
+        {"Reset of a fitted animal", 1, [&] { w->ButtonResetClick(); }},
+        {"Reset of an animal without a fit", 2, [&] { w->ButtonResetClick(); }},
+        {"a limit edit left", 1, [&] { retype(w->EditU[2], w->EditU[2]->text()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(*w, c.row);
+        const Shown selected = shown(*w);
+        w->TrackBar[2]->setPosition(w->TrackBar[2]->Max());  // meanPD at its upper limit
+        ASSERT_NE(shown(*w), selected);
+        c.reset();
+        EXPECT_EQ(shown(*w), selected);
+        if (c.row == 1) EXPECT_EQ(shown(*w), fit);
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(w->EditTr[k]->text(), c.row == 1 ? w->ID_Grid->Cells(k + 1, 1) : w->EditI[k]->text()) << k;
+    }
+}
+
+TEST(FittingWindow, AFitThatDidNotConvergeIsDrawnWithItsLastAttempt) {
+    fitfixture::Folder f;
+    f.usePigFile(f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06"}, "a1_06.csv"));
+    auto w = open<TParamEst>(f);
+    choosePlan(*w, 2);
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    ASSERT_EQ(script.texts().size(), 1);
+    ASSERT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    ASSERT_NE(w->EditTr[2]->text(), w->EditI[2]->text());  // the sliders hold the last attempt
+    const Shown after = shown(*w);
+    EXPECT_TRUE(after.simulation);
+    EXPECT_FALSE(after.rss.isEmpty());
+    EXPECT_EQ(after, shownForSliders(*w));
+}
+
+// "Estimate all" names every animal it could not fit, with why, in the
+// status line and in the notices, as the listing names those it left out.
+TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFit) {
+    fitfixture::Folder f;
+    const std::string file = f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06", "A1-13"}, "pigs.csv");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        for (int age = 70; age < 75; ++age) out << "short;" << age << ";2.1;40;40\n";
+    }
+    f.usePigFile(file);
+    auto w = std::make_unique<TParamEst>(nullptr, f.store, f.path(), OpenerSet{});
+    std::vector<std::string> notices;
+    w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
+    w->activateOnce();
+    ASSERT_EQ(w->ID_Grid->RowCount(), 4);
+    ASSERT_TRUE(notices.empty());
+    choosePlan(*w, 2);
+    w->ButtonEstimAllClick();
+    const QString text = w->LabelEstimAll->text();
+    EXPECT_TRUE(text.startsWith("1 of 3 animals fitted in ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" s, 2 not fitted (1 not converged, 1 with fewer than 8 records): A1-06 (not converged), "
+                              "short (fewer than 8 records)"))
+        << text.toStdString();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].rfind(file + ": animal A1-06 was not fitted by Estimate all: the parameter estimation has "
+                                      "not converged. Precocity and meanPD are not determined by the records",
+                               0),
+              0u)
+        << notices[0];
+    EXPECT_EQ(notices[1], file + ": animal short was not fitted by Estimate all: it has 5 records, and the estimation "
+                                 "needs at least 8.");
 }

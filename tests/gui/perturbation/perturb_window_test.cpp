@@ -372,6 +372,97 @@ TEST(PerturbWindow, ARepeatedDayIsToldInTheListAndOnTheDataTab) {
     EXPECT_EQ(w->LabelMissingRecNum->text(), "0");
 }
 
+// Pig A3-02 of RepA #3 walked to "Response": its fit ends 38 days before
+// the perturbation starts, before the first recorded age, with a DFI left of
+// -3035 %. The window says that the fit did not converge and why, and shows
+// the values it reached.
+TEST(PerturbWindow, AResponseOutsideAnyPossibleRangeIsToldAsNotConverged) {
+    Window w("Qel_dataHalvorn_Morvelle_RepA3");
+    w.choose("A3-02");
+    // Each box with the values the row shows while it is up.
+    std::vector<std::pair<MessageDlgRequest, QStringList>> boxes;
+    const MessageDlgAnswerer script = setMessageDlgAnswerer([&](const MessageDlgRequest& r) {
+        QStringList cells;
+        if (QTreeWidgetItem* row = w->ListViewResponse->topLevelItem(0))
+            for (int c = 6; c < 10; ++c) cells << row->text(c);
+        boxes.emplace_back(r, cells);
+        return int(mrOk);
+    });
+    w.walk();
+    setMessageDlgAnswerer(script);
+    ASSERT_EQ(w->ListViewPerturb->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListViewPerturb->topLevelItem(0)->text(1), "72.29");
+    EXPECT_EQ(w->ListViewPerturb->topLevelItem(0)->text(2), "73.90");
+    QTreeWidgetItem* row = w->ListViewResponse->topLevelItem(0);
+    const QStringList fitted{row->text(6), row->text(7), row->text(8), row->text(9)};
+    EXPECT_EQ(fitted, (QStringList{"-3035.16", "-1.8148", "72.29", "34.10"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first.kind, mtWarning);
+    EXPECT_EQ(boxes[0].second, fitted);  // the box comes once the values are in the row
+    const QString text = boxes[0].first.text;
+    EXPECT_TRUE(text.startsWith("The fit of the response model did not converge: it ended outside any possible range"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("its end (34.10) lies before its start (72.29)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("(-3035.16 %) lies below 0 %")) << text.toStdString();
+    EXPECT_EQ(count(w->CfiSeries2), w->analysis().num_dfiM);  // drawn as reached
+    // The adaptation is the extra intake (% of the TTC's) per % of CFI behind the TTC.
+    EXPECT_EQ(w->ListViewResponse->headerItem()->text(7), "Adaptation (%/%)");
+}
+
+// Rows whose ages go back leave no true count of missing days either: the
+// list marks them as it marks a repeated day, whatever count the animal list
+// holds, with a hint; the Data tab names the lines.
+TEST(PerturbWindow, RowsOutOfOrderAreMarkedInTheList) {
+    struct Pig {
+        const char* id;
+        std::vector<int> ages;
+        const char* cell;
+        const char* hint;  // a word of the hint; "" for none
+    };
+    auto span = [](int from, int to) {
+        std::vector<int> a;
+        for (int x = from; x <= to; ++x) a.push_back(x);
+        return a;
+    };
+    auto with = [](std::vector<int> a, std::initializer_list<std::pair<std::size_t, int>> set) {
+        for (auto [i, v] : set) a[i] = v;
+        return a;
+    };
+    const Pig pigs[] = {
+        {"swapped", with(span(60, 90), {{14, 75}, {15, 74}}), "out of order", "order of its ages"},
+        {"block", [&] {
+             auto a = span(70, 90);
+             for (int x : span(60, 69)) a.push_back(x);
+             return a;
+         }(), "out of order", "order of its ages"},
+        {"twiceGap", with(span(60, 90), {{20, 79}}), "repeated day", "recorded twice"},  // 80 missing, 79 twice: count 0
+        {"gap", [&] {
+             auto a = span(60, 70);
+             for (int x : span(73, 90)) a.push_back(x);
+             return a;
+         }(), "2", ""},
+        {"once", span(60, 90), "0", ""},
+    };
+    std::string file = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    for (const Pig& p : pigs)
+        for (int a : p.ages) file += std::string(p.id) + ";" + std::to_string(a) + ";1.5;NA;\n";
+    Window w("pigs.csv", file);
+    ASSERT_EQ(w->ListViewID->topLevelItemCount(), 5);
+    for (int r = 0; r < 5; ++r) {
+        const Pig& p = pigs[r];
+        SCOPED_TRACE(p.id);
+        QTreeWidgetItem* item = w->ListViewID->topLevelItem(r);
+        ASSERT_EQ(item->text(1), p.id);
+        EXPECT_EQ(item->text(4), p.cell);
+        if (*p.hint) EXPECT_TRUE(item->toolTip(4).contains(p.hint)) << item->toolTip(4).toStdString();
+        else EXPECT_TRUE(item->toolTip(4).isEmpty());
+    }
+    EXPECT_GE(w->ListViewID->columnWidth(4), w->ListViewID->fontMetrics().horizontalAdvance("out of order"));
+    w.choose("swapped");
+    EXPECT_EQ(w->LabelMissingRecNum->text(), "not counted: age 74 on line 17 follows age 75: sort the rows by animal and age");
+    EXPECT_TRUE(w.boxes.shown().empty());
+}
+
 TEST(PerturbWindow, PigsThatCannotBeAnalysedShowTheirMessageAndStopThere) {
     Window w("pigs.csv", fixtureFile());
     w.choose("dup");

@@ -717,7 +717,7 @@ TEST_F(PigWindow, SaveTheSimulatedValues) {
         return target;
     });
     w->Savethesimulatedvalues1->trigger();
-    EXPECT_EQ(title, "Save output variables ");
+    EXPECT_EQ(title, "Save output variables");
     EXPECT_EQ(filter, "*.csv");
     EXPECT_TRUE(confirm);
     const std::string text = read_file(target.toStdString());

@@ -140,7 +140,7 @@ TEST(StochWindow, GridToggleIgnoresTheHeaderAndASecondToggleRestores) {
     EXPECT_EQ(w->ID_Grid->Cells(7, 2), "");
     EXPECT_FALSE(w->session().pigs.included(2));
     EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), "7");
-    EXPECT_EQ(w->EditSampleSize->text(), "8");  // the statistics show the whole sample
+    EXPECT_EQ(w->EditSampleSize->text(), "7");  // the included pigs
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(w->ID_Grid->Cells(7, 2), "X");
     EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), "8");
@@ -254,7 +254,9 @@ TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
     for (int i = 0; i < 3; ++i)
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(w->ListViewConf->topLevelItem(i)->text(c).toStdString(), rows[i][c]);
-    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulative feed intake");
+    EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(0), "Body weight (kg)");
+    EXPECT_EQ(w->ListViewConf->topLevelItem(1)->text(0), "Cumulative feed intake (kg)");
+    EXPECT_EQ(w->ListViewConf->topLevelItem(2)->text(0), "Daily feed intake (kg/d)");
     ASSERT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
     EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines]), "97.5%");
     EXPECT_EQ(w->Chart2->legendText(w->Chart2->allSeries()[pigLines + 2]), "2.5%");
@@ -265,11 +267,17 @@ TEST(StochWindow, ResamplingListsTheQuantilesAndRefreshClearsThem) {
     w->BitBtnSaveClick();
     EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(3), median);
 
-    // Include changes keep the bands; Refresh includes every pig again,
-    // clears the bands and keeps one set of list columns.
+    // Include changes keep the bands, shown again once the pigs drawn from
+    // are included again; Refresh includes every pig again, clears the bands
+    // and keeps one set of list columns.
     w->ID_GridMouseUp(1);
     w->RadioGroup2->button(1)->click();
+    EXPECT_EQ(w->Chart2->allSeries().size(), pigLines);
+    EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0);
+    w->ID_GridMouseUp(1);
+    w->RadioGroup2->button(2)->click();
     EXPECT_EQ(w->Chart2->allSeries().size(), pigLines + 3);
+    EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 3);
     w->ComboBoxRuns->setCurrentIndex(4);
     w->ButtonRefreshClick();
     EXPECT_EQ(w->ComboBoxRuns->currentIndex(), 0);
@@ -312,6 +320,247 @@ TEST(StochWindow, RefreshAfterADataSetChangeNeverShowsTheNewNameOverTheOldPigs) 
     EXPECT_EQ(w->ID_Grid->RowCount(), 6);
     EXPECT_EQ(w->ID_Grid->Cells(1, 1), "New1");
     EXPECT_TRUE(w->session().pigs.included(2));
+    closeWindow(w);
+}
+
+// The three ways of excluding a pig: a click on its row of the table, on its
+// point in scatter plot #1, on its line in the first simulation chart. Each
+// toggles the pig and leaves the window on the page of the click.
+enum class Way { grid, scatter, line };
+const char* const wayNames[] = {"grid", "scatter", "line"};
+
+void toggleBy(TStoch& w, Way way, int r) {
+    switch (way) {
+        case Way::grid:
+            w.PageControl1->setCurrentWidget(w.TabSheetData);
+            w.ID_GridMouseUp(r);
+            return;
+        case Way::scatter:
+            w.PageControl1->setCurrentWidget(w.TabSheetScatter);
+            for (QScatterSeries* s : {w.ScSeries1, w.ScSeries1R}) {
+                const std::vector<int>& rows = w.scatterRows(s);
+                const auto it = std::find(rows.begin(), rows.end(), r);
+                if (it != rows.end()) {
+                    emit w.Chart4->seriesClicked(s, static_cast<int>(it - rows.begin()));
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no point of row " << r;
+            return;
+        case Way::line:
+            w.PageControl1->setCurrentWidget(w.TabSheetSampleSim);
+            emit w.Chart6->seriesClicked(w.pigLine(w.Chart6, r), 0);
+            return;
+    }
+}
+
+// "Size of the original sample" counts the pigs included now, whichever way
+// they were excluded and whichever page shows it, down to a single pig.
+TEST(StochWindow, TheSampleSizeCountsTheIncludedPigsWhicheverWayTheyAreExcluded) {
+    for (const Way way : {Way::grid, Way::scatter, Way::line}) {
+        Fixture f;
+        MessageDlgScript boxes;
+        QPointer<TStoch> w = f.open();
+        ASSERT_TRUE(w);
+        for (int r = 1; r <= 7; ++r) {
+            toggleBy(*w, way, r);
+            const QString size = QString::number(8 - r);
+            EXPECT_EQ(w->EditSampleSize->text(), size) << wayNames[static_cast<int>(way)] << " " << r;
+            for (QWidget* page : {w->TabSheetData, w->TabSheetResample, w->TabSheetScatter}) {
+                w->PageControl1->setCurrentWidget(page);
+                EXPECT_EQ(w->EditSampleSize->text(), size) << wayNames[static_cast<int>(way)] << " " << r;
+            }
+            EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), size);
+        }
+        EXPECT_TRUE(boxes.shown().empty());
+        closeWindow(w);
+    }
+}
+
+// With one included pig the statistics are its values (no standard
+// deviation), and a resampling from fewer than 4 included pigs is refused
+// aloud; 4 are enough.
+TEST(StochWindow, OnePigsStatisticsAndNoResamplingFromFewerThanFourPigs) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    for (int r = 1; r <= 7; ++r) w->ID_GridMouseUp(r);
+    const QTreeWidgetItem* meanPD = w->ListViewParStat->topLevelItem(1);
+    EXPECT_EQ(meanPD->text(1), "1");
+    for (int c : {2, 4, 5, 6}) EXPECT_DOUBLE_EQ(meanPD->text(c).toDouble(), f.store.ParT[8][2]) << c;
+    EXPECT_EQ(meanPD->text(3), "");
+    EXPECT_FALSE(meanPD->toolTip(3).isEmpty());
+
+    w->PageControl1->setCurrentWidget(w->TabSheetResample);
+    for (int included = 1; included <= 4; ++included) {
+        const std::size_t before = boxes.shown().size();
+        w->BitBtnSaveClick();
+        if (included < 4) {
+            ASSERT_EQ(boxes.shown().size(), before + 1) << included;
+            EXPECT_EQ(boxes.shown().back().title, "Too few pigs");
+            EXPECT_TRUE(boxes.shown().back().text.startsWith(
+                QString("Resampling needs at least 4 included pigs, and %1 ").arg(included)))
+                << boxes.shown().back().text.toStdString();
+            EXPECT_FALSE(w->session().bands);
+            EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0);
+            EXPECT_EQ(w->Chart2->allSeries().size(), 8);
+        } else {
+            EXPECT_EQ(boxes.shown().size(), before);
+            EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 3);
+            EXPECT_EQ(w->Chart2->allSeries().size(), 8 + 3);
+        }
+        w->ID_GridMouseUp(included);  // one more pig
+    }
+    closeWindow(w);
+}
+
+// A resampling stands on the page only while the pigs it drew from are the
+// included ones: after an exclusion, made any way, neither its curves nor
+// its list are shown, and the label says why; including the pig again
+// brings both back.
+TEST(StochWindow, AResamplingBeforeAnExclusionIsNotShownAsTheCurrentOne) {
+    for (const Way way : {Way::grid, Way::scatter, Way::line}) {
+        const char* name = wayNames[static_cast<int>(way)];
+        Fixture f;
+        MessageDlgScript boxes;
+        QPointer<TStoch> w = f.open();
+        ASSERT_TRUE(w);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        w->BitBtnSaveClick();
+        ASSERT_EQ(w->ListViewConf->topLevelItemCount(), 3);
+        const QString median = w->ListViewConf->topLevelItem(0)->text(3);
+
+        toggleBy(*w, way, 5);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        EXPECT_EQ(w->EditSampleSize->text(), "7") << name;
+        EXPECT_EQ(w->ListViewConf->topLevelItemCount(), 0) << name;
+        EXPECT_EQ(w->LabelQ->text(),
+                  "The included pigs have changed since the last resampling (of 8 pigs): its quantiles are not "
+                  "shown. Start the resampling again for the 7 pigs included now.")
+            << name;
+        for (int trait : {1, 0}) {
+            w->RadioGroup2->button(trait)->click();
+            EXPECT_EQ(w->Chart2->allSeries().size(), 8) << name;  // the pigs' curves only
+        }
+
+        toggleBy(*w, way, 5);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        EXPECT_EQ(w->LabelQ->text(), "Quantile values after resampling") << name;
+        ASSERT_EQ(w->ListViewConf->topLevelItemCount(), 3) << name;
+        EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(3), median) << name;
+        EXPECT_EQ(w->Chart2->allSeries().size(), 8 + 3) << name;
+        EXPECT_TRUE(boxes.shown().empty()) << name;
+        closeWindow(w);
+    }
+}
+
+// Refresh after 1 to 3 pigs of another data set (or of its own) are fitted
+// keeps the window as it was, its exclusions and resampling included, and
+// says why.
+TEST(StochWindow, RefreshWithFewerThanFourFittedPigsKeepsTheWindow) {
+    struct Case {
+        int fitted;
+        const char* data_set;
+    };
+    const Case cases[] = {{1, "sample_data_set_1"}, {3, "sample_data_set_1"}, {2, "sample_data_set_2"}};
+    for (const Case& c : cases) {
+        Fixture f;
+        MessageDlgScript boxes;
+        QPointer<TStoch> w = f.open();
+        ASSERT_TRUE(w);
+        w->ID_GridMouseUp(2);
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        w->ComboBoxRuns->setCurrentIndex(1);
+        w->BitBtnSaveClick();
+        w->RadioGroup2->button(1)->click();
+        w->PageControl1->setCurrentWidget(w->TabSheetData);
+        const QString stats = w->ListViewParStat->topLevelItem(1)->text(2);
+        const QString median = w->ListViewConf->topLevelItem(0)->text(3);
+
+        if (std::string(c.data_set) != f.store.Animal_fname) choose_builtin_data_set(f.store, c.data_set);
+        f.store.estimation_NO = 1;
+        f.setPigs(c.fitted);
+        f.store.FeedSequence_itemindex = 1;
+        w->ButtonRefreshClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w) << c.fitted;
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.fitted;
+        EXPECT_EQ(boxes.shown()[0].title, "Refresh");
+        EXPECT_TRUE(boxes.shown()[0].text.contains("at least 4 fitted pigs are required"))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown()[0].text.contains("This window keeps the 8 pigs")) << c.fitted;
+        EXPECT_EQ(w->LabelFileName->text(), "sample_data_set_2");
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+        EXPECT_EQ(w->ID_Grid->RowCount(), 9);
+        EXPECT_EQ(w->ID_Grid->Cells(1, 1), "Pig101");
+        EXPECT_EQ(w->ID_Grid->Cells(7, 2), "");
+        EXPECT_FALSE(w->session().pigs.included(2));
+        EXPECT_EQ(w->ListViewParStat->topLevelItem(1)->text(2), stats);
+        EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheetData);
+        EXPECT_EQ(w->Chart1->bars(w->BarSeries1).size(), ks::histogram_bin_count(8));
+        w->PageControl1->setCurrentWidget(w->TabSheetResample);
+        EXPECT_EQ(w->ComboBoxRuns->currentIndex(), 1);
+        EXPECT_EQ(w->RadioGroup2->ItemIndex(), 1);
+        ASSERT_EQ(w->ListViewConf->topLevelItemCount(), 3);
+        EXPECT_EQ(w->ListViewConf->topLevelItem(0)->text(3), median);
+        EXPECT_EQ(w->Chart2->allSeries().size(), 8 + 3);
+        EXPECT_FALSE(f.opener.isEnabled());
+        closeWindow(w);
+    }
+}
+
+// The choices of the histogram, the scatter plots, the simulation charts and
+// the resampling chart stay what the user made them over tab switches,
+// include changes and Refresh, while the window is open.
+TEST(StochWindow, PageChoicesStayOverTabSwitches) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    // The first showing of each page takes its defaults.
+    const std::vector<QWidget*> pages{w->TabSheetScatter, w->TabSheetSampleSim, w->TabSheetResample, w->TabSheetData};
+    for (QWidget* page : pages) w->PageControl1->setCurrentWidget(page);
+    struct Choice {
+        QWidget* page;
+        ui::RadioGroup* group;
+        int first, chosen;
+    };
+    const Choice choices[] = {
+        {w->TabSheetData, w->RadioGroup1, 0, 2},         {w->TabSheetScatter, w->RadioGroupScX1, 2, 0},
+        {w->TabSheetScatter, w->RadioGroupSc1Y, 1, 4},   {w->TabSheetScatter, w->RadioGroupSc2X, 4, 1},
+        {w->TabSheetScatter, w->RadioGroupSc2Y, 3, 2},   {w->TabSheetSampleSim, w->RadioGroupSim1, 0, 4},
+        {w->TabSheetSampleSim, w->RadioGroupSim2, 1, 2}, {w->TabSheetResample, w->RadioGroup2, 0, 2}};
+    for (const Choice& c : choices) EXPECT_EQ(c.group->ItemIndex(), c.first) << c.group->objectName().toStdString();
+    for (const Choice& c : choices) {
+        w->PageControl1->setCurrentWidget(c.page);
+        c.group->button(c.chosen)->click();
+    }
+    const auto expectKept = [&](const char* when) {
+        for (const Choice& c : choices)
+            EXPECT_EQ(c.group->ItemIndex(), c.chosen) << c.group->objectName().toStdString() << " " << when;
+        EXPECT_EQ(w->Chart1->title(), "Histogram of FI50") << when;
+        EXPECT_EQ(w->Chart4->bottomAxisTitle(), "Precocity") << when;
+        EXPECT_EQ(w->Chart4->leftAxisTitle(), "BW_init") << when;
+        EXPECT_EQ(w->Chart5->bottomAxisTitle(), "meanPD") << when;
+        EXPECT_EQ(w->Chart5->leftAxisTitle(), "FI50") << when;
+        EXPECT_EQ(w->Chart6->title(), "Feed conversion ratio") << when;
+        EXPECT_EQ(w->Chart7->title(), "Daily feed intake (kg/d)") << when;
+        EXPECT_EQ(w->Chart2->title(), "Daily feed intake (kg/d)") << when;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (QWidget* page : pages) w->PageControl1->setCurrentWidget(page);
+    expectKept("tab switches");
+    w->ID_GridMouseUp(3);  // an include change redraws the statistics
+    for (QWidget* page : pages) w->PageControl1->setCurrentWidget(page);
+    expectKept("an include change");
+    w->ButtonRefreshClick();
+    for (QWidget* page : pages) w->PageControl1->setCurrentWidget(page);
+    expectKept("Refresh");
+    // The pages are drawn anew with the kept choices: the excluded pig of
+    // before Refresh is included again in the scatter plots too.
+    EXPECT_EQ(w->ScSeries1->count(), 8);
+    EXPECT_TRUE(boxes.shown().empty());
     closeWindow(w);
 }
 

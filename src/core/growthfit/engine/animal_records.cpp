@@ -1,6 +1,8 @@
 #include "growthfit/engine/animal_records.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/data_sets.h"
 #include "app/errors.h"
@@ -14,39 +16,57 @@ bool to_number(std::string_view s, double& value) { return parse_decimal(s, valu
 
 }  // namespace
 
-DataRows::DataRows(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {
+DataRows::DataRows(std::string text) {
+    auto owned = std::make_shared<Text>();
+    owned->text = std::move(text);
+    const std::string_view all = owned->text;
     // Counted first, so that the line table is allocated once at its size.
     std::size_t n = 0;
     std::string_view line;
-    for (TextLines count(*text_); count.next(line);) ++n;
-    rows_.reserve(n > 0 ? n - 1 : 0);
-    TextLines lines(*text_);
-    lines.next(line);  // the header
+    for (TextLines count(all); count.next(line);) ++n;
+    TextLines lines(all);
+    if (lines.next(line)) {
+        const DataLayout layout = data_layout(line);
+        if (!layout.refusal.empty()) throw FileError("The columns of the data file cannot be read: " + layout.refusal + ".");
+        columns_ = layout.columns;
+        header_ = layout.header;
+        if (!header_) lines = TextLines(all);
+    }
+    rows_.reserve(header_ && n > 0 ? n - 1 : n);
+    const bool doubled_quotes = all.find("\"\"") != std::string_view::npos;
+    std::string unquoted;
     while (lines.next(line)) {
-        const std::string_view id = line.substr(0, line.find(';'));
+        std::string_view id = data_row_id(line, columns_, unquoted);
+        if (doubled_quotes && line.find("\"\"") != std::string_view::npos) {
+            Cut& cut = owned->cut.emplace_back();
+            cut.fields = cut_data_row(line, columns_, cut.unquoted);
+            if (cut.unquoted.empty())
+                owned->cut.pop_back();
+            else {
+                owned->rows.push_back(rows_.size());
+                id = cut.fields.id;
+            }
+        }
         if (runs_.empty() || id != runs_.back().id) runs_.push_back({id, rows_.size(), 0});
         rows_.push_back(line);
         ++runs_.back().count;
     }
+    text_ = std::move(owned);
 }
 
 DataRecord DataRows::operator[](std::size_t i) const {
-    if (i >= rows_.size()) throw RangeError("Data line " + std::to_string(i + 2) + " does not exist");
-    std::string_view rest = rows_[i];
-    DataRecord r;
-    r.id = cut_field(rest);
-    r.age = cut_field(rest);
-    r.intake = cut_field(rest);
-    r.weights = weight_fields(rest);
-    return r;
+    if (i >= rows_.size()) throw RangeError("Data line " + std::to_string(file_line(i)) + " does not exist");
+    if (const std::vector<std::size_t>& cut = text_->rows; !cut.empty()) {
+        const auto at = std::lower_bound(cut.begin(), cut.end(), i);
+        if (at != cut.end() && *at == i) return text_->cut[static_cast<std::size_t>(at - cut.begin())].fields;
+    }
+    std::string none;  // no field of this record holds doubled quotes
+    return cut_data_row(rows_[i], columns_, none);
 }
 
 DataRows parse_data_records(std::string_view text) { return DataRows(std::string(text)); }
 
 namespace {
-
-// The line in the file of data row i (the header is line 1).
-std::size_t file_line(std::size_t row) { return row + 2; }
 
 std::string too_large_sum_reason(std::size_t line) {
     return "line " + std::to_string(line) + ": the feed intakes up to this line add up to more than any number can hold";
@@ -83,7 +103,7 @@ std::string not_the_next_day_reason(const DataRows& data, const DataRows::Run& r
                                     int previous, std::size_t previous_row) {
     const std::string id(data.id_of(run));
     const auto twice = [&](std::size_t first_row) {
-        return age_text(age) + " is recorded twice (also on line " + std::to_string(file_line(first_row)) +
+        return age_text(age) + " is recorded twice (also on line " + std::to_string(data.file_line(first_row)) +
                "): remove the second record of the day";
     };
     const std::string sort = ": sort the rows by animal and age";
@@ -100,20 +120,39 @@ std::string not_the_next_day_reason(const DataRows& data, const DataRows::Run& r
         int a = 0;
         parse_whole_number(data[later].age, a);
         return age_text(age) + " follows " + age_text(previous) + ", and " + age_text(a) + " is on line " +
-               std::to_string(file_line(later)) + sort;
+               std::to_string(data.file_line(later)) + sort;
     }
     return age_text(age) + " follows " + age_text(previous) + ": a day is missing";
+}
+
+// Why an animal whose run `first` comes back in run `next` is left out.
+std::string split_animal_reason(const DataRows& data, const DataRows::Run& first, const DataRows::Run& next) {
+    return "line " + std::to_string(data.file_line(next.first)) +
+           ": the rows of this animal go on here after other lines (its rows before end on line " +
+           std::to_string(data.file_line(first.first + first.count - 1)) + "): sort the rows by animal and age";
 }
 
 }  // namespace
 
 AnimalListing list_animals(const DataRows& data) {
     AnimalListing out;
-    for (const DataRows::Run& run : data.runs()) {
+    // The first two runs of each identifier: an animal whose rows do not
+    // follow each other is told at its first run and passed over after.
+    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> runs_of;
+    runs_of.reserve(data.runs().size());
+    const std::size_t none = data.runs().size();
+    for (std::size_t j = 0; j < data.runs().size(); ++j) {
+        const auto [it, first] = runs_of.try_emplace(data.id_of(data.runs()[j]), j, none);
+        if (!first && it->second.second == none) it->second.second = j;
+    }
+    for (std::size_t j = 0; j < data.runs().size(); ++j) {
+        const DataRows::Run& run = data.runs()[j];
         const std::string_view id = data.id_of(run);
+        const auto [first_run, second_run] = runs_of.at(id);
+        if (first_run != j && !id.empty()) continue;
         std::string why;  // the first failing record of the animal
         const auto fail = [&](std::size_t row, const std::string& reason) {
-            if (why.empty()) why = data_line_notice({}, file_line(row), reason);
+            if (why.empty()) why = data_line_notice({}, data.file_line(row), reason);
         };
         int previous_age = 0;
         std::size_t previous_row = 0;
@@ -134,7 +173,7 @@ AnimalListing list_animals(const DataRows& data) {
             else if (intake == 0)
                 fail(row, "the feed intake is 0");
             else if (cumulative += intake; !std::isfinite(cumulative) && why.empty())
-                why = too_large_sum_reason(file_line(row));
+                why = too_large_sum_reason(data.file_line(row));
             if (k > 0 && age != previous_age + 1 && why.empty())
                 fail(row, not_the_next_day_reason(data, run, row, age, previous_age, previous_row));
             previous_age = age;
@@ -143,9 +182,10 @@ AnimalListing list_animals(const DataRows& data) {
             if (w.kind == RowWeight::Kind::read && w.value > 0)
                 weighed = true;
             else if (w.kind == RowWeight::Kind::unreadable && bad_weight.empty())
-                bad_weight = data_line_notice({}, file_line(row), bad_weight_reason(w));
+                bad_weight = data_line_notice({}, data.file_line(row), bad_weight_reason(w));
         }
         if (id.empty()) continue;
+        if (second_run != none && why.empty()) why = split_animal_reason(data, run, data.runs()[second_run]);
         const auto leave_out = [&](const char* log_reason, std::string reason, int& count) {
             out.log.push_back(std::string(id) + " discarded - " + log_reason);
             out.left_out_animals.push_back({std::string(id), std::move(reason)});
@@ -279,7 +319,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
             cumulative += fi;
             if (!std::isfinite(cumulative))
                 throw ConversionError("Animal " + std::string(sID) + ": " +
-                                      too_large_sum_reason(file_line(row)) +
+                                      too_large_sum_reason(data.file_line(row)) +
                                       "; its records cannot be used.");
             r.FId[d] = fi;
             r.FIm[d] = cumulative;

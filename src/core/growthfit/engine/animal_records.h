@@ -9,11 +9,14 @@
 //
 // A record is one data line after the header: identifier, age, intake of
 // the day, WEIGHT_NA and WEIGHT (the body weight: WEIGHT, or WEIGHT_NA where
-// WEIGHT is empty, kv::row_weight); fields after WEIGHT are not read. An animal is a run of consecutive records with the same
-// identifier; an identifier that comes back later starts another animal.
+// WEIGHT is empty, kv::row_weight), found where the header places them
+// (kv::data_layout); other fields are not read. An animal is a run of
+// consecutive records with the same identifier; an animal whose rows do
+// not follow each other is not listed.
 // Broiler files hold grams: record reading converts weights and intakes to
 // kilograms.
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,26 +35,28 @@ inline constexpr int max_record_days = 499;
 // after the title row: at most 999 animals can be listed.
 inline constexpr int max_listed_animals = 999;
 
-// One record cut into its fields (views into the data set's text).
-struct DataRecord {
-    std::string_view id, age, intake;
-    WeightFields weights;  // WEIGHT_NA, WEIGHT and the extra fields after them
-};
+// One record cut into its columns (kv::cut_data_row): views into the data
+// set's text.
+using DataRecord = DataFields;
 
-// A data set parsed once: it keeps the text and where each line after the
-// first (the header) lies, and cuts a line into its fields when asked. The
-// runs of consecutive lines with the same identifier are known, so the
+// A data set parsed once: it keeps the text and where each record lies,
+// and cuts a record into its columns when asked. Line 1 is the header, which
+// places the columns (kv::data_layout), unless it reads as a record. The
+// runs of consecutive records with the same identifier are known, so the
 // records of one animal are found without going through the whole data
-// set. Memory: the text, 16 bytes per line and 32 per run. Copies share the
-// text.
+// set. Memory: the text, 16 bytes per line and 32 per run, and a copy of the
+// few lines whose fields hold doubled quotes. Copies share the text.
 class DataRows {
 public:
     DataRows() = default;
+    // Throws kv::FileError when the header cannot be placed.
     explicit DataRows(std::string text);
 
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
     DataRecord operator[](std::size_t i) const;
+    // The line in the text of record i (line 1 is the header, when there is one).
+    std::size_t file_line(std::size_t i) const { return i + (header_ ? 2 : 1); }
 
     // The records in file order: for (DataRecord r : data) ...
     class const_iterator {
@@ -79,8 +84,8 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, rows_.size()}; }
 
-    // A run: `count` consecutive lines from line `first` (0-based, after the
-    // header) with the identifier `id`.
+    // A run: `count` consecutive records from record `first` (0-based) with
+    // the identifier `id`.
     struct Run {
         std::string_view id;
         std::size_t first = 0, count = 0;
@@ -89,9 +94,22 @@ public:
     std::string_view id_of(const Run& run) const { return run.id; }
 
 private:
-    std::shared_ptr<const std::string> text_;
+    // A record whose fields held doubled quotes, cut once: its fields are
+    // views into the text or into `unquoted`.
+    struct Cut {
+        std::string unquoted;
+        DataRecord fields;
+    };
+    struct Text {
+        std::string text;
+        std::deque<Cut> cut;            // in record order
+        std::vector<std::size_t> rows;  // the record of each cut
+    };
+    std::shared_ptr<const Text> text_;
     std::vector<std::string_view> rows_;
     std::vector<Run> runs_;
+    DataColumns columns_;
+    bool header_ = true;
 };
 
 // The data set of a text (copied).
@@ -154,7 +172,10 @@ std::string listing_cut_message(const AnimalListing& listing, std::string_view d
 // first failing record (left_out_animals). An age that is not the day after
 // the previous one is told for what it is: a day recorded twice, rows out of
 // order (the missing day comes later in the file, or the ages go back) or a
-// day that is missing. Records with an empty identifier belong to no animal.
+// day that is missing. An animal whose rows do not follow each other (its
+// identifier comes back after other lines) is left out once, as rows out of
+// order, and never fitted over the gap. Records with an empty identifier
+// belong to no animal.
 AnimalListing list_animals(const DataRows& data);
 
 // The record arrays of one animal, record d (1-based) in file order.

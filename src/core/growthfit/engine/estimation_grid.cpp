@@ -87,11 +87,13 @@ void write_grid_titles(EstimationGrid& grid, Species species, bool /*rebuilt*/) 
     grid.cell(7, 0) = "RSS";
 }
 
-std::array<std::string, 6> fit_cell_texts(const double (&values)[6], char decimal_separator) {
+std::array<std::string, 6> fit_cell_texts(const double (&values)[6], Species species, char decimal_separator) {
     std::array<std::string, 6> t;
     t[0] = format_float("%8.6f", values[0], decimal_separator);
     for (int k = 1; k <= 4; ++k) t[static_cast<std::size_t>(k)] = format_float("%8.4f", values[k], decimal_separator);
-    t[5] = format_float("%9.2f", values[5], decimal_separator);
+    // A broiler's residual sum is some thousandths of a kg²: two decimals
+    // would show 0.00 or 0.01 for every bird.
+    t[5] = format_float(species == Species::broiler ? "%9.6f" : "%9.2f", values[5], decimal_separator);
     return t;
 }
 
@@ -142,7 +144,7 @@ std::vector<std::string> rebuild_grid_from_store(EstimationGrid& grid, const Sto
             continue;
         }
         const double v[6] = {s.ParT[r][1], s.ParT[r][2], s.ParT[r][3], s.ParT[r][4], s.ParT[r][5], s.ParT[r][6]};
-        const auto t = fit_cell_texts(v, decimal_separator);
+        const auto t = fit_cell_texts(v, species, decimal_separator);
         for (int c = 2; c <= 7; ++c) grid.cell(c, r) = t[static_cast<std::size_t>(c - 2)];
         for (int c = 1; c <= 9; ++c) grid.matrix(r, c) = s.ParT[r][c];
         EstimationGrid::FittedValues fitted{0, v[0], v[1], v[2], v[3], v[4]};

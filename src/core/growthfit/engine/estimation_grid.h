@@ -3,8 +3,8 @@
 //
 // Grid: 8 columns; row 0 holds the titles, rows 1..RowCount()-1 the animals
 // (column 0 the row number, 1 the identifier, 2..7 Precocity "%8.6f",
-// meanPD, FI50, FI100, BW_init "%8.4f" and RSS "%9.2f", empty until the
-// animal is fitted). A row counts as fitted when its column 2 is not empty.
+// meanPD, FI50, FI100, BW_init "%8.4f" and RSS (fit_cell_texts), empty
+// until the animal is fitted). A row counts as fitted when its column 2 is not empty.
 //
 // estimation_matrix: rows 0..RowCount(), columns 0..12; row r belongs to
 // grid row r; columns 1..9 as the store's ParT (parameters, RSS, plan index,
@@ -83,8 +83,9 @@ const char* parameter_name(Species species, int k);
 // rebuilt.
 void write_grid_titles(EstimationGrid& grid, Species species, bool rebuilt);
 
-// The cell texts of a fit: Precocity "%8.6f", the other four "%8.4f", RSS "%9.2f".
-std::array<std::string, 6> fit_cell_texts(const double (&values)[6], char decimal_separator);
+// The cell texts of a fit: Precocity "%8.6f", the other four "%8.4f", RSS
+// "%9.2f" (pigs) or "%9.6f" (broilers, whose sums are thousandths of a kg²).
+std::array<std::string, 6> fit_cell_texts(const double (&values)[6], Species species, char decimal_separator);
 
 // The species' fields of the shared store.
 struct StoreFields {

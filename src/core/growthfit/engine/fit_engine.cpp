@@ -1,5 +1,8 @@
 #include "growthfit/engine/fit_engine.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/data_sets.h"
 #include "app/errors.h"
 #include "app/format.h"
@@ -138,9 +141,12 @@ void FitEngine::select_row(int r) {
 
 void FitEngine::set_residual_texts(double value) {
     const char sep = decimal_separator();
-    EditFunctionValue = format_float("%9.3f", value, sep);
-    EditFunctionValueFI = format_float("%9.3f", ssFuncFI, sep);
-    EditFunctionValueBW = format_float("%9.3f", ssfuncBw, sep);
+    // A broiler's sums are thousandths of a kg²: three decimals would leave
+    // one digit to compare.
+    const char* format = species_ == Species::broiler ? "%9.6f" : "%9.3f";
+    EditFunctionValue = format_float(format, value, sep);
+    EditFunctionValueFI = format_float(format, ssFuncFI, sep);
+    EditFunctionValueBW = format_float(format, ssfuncBw, sep);
 }
 
 void FitEngine::simulation5(int pRow, bool bForras, bool bSlide) {
@@ -245,6 +251,66 @@ std::string FitEngine::check_limits(int k, char kind) {
     return note;
 }
 
+// ---- Fits and plans ---------------------------------------------------------------
+
+int FitEngine::fit_plan(int row) const {
+    const double p = ID_Grid.matrix(row, 7);
+    return std::isfinite(p) && std::fabs(p) < 1e6 ? static_cast<int>(std::lround(p)) : -1;
+}
+
+std::vector<int> FitEngine::rows_fitted_under_other_plan(int plan) const {
+    std::vector<int> rows;
+    for (int r = 1; r < ID_Grid.RowCount(); ++r)
+        if (ID_Grid.fitted(r) && fit_plan(r) != plan) rows.push_back(r);
+    return rows;
+}
+
+std::optional<int> FitEngine::plan_of_fits() const {
+    std::optional<int> plan;
+    for (int r = 1; r < ID_Grid.RowCount(); ++r) {
+        if (!ID_Grid.fitted(r)) continue;
+        if (plan && *plan != fit_plan(r)) return -1;
+        plan = fit_plan(r);
+    }
+    return plan;
+}
+
+std::string FitEngine::plan_name(int index) const {
+    if (index >= 1 && index <= store_.sequence_size) return "\"" + PlanT[index][2] + "\"";
+    return "a plan that is no longer in the list";
+}
+
+std::string FitEngine::plan_change_question(int plan) const {
+    const std::vector<int> rows = rows_fitted_under_other_plan(plan);
+    if (rows.empty()) return {};
+    std::vector<std::string> names;
+    for (int r : rows) {
+        const std::string name = plan_name(fit_plan(r));
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    std::string under;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        under += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    const bool one = rows.size() == 1;
+    const std::string chosen = plan_name(plan);
+    return (one ? std::string("The fit of 1 animal") : "The fits of " + std::to_string(rows.size()) + " animals") +
+           " in the table " + (one ? "was" : "were") + " made under " +
+           (names.size() == 1 ? "another feed sequence plan: " : "other feed sequence plans: ") + under + "; " +
+           (one ? "it does" : "they do") + " not hold under " + chosen + ".\r\n\r\nChoosing " + chosen + " clears " +
+           (one ? "this fit" : "these fits") + "; save " + (one ? "it" : "them") + " first to keep " +
+           (one ? "it" : "them") + ". Clear and choose " + chosen + "?";
+}
+
+void FitEngine::clear_fits_of_other_plans(int plan) {
+    StoreFields s = store_fields(store_, species_);
+    for (int r : rows_fitted_under_other_plan(plan)) {
+        ID_Grid.clear_fit_cells(r);
+        ID_Grid.clear_matrix_row(r);
+        if (r <= max_animal_no) s.ParIDT[r].clear();
+    }
+    if (ID_Grid.fitted_count() == 0) s.estimation_NO = 0;
+}
+
 // ---- Estimation ------------------------------------------------------------------
 
 std::string too_few_records_message(int data_length) {
@@ -288,7 +354,7 @@ std::optional<FitResult> FitEngine::Button1Click() {
 void FitEngine::GetValues(int pRow, const FitResult& fit) {
     StoreFields s = store_fields(store_, species_);
     const double shown[6] = {fit.IC[1], fit.IC[2], fit.IC[3], fit.IC[4], shown_BW_init(fit.IC[5]), fit.F_min};
-    const auto texts = fit_cell_texts(shown, decimal_separator());
+    const auto texts = fit_cell_texts(shown, species_, decimal_separator());
     ParRow& stored = s.ParT[pRow];  // throws outside 1..1000 before anything changes
     for (int c = 2; c <= 7; ++c) ID_Grid.cell(c, pRow) = texts[static_cast<std::size_t>(c - 2)];
     ID_Grid.set_fitted_values(pRow, fit.IC);

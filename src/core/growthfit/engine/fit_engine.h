@@ -148,7 +148,7 @@ public:
     void select_row(int r);
     // One objective evaluation with the slider values (bSlide), the initial
     // values (bForras) or the texts of grid row pRow; writes the residual
-    // texts ("%9.3f"). A model error is swallowed: the texts keep what they
+    // texts ("%9.3f"; broilers "%9.6f"). A model error is swallowed: the texts keep what they
     // held. Conversion errors of the edits throw.
     void simulation5(int pRow, bool bForras, bool bSlide);
     // Simulates the current row with the slider values; nothing for row 0.
@@ -168,6 +168,30 @@ public:
     // meanPD (400) is above its upper limit (300), so it is set to 300. ..."),
     // empty when nothing changed.
     std::string check_limits(int k, char kind);
+
+    // ---- Fits and plans -----------------------------------------------------
+    // A fit holds only under the plan it was made under (column 7 of its row
+    // of fit results, kept in the store's ParT): the table never shows fits
+    // of two plans, nor fits of another plan than the chosen one.
+    //
+    // The plan the fit of a fitted row was made under (-1 when column 7
+    // holds no plan index).
+    int fit_plan(int row) const;
+    // The fitted rows made under another plan than `plan`.
+    std::vector<int> rows_fitted_under_other_plan(int plan) const;
+    // The plan every fitted row was made under: nullopt when no row is
+    // fitted, -1 when they were made under different plans.
+    std::optional<int> plan_of_fits() const;
+    // The name of plan `index` in the list, or what stands for a plan the
+    // list does not hold.
+    std::string plan_name(int index) const;
+    // What the user is asked before choosing `plan` clears the fits made
+    // under other plans; empty when there are none.
+    std::string plan_change_question(int plan) const;
+    // Empties the rows fitted under another plan than `plan`: grid cells,
+    // row of fit results, store row. With no fitted row left the species has
+    // no accepted fit any more (estimation_NO 0).
+    void clear_fits_of_other_plans(int plan);
 
     // ---- Estimation ---------------------------------------------------------
     bool enough_records() const { return records.data_length >= min_records_for_estimation; }

@@ -20,6 +20,7 @@ struct AnimalOutcome {
     bool too_few_records = false;
     long evaluations = 0;
     std::vector<std::string> log;
+    std::string error;        // what stopped the fit, if anything did
 };
 
 struct Shared {
@@ -48,6 +49,7 @@ void refuse(const Shared& s, const std::string& label, AnimalOutcome& out) {
 void stopped(const Shared& s, const std::string& label, const std::string& what, AnimalOutcome& out) {
     out.fit.success = false;
     out.fit.IC = s.start;
+    out.error = what;
     out.log = {"----------------", "Animal ID: " + label, "", ">>>>>> " + what};
 }
 
@@ -260,6 +262,58 @@ bool keep_second_fit(const FitResult& first, const FitResult& second) {
     return second.success && (!first.success || second.F_min <= first.F_min);
 }
 
+std::string not_fitted_reason(const AnimalFitReport& a) {
+    if (a.success) return {};
+    if (a.too_few_records) return "fewer than " + std::to_string(min_records_for_estimation) + " records";
+    if (!a.error.empty()) return a.error;
+    return "not converged";
+}
+
+std::string not_fitted_note(const SessionSummary& summary, std::size_t named) {
+    std::vector<const AnimalFitReport*> failed;
+    int not_converged = 0, stopped = 0;
+    for (const AnimalFitReport& a : summary.animals) {
+        if (a.success) continue;
+        failed.push_back(&a);
+        if (!a.too_few_records) ++(a.error.empty() ? not_converged : stopped);
+    }
+    if (failed.empty()) return {};
+    std::string counts;
+    const auto add = [&](int n, const std::string& what) {
+        if (n == 0) return;
+        counts += (counts.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    add(not_converged, "not converged");
+    add(summary.too_few_records, "with fewer than " + std::to_string(min_records_for_estimation) + " records");
+    add(stopped, "stopped by an error");
+    std::string note = std::to_string(failed.size()) + " not fitted (" + counts + ")";
+    if (named == 0) return note;
+    note += ": ";
+    for (std::size_t i = 0; i < failed.size() && i < named; ++i)
+        note += (i > 0 ? ", " : "") + failed[i]->id + " (" + not_fitted_reason(*failed[i]) + ")";
+    if (failed.size() > named)
+        note += " and " + std::to_string(failed.size() - named) + " more, all named in the notices of the main window";
+    return note;
+}
+
+std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::string_view data_file) {
+    std::vector<std::string> out;
+    for (const AnimalFitReport& a : summary.animals) {
+        if (a.success) continue;
+        std::string why;
+        if (a.too_few_records)
+            why = "it has " + std::to_string(a.records) + (a.records == 1 ? " record" : " records") +
+                  ", and the estimation needs at least " + std::to_string(min_records_for_estimation) + ".";
+        else if (!a.error.empty())
+            why = "its fit was stopped by an error: " + a.error;
+        else
+            why = "the parameter estimation has not converged." +
+                  (a.not_determined.empty() ? std::string() : " " + a.not_determined);
+        out.push_back(std::string(data_file) + ": animal " + a.id + " was not fitted by Estimate all: " + why);
+    }
+    return out;
+}
+
 bool estimate_all_needs_question(const FitEngine& engine) { return engine.ID_Grid.fitted_count() > 0; }
 
 FitSession::FitSession(FitEngine& engine, EstimateAllAnswer answer, int threads)
@@ -371,7 +425,10 @@ SessionSummary FitSession::run(const Progress& progress) {
                                out->fit.degenerate,
                                out->fit.F_min,
                                out->evaluations,
-                               out->too_few_records};
+                               out->too_few_records,
+                               e.records.data_length,
+                               out->fit.not_determined,
+                               out->error};
         summary.animals.push_back(report);
         ++summary.stored;
         if (report.restarts > 0) ++summary.refitted;

@@ -35,6 +35,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "growthfit/engine/fit_engine.h"
@@ -64,6 +65,9 @@ struct AnimalFitReport {
     double F_min = 0;              // of the kept fit, or of the last attempt
     long evaluations = 0;          // objective evaluations of all fits and checks
     bool too_few_records = false;  // refused, as the single fit refuses it
+    int records = 0;               // the animal's records read
+    std::string not_determined;    // of a failed fit: the parameters the records do not determine, and why
+    std::string error;             // the error that stopped the animal's fit, if one did
 };
 
 struct SessionSummary {
@@ -77,6 +81,22 @@ struct SessionSummary {
     long evaluations = 0;
     std::vector<AnimalFitReport> animals;  // in grid order
 };
+
+// Why the animal of a report was not fitted, in a few words for a status
+// line ("not converged", "fewer than 8 records", or the error that stopped
+// its fit); empty for a fitted animal.
+std::string not_fitted_reason(const AnimalFitReport& animal);
+
+// The animals of a session that were not fitted, for a status line:
+// "4 not fitted (3 not converged, 1 with fewer than 8 records): 52388 (not
+// converged), ... and 1 more, all named in the notices of the main window",
+// naming the first `named`; empty when every stored animal was fitted.
+std::string not_fitted_note(const SessionSummary& summary, std::size_t named = 3);
+
+// One notice for every animal not fitted, with the whole reason:
+// "<data file>: animal 52388 was not fitted by Estimate all: the parameter
+// estimation has not converged."
+std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::string_view data_file);
 
 class FitSession {
 public:

@@ -149,8 +149,7 @@ std::vector<std::string> names_of(const std::vector<Column<R>>& cols) {
 template <class R>
 void append_cells(const std::vector<Column<R>>& cols, const R& result, int d, char sep, std::string& line) {
     for (const auto& c : cols) {
-        const double v = c.value(result, d);
-        if (std::isfinite(v)) line += format_float("%12.4f", v, sep);
+        line += simulated_value_text(c.value(result, d), sep);
         line += ';';
     }
 }
@@ -166,12 +165,10 @@ std::vector<std::string> lines_of(const std::vector<Column<R>>& cols, const std:
         std::string line;
         // Room for the values and a few more columns that callers append.
         line.reserve(id.size() + 32 + 13 * (cols.size() + 20));
-        line += "\"" + id + "\";" + std::to_string(ages[d]) + ";";
+        line += simulated_values_line_start(id, ages[d]);
         if (measured) {
             const AnimalRecords& rec = *measured;
-            line += format_float("%6.3f", rec.FId[d], sep) + ";";
-            line += format_float("%6.3f", rec.FIm[d], sep) + ";";
-            line += rec.BWm[d] > 0 ? format_float("%6.3f", rec.BWm[d], sep) + ";" : std::string("\"\";");
+            append_measured_cells(rec.FId[d], rec.FIm[d], rec.BWm[d], sep, line);
         }
         append_cells(cols, result, d, sep, line);
         lines.push_back(std::move(line));
@@ -180,6 +177,19 @@ std::vector<std::string> lines_of(const std::vector<Column<R>>& cols, const std:
 }
 
 }  // namespace
+
+std::string simulated_value_text(double value, char sep) { return format_significant(value, 12, 4, 5, sep); }
+
+std::string simulated_values_line_start(std::string_view id, int age) {
+    return quoted_field(id) + ";" + std::to_string(age) + ";";
+}
+
+void append_measured_cells(double FId, double FIm, double BWm, char sep, std::string& line) {
+    const auto measured = [sep](double v) { return format_significant(v, 6, 3, 12, sep); };
+    line += measured(FId) + ";";
+    line += measured(FIm) + ";";
+    line += BWm > 0 ? measured(BWm) + ";" : std::string("\"\";");
+}
 
 std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char sep) {
     std::vector<std::string> lines;
@@ -190,7 +200,7 @@ std::string estimated_parameters_text(const EstimationGrid& grid, Species specie
                                                 : R"("ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS";)");
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (!grid.fitted(r)) continue;
-        std::string line = grid.cell(1, r) + ";";
+        std::string line = quoted_field(grid.cell(1, r)) + ";";
         for (int c = 1; c <= 6; ++c) line += format_float("%16.7f", grid.matrix(r, c), sep) + ";";
         lines.push_back(std::move(line));
     }
@@ -206,7 +216,7 @@ std::string parameter_archive_text(const EstimationGrid& grid, const std::string
     std::vector<std::string> lines{"Zentrel parameter estimations", Animal_fname, std::to_string(plan_index)};
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (!grid.fitted(r)) continue;
-        std::string line = grid.cell(1, r) + ";";
+        std::string line = quoted_field(grid.cell(1, r)) + ";";
         for (int c = 1; c <= 7; ++c) line += format_float("%16.7f", grid.matrix(r, c), sep) + ";";
         line += format_float("%16.0f", grid.matrix(r, 8), sep) + ";";
         line += format_float("%16.0f", grid.matrix(r, 9), sep);
@@ -238,11 +248,14 @@ std::string simulated_values_header(Species species, bool measured) {
 std::vector<std::string> simulated_values_lines(Species species, const std::string& id, const AnimalRecords& records,
                                                 const GrowthRunCommon& result, bool measured, char sep) {
     const AnimalRecords* m = measured ? &records : nullptr;
+    // Day d of the run is the animal's age Age_init + d - 1, whatever the
+    // records hold on that day.
+    OneBased<int, 500> ages;
+    for (int d = 1; d <= records.duration; ++d) ages[d] = records.Age_init + d - 1;
     if (species == Species::broiler)
-        return lines_of(broiler_columns(), id, records.Agem, records.duration, m,
+        return lines_of(broiler_columns(), id, ages, records.duration, m,
                         static_cast<const BroilerGrowthResult&>(result), sep);
-    return lines_of(pig_columns(), id, records.Agem, records.duration, m, static_cast<const PigGrowthResult&>(result),
-                    sep);
+    return lines_of(pig_columns(), id, ages, records.duration, m, static_cast<const PigGrowthResult&>(result), sep);
 }
 
 std::vector<std::string> pig_simulated_values_lines(const std::string& id, const DayInts& ages, int days,

@@ -4,20 +4,25 @@
 // with CRLF; fields are separated by ";"; numbers use the given decimal
 // separator and are padded on the left to their width.
 //
+// Every file writes an animal's ID the same way, as quoted_field (between
+// double quotes, a quote inside doubled), so that R, pandas and spreadsheets
+// read it back exactly and the files join on it.
+//
 // Estimated parameters (one line per fitted grid row, grid order):
 //   "ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS";     (broiler "FI1";"FI2")
-//   <id>;<p1 %16.7f>;...;<RSS %16.7f>;
+//   "<id>";<p1 %16.7f>;...;<RSS %16.7f>;
 // Parameter archive:
 //   Zentrel parameter estimations
 //   <data-set name>
 //   <plan index>
-//   <id>;<matrix 1..7 %16.7f>;...;<first age %16.0f>;<simulation length %16.0f>
+//   "<id>";<matrix 1..7 %16.7f>;...;<first age %16.0f>;<simulation length %16.0f>
 // Simulated values (the convention of every simulated-values file): a
 // header of quoted names each followed by ";" beginning "ID";"Age"; one line
 // per animal and day beginning with the quoted identifier and the age; every
-// value "%12.4f" followed by ";". With the measured block, "dailyFIm",
-// "cumFIm" and "BWm" ("%6.3f", an unweighed day as "") follow the age.
-// An undefined ratio (FCR or CUM_FCR over a zero gain) is an empty field.
+// value as simulated_value_text followed by ";". With the measured block,
+// "dailyFIm", "cumFIm" and "BWm" (append_measured_cells, an unweighed day as
+// "") follow the age. An undefined ratio (FCR or CUM_FCR over a zero gain) is
+// an empty field.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +34,19 @@
 #include "growthfit/growth_model.h"
 
 namespace kv::fitting {
+
+// A model value of a simulated-values file: 4 decimals, and for a value
+// below 1 as many more as keep 5 significant digits ("%12.4f" wrote a
+// broiler's gain of 0.021639 kg/d as 0.0216); values from 1 on are written
+// as "%12.4f" writes them. Empty for a value no number expresses.
+std::string simulated_value_text(double value, char decimal_separator);
+// The start of a line of a simulated-values file: the quoted ID, the age.
+std::string simulated_values_line_start(std::string_view id, int age);
+// The measured block of a day: daily and cumulative intake and body weight
+// (empty quoted field when not weighed), each with 3 decimals or as many
+// more as its own digits need (a broiler's 14.1 g is 0.0141 kg), each
+// followed by ";".
+void append_measured_cells(double FId, double FIm, double BWm, char decimal_separator, std::string& line);
 
 std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char decimal_separator);
 void Paramwrite(const std::filesystem::path& pFname, const EstimationGrid& grid, Species species,
@@ -68,8 +86,8 @@ std::vector<std::string> pig_simulated_values_lines(const std::string& id, const
                                                     const PigGrowthResult& result, const AnimalRecords* measured,
                                                     char decimal_separator);
 // Appends the model cells of one day (the columns of simulated_column_names,
-// each "%12.4f" followed by ";") to line; the model tools write these columns
-// ahead of their own.
+// each simulated_value_text followed by ";") to line; the model tools write
+// these columns ahead of their own.
 void append_model_cells(Species species, const GrowthRunCommon& result, int day, char decimal_separator,
                         std::string& line);
 

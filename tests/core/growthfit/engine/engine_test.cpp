@@ -8,6 +8,7 @@
 #include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
+#include "core/app/table_reading.h"
 #include "core/growthfit/engine/engine_test_util.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/engine/fit_session.h"
@@ -237,13 +238,16 @@ TEST_F(EngineTest, EstimateAllKeepOverwriteAndCancel) {
 }
 
 TEST_F(EngineTest, EstimateAllAnimalWhoseRecordsCannotBeReadFailsWithTheStartAsLastAttempt) {
-    // "dup" comes back with an age that is no integer: that run is discarded,
-    // but reading the listed animal reads it too and fails.
+    // "dup" is listed and fitted; then its file gains a record whose age is
+    // no integer. The window opened after that rebuilds the grid from the
+    // store, and reading the listed animal fails.
     std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
     for (int a = 60; a < 70; ++a) text += "dup;" + std::to_string(a) + ";2.0;NA;40\r\n";
-    text += "w;x;1;NA;\r\ndup;7x;1;NA;\r\n";
     data_file = (dir.path() / "dup.csv").string();
     test::write_bytes(data_file, text);
+    ASSERT_EQ(open_engine()->ID_List, std::vector<std::string>{"dup"});
+    store.estimation_NO = 1;
+    test::write_bytes(data_file, text + "dup;7x;1;NA;\r\n");
     auto e = open_engine();
     ASSERT_EQ(e->ID_List, std::vector<std::string>{"dup"});
     const SessionSummary s = FitSession(*e, EstimateAllAnswer::Overwrite, 1).run();
@@ -368,7 +372,7 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     ASSERT_TRUE(e->ButtonPEstimClick()->success);
     // Set the row to known values so that every line is known.
     const double v[6] = {0.012, 190, 19, 28, 30, 1.5};
-    const auto t = fit_cell_texts(v, '.');
+    const auto t = fit_cell_texts(v, kv::Species::pig, '.');
     for (int c = 2; c <= 7; ++c) e->ID_Grid.cell(c, 2) = t[static_cast<std::size_t>(c - 2)];
     for (int c = 1; c <= 6; ++c) e->ID_Grid.matrix(2, c) = v[c - 1];
     EXPECT_FALSE(e->ID_Grid.fitted(1));
@@ -376,11 +380,11 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     e->Paramwrite(dir.path() / "p.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "p.csv"),
               "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";\r\n"
-              "p2;       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\r\n");
+              "\"p2\";       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\r\n");
     e->write_parameter_archive(dir.path() / "a.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "a.csv"),
               "Zentrel parameter estimations\r\n" + data_file + "\r\n3\r\n"
-              "p2;       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;"
+              "\"p2\";       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;"
               "       3.0000000;              75;              50\r\n");
 
     store.separator_dot = false;
@@ -403,20 +407,6 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
     EXPECT_EQ(test::read_bytes(dir.path() / "s.csv"), whole);
 }
 
-// Fields of a written line as a CSV reader (pandas, R) cuts them at ";",
-// with the quotes of a quoted name taken off.
-std::vector<std::string> csv_fields(const std::string& line) {
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t p = line.find(';', start);
-        std::string field = line.substr(start, p == std::string::npos ? std::string::npos : p - start);
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-        f.push_back(field);
-        if (p == std::string::npos) return f;
-        start = p + 1;
-    }
-}
 
 // A reader that takes the first line as the column names reads every
 // written table as it is meant: as many names as fields in each row (else
@@ -453,14 +443,54 @@ TEST_F(EngineTest, WrittenTablesHaveAHeaderFieldForEveryRowField) {
         t.write(file);
         const std::vector<std::string> lines = split_lines(test::read_bytes(file));
         ASSERT_GE(lines.size(), t.rows + 1);
-        const std::vector<std::string> names = csv_fields(lines[0]);
+        const std::vector<std::string> names = kv::test::table_fields(lines[0]);
         EXPECT_EQ(names[0], "ID");
         for (const std::string& n : names) {
             if (n.empty()) continue;  // the empty field after the last ";"
             EXPECT_NE(n.front(), ' ') << n;
             EXPECT_NE(n.back(), ' ') << n;
         }
-        for (std::size_t i = 1; i <= t.rows; ++i) EXPECT_EQ(csv_fields(lines[i]).size(), names.size()) << i;
+        for (std::size_t i = 1; i <= t.rows; ++i) EXPECT_EQ(kv::test::table_fields(lines[i]).size(), names.size()) << i;
+    }
+}
+
+// An ID comes back from every written file exactly as read, so the files
+// join on it: the parameter file, the archive and the simulated values.
+TEST_F(EngineTest, WrittenIdsReadBackAsTheyWereRead) {
+    const std::string ids[] = {"Big \"Ed\"", "Ed's \"pig\" 7", "A1-01"};
+    const std::string text = test::read_bytes(data_file);
+    int n = 0;
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        std::string renamed;
+        for (const std::string& line : split_lines(text))
+            renamed += (line.rfind("p2;", 0) == 0 ? id + line.substr(2) : line) + "\r\n";
+        data_file = (dir.path() / ("ids" + std::to_string(++n) + ".csv")).string();
+        test::write_bytes(data_file, renamed);
+        store = Store{};  // no fits of the ID before
+        store.Animal_fname = data_file;
+        auto e = open_engine();
+        ASSERT_EQ(e->ID_Grid.cell(1, 2), id);
+        e->select_row(2);
+        ASSERT_TRUE(e->ButtonPEstimClick()->success);
+        struct File {
+            const char* name;
+            std::function<void(const std::filesystem::path&)> write;
+            std::size_t first_row, rows;
+        };
+        const File files[] = {
+            {"parameters", [&](const auto& f) { e->Paramwrite(f); }, 1, 1},
+            {"archive", [&](const auto& f) { e->write_parameter_archive(f); }, 3, 1},
+            {"simulated values", [&](const auto& f) { e->Simulwrite(f); }, 1, 50},
+        };
+        for (const File& f : files) {
+            SCOPED_TRACE(f.name);
+            const auto file = dir.path() / "ids.csv";
+            f.write(file);
+            const auto lines = split_lines(test::read_bytes(file));
+            ASSERT_EQ(lines.size(), f.first_row + f.rows);
+            for (std::size_t i = f.first_row; i < lines.size(); ++i) EXPECT_EQ(kv::test::table_fields(lines[i])[0], id);
+        }
     }
 }
 
@@ -660,6 +690,7 @@ TEST(SimulatedValues, HeaderLinesNameEveryColumnInOrder) {
 TEST(SimulatedValues, RatiosAndMeasuredBlock) {
     AnimalRecords rec;
     rec.duration = 2;
+    rec.Age_init = 1;
     rec.Agem[1] = 1;
     rec.Agem[2] = 2;
     rec.FId[1] = 0.006;
@@ -690,6 +721,26 @@ TEST(SimulatedValues, RatiosAndMeasuredBlock) {
     EXPECT_EQ(simulated_column_names(Species::pig).size(), 75u);
     EXPECT_EQ(simulated_column_names(Species::pig)[22], "AAdig_intake_lys");
     EXPECT_EQ(simulated_column_names(Species::broiler)[28], "AMEexcessProt");
+}
+
+// Day d of a run is age Age_init + d - 1, also where the records of the
+// animal leave days out.
+TEST(SimulatedValues, TheAgeColumnHoldsTheAgeOfEachSimulatedDay) {
+    const auto data = parse_data_records("ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\nA;7;1;;\nA;8;1;;\n"
+                                         "B;1;5;;\nA;11;1;;\nA;12;1;;\n");
+    const AnimalRecords rec = read_animal_records(data, "A", Species::pig);
+    ASSERT_EQ(rec.data_length, 4);
+    ASSERT_EQ(rec.duration, 6);
+    for (Species species : {Species::pig, Species::broiler}) {
+        RunBuffer b(species);
+        const auto lines = simulated_values_lines(species, "A", rec, b.common(), false, '.');
+        ASSERT_EQ(lines.size(), 6u);
+        for (int d = 1; d <= 6; ++d) {
+            const std::string& line = lines[static_cast<std::size_t>(d - 1)];
+            const std::size_t age = line.find(';') + 1;
+            EXPECT_EQ(line.substr(age, line.find(';', age) - age), std::to_string(6 + d)) << line.substr(0, 12);
+        }
+    }
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ TEST(AnimalListing, KeepsCompleteAnimalsAndLogsTheOthers) {
                              "\r\n"                     // no animal
                              "E;5;x;NA;\r\n"
                              "E;5.5;1;NA;\r\n"          // age not an integer
-                             "A;90;1.0;NA;\r\n"         // A again: a second animal
+                             "G;90;1.0;NA;\r\n"
                              "F;1;2.0;NA;30";           // last line, single record, no line end
     const AnimalListing l = list_animals(parse_data_records(text));
-    EXPECT_EQ(l.ids, (std::vector<std::string>{"A", "A", "F"}));
+    EXPECT_EQ(l.ids, (std::vector<std::string>{"A", "G", "F"}));
     EXPECT_EQ(l.log, (std::vector<std::string>{"B discarded - missing data", "C discarded - missing data",
                                                "D discarded - missing data", "E discarded - missing data"}));
     EXPECT_EQ(left_out_note(l), "7 animals in the data file, 4 left out (4 with missing or unreadable days): "
@@ -63,6 +63,13 @@ TEST(AnimalListing, NamesTheFirstFailingLineOfEachLeftOutAnimal) {
         {"intakes too large to add up", "P;1;1e308;;\nP;2;1e308;;\nP;3;NA;;\n",
          "line 3: the feed intakes up to this line add up to more than any number can hold"},
         {"an intake that is missing", "P;1;;;\n", "line 2: the feed intake is missing"},
+        {"blanks and quotes around the identifier", "P;1;1;;\n P ;2;1;;\n\"P\"\t;3;1;;\n\" P\";4;1;;\n", ""},
+        {"rows that go on after another animal's", "P;1;1;;\nQ;1;1;;\nP;2;1;;\n",
+         "line 4: the rows of this animal go on here after other lines (its rows before end on line 2): sort the "
+         "rows by animal and age"},
+        {"rows that go on after an empty line", "P;1;1;;\n\nP;2;1;;\n",
+         "line 4: the rows of this animal go on here after other lines (its rows before end on line 2): sort the "
+         "rows by animal and age"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -198,7 +198,8 @@ const std::vector<Case>& cases() {
                auto* p = as<perturbation::TPerturb>(w);
                p->ListViewID->setCurrentItem(p->ListViewID->topLevelItem(0));
                for (QPushButton* b : {p->Button5, p->Button4, p->Button2, p->Button1, p->Button3}) b->click();
-           }}}},
+           }}},
+         true},
         {"digestion", [](Session& s) { return new TDigest(nullptr, s.store, s.dir.path()); }, {}},
         {"digestion_diagram", [](Session&) { return new TDigDiagF(nullptr); }, {}},
         {"digestion_description", [](Session&) { return new TDigDescrF(nullptr, "A description"); }, {}},
