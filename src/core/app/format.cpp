@@ -107,6 +107,28 @@ std::string format_float(std::string_view f, double value, char decimal_separato
     return out;
 }
 
+std::string with_decimal_separator(std::string text, char decimal_separator) {
+    std::size_t i = 0;
+    const auto blanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    blanks();
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digit_count = 0, separator_at = std::string::npos;
+    for (; i < text.size(); ++i) {
+        if (is_digit(text[i]))
+            ++digit_count;
+        else if ((text[i] == '.' || text[i] == ',') && separator_at == std::string::npos)
+            separator_at = i;
+        else
+            break;
+    }
+    blanks();
+    if (i != text.size() || digit_count == 0) return text;
+    if (separator_at != std::string::npos) text[separator_at] = decimal_separator;
+    return text;
+}
+
 std::string format_field(std::string_view f, double value, char decimal_separator) {
     return std::isfinite(value) ? format_float(f, value, decimal_separator) : std::string();
 }

@@ -20,6 +20,12 @@ std::string format_float(std::string_view printf_format, double value, char deci
 // "-inf" turns the whole column into text for them.
 std::string format_field(std::string_view printf_format, double value, char decimal_separator = '.');
 
+// A text that holds one decimal number as typed or read ("12.5", "12,5",
+// "-.5", " 3 ": blanks, a sign, digits with at most one separator) with its
+// separator written as decimal_separator; any other text as it is. A window
+// so shows the numbers it read with the separator of all its others.
+std::string with_decimal_separator(std::string text, char decimal_separator);
+
 // A number of a written table in fixed notation, with at least `decimals`
 // decimals and, for a small value, as many more as keep `significant`
 // significant digits (at most 15 decimals in all); of those further

@@ -341,7 +341,7 @@ FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target
     FeedSaveResult r;
     r.position = store_feed(store, target, feed);
     try {
-        save_feed_table(files.feed_file(), store.feedT, store.feed_size, files.decimal_separator);
+        save_feed_table(files.feed_file(), store.feedT, store.feed_size);
         r.written = true;
     } catch (const Error& e) {
         r.written = false;
@@ -372,14 +372,14 @@ void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
     for (int p = k + 1; p <= store.feed_size; ++p) table[p - 1] = table[p];
     const int size = store.feed_size - 1;
 
-    save_feed_table(files.feed_file(), table, size, files.decimal_separator);
+    save_feed_table(files.feed_file(), table, size);
     if (have_plans) {
         try {
             save_plans(files.plans_file(), plans, plan_count);
         } catch (const Error&) {
             // Keep the two files in step: put the old table back.
             try {
-                save_feed_table(files.feed_file(), store.feedT, store.feed_size, files.decimal_separator);
+                save_feed_table(files.feed_file(), store.feedT, store.feed_size);
             } catch (const Error&) {
             }
             throw;

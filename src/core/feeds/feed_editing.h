@@ -163,11 +163,12 @@ std::string feed_used_message(const PlanTable& plans, const std::vector<int>& us
 // above k moves down by one, so each plan keeps its diets.
 void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k);
 
-// The files of the feed library in a working folder, and the decimal
-// separator that numbers are written with.
+// The files of the feed library in a working folder. feed.csv is written
+// with "." as its decimal separator whatever the regional settings, as the
+// built-in table has it, so that a saved file holds one separator; it reads
+// with either.
 struct FeedLibraryFiles {
     std::filesystem::path folder;
-    char decimal_separator = '.';
     std::filesystem::path feed_file() const { return folder / "feed.csv"; }
     std::filesystem::path plans_file() const { return folder / "feedsequenceplans.csv"; }
 };

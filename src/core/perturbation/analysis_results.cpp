@@ -30,7 +30,7 @@ std::vector<std::array<std::string, 5>> PerturbationAnalysis::dataRows() const {
     std::vector<std::array<std::string, 5>> rows;
     for (int i = 1; i <= num_odfi; ++i)
         rows.push_back({std::to_string(i), selectedID, std::to_string(static_cast<long long>(std::lround(Age[i]))),
-                        Dfis[i], format_float("%8.4f", cfi[i], sep_)});
+                        with_decimal_separator(Dfis[i], sep_), format_float("%8.4f", cfi[i], sep_)});
     return rows;
 }
 

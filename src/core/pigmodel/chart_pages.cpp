@@ -39,7 +39,7 @@ struct Days {
 
 int aa_row(int item) { return std::clamp(item, 0, 11) + 2; }
 
-std::string surplus_text(double v) { return format_float("%8.2f", v); }
+std::string surplus_text(double v, char sep) { return format_float("%8.2f", v, sep); }
 
 // The temperature overlay that ends every page.
 void temperature_plot(ChartPage& p, const PageSource& src) {
@@ -267,7 +267,7 @@ std::vector<std::string> aa_surplus_labels(const PageSource& src) {
         for (int k = 1; k <= r.duration; ++k)
             sum += r.AAdig_intake[row][k] - r.AA_m[row][k] - r.PD[k] * aa.AaBody[row] * (1 - aa.kAA[row]) -
                    r.PD[k] * aa.AaBody[row];
-        labels.push_back(surplus_text(sum));
+        labels.push_back(surplus_text(sum, src.decimal_separator));
     }
     return labels;
 }
@@ -317,7 +317,7 @@ ChartPage page_p(int code, const PageSource& src, const nutrient::PageSelection&
                  });
     double sum = 0;
     for (int k = 1; k <= r.duration; ++k) sum += r.surplus_P_day[k];
-    p.labels = {surplus_text(sum)};
+    p.labels = {surplus_text(sum, src.decimal_separator)};
     return p;
 }
 
@@ -352,7 +352,7 @@ ChartPage page_n(int code, const PageSource& src, const nutrient::PageSelection&
         const NitrogenDay n = nitrogen_day(r, k);
         sum += (n.Dg - n.Mn - 1.15 * r.PD[k]) / 6.25;
     }
-    p.labels = {surplus_text(sum)};
+    p.labels = {surplus_text(sum, src.decimal_separator)};
     return p;
 }
 

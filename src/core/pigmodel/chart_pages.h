@@ -35,6 +35,7 @@ struct PageSource {
     const fitting::AnimalRecords* records = nullptr;  // measured data (pages 9, 10); none: no points
     const nutrient::ClimateTable* climate = nullptr;  // the temperature overlay
     const PigSheets& sheets;                          // feuil1 with the kAA of the run, feuil3
+    char decimal_separator = '.';                     // of the labels
 };
 
 // The slots of the window's series.

@@ -140,7 +140,7 @@ RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_
         CheckBoxForcedReq = old.CheckBoxForcedReq;
         plan_chosen_ = old.plan_chosen_;
         // The energy coefficients were read again.
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
         return next;
     }
     choose_plan(next.plan, next.kept && old.plan_chosen_);
@@ -223,7 +223,7 @@ void PigModelSession::set_diet2(bool on) {
     if (on && blank(panel.text(content_tag(2, rDM)))) {
         picked_.reset();
         panel.copy_column(1, 2);
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
     }
     if (panel.ComboBoxCondition2 <= 0) {
         panel.ComboBoxCondition2 = 2;
@@ -242,7 +242,7 @@ void PigModelSession::set_diet3(bool on) {
     if (on && blank(panel.text(content_tag(3, rDM)))) {
         picked_.reset();
         panel.copy_column(2, 3);
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
     }
     if (panel.ComboBoxCondition3 <= 0) {
         int v2 = 0;
@@ -298,7 +298,7 @@ void PigModelSession::reset_feeds() {
 void PigModelSession::set_energy_system(int sys) {
     panel.ComboBoxNE = sys;
     // Before a plan fills the diets there is no energy value to show.
-    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, decimal_separator);
 }
 
 std::optional<SliderSetup> PigModelSession::pick(int tag) {
@@ -333,7 +333,7 @@ bool PigModelSession::move_slider(double value) {
     }
     redraw();
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
-    panel.NEFuncLabel(systems_);
+    panel.NEFuncLabel(systems_, decimal_separator);
     return ok;
 }
 
@@ -439,7 +439,7 @@ void PigModelSession::CheckBoxForcedReqClick() {
     if (force_diets()) {
         simulation5();
         // The energy values follow the forced contents.
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
         redraw();
         if (picked_) pick(picked_->tag);
     }
@@ -492,7 +492,7 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
     } else {
         if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
         // The energy values of the diets the search leaves.
-        panel.NEFuncLabel(systems_);
+        panel.NEFuncLabel(systems_, decimal_separator);
     }
     redraw();
     return r;

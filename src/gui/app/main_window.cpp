@@ -34,6 +34,7 @@
 #include "stochastic/stoch_window.h"
 #include "pigmodel/temp_pig.h"
 #include "ui/message_dlg.h"
+#include "ui/text_box.h"
 #include "ui/tool_window.h"
 
 namespace kv::gui {
@@ -303,7 +304,7 @@ void TForm1::buildButtons() {
     auto* Panel1 = new QWidget(central);
     auto* panelLay = new QVBoxLayout(Panel1);
     panelLay->setContentsMargins(8, 4, 8, 8);
-    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1 = new ui::TextBox(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFixedHeight(120);
@@ -618,12 +619,18 @@ void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* e) {
     // Destroying the tool windows with this one would drop their unsaved
-    // work without a question.
+    // work without a question. Every open window is asked first; a Cancel
+    // anywhere leaves all of them open, also those asked before it.
+    QList<QPointer<ToolWindow>> open;
     for (ToolWindow* w : findChildren<ToolWindow*>(Qt::FindDirectChildrenOnly))
-        if (!w->close()) {
+        if (w->isVisible()) open << w;
+    for (const QPointer<ToolWindow>& w : open)
+        if (w && !w->askToClose()) {
             e->ignore();
             return;
         }
+    for (const QPointer<ToolWindow>& w : open)
+        if (w) w->closeAsked();
     QMainWindow::closeEvent(e);
 }
 

@@ -160,9 +160,10 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    // Closes the open tool windows first, each as its own close does (one
-    // with unsaved work asks Save / Discard / Cancel); when one stays open,
-    // this window stays open too.
+    // Asks every open tool window first, as its own close does (one with
+    // unsaved work asks Save / Discard / Cancel), and closes them only when
+    // none was cancelled; otherwise every window, this one too, stays open
+    // as it was.
     void closeEvent(QCloseEvent* e) override;
 
 private:

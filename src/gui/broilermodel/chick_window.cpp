@@ -13,6 +13,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "broilermodel/chart_pages.h"
+#include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
 #include "ui/window_title.h"
@@ -145,6 +146,7 @@ void TChick::buildControls() {
     ID_Grid->setFixedRows(1);
     ID_Grid->setColumnWidth(0, 28);
     PanelFeed = new nutrient::DietPanelWidget({QStringLiteral("AMEn"), QStringLiteral("NE")}, views);
+    PanelFeed->setDecimalSeparator(ui::decimalSeparator());
     Temperature = new nutrient::TemperaturePanel(views);
     views->addWidget(ID_Grid);
     views->addWidget(PanelFeed);

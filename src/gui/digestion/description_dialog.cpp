@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "digestion/project_file.h"
+#include "ui/text_box.h"
 #include "ui/tool_window.h"
 
 namespace kv::gui {
@@ -16,7 +17,7 @@ TDigDescrF::TDigDescrF(QWidget* parent, const QString& pDescr) : QDialog(parent)
     placeWhenShown(this, Placement::centreOnOwner);
     auto* label = new QLabel("Short description of the Kornelvane Digestibility project", this);
     label->move(27, 12);
-    MemoDescription = new QPlainTextEdit(this);
+    MemoDescription = new ui::TextBox(this);
     MemoDescription->setObjectName("MemoDescription");
     MemoDescription->setGeometry(27, 34, 621, 233);
     MemoDescription->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +37,7 @@
 #include "digestion/timeseries_file.h"
 #include "feeds/plan_file.h"
 #include "ui/chart.h"
+#include "ui/decimal_separator.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
@@ -101,8 +101,7 @@ void TDigest::FormActivate() { firstActivation(); }
 void TDigest::firstActivation() {
     volt_activate_ = false;
     // 2: the locale's decimal separator, for the edits and the tables.
-    sep_ = QLocale::system().decimalPoint().at(0).toLatin1();
-    if (sep_ != ',') sep_ = '.';
+    sep_ = ui::decimalSeparator().toLatin1();
     // 3, 4: the parameter table is the core's registry; no marks.
     clearMarks();
     TrackBarHydr->setEnabled(false);                               // 5
@@ -225,7 +224,8 @@ void TDigest::setPanelTexts(Panel p, const dg::EditTexts& t) {
     for (int n : dg::panel_file_edits(p)) {
         auto* e = edits_[static_cast<std::size_t>(n)];
         const QSignalBlocker b(e);
-        e->setText(QString::fromStdString(t[n]));
+        // A project keeps the separator it was saved with; the window shows its own.
+        e->setText(ui::withSeparator(QString::fromStdString(t[n]), decimalSeparator()));
     }
 }
 
@@ -866,7 +866,8 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
     showMarkNote(QString());
     for (int k = 0; k < 4; ++k) {
         const QSignalBlocker b(mu_[static_cast<std::size_t>(k)]);
-        mu_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(p.multipliers[static_cast<std::size_t>(k)]));
+        mu_[static_cast<std::size_t>(k)]->setText(
+            ui::withSeparator(QString::fromStdString(p.multipliers[static_cast<std::size_t>(k)]), decimalSeparator()));
     }
     ButtonMuApply->setEnabled(dg::multipliers_complete(p.multipliers));
     // Every panel into effect, as its Apply does (the texts were checked

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -29,6 +28,7 @@
 #include "digestion/samples.h"
 #include "digestion/digestion_window.h"
 #include "ui/chart.h"
+#include "ui/decimal_separator.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/track_bar.h"
@@ -349,7 +349,7 @@ void TDigest::buildMenus() {
 void TDigest::buildControls() {
     // What each edit takes, told when a key or a paste is refused: the
     // separator is the system's, as the first activation takes it.
-    const QChar sep = QLocale::system().decimalPoint().at(0) == QLatin1Char(',') ? QLatin1Char(',') : QLatin1Char('.');
+    const QChar sep = ui::decimalSeparator();
     const auto takes = [sep](dg::KeyFilterKind kind) {
         const dg::KeyFilter& f = dg::key_filter(kind);
         return ui::rangeTakes(f.min, f.max, f.decimals, sep);

@@ -313,7 +313,7 @@ void TFeedComposition::buildControls() {
 
 char TFeedComposition::decimalSeparator() const { return store_.separator_dot ? '.' : ','; }
 
-FeedLibraryFiles TFeedComposition::files() const { return FeedLibraryFiles{folder_, decimalSeparator()}; }
+FeedLibraryFiles TFeedComposition::files() const { return FeedLibraryFiles{folder_}; }
 
 ui::FilteredEdit* TFeedComposition::edit(std::string_view name) const {
     return edits_[static_cast<std::size_t>(feed_edit_index(name))];

@@ -201,10 +201,10 @@ void TFeedSequence::setCollapsed(bool on) {
     if (on) {
         // Only the list shows: shrink to it once the layout has settled.
         QTimer::singleShot(0, this, [this] {
-            if (collapsed()) resize(width(), collapsed_height);
+            if (collapsed()) resizeInPlace(this, QSize(width(), collapsed_height));
         });
     } else if (height() < expanded_height) {
-        resize(width(), expanded_height);
+        resizeInPlace(this, QSize(width(), expanded_height));
     }
 }
 

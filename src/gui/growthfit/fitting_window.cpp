@@ -14,6 +14,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "growthfit/engine/fit_session.h"
+#include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
 #include "ui/window_title.h"
@@ -43,7 +44,7 @@ FittingWindow::FittingWindow(QWidget* owner, Store& store, std::filesystem::path
     : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)), sp_(species) {
     Animal_fname_ = sp_.species == Species::pig ? store_.Animal_fname : store_.Broiler_fname;
     eng_ = std::make_unique<fitting::FitEngine>(store_, sp_.species, Animal_fname_, folder_);
-    sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
+    sep_ = ui::decimalSeparator().toLatin1();
     buildControls();
     resize(sp_.clientSize.width() + 234, sp_.clientSize.height() + 76);
 }
@@ -77,14 +78,16 @@ void FittingWindow::pushEdits() {
 void FittingWindow::pullEdits() {
     FlagGuard g(inEditInit_);
     for (int k = 1; k <= 5; ++k) {
-        EditI[K(k)]->setText(qs(eng_->edits.initial[k]));
-        EditL[K(k)]->setText(qs(eng_->edits.lower[k]));
-        EditU[K(k)]->setText(qs(eng_->edits.upper[k]));
+        // Kept as typed or read from the settings; shown with the separator
+        // of the rest of the window.
+        EditI[K(k)]->setText(ui::withSeparator(qs(eng_->edits.initial[k]), QChar(sep_)));
+        EditL[K(k)]->setText(ui::withSeparator(qs(eng_->edits.lower[k]), QChar(sep_)));
+        EditU[K(k)]->setText(ui::withSeparator(qs(eng_->edits.upper[k]), QChar(sep_)));
     }
 }
 
 void FittingWindow::pullSliders() {
-    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(qs(eng_->slider[k]));
+    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(ui::withSeparator(qs(eng_->slider[k]), QChar(sep_)));
     if (eng_->current_row != ID_Grid->Row()) ID_Grid->setRow(eng_->current_row);
     SliderInit();
 }
@@ -173,7 +176,7 @@ void FittingWindow::FormActivate() {
     ID_Grid->setRow(0);
     eng_->current_row = 0;
     eng_->SliderSetupInit();
-    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(qs(eng_->slider[k]));
+    for (int k = 1; k <= 5; ++k) EditTr[K(k)]->setText(ui::withSeparator(qs(eng_->slider[k]), QChar(sep_)));
     safely([&] { SliderInit(); });
 }
 
@@ -527,7 +530,7 @@ void FittingWindow::ButtonEstimAllClick() {
                                    .arg(summary.succeeded)
                                    .arg(summary.planned)
                                    .arg(summary.cancelled ? " (cancelled)" : "")
-                                   .arg(lastRunSeconds_, 0, 'f', 1)
+                                   .arg(qs(format_float("%.1f", lastRunSeconds_, sep_)))
                                    .arg(notFitted.isEmpty() ? QString() : ", " + notFitted)
                                    .arg(listingNote_.isEmpty() ? QString() : " - " + listingNote_));
         LabelEstimAll->setToolTip(LabelEstimAll->text());

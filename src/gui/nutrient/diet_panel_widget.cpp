@@ -62,9 +62,11 @@ QLineEdit* plainEdit(QWidget* parent) {
     return e;
 }
 
-void setTextIfChanged(QLineEdit* e, const std::string& t) {
-    const QString q = QString::fromStdString(t);
-    if (e->text() != q) e->setText(q);
+// The text with the window's decimal separator; a text that already holds
+// that number as typed (with either separator) is left alone.
+void setTextIfChanged(QLineEdit* e, const std::string& t, QChar sep) {
+    const QString q = ui::withSeparator(QString::fromStdString(t), sep);
+    if (ui::withSeparator(e->text(), sep) != q) e->setText(q);
 }
 
 void setLabelIfChanged(QLabel* l, const std::string& t) {
@@ -338,11 +340,11 @@ bool DietPanelWidget::eventFilter(QObject* watched, QEvent* e) {
 
 void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSetup>& picked, int position,
                                 bool forced) {
-    for (const auto& [tag, e] : edits_) setTextIfChanged(e, p.text(tag));
+    for (const auto& [tag, e] : edits_) setTextIfChanged(e, p.text(tag), sep_);
     for (int d = 1; d <= 3; ++d) {
         const DietColumn& c = p.diet[static_cast<std::size_t>(d)];
-        setTextIfChanged(om_[static_cast<std::size_t>(d)], c.OM);
-        setTextIfChanged(re_[static_cast<std::size_t>(d)], c.RE);
+        setTextIfChanged(om_[static_cast<std::size_t>(d)], c.OM, sep_);
+        setTextIfChanged(re_[static_cast<std::size_t>(d)], c.RE, sep_);
         setLabelIfChanged(LabelNE[static_cast<std::size_t>(d)], p.LabelNE[static_cast<std::size_t>(d)]);
     }
     const QSignalBlocker b1(CheckBoxDiet2), b2(CheckBoxDiet3), b3(ComboBoxCondition2), b4(ComboBoxCondition3),
@@ -351,8 +353,8 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
     CheckBoxDiet3->setChecked(p.CheckBoxDiet3);
     ComboBoxCondition2->setCurrentIndex(p.ComboBoxCondition2);
     ComboBoxCondition3->setCurrentIndex(p.ComboBoxCondition3);
-    setTextIfChanged(EditCond2, p.EditCond2);
-    setTextIfChanged(EditCond3, p.EditCond3);
+    setTextIfChanged(EditCond2, p.EditCond2, sep_);
+    setTextIfChanged(EditCond3, p.EditCond3, sep_);
     setLabelIfChanged(labelUnit2, p.labelUnit2);
     setLabelIfChanged(labelUnit3, p.labelUnit3);
     ComboBoxNE->setCurrentIndex(p.ComboBoxNE);
@@ -375,7 +377,7 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
     showSlider();
     if (picked) {
         LabelSl->setText(QString::fromStdString(picked->caption));
-        setTextIfChanged(EditSl, format_float("%8.4f", p.cur_val_e));
+        setTextIfChanged(EditSl, format_float("%8.4f", p.cur_val_e), sep_);
         const bool same = shown_ && shown_->tag == picked->tag && shown_->L == picked->L && shown_->U == picked->U &&
                           shown_->cur == picked->cur && shown_->minimum == picked->minimum;
         if (!same) {

@@ -87,6 +87,8 @@ public:
     // Shows the panel, the forcing box and the picked value: painted green,
     // with the slider set to `position` when the pick is new (a move keeps
     // the slider where the user put it).
+    // The decimal separator the panel shows its numbers with (its window's).
+    void setDecimalSeparator(QChar sep) { sep_ = sep; }
     void showState(const kv::nutrient::DietPanel& panel, const std::optional<kv::nutrient::SliderSetup>& picked,
                    int position, bool forced);
     // Puts the slider on `position` without reporting a move (a refused
@@ -119,6 +121,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QChar sep_ = QLatin1Char('.');
     ui::FilteredEdit* makeEdit(int tag, const QString& hint);
     // The slider, its caption and readout are shown while a value is picked
     // on the page shown.

@@ -8,6 +8,7 @@
 #include "app/number_parse.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "stochastic/fitted_pigs.h"
+#include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
 #include "ui/window_title.h"
@@ -35,14 +36,17 @@ const char* const kNothingSimulated = "Nothing has been simulated yet. Please se
 // The chart is drawn at most this often while the search runs.
 constexpr int kSearchDrawMs = 250;
 
-QString parameterText(int k, double v) { return qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v)).trimmed(); }
+QString parameterText(int k, double v, char sep) {
+    return qs(format_float(k == 1 ? "%8.6f" : "%8.4f", v, sep)).trimmed();
+}
 
 }  // namespace
 
 TTempPig::TTempPig(QWidget* owner, Store& store, std::filesystem::path folder, OpenerSet openers)
     : ToolWindow(owner, std::move(openers)), store_(store), folder_(std::move(folder)) {
-    sep_ = locale_decimal_separator_is_dot() ? '.' : ',';
+    sep_ = ui::decimalSeparator().toLatin1();
     buildControls();
+    PanelFeed->setDecimalSeparator(QChar(sep_));
     wireHandlers();
     showView(View::Animals);
 }
@@ -198,6 +202,7 @@ void TTempPig::start(bool refresh) {
 
     store_.sequence_size = sequence_size;
     auto next = std::make_unique<PigModelSession>(std::move(in));
+    next->decimal_separator = sep_;
     next->hooks.ran = [this] { afterRun(); };
     next->hooks.redraw = [this] { KivalasztottAbra(); };
     next->hooks.message = [this](const SessionMessage& m) { report(m); };
@@ -267,8 +272,7 @@ void TTempPig::listAnimals() {
         const kv::stochastic::PigRow& p = pigs_->ParT(r);
         ID_Grid->setCells(0, r, QString::number(r));
         ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
-        ID_Grid->setCells(2, r, qs(format_float("%8.6f", p[1])).trimmed());
-        for (int c = 3; c <= 6; ++c) ID_Grid->setCells(c, r, qs(format_float("%8.4f", p[c - 1])).trimmed());
+        for (int c = 2; c <= 6; ++c) ID_Grid->setCells(c, r, parameterText(c - 1, p[c - 1], sep_));
     }
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);
@@ -305,7 +309,7 @@ void TTempPig::AnimalSelect() {
     param5SlideInit();
     for (int k = 1; k <= 5; ++k) {
         const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);
-        EditTr[static_cast<std::size_t>(k)]->setText(parameterText(k, p[k]));
+        EditTr[static_cast<std::size_t>(k)]->setText(parameterText(k, p[k], sep_));
         TrackBar[static_cast<std::size_t>(k)]->setPosition(
             trackPosition(p[k], limits_.L[static_cast<std::size_t>(k)], limits_.U[static_cast<std::size_t>(k)]));
     }
@@ -327,7 +331,7 @@ void TTempPig::TrackBarChange(int k) {
     if (inTrInit_ || !session_ || selectedRow_ < 1) return;
     const auto i = static_cast<std::size_t>(k);
     const double v = trackValue(TrackBar[i]->Position(), limits_.L[i], limits_.U[i]);
-    EditTr[i]->setText(parameterText(k, v));
+    EditTr[i]->setText(parameterText(k, v, sep_));
     bool ran = true;
     request([&] { ran = session_->move_parameter(k, v); });
     if (ran) return;
@@ -335,7 +339,7 @@ void TTempPig::TrackBarChange(int k) {
     const double kept = kv::pigmodel::parameter(session_->animal().X, k);
     const QSignalBlocker b(TrackBar[i]);
     TrackBar[i]->setPosition(trackPosition(kept, limits_.L[i], limits_.U[i]));
-    EditTr[i]->setText(parameterText(k, kept));
+    EditTr[i]->setText(parameterText(k, kept, sep_));
 }
 
 void TTempPig::ButtonReset5Click() {
@@ -380,7 +384,7 @@ void TTempPig::syncPanel() {
 void TTempPig::afterRun() {
     const kv::pigmodel::RunReport& rep = session_->report();
     LabelLimit->setText(qs(rep.LabelLimit));
-    Output->LabelNSurplus->setText(qs(rep.LabelNSurplus).trimmed());
+    Output->LabelNSurplus->setText(qs(format_float("%8.2f", rep.CalcNSurplus, sep_)).trimmed());
     std::vector<int> tags;
     if (rep.red_diet >= 1)
         for (int code : kv::pigmodel::red_rows(rep.red_code))
@@ -449,7 +453,7 @@ void TTempPig::KivalasztottAbra() {
     lastAA_ = c.AA_AA;
     lastNR_AA_ = c.NR_AA;
     page_ = kv::pigmodel::pig_chart_page(
-        sel_.abra, {*session_->result(), records(), &session_->climate, session_->model().sheets()}, c);
+        sel_.abra, {*session_->result(), records(), &session_->climate, session_->model().sheets(), sep_}, c);
     pages_->render(page_);
     const int code = sel_.abra;
     if (code == 21 || code == 22)

@@ -6,7 +6,9 @@
 #include <QScatterSeries>
 #include <algorithm>
 
+#include "app/format.h"
 #include "ui/axis_scale.h"
+#include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/window_title.h"
 
@@ -17,6 +19,10 @@ namespace ks = kv::stochastic;
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// A quantile's percentage as the window shows its numbers ("2,5%" under a
+// decimal comma).
+QString percent(double p) { return qs(format_float("%.1f%%", p, ui::decimalSeparator().toLatin1())); }
 
 QList<QPointF> qpoints(const ks::PointList& pts) {
     QList<QPointF> out;
@@ -124,7 +130,7 @@ bool TStoch::activate() {
         return false;
     }
     if (!listColumnsMade_) {
-        ListViewConf->setHeaderLabels({"Trait", "2.5%", "25%", "median", "75%", "97.5%"});
+        ListViewConf->setHeaderLabels({"Trait", percent(2.5), "25%", "median", "75%", percent(97.5)});
         ListViewConf->setColumnWidth(0, 180);  // the trait with its unit
         for (int c = 1; c < 6; ++c) ListViewConf->setColumnWidth(c, 84);
         for (int c = 0; c < 6; ++c) ListViewConf->headerItem()->setTextAlignment(c, Qt::AlignCenter);
@@ -421,11 +427,11 @@ void TStoch::QuantilisAbra2() {
     struct Level {
         int q;
         QColor colour;
-        const char* legend;
+        QString legend;
     };
-    const Level levels[] = {{8, Qt::red, "97.5%"}, {4, Qt::black, "median"}, {0, QColor(0, 160, 0), "2.5%"}};
+    const Level levels[] = {{8, Qt::red, percent(97.5)}, {4, Qt::black, "median"}, {0, QColor(0, 160, 0), percent(2.5)}};
     for (const Level& l : levels) {
-        QLineSeries* s = Chart2->addLineSeries(QString::fromUtf8(l.legend), l.colour, 3);
+        QLineSeries* s = Chart2->addLineSeries(l.legend, l.colour, 3);
         Chart2->setPoints(s, qpoints(ks::quantile_points(*bands, v, l.q)));
     }
     Chart2->rescale();

@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "ui/axis_scale.h"
+#include "ui/decimal_separator.h"
 
 namespace kv::gui::ui {
 
@@ -88,7 +89,7 @@ QCategoryAxis* newValueAxis() {
 // the product, and 0 is written "0".
 QString tickLabel(double k, double step) {
     const double v = k * step;
-    return v == 0 ? QStringLiteral("0") : QString::number(v, 'g', 12);
+    return v == 0 ? QStringLiteral("0") : QString::number(v, 'g', 12).replace(QLatin1Char('.'), decimalSeparator());
 }
 
 // Labels and grid lines at the multiples of step within lo..hi.

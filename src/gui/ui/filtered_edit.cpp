@@ -1,5 +1,8 @@
 #include "ui/filtered_edit.h"
 
+#include "app/format.h"
+#include "ui/text_box.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -54,6 +57,10 @@ bool isNumberText(const QString& text) {
     return re.match(text).hasMatch();
 }
 
+QString withSeparator(const QString& text, QChar sep) {
+    return QString::fromStdString(with_decimal_separator(text.toStdString(), static_cast<char>(sep.toLatin1())));
+}
+
 KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus) {
     return [sep, maxDecimals, allowMinus](QChar k, const QString& proposed) {
         const bool isSep = k == sep || k == QChar('.') || k == QChar(',');
@@ -84,7 +91,16 @@ QString rangeTakes(double min, double max, int decimals, QChar sep) {
         .arg(decimals == 1 ? QStringLiteral("decimal") : QStringLiteral("decimals"));
 }
 
-FilteredEdit::FilteredEdit(QWidget* parent) : QLineEdit(parent) {}
+FilteredEdit::FilteredEdit(QWidget* parent) : QLineEdit(parent) {
+    // A text set by the program starts anew.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!ownChange_) endEntry();
+    });
+    // So does one selected anew.
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        if (!ownChange_) endEntry();
+    });
+}
 
 FilteredEdit::~FilteredEdit() { delete balloon_; }
 
@@ -125,33 +141,106 @@ bool FilteredEdit::acceptsAt(QString t, int pos, const QString& inserted) const 
     return true;
 }
 
+namespace {
+
+// Keys pressed on their own before a character (Shift for a capital):
+// they neither type nor end an entry.
+bool isModifierKey(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 void FilteredEdit::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Paste)) {
         if (!isReadOnly()) pasteChecked(false);
         e->accept();
         return;
     }
-    // Editing and navigation keys (backspace, delete, arrows, shortcuts)
-    // pass; printable characters must pass the filter.
+    // Printable characters must pass the filter; editing and navigation
+    // keys (backspace, delete, arrows, Enter, shortcuts) pass and end the
+    // entry.
     const QString s = e->text();
     const bool printable = !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isPrint(); }) &&
                            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (printable && !isReadOnly() && !acceptsText(s)) {
-        refuse(s);
-        e->accept();
+    if (!printable || isReadOnly()) {
+        if (!isModifierKey(e->key())) endEntry();
+        QLineEdit::keyPressEvent(e);
         return;
     }
-    QLineEdit::keyPressEvent(e);
+    take(s, false, [this, e] { QLineEdit::keyPressEvent(e); });
+    e->accept();
+}
+
+void FilteredEdit::take(const QString& s, bool whole, const std::function<void()>& insertIt) {
+    const bool fresh = !inEntry_;
+    if (fresh) {
+        inEntry_ = true;
+        entryText_ = text();
+        entryCursor_ = cursorPosition();
+        entrySelStart_ = hasSelectedText() ? selectionStart() : -1;
+        entrySelLength_ = hasSelectedText() ? int(selectedText().size()) : 0;
+    }
+    entryTyped_ += s;
+    if (!entryRefused_ && acceptsText(s)) {
+        ownChange_ = true;
+        insertIt();
+        ownChange_ = false;
+        return;
+    }
+    // Refused: the edit goes back to what it held before the entry, and
+    // the rest of the entry is refused with it, so that what stays is never
+    // another number than the one typed. A paste, drop or composed text
+    // refused alone changed nothing and ends its entry there.
+    backToEntryStart();
+    refuse(entryTyped_);
+    if (fresh && whole)
+        endEntry();
+    else
+        entryRefused_ = true;
+}
+
+void FilteredEdit::backToEntryStart() {
+    if (text() != entryText_) {
+        // As an edit of the user's, so that the window hears of it.
+        ownChange_ = true;
+        selectAll();
+        if (entryText_.isEmpty())
+            del();
+        else
+            insert(entryText_);
+    }
+    ownChange_ = true;
+    if (entrySelLength_ > 0)
+        setSelection(entrySelStart_, entrySelLength_);
+    else
+        setCursorPosition(entryCursor_);
+    ownChange_ = false;
+}
+
+void FilteredEdit::endEntry() {
+    inEntry_ = false;
+    entryRefused_ = false;
+    entryTyped_.clear();
 }
 
 void FilteredEdit::pasteChecked(bool selectionClipboard) {
-    const QString clip = QGuiApplication::clipboard()->text(selectionClipboard ? QClipboard::Selection
-                                                                               : QClipboard::Clipboard);
-    if (clip.isEmpty() && !hasSelectedText()) return;
-    if (acceptsText(clip))
-        insert(clip);
-    else
-        refuse(clip);
+    const QMimeData* data =
+        QGuiApplication::clipboard()->mimeData(selectionClipboard ? QClipboard::Selection : QClipboard::Clipboard);
+    // An empty clipboard, or one holding no text, leaves the edit as it is
+    // (also its selection).
+    if (!holdsText(data)) return;
+    const QString clip = data->text();
+    take(clip, true, [this, &clip] { insert(clip); });
 }
 
 void FilteredEdit::contextMenuEvent(QContextMenuEvent* e) {
@@ -172,14 +261,40 @@ void FilteredEdit::contextMenuEvent(QContextMenuEvent* e) {
     menu->popup(e->globalPos());
 }
 
-void FilteredEdit::dropEvent(QDropEvent* e) {
-    const QString s = e->mimeData() ? e->mimeData()->text() : QString();
-    if (!isReadOnly() && !s.isEmpty() && !acceptsAt(text(), cursorPositionAt(e->position().toPoint()), s)) {
+// A drag without text (no data, an image, a list of files) is turned away
+// before it reaches the line edit, which reads its data without looking.
+void FilteredEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (!holdsText(e->mimeData())) {
         e->ignore();
+        return;
+    }
+    QLineEdit::dragEnterEvent(e);
+}
+
+void FilteredEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (!holdsText(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    QLineEdit::dragMoveEvent(e);
+}
+
+void FilteredEdit::dropEvent(QDropEvent* e) {
+    if (!holdsText(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    const QString s = e->mimeData()->text();
+    if (!isReadOnly() && !acceptsAt(text(), cursorPositionAt(e->position().toPoint()), s)) {
+        e->ignore();
+        endEntry();
         refuse(s);
         return;
     }
+    endEntry();  // a drop is an entry of its own
+    ownChange_ = true;
     QLineEdit::dropEvent(e);
+    ownChange_ = false;
 }
 
 void FilteredEdit::mouseReleaseEvent(QMouseEvent* e) {
@@ -194,13 +309,24 @@ void FilteredEdit::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void FilteredEdit::inputMethodEvent(QInputMethodEvent* e) {
-    if (!isReadOnly() && !e->commitString().isEmpty() && !acceptsText(e->commitString())) {
-        QInputMethodEvent kept(e->preeditString(), e->attributes());
-        QLineEdit::inputMethodEvent(&kept);
-        refuse(e->commitString());
+    if (isReadOnly() || e->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
         return;
     }
-    QLineEdit::inputMethodEvent(e);
+    bool taken = false;
+    take(e->commitString(), true, [this, e, &taken] {
+        taken = true;
+        QLineEdit::inputMethodEvent(e);
+    });
+    if (!taken) {
+        QInputMethodEvent kept(e->preeditString(), e->attributes());
+        QLineEdit::inputMethodEvent(&kept);
+    }
+}
+
+void FilteredEdit::mousePressEvent(QMouseEvent* e) {
+    endEntry();
+    QLineEdit::mousePressEvent(e);
 }
 
 void FilteredEdit::refuse(const QString& s) {
@@ -252,6 +378,7 @@ QString FilteredEdit::refusalShown() const { return balloon_ && !balloon_->isHid
 void FilteredEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     hideRefusal();
+    endEntry();
     // Only a move to another control of the same window counts as leaving
     // the edit: not a message box or menu popping up, nor another window
     // becoming active (a check that reports an error would else run again).
@@ -260,6 +387,7 @@ void FilteredEdit::focusOutEvent(QFocusEvent* e) {
 
 void FilteredEdit::hideEvent(QHideEvent* e) {
     hideRefusal();
+    endEntry();
     QLineEdit::hideEvent(e);
 }
 

@@ -5,11 +5,19 @@
 //
 // Pasted and dropped text goes through the same filter, character by
 // character as if typed, and goes in whole or not at all; so does a text
-// beyond the edit's maximum length (never cut short). Whatever is refused is
+// beyond the edit's maximum length (never cut short).
+//
+// A value is taken whole or refused whole: a refused key puts the edit back
+// to what it held before the entry began (the characters typed since the
+// edit got the focus, was clicked, or an editing key such as Backspace or
+// an arrow was pressed), and the rest of that entry is refused with it.
+// Typing "2.5" where whole numbers go leaves what was there before, never
+// "25". An empty clipboard, one
+// without text, or a drop without text does nothing. Whatever is refused is
 // said beside the edit for a few seconds, with what the edit takes:
 //
 //   e->setKeyFilter(numberKeyFilter('.', 5, false), numberTakes(5, false));
-//   // typing "-5": the "-" is refused beside the edit, the "5" goes in
+//   // typing "-5": refused beside the edit, which keeps what it held
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
@@ -36,6 +44,10 @@ QString rangeTakes(double min, double max, int decimals, QChar sep);
 
 // Whether a text reads as a decimal number with "." or "," as separator.
 bool isNumberText(const QString& text);
+// A number text as a window shows it, with `sep` as its decimal separator
+// whichever it was written with ("0.01" shows "0,01" under a decimal comma);
+// any other text as it is. One window shows one separator.
+QString withSeparator(const QString& text, QChar sep);
 
 class FilteredEdit : public QLineEdit {
     Q_OBJECT
@@ -72,11 +84,21 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // Lets `s` in through insertIt() when the filter takes it and no key of
+    // the entry was refused; else puts the edit back to the entry's start
+    // and says the refusal. `whole`: a paste, drop or composed text, which
+    // refused on its own ends its entry.
+    void take(const QString& s, bool whole, const std::function<void()>& insertIt);
+    void backToEntryStart();
+    void endEntry();
     // The text with the selection removed; pos: where typing inserts.
     QString withoutSelection(int& pos) const;
     bool acceptsAt(QString text, int pos, const QString& inserted) const;
@@ -89,6 +111,12 @@ private:
     KeyFilter filter_;
     QString takes_;
     bool redFrame_ = false;
+    // The entry under way: what the edit held before it, and what was typed.
+    bool inEntry_ = false;
+    bool entryRefused_ = false;
+    bool ownChange_ = false;
+    QString entryText_, entryTyped_;
+    int entryCursor_ = 0, entrySelStart_ = -1, entrySelLength_ = 0;
     QPointer<QLabel> balloon_;  // the refusal, over the edit's window
     QTimer* balloonTimer_ = nullptr;
 };

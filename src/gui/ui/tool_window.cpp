@@ -2,6 +2,7 @@
 
 #include "ui/message_dlg.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -149,6 +150,10 @@ void placeOnScreen(QWidget* w, Placement how) {
     if (client != w->geometry()) w->setGeometry(client);
 }
 
+void resizeInPlace(QWidget* w, const QSize& size) {
+    if (w) w->setGeometry(QRect(w->geometry().topLeft(), size));
+}
+
 void placeWhenShown(QWidget* w, Placement how) {
     if (w) new ShowPlacement(w, how);
 }
@@ -216,7 +221,24 @@ void ToolWindow::activateOnce() {
     FormActivate();
 }
 
+bool ToolWindow::askToClose() {
+    // The close event alone, without the closing that follows an accepted
+    // one: the window's closeEvent() asks and answers.
+    QCloseEvent e;
+    QCoreApplication::sendEvent(this, &e);
+    return e.isAccepted();
+}
+
+void ToolWindow::closeAsked() {
+    closeAsked_ = true;
+    if (!close()) closeAsked_ = false;
+}
+
 bool ToolWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Close && closeAsked_) {
+        e->accept();  // already answered in askToClose()
+        return true;
+    }
     switch (e->type()) {
         case QEvent::WindowActivate:
             if (!activated_) guarded([this] { activateOnce(); })();

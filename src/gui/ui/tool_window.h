@@ -38,8 +38,12 @@
 //   auto* w = new TFeedComposition(this, store(), workFolder(), {Feedcomposition1});
 //   w->show();   // modeless; the main window owns it; it frees itself on close
 //
-// To refuse closing while a long run is going, override closeEvent() and
-// ignore the event: the window then stays, and so do the disabled openers.
+// To refuse closing while a long run is going, or to ask about unsaved work,
+// override closeEvent() and ignore the event: the window then stays, and so
+// do the disabled openers; a window that may close calls
+// ToolWindow::closeEvent(). closeEvent() is only the window's answer: work
+// to do when the window goes belongs in its destructor, since a window
+// closed through closeAsked() is not asked a second time.
 #include <QAbstractButton>
 #include <QAction>
 #include <QList>
@@ -116,6 +120,14 @@ QMargins frameRoom(const QWidget* w);
 // whether the window system has framed the window yet or not.
 void placeOnScreen(QWidget* w, Placement how);
 
+// Gives the shown top-level window w another size with its client area where
+// the program last placed it. Not QWidget::resize(): that sends the window
+// to the place the window system last reported for it, and between the show
+// and the window manager framing the window the window system may report the
+// top left corner of the screen; the window manager then puts the window
+// there, with its title bar above the screen.
+void resizeInPlace(QWidget* w, const QSize& size);
+
 // For a window that is not a ToolWindow (the main window, dialogs): places
 // it as `how` says when it is first shown, and keeps it inside the screen at
 // every later show. It acts before a dialog would centre itself on its
@@ -133,6 +145,15 @@ public:
     // Adds a control to disable while this window is open (disabled at once).
     void addOpener(QAction* a);
     void addOpener(QAbstractButton* b);
+
+    // Closing several windows at once (the main window closes): first each
+    // window is asked with askToClose(), which puts the question its own
+    // close would put (and saves when the user says so) but closes nothing;
+    // only when every window said yes, each is closed with closeAsked(),
+    // which does not ask again. A Cancel in any window so leaves every
+    // window open as it was.
+    bool askToClose();
+    void closeAsked();
 
     // Runs FormActivate() unless it has run already. The guard is set before
     // the work starts, so a failing first activation is not repeated at every
@@ -181,6 +202,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QSize fittedSize_;  // the size fitIntoScreen() last left
     bool activated_ = false;
+    bool closeAsked_ = false;
     bool centreOnOwner_ = false;
     bool shownOnce_ = false;
 };

@@ -134,5 +134,25 @@ TEST(FormatFloat, HugeValuesInFixedNotation) {
     EXPECT_EQ(s.substr(0, 3), "100");
 }
 
+// A number as typed or read takes the separator asked for; any other text
+// (a word, a date, a list, an exponent, a lone sign) stays as it is.
+TEST(WithDecimalSeparator, ChangesTheSeparatorOfOneNumberOnly) {
+    const struct {
+        const char* text;
+        const char* comma;
+        const char* point;
+    } cases[] = {
+        {"12.5", "12,5", "12.5"},     {"12,5", "12,5", "12.5"},   {" -0.0100 ", " -0,0100 ", " -0.0100 "},
+        {".5", ",5", ".5"},           {"3", "3", "3"},            {"+1.", "+1,", "+1."},
+        {"1.2.3", "1.2.3", "1.2.3"},  {"1,234.5", "1,234.5", "1,234.5"}, {"1.5e3", "1.5e3", "1.5e3"},
+        {"NA", "NA", "NA"},           {"", "", ""},               {"-", "-", "-"},
+        {".", ".", "."},              {"9.750 MJ/kg", "9.750 MJ/kg", "9.750 MJ/kg"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(with_decimal_separator(c.text, ','), c.comma) << c.text;
+        EXPECT_EQ(with_decimal_separator(c.text, '.'), c.point) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -339,7 +339,7 @@ TEST(FeedUsedTest, RenumbersPlanFeedsAboveTheRemovedOne) {
 class FeedLibraryFilesTest : public ::testing::Test {
 protected:
     kv::test::TempFolder dir;
-    kv::FeedLibraryFiles files{dir.path(), '.'};
+    kv::FeedLibraryFiles files{dir.path()};
     kv::Store store = store_with_feeds(20);
 
     void SetUp() override {

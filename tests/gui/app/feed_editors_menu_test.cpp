@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -95,6 +97,47 @@ TEST(FeedMenu, EditorsOpenCentredOnTheMainWindow) {
         EXPECT_TRUE(screen.contains(c.marginsAdded(room)));
         closeWindow(w);
     }
+}
+
+// The plan editor shrinks to its list right after it is shown, before a
+// window manager has framed it. Until then the window system may report the
+// window at the top left corner of the screen (X11 does so now and then
+// while the frame is put around it); the shrinking must keep the place the
+// window was given, or the window manager moves it there with its title bar
+// above the screen. Other tool windows were opened and closed before it, as
+// when this was seen.
+TEST(FeedMenu, PlanEditorKeepsItsPlaceWhenItShrinksBeforeItIsFramed) {
+    kv::test::TempFolder tmp;
+    TForm1 form(tmp.path());
+    MessageDlgScript boxes;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.FormActivate();
+    for (QAbstractButton* b : {form.BitBtnDigest, form.BitBtnParamEst, form.BitBtnPerturb}) {
+        b->click();
+        QTest::qWait(20);
+        closeWindow(form.lastToolWindow());
+    }
+    form.Feedcomposition1->trigger();
+    closeWindow(form.lastToolWindow());
+
+    form.Feedsequenceplan1->trigger();
+    QPointer<QWidget> w = form.lastToolWindow();
+    ASSERT_TRUE(w);
+    const QPoint placed = w->geometry().topLeft();
+    ASSERT_NE(placed, QPoint(0, 0));
+    // The window system's passing report, then the first activation and the
+    // shrinking (both queued), before the window system is heard again.
+    w->windowHandle()->setPosition(0, 0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QTest::qWait(50);
+    ASSERT_TRUE(w);
+    EXPECT_LT(w->height(), 470) << "the editor shrank to its list";
+    EXPECT_EQ(w->geometry().topLeft(), placed);
+    EXPECT_EQ(w->windowHandle()->position(), placed);
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->geometry().marginsAdded(frameRoom(w))));
+    closeWindow(w);
 }
 
 TEST(FeedMenu, FeedSequencePlanEditsThePlansFile) {

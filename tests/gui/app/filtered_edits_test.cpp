@@ -5,21 +5,29 @@
 // edit never reads another number than the one typed.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "app_session.h"
 #include "app/data_sets.h"
-#include "app/startup/first_run.h"
-#include "app/store.h"
+#include "app/main_window.h"
 #include "broilermodel/chick_window.h"
-#include "core/app/temp_folder.h"
-#include "core/broilermodel/session_fixture.h"
+#include "digestion/description_dialog.h"
 #include "digestion/digestion_window.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
@@ -27,32 +35,14 @@
 #include "pigmodel/temp_pig.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/text_box.h"
 #include "ui/tool_window.h"
 
 namespace kv::gui {
 namespace {
 
-// A working folder with the program's files and a store with both species
-// fitted.
-struct Session {
-    kv::test::TempFolder dir;
-    Store store = kv::broiler::test::fitted_store();
-
-    Session() {
-        kv::broiler::test::write_program_files(dir.path());
-        kv::load_feed_table_at_start(store, dir.path());
-        choose_builtin_data_set(store, "sample_data_set_2");
-        store.estimation_NO = 1;
-        store.FeedSequence_itemindex = 3;
-        const int pigs = 3;
-        store.ParT_size = pigs;
-        for (int l = 1; l <= pigs; ++l) {
-            const double row[9] = {0.0125, 120.0, 19.0, 28.0, 20.0 + l, 1.0, 3, 60.0 + l, 95.0};
-            for (int c = 1; c <= 9; ++c) store.ParT[l][c] = row[c - 1];
-            store.ParIDT[l] = store.ParID1T[l] = "Pig" + std::to_string(100 + l);
-        }
-    }
-};
+// The program's files and a store with both species fitted.
+using Session = AppSession;
 
 void settle() {
     for (int k = 0; k < 3; ++k) {
@@ -85,20 +75,35 @@ const std::vector<Window>& windows() {
         {"broiler", tool<broilermodel::TChick>, [](QWidget*) {}, 8},
         {"digestion", [](Session& s) -> QWidget* { return new TDigest(nullptr, s.store, s.dir.path()); },
          [](QWidget*) {}, 85},
+        {"digestion_description", [](Session&) -> QWidget* { return new TDigDescrF(nullptr, "First line\r\nSecond"); },
+         [](QWidget*) {}, 0},
+        {"main", [](Session& s) -> QWidget* { return new TForm1(s.dir.path()); }, [](QWidget*) {}, 0},
     };
     return table;
 }
 
 // What goes into each edit, typed and pasted.
-const char* const kInputs[] = {"-5", "1.5", "1,5", "123456789", "ab", "-1.25"};
+const char* const kInputs[] = {"-5", "1.5", "2.5", "1,5", "150", "123456789", "ab", "-1.25", "1x8"};
 
-// Types or pastes `input` into the emptied edit: the edit holds exactly the
-// input, or it said a refusal (and a refused paste left the edit empty).
-void expectExactOrRefused(ui::FilteredEdit* e, const QString& input, bool paste, const std::string& where) {
+// Types or pastes `input` into the edit, over what it holds when `over` is
+// set, else into the emptied edit: the edit holds exactly the input, or it
+// said a refusal and holds what it held before the entry.
+void expectExactOrRefused(ui::FilteredEdit* e, const QString& input, bool paste, bool over, const std::string& where) {
     // Emptied as the user empties it, so that the window hears of it.
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
     ASSERT_EQ(e->text(), "") << where;
+    QString before;
+    if (over) {
+        // A value the edit takes, then selected to be typed over.
+        for (const char* v : {"7", "x"}) {
+            QTest::keyClicks(e, v);
+            if (!e->text().isEmpty()) break;
+        }
+        QTest::keyClick(e, Qt::Key_End);  // ends that entry
+        before = e->text();
+        e->selectAll();
+    }
     QSignalSpy refused(e, &ui::FilteredEdit::refused);
     if (paste) {
         QApplication::clipboard()->setText(input);
@@ -106,15 +111,15 @@ void expectExactOrRefused(ui::FilteredEdit* e, const QString& input, bool paste,
     } else {
         QTest::keyClicks(e, input);
     }
-    const std::string what = where + (paste ? " pasting " : " typing ") + input.toStdString();
+    const std::string what = where + (paste ? " pasting " : " typing ") + input.toStdString() +
+                             (over ? " over " + before.toStdString() : std::string());
     if (refused.isEmpty()) {
         EXPECT_EQ(e->text(), input) << what << ": read another text without a word";
     } else {
         EXPECT_FALSE(e->refusalShown().isEmpty()) << what;
-        if (paste) {
-            EXPECT_EQ(e->text(), "") << what << ": a refused paste went in in part";
-        }
+        EXPECT_EQ(e->text(), before) << what << ": a refused entry went in in part";
     }
+    QTest::keyClick(e, Qt::Key_End);  // the next entry starts anew
 }
 
 TEST(FilteredEdits, EveryEditHoldsWhatWasTypedOrSaysItRefused) {
@@ -137,12 +142,147 @@ TEST(FilteredEdits, EveryEditHoldsWhatWasTypedOrSaysItRefused) {
             ++tried;
             const std::string where = std::string(win.name) + " " + e->objectName().toStdString();
             for (const char* input : kInputs)
-                for (bool paste : {false, true}) expectExactOrRefused(e, input, paste, where);
+                for (bool paste : {false, true})
+                    for (bool over : {false, true}) expectExactOrRefused(e, input, paste, over, where);
         }
         EXPECT_GE(tried, win.edits) << win.name;
         if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));  // the project typed into
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Opens a window of the table with its edits editable.
+QPointer<QWidget> openWindow(const Window& win, Session& s) {
+    QPointer<QWidget> w = win.open(s);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    settle();
+    if (auto* tw = qobject_cast<ToolWindow*>(w.data())) tw->activateOnce();
+    win.prepare(w);
+    settle();
+    return w;
+}
+
+void closeWindow(QPointer<QWidget> w, MessageDlgScript& boxes) {
+    if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));  // a project typed into
+    if (w) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What the clipboard or a drop may hold besides text.
+struct Textless {
+    const char* name;
+    std::function<QMimeData*()> make;  // nullptr: nothing at all
+};
+
+const std::vector<Textless>& textless() {
+    static const std::vector<Textless> table = {
+        {"nothing", [] { return nullptr; }},
+        {"no format", [] { return new QMimeData; }},
+        {"an image",
+         [] {
+             auto* m = new QMimeData;
+             QImage img(4, 4, QImage::Format_RGB32);
+             img.fill(Qt::red);
+             m->setImageData(img);
+             return m;
+         }},
+        {"a list of files",
+         [] {
+             auto* m = new QMimeData;
+             m->setUrls({QUrl::fromLocalFile("/tmp/feed.csv"), QUrl::fromLocalFile("/tmp/plans.csv")});
+             return m;
+         }},
+        {"an empty text",
+         [] {
+             auto* m = new QMimeData;
+             m->setText(QString());
+             return m;
+         }},
+    };
+    return table;
+}
+
+QString textOf(QWidget* e) {
+    if (auto* l = qobject_cast<QLineEdit*>(e)) return l->text();
+    return qobject_cast<QPlainTextEdit*>(e)->toPlainText();
+}
+
+// Pastes through the edit's own context menu.
+void pasteFromMenu(QWidget* e) {
+    QContextMenuEvent ev(QContextMenuEvent::Keyboard, QPoint(2, 2), e->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(e, &ev);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;  // a read-only edit may offer none
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String("edit-paste") || a->text().remove('&').startsWith("Paste")) {
+            a->trigger();
+            break;
+        }
+    menu->close();
+    QApplication::processEvents();
+}
+
+// Drags the data over the edit and drops it there.
+void dropOn(QWidget* e, const QMimeData* data) {
+    const QPointF at(4, 4);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e, &move);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e, &drop);
+    QApplication::processEvents();
+}
+
+// An empty clipboard, a clipboard holding no text and a drop without text
+// do nothing in any edit or text box, whichever way they come: the keys
+// (Ctrl+V, Shift+Insert), the context menu, a drop. The edit keeps its text
+// and its selection.
+TEST(FilteredEdits, PastesAndDropsWithoutTextChangeNothing) {
+    for (const Window& win : windows()) {
+        SCOPED_TRACE(win.name);
+        Session s;
+        MessageDlgScript boxes;
+        QPointer<QWidget> w = openWindow(win, s);
+        ASSERT_TRUE(w) << win.name << " closed itself";
+        QList<QWidget*> edits;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->isEnabledTo(w)) edits << e;
+        for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>()) edits << e;
+        EXPECT_GE(edits.size(), std::max(win.edits, 1)) << win.name;
+        for (QWidget* e : edits) {
+            e->setFocus();
+            for (const Textless& t : textless()) {
+                const std::string where = std::string(win.name) + " " + e->objectName().toStdString() + " with " + t.name;
+                if (auto* l = qobject_cast<QLineEdit*>(e)) l->selectAll();
+                if (auto* p = qobject_cast<QPlainTextEdit*>(e)) p->selectAll();
+                const QString before = textOf(e);
+                QMimeData* data = t.make();
+                if (data)
+                    QApplication::clipboard()->setMimeData(data);  // the clipboard owns it
+                else
+                    QApplication::clipboard()->clear();
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+                pasteFromMenu(e);
+                EXPECT_EQ(textOf(e), before) << where << " pasted";
+                // The window system always hands a drop its data; only the
+                // program's own edits are sent a drop of nothing.
+                std::unique_ptr<QMimeData> dropped(t.make());
+                if (dropped || qobject_cast<ui::FilteredEdit*>(e) || qobject_cast<ui::TextBox*>(e)) {
+                    dropOn(e, dropped.get());
+                    EXPECT_EQ(textOf(e), before) << where << " dropped";
+                }
+                if (auto* l = qobject_cast<QLineEdit*>(e)) {
+                    EXPECT_EQ(l->selectedText(), l->text()) << where << ": the selection went";
+                }
+            }
+        }
+        for (const QString& t : boxes.texts()) ADD_FAILURE() << win.name << ": " << t.toStdString();
+        closeWindow(w, boxes);
     }
 }
 

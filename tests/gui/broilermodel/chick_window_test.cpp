@@ -205,18 +205,31 @@ TEST(ChickWindow, SlidersDurationAndTheirRunCounts) {
     EXPECT_EQ(s.runs(), runs + 2);
     w->ButtonReset5->click();
 
-    // Typing and deleting a digit of the duration: each change runs and is remembered.
+    // Typing and deleting a digit of the duration: each change runs and is
+    // remembered. A refused key puts back the duration from before the
+    // entry, and the rest of the entry is refused with it: "5x0" is not 50,
+    // "150" is not 15.
+    const auto remembered = [&] {
+        return fitting::IniFile::load(f.dir.path() / "vdemo.ini").read_string("InitValues", "BREditDuration.Text", "");
+    };
     w->EditDuration->setFocus();
+    for (const char* typed : {"5x0", "150"}) {
+        SCOPED_TRACE(typed);
+        w->EditDuration->selectAll();
+        QTest::keyClicks(w->EditDuration, typed);
+        EXPECT_EQ(w->EditDuration->text(), "42");
+        EXPECT_EQ(s.run()->duration, 42);
+        EXPECT_EQ(remembered(), "42");
+        EXPECT_NE(w->EditDuration->refusalShown(), "");
+    }
     w->EditDuration->selectAll();
     QTest::keyClicks(w->EditDuration, "5");
     EXPECT_EQ(s.run()->duration, 5);
-    QTest::keyClicks(w->EditDuration, "x");  // refused
     QTest::keyClicks(w->EditDuration, "0");
     EXPECT_EQ(s.run()->duration, 50);
     QTest::keyClick(w->EditDuration, Qt::Key_Backspace);
     EXPECT_EQ(s.run()->duration, 5);
-    EXPECT_EQ(fitting::IniFile::load(f.dir.path() / "vdemo.ini").read_string("InitValues", "BREditDuration.Text", ""),
-              "5");
+    EXPECT_EQ(remembered(), "5");
 
     // The P option: one run per click, and the temperature option goes off with it.
     runs = s.runs();

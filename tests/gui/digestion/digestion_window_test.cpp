@@ -28,6 +28,7 @@
 #include <functional>
 #include <fstream>
 
+#include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "digestion/description_dialog.h"
@@ -227,11 +228,15 @@ TEST(DigestionWindow, KeyFiltersAndApplyConditions) {
         const char* typed;
         const char* result;
     };
-    const Case cases[] = {{76, "0", ""},         {76, "45.255", "45.25"}, {76, "100", "10"}, {2, "a1", "1"},
-                          {90, "1000", "100"},    {70, "99999", "9999"},   {2, "0.123456", "0.12345"}};
+    // A refused key refuses the whole entry: the edit keeps what it held
+    // before (here nothing), never a shorter number.
+    const Case cases[] = {{76, "0", ""},      {76, "45.255", ""}, {76, "100", ""},       {2, "a1", ""},
+                          {90, "1000", ""},   {70, "99999", ""},  {2, "0.123456", ""},  {76, "45.25", "45.25"},
+                          {2, "0.12345", "0.12345"}};
     for (const auto& c : cases) {
         ui::FilteredEdit* e = w->edit(c.tag);
-        e->clear();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);  // emptied as the user does: a new entry
         QTest::keyClicks(e, c.typed);
         EXPECT_EQ(e->text(), c.result) << c.tag << " " << c.typed;
     }
@@ -804,6 +809,10 @@ TEST(DigestionWindow, PastedTextIsFilteredAndItsProjectReopens) {
 // runs this test a second time under a locale with a decimal comma.
 TEST(DigestionProjectRoundTrip, ReopensWithTheSameResults) {
     const bool comma = qEnvironmentVariableIsSet("KV_EXPECT_DECIMAL_COMMA");
+    if (comma && kv::locale_decimal_separator_is_dot())
+        GTEST_SKIP() << "the locale " << qgetenv("LC_ALL").toStdString()
+                     << " cannot be set on this machine (the locales package makes it: tools/install_deps.sh "
+                        "installs it and generates de_DE.UTF-8)";
     for (bool pig : {false, true})
         for (bool edited : {false, true}) {
             SCOPED_TRACE(std::string(pig ? "pig" : "chicken") + (edited ? " edited" : " fresh"));

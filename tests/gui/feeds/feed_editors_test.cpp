@@ -212,12 +212,14 @@ TEST_F(FeedEditors, KeyFiltersAndDerivedValuesGuardTheInput) {
     auto* w = openComposition();
     select(w->ListViewFSP, 18);
     auto* dm = w->edit("EditDM1");
-    retype(dm, "87a3.35");  // the letter and the second decimal are refused
-    EXPECT_EQ(dm->text(), "873.3");
+    // A refused key refuses the whole entry: the edit keeps the value it
+    // held before, never a shorter number.
+    retype(dm, "87a3.35");  // the letter is refused
+    EXPECT_EQ(dm->text(), "873.0");
     retype(dm, "1000");
-    EXPECT_EQ(dm->text(), "100");
+    EXPECT_EQ(dm->text(), "873.0");
     retype(w->edit("EditLY1"), "8.456");
-    EXPECT_EQ(w->edit("EditLY1")->text(), "8.45");
+    EXPECT_EQ(w->edit("EditLY1")->text(), "10.20");
 
     // Ash above dry matter: negative organic matter, no saving.
     retype(dm, "50");
@@ -325,7 +327,10 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
     EXPECT_FALSE(w->BitBtnSave->isEnabled());
     w->ComboBoxCondition->setCurrentIndex(2);
     EXPECT_EQ(w->LabelUnit->text(), "kg");
-    QTest::keyClicks(w->EditValue, "7x0.5");  // digits only
+    QTest::keyClicks(w->EditValue, "7x0.5");  // digits only: refused whole
+    EXPECT_EQ(w->EditValue->text(), "");
+    QTest::keyClick(w->EditValue, Qt::Key_End);  // a new entry
+    QTest::keyClicks(w->EditValue, "705");
     EXPECT_EQ(w->EditValue->text(), "705");
     ASSERT_TRUE(w->BitBtnSave->isEnabled());
     w->BitBtnSaveClick();

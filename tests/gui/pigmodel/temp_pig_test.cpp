@@ -643,7 +643,14 @@ TEST_F(PigWindow, TemperatureSetters) {
     QTest::keyClick(t->EditTemp, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(t->EditTemp->text(), "");  // whole numbers only, pasted or typed
     EXPECT_NE(t->EditTemp->refusalShown(), "");
-    QTest::keyClicks(t->EditTemp, "1x8");
+    // A typed entry with a refused key is refused whole: never 18 or 25.
+    for (const char* typed : {"1x8", "2.5"}) {
+        QTest::keyClicks(t->EditTemp, typed);
+        EXPECT_EQ(t->EditTemp->text(), "") << typed;
+        EXPECT_NE(t->EditTemp->refusalShown(), "") << typed;
+        QTest::keyClick(t->EditTemp, Qt::Key_End);  // a new entry
+    }
+    QTest::keyClicks(t->EditTemp, "18");
     EXPECT_EQ(t->EditTemp->text(), "18");
     const int runs = s().runs();
     t->ButtonSetTemp->click();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -36,7 +37,8 @@ void paste(FilteredEdit& e, const QString& text) {
 }  // namespace
 
 // Each key is either taken or refused beside the edit: a sign or separator
-// typed first starts a number; what cannot become one is refused.
+// typed first starts a number; what cannot become one is refused, and the
+// edit goes back to what it held before the keys were typed.
 TEST(FilteredEdit, NumberFilterTable) {
     const KeyFilter five = numberKeyFilter('.', 5, false);
     const KeyFilter six = numberKeyFilter('.', 6, true);
@@ -48,8 +50,8 @@ TEST(FilteredEdit, NumberFilterTable) {
         int refusals;
     } cases[] = {
         {&five, "", "12.5", "12.5", 0},         // the separator can be typed
-        {&five, "", "ab1", "1", 2},             // letters are refused
-        {&five, "", "-3", "3", 1},              // no minus without allowMinus
+        {&five, "", "ab1", "", 3},              // letters are refused, and the entry with them
+        {&five, "", "-3", "", 2},               // no minus without allowMinus
         {&five, "0.01234", "5", "0.01234", 1},  // a sixth decimal is refused
         {&five, "1.5", ".", "1.5", 1},          // a second separator is refused
         {&five, "0", ",5", "0,5", 0},           // the comma is a separator too
@@ -59,7 +61,7 @@ TEST(FilteredEdit, NumberFilterTable) {
         {&six, "0.01234", "5", "0.012345", 0},
         {&six, "", "-5", "-5", 0},              // ... or with its sign
         {&six, "", "-.5", "-.5", 0},
-        {&six, "", "--", "-", 1},
+        {&six, "", "--", "", 1},
         {&six, "5", "-", "5", 1},               // a sign after the digits is refused
     };
     for (const auto& c : cases) {
@@ -81,10 +83,83 @@ TEST(FilteredEdit, RefusalIsShownBesideTheEdit) {
     e->setFocus();
     EXPECT_EQ(e->refusalShown(), "");
     QTest::keyClicks(e, "-5");
-    EXPECT_EQ(e->text(), "5");
-    EXPECT_EQ(e->refusalShown(), "\"-\" was not taken: this edit takes numbers not below 0 with at most 5 decimals.");
+    EXPECT_EQ(e->text(), "");
+    EXPECT_EQ(e->refusalShown(), "\"-5\" was not taken: this edit takes numbers not below 0 with at most 5 decimals.");
     other->setFocus();
     EXPECT_EQ(e->refusalShown(), "");
+}
+
+// A value is taken whole or refused whole: a refused key puts the edit back
+// to what it held before the entry began (text and selection), and the rest
+// of the entry is refused with it; an editing key, a click or leaving the
+// edit starts a new entry. A paste refused on its own blocks nothing.
+TEST(FilteredEdit, ARefusedKeyPutsBackWhatTheEditHeldBeforeTheEntry) {
+    struct Case {
+        const char* start;
+        bool selected;  // the start text selected, else the caret at its end
+        const char* typed;
+        const char* result;
+        const char* quoted;  // in the refusal ("" for none)
+    };
+    const Case cases[] = {
+        {"", false, "-5", "", "-5"},          {"20", true, "2.5x", "20", "2.5x"},
+        {"20", true, "2.555", "20", "2.555"}, {"20", false, "1x", "20", "1x"},
+        {"", false, "x5", "", "x5"},          {"12345", false, "6", "12345", "6"},
+        {"7", false, "9.5", "79.5", ""},      {"20", true, "3.25", "3.25", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " + " + c.typed);
+        FilteredEdit e;
+        e.setKeyFilter(numberKeyFilter('.', 2, false), numberTakes(2, false));
+        e.setMaxLength(5);
+        e.setText(c.start);
+        if (c.selected) e.selectAll();
+        QSignalSpy edited(&e, &QLineEdit::textEdited);
+        QTest::keyClicks(&e, c.typed);
+        EXPECT_EQ(e.text(), c.result);
+        if (*c.quoted) {
+            EXPECT_TRUE(e.refusalShown().startsWith(QString("\"%1\" was not taken").arg(c.quoted))) << e.refusalShown().toStdString();
+            EXPECT_EQ(e.selectedText(), c.selected ? QString(c.start) : QString());
+            // The window heard the edit go back.
+            if (!edited.isEmpty()) {
+                EXPECT_EQ(edited.last().at(0).toString(), c.start);
+            }
+        } else {
+            EXPECT_EQ(e.refusalShown(), "");
+        }
+    }
+
+    // An editing key starts a new entry.
+    FilteredEdit e;
+    e.setKeyFilter(numberKeyFilter('.', 2, false));
+    QTest::keyClicks(&e, "1x8");
+    EXPECT_EQ(e.text(), "");
+    QTest::keyClick(&e, Qt::Key_Home);
+    QTest::keyClicks(&e, "18");
+    EXPECT_EQ(e.text(), "18");
+    QTest::keyClick(&e, Qt::Key_End);
+    QTest::keyClicks(&e, "x");
+    EXPECT_EQ(e.text(), "18");
+
+    // After a refused "x" each editing key ends the entry and does its
+    // work, and the next "5" is taken; Shift alone ends nothing.
+    const struct {
+        Qt::Key key;
+        const char* result;
+    } keys[] = {{Qt::Key_End, "185"},   {Qt::Key_Home, "518"},      {Qt::Key_Left, "158"},
+                {Qt::Key_Right, "185"}, {Qt::Key_Backspace, "15"},  {Qt::Key_Delete, "185"},
+                {Qt::Key_Return, "185"}, {Qt::Key_Shift, "18"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+        FilteredEdit f;
+        f.setKeyFilter(numberKeyFilter('.', 2, false));
+        f.setText("18");
+        QTest::keyClicks(&f, "x");
+        ASSERT_EQ(f.text(), "18");
+        QTest::keyClick(&f, k.key);
+        QTest::keyClicks(&f, "5");
+        EXPECT_EQ(f.text(), k.result);
+    }
 }
 
 // Pasting goes through the filter as typing does, character by character,
@@ -160,7 +235,7 @@ TEST(FilteredEdit, MenuPasteDropAndLengthAreFiltered) {
     e.clear();
 
     QTest::keyClicks(&e, "1234");
-    EXPECT_EQ(e.text(), "123");
+    EXPECT_EQ(e.text(), "");  // never cut to the first three digits
     EXPECT_EQ(refused.size(), 3);
 }
 
