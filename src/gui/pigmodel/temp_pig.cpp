@@ -354,8 +354,9 @@ void TTempPig::ButtonReset5Click() {
 void TTempPig::ComboBoxFeedSequenceClick(int item) {
     if (!volt_activate_ || inTrInit_ || item == 0) return;
     request([&] { session_->choose_plan(item, true); });
-    // A pig highlighted while no plan was chosen is simulated now.
-    if (selectedRow_ < 1 && ID_Grid->Row() >= 1) AnimalSelect();
+    // A pig clicked while no plan was chosen (the click was refused) is
+    // simulated now, so the highlighted pig is the one on the chart.
+    if (ID_Grid->Row() >= 1 && ID_Grid->Row() != selectedRow_) AnimalSelect();
 }
 
 void TTempPig::CheckBoxPClick(bool on) {

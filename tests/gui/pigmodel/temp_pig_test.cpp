@@ -97,11 +97,17 @@ TEST_F(PigWindow, NoPlanWarnsAndKeepsTheChart) {
     EXPECT_EQ(w->pagesDrawn(), drawn);
     EXPECT_EQ(s().animal().id, f.store.ParIDT[1]);
     EXPECT_EQ(w->selectedRow(), 1);
-    // A plan chosen again simulates the selected pig at once.
+    // A plan chosen again simulates at once the pig whose click was
+    // refused: the highlighted row is the pig on the chart.
     w->ComboBoxFeedSequence->setCurrentIndex(1);
     w->ComboBoxFeedSequenceClick(1);
     EXPECT_EQ(s().plan(), 1);
-    EXPECT_EQ(s().runs(), runs + 1);
+    EXPECT_GT(s().runs(), runs);
+    EXPECT_EQ(s().animal().id, f.store.ParIDT[3]);
+    EXPECT_EQ(w->selectedRow(), 3);
+    EXPECT_EQ(w->ID_Grid->Row(), 3);
+    EXPECT_EQ(w->ID_Grid->paintedRow(), 3);
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 // Pigs fitted under a plan the plans file no longer holds: the window opens
