@@ -478,9 +478,11 @@ void BroilerSession::set_diet3(bool on) {
     Operation op(*this);
     panel.CheckBoxDiet3 = on;
     if (!started_ || panel.FeedSequence < 1) return;
-    // The third phase needs the second.
+    // The third phase needs the second; the energy values stand under the
+    // diets in use only.
     if (!panel.CheckBoxDiet2) {
         panel.CheckBoxDiet3 = false;
+        panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
         return;
     }
     int value2 = 0;
@@ -489,6 +491,7 @@ void BroilerSession::set_diet3(bool on) {
             value2 = panel.condition_value(2);
         } catch (const ConversionError&) {
             panel.CheckBoxDiet3 = false;
+            panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
             message("'" + panel.EditCond2 + "' is not a valid integer value");
             return;
         }

@@ -231,12 +231,19 @@ void PigModelSession::set_diet2(bool on) {
         set_condition_text(2, "65");
     }
     resimulate(true);
+    relabel_energies();
+}
+
+// The energy value stands under every diet in use, and only there.
+void PigModelSession::relabel_energies() {
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, decimal_separator);
 }
 
 void PigModelSession::set_diet3(bool on) {
     panel.CheckBoxDiet3 = on;
     if (!panel.CheckBoxDiet2) {
         panel.CheckBoxDiet3 = false;
+        relabel_energies();
         return;
     }
     if (on && blank(panel.text(content_tag(3, rDM)))) {
@@ -250,6 +257,7 @@ void PigModelSession::set_diet3(bool on) {
             v2 = panel.condition_value(2);
         } catch (const ConversionError&) {
             panel.CheckBoxDiet3 = false;
+            relabel_energies();
             message("The third diet needs the switch value of the second diet first.");
             return;
         }
@@ -258,6 +266,7 @@ void PigModelSession::set_diet3(bool on) {
         set_condition_text(3, std::to_string(v2 + 1));
     }
     resimulate(true);
+    relabel_energies();
 }
 
 void PigModelSession::set_condition_kind_of(int diet, int kind) {

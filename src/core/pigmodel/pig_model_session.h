@@ -160,6 +160,8 @@ public:
     void save(const std::filesystem::path& file, char decimal_separator = '.') const;
 
 private:
+    void relabel_energies();
+
     // The host of the switch-point search.
     int condition_kind(int diet) const override;
     void set_condition_kind(int diet, int kind) override;

@@ -224,10 +224,15 @@ TEST(BroilerSession, DietBoxesConditionsAndTheirDefaults) {
     EXPECT_EQ(s.panel.labelUnit3, "kg");
     EXPECT_EQ(s.panel.EditCond3, "66");
 
-    // Every key in a switch edit takes the phases out of use.
+    // Every key in a switch edit takes the phases out of use, and their
+    // energy values with them.
+    ASSERT_FALSE(s.panel.LabelNE[3].empty());
     s.key_in_condition(2);
     EXPECT_FALSE(s.panel.CheckBoxDiet2);
     EXPECT_FALSE(s.panel.CheckBoxDiet3);
+    EXPECT_FALSE(s.panel.LabelNE[1].empty());
+    EXPECT_TRUE(s.panel.LabelNE[2].empty());
+    EXPECT_TRUE(s.panel.LabelNE[3].empty());
 
     // Diet 3 with no whole number for diet 2's switch: it comes back unchecked, with a message.
     s.set_diet2(true);

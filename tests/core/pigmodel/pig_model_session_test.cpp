@@ -220,10 +220,19 @@ TEST_F(SessionFixture, TemperatureSettersAndDietBoxes) {
     EXPECT_EQ(s.panel.text(content_tag(2, rCP)), s.panel.text(content_tag(1, rCP)));
     s.set_diet3(true);
     EXPECT_EQ(s.panel.EditCond3, "66");
+    EXPECT_FALSE(s.panel.LabelNE[3].empty());
+    // A diet taken out of use loses its energy value with its box.
+    s.set_diet3(false);
+    EXPECT_TRUE(s.panel.LabelNE[3].empty());
+    EXPECT_FALSE(s.panel.LabelNE[2].empty());
+    s.set_diet3(true);
     // A key in the diet-2 switch value switches both later phases off.
     s.key_in_condition(2);
     EXPECT_FALSE(s.panel.CheckBoxDiet2);
     EXPECT_FALSE(s.panel.CheckBoxDiet3);
+    EXPECT_FALSE(s.panel.LabelNE[1].empty());
+    EXPECT_TRUE(s.panel.LabelNE[2].empty());
+    EXPECT_TRUE(s.panel.LabelNE[3].empty());
     // Diet 3 without diet 2 stays off.
     s.set_diet3(true);
     EXPECT_FALSE(s.panel.CheckBoxDiet3);
