@@ -28,6 +28,12 @@ std::string empty_multiplier_warning(int n) {
            "multipliers.";
 }
 
+double hydr_multiplier(int step) {
+    // (150 + step) / 200: one correctly rounded division of whole numbers,
+    // the double nearest to the per cent over 100.
+    return (150.0 + std::clamp(step, 0, hydr_slider_steps)) / 200.0;
+}
+
 double run_multiplier(const AnalysisSettings& a, int pL) {
     if (pL < -1 || pL > 2) throw RangeError("Multiplier selector " + std::to_string(pL) + " outside -1..2");
     const double mlp = strtofloatSajat(a.multipliers[static_cast<std::size_t>(pL + 1)]);

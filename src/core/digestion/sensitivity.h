@@ -39,6 +39,18 @@ struct AnalysisResult {
     std::array<RunResult, 4> runs;
 };
 
+// The slider of the continuous mode: steps of half a per cent from 75 %
+// (step 0) to 150 % (step hydr_slider_steps), so every whole and half per
+// cent is a step of its own, 100 % among them (hydr_slider_default_step),
+// whichever way the slider reaches it, by mouse or by keys.
+inline constexpr int hydr_slider_steps = 150;
+inline constexpr int hydr_slider_default_step = 50;
+// The multiplier of a slider step: exactly 1 at the default step (its run is
+// the default run), and at any step exactly the number its per cent reads
+// as (1.25 at 125 %, as the multiplier edit's "1.25" gives). Steps outside
+// the slider are clamped to its ends.
+double hydr_multiplier(int step);
+
 // "Applying multiplier #n resulted in\r\nunacceptable parameter values".
 std::string multiplier_warning(int n);
 // The warning of a run whose multiplier edit is empty: it says so, and

@@ -715,19 +715,16 @@ void TDigest::CheckBoxHydrContClick() {
 
 void TDigest::sliderInitHydr() {
     inTrInit_ = true;
-    hydr_min_ = 0.75;
-    hydr_max_ = 1.5;
-    hydr_rate_mult_ = 1;
-    const int width = ui::track_width;
-    TrackBarHydr->setRange(0, width);
-    TrackBarHydr->setPosition(static_cast<int>((1 - 0.75) / (1.5 - 0.75) * width));
+    TrackBarHydr->setRange(0, dg::hydr_slider_steps);
+    TrackBarHydr->setPosition(dg::hydr_slider_default_step);
+    hydr_rate_mult_ = dg::hydr_multiplier(TrackBarHydr->Position());
     EditHydr->setText(QString::fromStdString(format_float("%4.1f", hydr_rate_mult_ * 100, sep_)) + "%");
     inTrInit_ = false;
 }
 
 void TDigest::TrackBarHydrChange() {
     if (inTrInit_) return;
-    hydr_rate_mult_ = hydr_min_ + static_cast<double>(TrackBarHydr->Position()) / TrackBarHydr->Max() * (hydr_max_ - hydr_min_);
+    hydr_rate_mult_ = dg::hydr_multiplier(TrackBarHydr->Position());
     EditHydr->setText(QString::fromStdString(format_float("%4.1f", hydr_rate_mult_ * 100, sep_)) + "%");
     if (CheckBoxHydrCont->isChecked()) continuousRun();
 }
@@ -1023,8 +1020,6 @@ void TDigest::Restorethedefaultvaluesofallcontrolparameters1Click() {
         TrackBarHydr->setEnabled(false);
         TrackBarHydr->setPosition(0);
     }
-    hydr_min_ = 0.75;
-    hydr_max_ = 1.5;
     hydr_rate_mult_ = 1;
     EditHydr->clear();
     clearMarks();

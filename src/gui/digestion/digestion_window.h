@@ -265,7 +265,7 @@ private:
     std::string savedText_;  // the project as last saved, loaded or started
     QString savedFile_;      // the file that holds it, "" when none
     kv::digestion::Marks ZoldJel_;
-    double hydr_min_ = 0.75, hydr_max_ = 1.5, hydr_rate_mult_ = 1;
+    double hydr_rate_mult_ = 1;
 
     FileChooser fileChooser_;
     DialogRunner dialogRunner_;

@@ -274,7 +274,7 @@ QWidget* TDigest::buildStrip() {
     CheckBoxHydrCont->setObjectName("CheckBoxHydrCont");
     TrackBarHydr = new ui::TrackBar;
     TrackBarHydr->setObjectName("TrackBarHydr");
-    TrackBarHydr->setRange(0, ui::track_width);
+    TrackBarHydr->setRange(0, dg::hydr_slider_steps);
     TrackBarHydr->setMinimumWidth(ui::track_width);
     EditHydr = new QLineEdit;
     EditHydr->setObjectName("EditHydr");

@@ -540,8 +540,8 @@ QFont Chart::legendFont(bool small) const {
     return f;
 }
 
-QRectF Chart::legendRectFor(QPointF pos, const QFont& f) const {
-    const QFontMetrics fm(f);
+QRectF Chart::legendRectFor(QPointF pos, bool small) const {
+    const QFontMetrics fm(legendFont(small));
     int shown = 0;
     int wMax = 0;
     for (int i = 0; i < series_.size(); ++i)
@@ -549,14 +549,76 @@ QRectF Chart::legendRectFor(QPointF pos, const QFont& f) const {
             ++shown;
             wMax = std::max(wMax, fm.horizontalAdvance(entries_[i].text));
         }
-    const double w = wMax + 52;
-    const double h = shown * (fm.height() + 11) + 12;
+    // At least the room the entries take as laid out; a little more where
+    // the estimate by the text gives more.
+    const QSizeF column = shown > 0 ? laidOutColumn(small) : QSizeF();
+    const double w = std::max(wMax + 52.0, column.width());
+    const double h = std::max(shown * (fm.height() + 11) + 12.0, column.height());
     return QRectF(pos, QSizeF(w, h));
+}
+
+namespace {
+
+// The entries of a legend as laid out, in the legend's coordinates: each
+// entry is the parent of its visible text.
+QList<QRectF> legendEntryRects(QLegend* l) {
+    QList<QRectF> rects;
+    std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
+        for (QGraphicsItem* c : it->childItems()) {
+            if (!c->isVisible()) continue;
+            if (c->type() == QGraphicsTextItem::Type && c->parentItem() != l)
+                rects.append(c->parentItem()->mapRectToItem(l, c->parentItem()->boundingRect()));
+            else
+                walk(c);
+        }
+    };
+    walk(l);
+    return rects;
+}
+
+}  // namespace
+
+QSizeF Chart::laidOutColumn(bool small) const {
+    QString shown;
+    for (int i = 0; i < series_.size(); ++i)
+        if (legendEntryShown(series_[i]))
+            shown += QString::number(reinterpret_cast<quintptr>(series_[i]), 16) + '\t' + entries_[i].text + '\n';
+    std::pair<QString, QSizeF>& room = columnRoom_[small ? 1 : 0];
+    if (room.first == shown && room.second.isValid()) return room.second;
+    // Laid out once in the font asked for, with all the room it may want,
+    // then put back as it was.
+    QLegend* l = chart()->legend();
+    const QFont font = l->font();
+    const QRectF geometry = l->geometry();
+    const Qt::Alignment alignment = l->alignment();
+    l->setAlignment(Qt::AlignLeft);
+    l->setFont(legendFont(small));
+    l->setGeometry(QRectF(geometry.topLeft(), QSizeF(4000, 4000)));
+    if (l->layout()) l->layout()->activate();
+    const QList<QRectF> rects = legendEntryRects(l);
+    l->setFont(font);
+    l->setAlignment(alignment);
+    l->setGeometry(geometry);
+    if (l->layout()) l->layout()->activate();
+    QSizeF size;
+    if (!rects.isEmpty()) {
+        // The layout's margin before the first entry, once more after the widest and the last.
+        double left = rects.front().left(), top = rects.front().top(), right = 0, bottom = 0;
+        for (const QRectF& r : rects) {
+            left = std::min(left, r.left());
+            top = std::min(top, r.top());
+            right = std::max(right, r.right());
+            bottom = std::max(bottom, r.bottom());
+        }
+        size = QSizeF(std::ceil(right + std::max(0.0, left)), std::ceil(bottom + std::max(0.0, top)));
+    }
+    room = {shown, size};
+    return size;
 }
 
 QRectF Chart::legendRect() const {
     if (dockHeight_ > 0) return belowRect_;
-    return legendRectFor(legendPos_, legendFont(legendSmall_));
+    return legendRectFor(legendPos_, legendSmall_);
 }
 
 void Chart::setLegendPos(QPointF p) {
@@ -578,7 +640,7 @@ void Chart::setLegendPage(int page) {
 // A legend placed by hand stays over the plot where it fits there, and
 // inside the chart in any case.
 QPointF Chart::keptInside(QPointF p, const QRectF& plot) const {
-    const QSizeF size = legendRectFor({}, legendFont(legendSmall_)).size();
+    const QSizeF size = legendRectFor({}, legendSmall_).size();
     if (chart()->size().isEmpty()) return p;  // not laid out yet
     QRectF bounds = plot;
     if (size.width() > bounds.width() || size.height() > bounds.height()) bounds = QRectF(QPointF(0, 0), chart()->size());
@@ -687,7 +749,7 @@ void Chart::placeLegend() {
     if (legendPlaced_ && placedOn_.count(page_)) legendPos_ = keptInside(placedOn_[page_], plot);
     for (bool small : {false, true}) {
         if (found) break;
-        const QSizeF size = legendRectFor({}, legendFont(small)).size();
+        const QSizeF size = legendRectFor({}, small).size();
         const double right = plot.right() - kInset - size.width();
         const double bottom = plot.bottom() - kInset - size.height();
         const double top = plot.top() + kInset, left = plot.left() + kInset;
@@ -716,7 +778,7 @@ void Chart::placeLegend() {
     } else {
         // No free corner: make room beside the plot.
         legendSmall_ = false;
-        const QSizeF size = legendRectFor({}, legendFont(false)).size();
+        const QSizeF size = legendRectFor({}, false).size();
         setDock(size.width() + kInset, 0);
         legendPos_ = QPointF(chart()->size().width() - kMargins.right() - size.width(), plot.top());
     }
@@ -738,21 +800,7 @@ QSizeF Chart::rowsBelow(double across) {
     l->setAlignment(Qt::AlignTop);  // entries in rows
     const QPointF at(kMargins.left(), 0);
     const double tall = std::max(200.0, chart()->size().height());
-    auto entryRects = [&] {
-        QList<QRectF> rects;
-        // Each entry is the parent of its visible text.
-        std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
-            for (QGraphicsItem* c : it->childItems()) {
-                if (!c->isVisible()) continue;
-                if (c->type() == QGraphicsTextItem::Type && c->parentItem() != l)
-                    rects.append(c->parentItem()->mapRectToItem(l, c->parentItem()->boundingRect()));
-                else
-                    walk(c);
-            }
-        };
-        walk(l);
-        return rects;
-    };
+    auto entryRects = [l] { return legendEntryRects(l); };
     const QFontMetrics fm(l->font());
     double width = across;
     QList<QRectF> rects;

@@ -240,7 +240,15 @@ private:
     // across and per 25 pixels up, 2 to 8.
     int maxIntervals(Axis a) const;
     QFont legendFont(bool small) const;
-    QRectF legendRectFor(QPointF pos, const QFont& f) const;
+    // The legend at pos with its entries one a line, in the full or the
+    // smaller font.
+    QRectF legendRectFor(QPointF pos, bool small) const;
+    // The room the shown entries take one a line, read from the legend's
+    // own layout: an entry is higher than its text by its marker and the
+    // text's margins, in proportions that change with the font, and a
+    // legend lower than its entries starts a second column in which the
+    // texts are cut short. Kept until the entries change.
+    QSizeF laidOutColumn(bool small) const;
     QSizeF rowsBelow(double across);
     QPointF keptInside(QPointF p, const QRectF& plot) const;
     Entry& entry(QAbstractSeries* s);
@@ -276,6 +284,9 @@ private:
     double dockHeight_ = 0;  // room made below the plot for the legend
     LegendDock dock_ = LegendDock::Beside;
     QRectF belowRect_;       // the legend's place when docked below
+    // laidOutColumn by font (full, smaller): the shown entries it was read
+    // for, and the room they take.
+    mutable std::array<std::pair<QString, QSizeF>, 2> columnRoom_;
     std::array<int, 3> usedIntervals_{8, 8, 8};  // tick intervals allowed at the last fit, by Axis
     bool placing_ = false;
     int batch_ = 0;             // open batches

@@ -385,6 +385,63 @@ TEST(DigestionWindow, ContinuousMode) {
     EXPECT_FALSE(w->slider()->isEnabled());
 }
 
+// The slider returns to exactly 100 % however it is moved, by keys or by
+// dragging back to where it started, and the run there is the default run
+// of the analysis, point for point; every whole per cent is a step of its
+// own, 125 % the run of the multiplier 1.25.
+TEST(DigestionWindow, ContinuousSliderReturnsToTheDefaultRun) {
+    Window w;
+    rightClick(w->edit(75));  // four runs: 0.75, 1.00, 1.25 and 1.50 times the retention time
+    std::array<QList<QPointF>, 4> defaultRun, run125;
+    for (int k = 1; k <= 4; ++k) {
+        defaultRun[k - 1] = w->series(k, 2)->points();
+        run125[k - 1] = w->series(k, 3)->points();
+    }
+    w->continuousBox()->setChecked(true);
+    ui::TrackBar* slider = w->slider();
+    const int start = slider->Position();
+    auto expectRun = [&](const char* percent, double multiplier, const std::array<QList<QPointF>, 4>& run,
+                         const char* legend) {
+        EXPECT_EQ(w->sliderText()->text(), percent);
+        EXPECT_EQ(w->hydrRateMult(), multiplier);
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(w->series(k, 5)->points(), run[k - 1]) << k;
+            EXPECT_EQ(w->chart(k)->legendText(w->series(k, 5)), legend) << k;
+        }
+    };
+    expectRun("100.0%", 1.0, defaultRun, "default");
+    struct Moves {
+        const char* name;
+        std::vector<Qt::Key> keys;
+    };
+    const Moves moves[] = {
+        {"arrows", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}},
+        {"arrows down and up", {Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}},
+        {"pages", {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_PageDown}},
+        {"ends and back", {Qt::Key_Home, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp,
+                           Qt::Key_PageUp}},
+    };
+    slider->setFocus();
+    for (const Moves& m : moves) {
+        SCOPED_TRACE(m.name);
+        for (Qt::Key key : m.keys) QTest::keyClick(slider, key);
+        EXPECT_EQ(slider->Position(), start);
+        expectRun("100.0%", 1.0, defaultRun, "default");
+    }
+    // Dragged away and back to where it started.
+    for (int p : {slider->Max(), 0, start + 1, start}) slider->setPosition(p);
+    expectRun("100.0%", 1.0, defaultRun, "default");
+    // Each step half a per cent on from the one before, from 75 % to 150 %.
+    ASSERT_EQ(slider->Max(), 150);
+    for (int p : {0, 1, 2, 49, 50, 51, 99, 100, 101, 149, 150}) {
+        slider->setPosition(p);
+        EXPECT_EQ(w->sliderText()->text(), QString::number(75 + 0.5 * p, 'f', 1) + "%") << p;
+    }
+    slider->setPosition(start);
+    while (w->hydrRateMult() < 1.25) QTest::keyClick(slider, Qt::Key_Right);
+    expectRun("125.0%", 1.25, run125, "default +25.0%");
+}
+
 // In continuous mode the value axes keep the range of the four-run analysis
 // before it, so moving the slider moves the line instead of relabelling the
 // axis; leaving the mode lets them follow the data again.

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/axis_scale.h"
+#include "gui/ui/legend_entries.h"
 #include "ui/chart.h"
 
 using kv::gui::ui::Chart;
@@ -204,6 +205,35 @@ TEST(Chart, LegendKeepsClearOfTheCurvesOnASmallChart) {
     QApplication::processEvents();
     EXPECT_FALSE(c.legendBesidePlot());
     EXPECT_TRUE(clear());
+}
+
+// Wherever the legend goes (a free corner in the full or the smaller font,
+// beside the plot), each entry reads in full: the legend is as large as its
+// entries laid out one a line, never so small that the second starts a new
+// column and is cut to "Mar...".
+TEST(Chart, EveryLegendEntryReadsInFullWhereverTheLegendGoes) {
+    Chart c;
+    c.resize(420, 320);
+    auto* in = c.addPointSeries("Included animal", QColor(30, 90, 200), 8);
+    auto* out = c.addPointSeries("Marked as outlier", QColor(255, 128, 128), 8);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    int corners = 0, beside = 0;
+    // Points everywhere but in a top left corner of `free` hundredths of the ranges.
+    for (int free = 10; free <= 60; ++free) {
+        QList<QPointF> pts;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j)
+                if (i * 2.5 > free || (100 - j * 2.5) > free * 0.7) pts << QPointF(i * 2.5, j * 2.5);
+        c.setPoints(in, pts);
+        c.setPoints(out, {{100, 0}});
+        c.rescale();
+        QApplication::processEvents();
+        (c.legendBesidePlot() ? beside : corners) += 1;
+        for (const std::string& fault : kv::gui::ui::test::cutLegendEntries(&c)) ADD_FAILURE() << free << ": " << fault;
+    }
+    EXPECT_GT(corners, 0);
+    EXPECT_GT(beside, 0);
 }
 
 TEST(Chart, ALegendDockedBelowLaysItsEntriesInRowsAndLeavesTheTitleWhole) {
