@@ -162,7 +162,8 @@ void FittingWindow::FormActivate() {
                 LabelEstimAll->setText(QString("The fits in the table were made under %1: choose a plan to go on "
                                                "(you are asked before they are cleared).")
                                            .arg(*fitted == -1 ? "different feed sequence plans"
-                                                              : "a feed sequence plan that the list no longer holds"));
+                                                              : "a feed sequence plan that the list no longer holds "
+                                                                "(deleted, or its diets changed since)"));
                 LabelEstimAll->setVisible(true);
             }
         }
@@ -200,13 +201,17 @@ void FittingWindow::setInputLocked(bool locked) {
 // told once in a box.
 void FittingWindow::showListingNotes() {
     listingNote_ = qs(fitting::listing_note(eng_->listing));
-    LabelEstimAll->setText(listingNote_);
-    LabelEstimAll->setToolTip(listingNote_);
-    LabelEstimAll->setVisible(!listingNote_.isEmpty());
+    setStatusLine(listingNote_);
     const std::vector<std::string> notices = fitting::listing_notices(eng_->listing, Animal_fname_);
     if (onNotices && !notices.empty()) onNotices(notices);
     const std::string cut = fitting::listing_cut_message(eng_->listing, Animal_fname_);
     if (!cut.empty()) report(qs(cut));
+}
+
+void FittingWindow::setStatusLine(const QString& text) {
+    LabelEstimAll->setText(text);
+    LabelEstimAll->setToolTip(text);
+    LabelEstimAll->setVisible(!text.isEmpty());
 }
 
 void FittingWindow::applyGridFromState() {
@@ -257,10 +262,12 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         }
         eng_->clear_fits_of_other_plans(idx);
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
-        LabelEstimAll->setText(listingNote_);
-        LabelEstimAll->setToolTip(listingNote_);
-        LabelEstimAll->setVisible(!listingNote_.isEmpty());
+        setStatusLine(listingNote_);
+    } else if (!planNote_.isEmpty() && LabelEstimAll->text() == planNote_) {
+        // A plan is chosen: what was said of the plan before is done with.
+        setStatusLine(listingNote_);
     }
+    planNote_.clear();
     enableForm(true);
     safely([&] {
         pushEdits();
@@ -275,6 +282,38 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         pullSliders();
         eng_->SaveToIniFeedSq();
     });
+}
+
+QString FittingWindow::planChangeWait() const {
+    if (!running_) return {};
+    return QString("The %1 is fitting every animal (\"Estimate all\") under the feed sequence plan %2: change the "
+                   "plans when it has ended, or cancel it there.")
+        .arg(sp_.windowName, qs(eng_->plan_name(eng_->FeedSequence)));
+}
+
+// The plans as the editor wrote them: the list follows, and so do the fits
+// in the table and the plan in use (FitEngine::follow_plan_change). Nothing
+// stands on screen under a plan that is gone: without a plan the form waits
+// for one, and the chart and the residual boxes show no simulation; a plan
+// whose diets changed simulates the animal shown under them.
+void FittingWindow::plansChanged(const PlanChange& change, const PlanTable& plans, int size) {
+    if (!firstActivationDone() || running_) return;  // the plans are read at the first activation; a run waits
+    std::string note;
+    safely([&] { note = eng_->follow_plan_change(change, plans, size); });
+    ComboBoxFeedSequence->clear();
+    for (const auto& item : eng_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
+    showPlanInUse();
+    if (note.empty()) return;
+    planNote_ = qs(note);
+    setStatusLine(planNote_);
+    if (eng_->FeedSequence == 0) {
+        enableForm(false);
+        simShown_ = false;
+        clearResidualEdits();
+        AbraClick();
+    } else {
+        safely([&] { showSliderSimulation(); });
+    }
 }
 
 void FittingWindow::showPlanInUse() {
