@@ -157,7 +157,7 @@ std::string FattyAcidSession::follow_plan_change(const PlanChange& change, const
     const std::string said = plan_change_sentence(change);
     if (change.kind == PlanChange::Kind::deleted) {
         use_plan(0);
-        return said + ": nothing is simulated under it any more. Choose a feed sequence plan with a diet switch.";
+        return said + ".";  // no_run_note() says that nothing is simulated, and what to choose
     }
     use_plan(change.plan);
     if (!biphase() || current_row_ < 1) return said + ".";

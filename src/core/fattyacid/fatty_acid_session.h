@@ -132,8 +132,8 @@ public:
     // nothing of the plan as it was stays (charts and sliders are emptied):
     // a deleted plan leaves the prompt (nothing runs), a changed one is
     // taken with its new diets and the selected pig runs under them.
-    // Returns what the window says of it; empty when the chosen plan was not
-    // touched (nothing runs then).
+    // Returns what the window says of it, besides no_run_note(); empty when
+    // the chosen plan was not touched (nothing runs then).
     std::string follow_plan_change(const PlanChange& change, const PlanTable& plans, int size);
 
     // ---- pigs ---------------------------------------------------------------

@@ -159,11 +159,7 @@ void FittingWindow::FormActivate() {
         if (const std::optional<int> fitted = eng_->plan_of_fits()) {
             idx = *fitted > 0 && *fitted <= store_.sequence_size ? *fitted : -1;
             if (idx < 0) {
-                LabelEstimAll->setText(QString("The fits in the table were made under %1: choose a plan to go on "
-                                               "(you are asked before they are cleared).")
-                                           .arg(*fitted == -1 ? "different feed sequence plans"
-                                                              : "a feed sequence plan that the list no longer holds "
-                                                                "(deleted, or its diets changed since)"));
+                LabelEstimAll->setText(fitsWithoutPlanNote());
                 LabelEstimAll->setVisible(true);
             }
         }
@@ -206,6 +202,15 @@ void FittingWindow::showListingNotes() {
     if (onNotices && !notices.empty()) onNotices(notices);
     const std::string cut = fitting::listing_cut_message(eng_->listing, Animal_fname_);
     if (!cut.empty()) report(qs(cut));
+}
+
+QString FittingWindow::fitsWithoutPlanNote() const {
+    const std::optional<int> fitted = eng_->plan_of_fits();
+    if (!fitted || (*fitted > 0 && *fitted <= store_.sequence_size)) return {};
+    return QString("The fits in the table were made under %1: choose a plan to go on (you are asked before they are "
+                   "cleared).")
+        .arg(*fitted == -1 ? "different feed sequence plans"
+                           : "a feed sequence plan that the list no longer holds (deleted, or its diets changed since)");
 }
 
 void FittingWindow::setStatusLine(const QString& text) {
@@ -268,6 +273,7 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         setStatusLine(listingNote_);
     }
     planNote_.clear();
+    notePlan_ = 0;
     enableForm(true);
     safely([&] {
         pushEdits();
@@ -303,8 +309,21 @@ void FittingWindow::plansChanged(const PlanChange& change, const PlanTable& plan
     ComboBoxFeedSequence->clear();
     for (const auto& item : eng_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
     showPlanInUse();
-    if (note.empty()) return;
+    if (note.empty()) {
+        // A note that names a plan the window let go of follows that plan:
+        // deleted now, it no longer invites to choose it again.
+        if (notePlan_ <= 0 || LabelEstimAll->text() != planNote_) return;
+        if (!change.touches(notePlan_) || change.kind != PlanChange::Kind::deleted) {
+            notePlan_ = change.plan_after(notePlan_);
+            return;
+        }
+        notePlan_ = 0;
+        planNote_ = qs(plan_change_sentence(change)) + ". " + fitsWithoutPlanNote();
+        setStatusLine(planNote_);
+        return;
+    }
     planNote_ = qs(note);
+    notePlan_ = change.kind == PlanChange::Kind::changed && eng_->FeedSequence == 0 ? change.plan : 0;
     setStatusLine(planNote_);
     if (eng_->FeedSequence == 0) {
         enableForm(false);

@@ -155,6 +155,10 @@ private:
     void showListingNotes();
     // The status line under the grid, with its text as tooltip.
     void setStatusLine(const QString& text);
+    // Fits in the table made under a plan the list does not hold (or under
+    // several plans): what the status line says while no plan is chosen;
+    // empty when there are none.
+    QString fitsWithoutPlanNote() const;
     bool limitTextsRead(int k, char kind);
     void showGridRow(int r);
     void selectAnimal(int r);
@@ -193,6 +197,7 @@ private:
     double lastRunSeconds_ = 0;
     QString listingNote_;  // what the listing left out, for the status line
     QString planNote_;     // what the status line says of a plan changed in the plan editor
+    int notePlan_ = 0;     // the plan that note names as still in the list, 0 none
     std::map<const QLineEdit*, QString> reportedBadText_;  // limit texts already named as not numbers
 
     static constexpr int kLastGridColumnWidth = 72;

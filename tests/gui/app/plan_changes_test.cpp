@@ -216,6 +216,13 @@ TEST_F(PlanChanges, AnEstimationWindowTakesTheNewDietsOfItsChangedPlan) {
     EXPECT_TRUE(w->LabelEstimAll->text().contains("was changed in the plan editor: the fit of 1 animal in the table "
                                                   "was made under its former diets"));
     EXPECT_EQ(rememberedPlan(), 7);  // the plan chosen for the data set is still there
+    // Deleted afterwards, the plan is no longer offered in the status line.
+    deletePlan(e, 7);
+    EXPECT_EQ(w->LabelEstimAll->text(),
+              "The feed sequence plan \"Mine single\" was deleted in the plan editor. The fits in the table were made "
+              "under a feed sequence plan that the list no longer holds (deleted, or its diets changed since): choose "
+              "a plan to go on (you are asked before they are cleared).");
+    EXPECT_EQ(rememberedPlan(), 0);
 }
 
 // While "Estimate all" runs under the plans, the editor changes none and
@@ -296,8 +303,8 @@ TEST_F(PlanChanges, TheFattyAcidWindowFollowsItsPlan) {
     EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 0);
     EXPECT_EQ(w->Chart1Series[0]->count(), 0);
     EXPECT_FALSE(w->session().sliders_set());
-    EXPECT_TRUE(w->LabelNote->text().startsWith("The feed sequence plan \"Mine biphase\" was deleted in the plan "
-                                                "editor: nothing is simulated under it any more."));
+    EXPECT_EQ(w->LabelNote->text(), "The feed sequence plan \"Mine biphase\" was deleted in the plan editor.\n"
+                                    "Nothing is simulated: choose a feed sequence plan with a second diet.");
     EXPECT_EQ(kv::fattyacid::LoadFromIniFeedSq(f.path(), f.store.Animal_fname), 0);
 }
 
