@@ -15,7 +15,7 @@
 
 namespace kv::fattyacid {
 
-std::string biphase_key(const std::string& data_set) { return "BiPhase" + data_set; }
+std::string biphase_key(const std::string& data_set) { return fitting::biphase_key_prefix + data_set; }
 
 int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set) {
     return fitting::IniFile::load(fitting::ini_path(folder))
@@ -140,6 +140,30 @@ void FattyAcidSession::choose_plan(int index) {
     sliders_set_ = false;
     use_plan(index);
     SaveToIniFeedSq(folder_, Animal_fname_, FeedSequence_);
+}
+
+std::string FattyAcidSession::follow_plan_change(const PlanChange& change, const PlanTable& plans, int size) {
+    if (!initialised_) return {};
+    PlanT_ = plans;
+    sequence_size_ = size;
+    if (!change.touches(FeedSequence_)) {
+        FeedSequence_ = change.plan_after(FeedSequence_);
+        return {};
+    }
+    charts_ = {};
+    too_much_ = false;
+    sliders_ = {};
+    sliders_set_ = false;
+    const std::string said = plan_change_sentence(change);
+    if (change.kind == PlanChange::Kind::deleted) {
+        use_plan(0);
+        return said + ".";  // no_run_note() says that nothing is simulated, and what to choose
+    }
+    use_plan(change.plan);
+    if (!biphase() || current_row_ < 1) return said + ".";
+    select(current_row_);
+    return said + ": the charts show pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+           " under its new diets, the sliders those of its second diet.";
 }
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }

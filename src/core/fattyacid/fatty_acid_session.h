@@ -53,6 +53,7 @@
 #include "fattyacid/fatty_acid_charts.h"
 #include "fattyacid/fatty_acid_model.h"
 #include "feeds/feed_file.h"
+#include "feeds/plan_editing.h"
 #include "growthfit/engine/animal_records.h"
 
 namespace kv::fattyacid {
@@ -125,6 +126,15 @@ public:
     // otherwise.
     std::string switch_note() const;
     int pigs_reaching_switch() const { return pigs_reaching_switch_; }
+    // The plan editor wrote `plans` (`size` of them) after `change`: the
+    // session takes them, and the chosen plan keeps its place
+    // (PlanChange::plan_after). When the change touched the chosen plan,
+    // nothing of the plan as it was stays (charts and sliders are emptied):
+    // a deleted plan leaves the prompt (nothing runs), a changed one is
+    // taken with its new diets and the selected pig runs under them.
+    // Returns what the window says of it, besides no_run_note(); empty when
+    // the chosen plan was not touched (nothing runs then).
+    std::string follow_plan_change(const PlanChange& change, const PlanTable& plans, int size);
 
     // ---- pigs ---------------------------------------------------------------
     const std::vector<FittedPig>& pigs() const { return pigs_; }

@@ -185,14 +185,33 @@ PlanEdit delete_plan(PlanTable& plans, int& sequence_size, int k) {
     return PlanEdit::done;
 }
 
-void forget_deleted_plan(Store& store, int k) {
-    auto follow = [k](int index) { return index == k ? 0 : index > k ? index - 1 : index; };
-    store.FeedSequence_itemindex = follow(store.FeedSequence_itemindex);
-    store.FeedSequence_itemindex_Broiler = follow(store.FeedSequence_itemindex_Broiler);
+int PlanChange::plan_after(int index) const {
+    if (kind != Kind::deleted) return index;
+    return index == plan ? 0 : index > plan ? index - 1 : index;
+}
+
+int PlanChange::fit_plan_after(int index) const { return touches(index) ? 0 : plan_after(index); }
+
+bool same_diets(const PlanRow& a, const PlanRow& b) {
+    for (int field : {3, 4, 5, 6, 13, 15, 16})
+        if (trimmed(a[field]) != trimmed(b[field])) return false;
+    return true;
+}
+
+std::string plan_change_sentence(const PlanChange& change) {
+    const char* what = change.kind == PlanChange::Kind::deleted   ? "deleted"
+                       : change.kind == PlanChange::Kind::changed ? "changed"
+                                                                  : "added";
+    return "The feed sequence plan \"" + change.name + "\" was " + what + " in the plan editor";
+}
+
+void follow_plan_change(Store& store, const PlanChange& change) {
+    store.FeedSequence_itemindex = change.fit_plan_after(store.FeedSequence_itemindex);
+    store.FeedSequence_itemindex_Broiler = change.fit_plan_after(store.FeedSequence_itemindex_Broiler);
     for (ParTable* table : {&store.ParT, &store.ParT_Broiler})
         for (ParRow& row : *table) {
             const double v = row[7];
-            if (std::fabs(v) < 1e6 && v == std::round(v)) row[7] = follow(static_cast<int>(v));
+            if (std::fabs(v) < 1e6 && v == std::round(v)) row[7] = change.fit_plan_after(static_cast<int>(v));
         }
 }
 

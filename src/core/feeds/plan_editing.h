@@ -9,8 +9,10 @@
 //   plan_list_columns       the eleven columns of the plan list
 //   AddnewFeedSequenceToList, ModifyFeedSequenceToList, delete_plan
 //                           the table operations, with their refusals
-//   forget_deleted_plan     the remembered plan indexes of the store after
-//                           a plan was deleted
+//   PlanChange              what the editor wrote: a plan added, changed or
+//                           deleted, and where each plan index then points
+//   follow_plan_change      the remembered plan indexes of the store after
+//                           such a change
 //
 // Plans 1 to builtin_plan_count are the built-in ones and read-only. A plan
 // names its diets by their position in the feed table; 0 is no diet. A
@@ -97,10 +99,42 @@ PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selec
 // and take the numbers 1..sequence_size - 1 in order.
 PlanEdit delete_plan(PlanTable& plans, int& sequence_size, int k);
 
-// After plan k was deleted: remembered plan indexes above k (the last fit's
-// plan of each species and column 7 of the fitted rows) move down by one,
-// those equal to k become 0 (no plan).
-void forget_deleted_plan(Store& store, int k);
+// A change the plan editor wrote to the plans file, for the tables and
+// windows that name plans by their index. Plans are numbered by their
+// place: a delete moves every later plan up one place.
+struct PlanChange {
+    enum class Kind { added, changed, deleted };
+    Kind kind = Kind::added;
+    int plan = 0;      // the plan added, changed or deleted (for a delete, its place before)
+    std::string name;  // its name
+
+    // Plan `index` before the change is plan plan_after(index) after it: the
+    // same plan at its place now, 0 for the deleted plan.
+    int plan_after(int index) const;
+    // A fit made under plan `index` before the change stands under plan
+    // fit_plan_after(index) after it: 0 (no plan) when that plan was deleted
+    // or its diets or switches changed, for the fit was made under the plan
+    // as it was.
+    int fit_plan_after(int index) const;
+    // Plan `index` (before the change) was deleted or changed.
+    bool touches(int index) const { return kind != Kind::added && index == plan; }
+};
+
+// Whether two plans feed alike: the same diets (fields 3, 4, 15), switch
+// conditions (5, 16) and switch values (6, 13). The names of the diets and
+// the units, which only the lists show, are not compared.
+bool same_diets(const PlanRow& a, const PlanRow& b);
+
+// "The feed sequence plan "P" was deleted in the plan editor" (or "was
+// changed in the plan editor"), the start of what a window says about a
+// change of its plan.
+std::string plan_change_sentence(const PlanChange& change);
+
+// After a change: the remembered plan indexes of the store (the last fit's
+// plan of each species and column 7 of the fitted rows) follow
+// fit_plan_after, so a fit never stands under a plan other than the one it
+// was made under.
+void follow_plan_change(Store& store, const PlanChange& change);
 
 // After feed k was removed from the feed table: a diet above k moves down
 // by one, a diet equal to k becomes none.

@@ -62,14 +62,18 @@ std::string StochSession::refresh_refusal() const {
         return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
     FittedPigs fitted;
     fitted.build(store_);
-    if (fitted.ParT_size() >= min_pigs) return {};
+    const std::string kept = "the " + pigs_text(pigs.ParT_size()) +
+                             (Animal_fname_ == store_.Animal_fname ? std::string() : " of " + Animal_fname_);
+    if (fitted.ParT_size() >= min_pigs) {
+        const std::string gone = fitted_plan_gone();
+        if (gone.empty()) return {};
+        return gone + " This window keeps " + kept + " it shows; press Refresh once they are fitted again.";
+    }
     const int n = fitted.ParT_size();
     const std::string fitted_text = n == 0   ? "No pig of " + store_.Animal_fname + " has been fitted"
                                     : n == 1 ? "Only 1 pig of " + store_.Animal_fname + " has been fitted"
                                              : "Only " + std::to_string(n) + " pigs of " + store_.Animal_fname +
                                                    " have been fitted";
-    const std::string kept = "the " + pigs_text(pigs.ParT_size()) +
-                             (Animal_fname_ == store_.Animal_fname ? std::string() : " of " + Animal_fname_);
     return fitted_text + ", and at least " + std::to_string(min_pigs) +
            " fitted pigs are required (15 or more are suggested). This window keeps " + kept +
            " it shows. Fit more pigs in the parameter estimation, then press Refresh.";
@@ -88,15 +92,34 @@ BuildOutcome StochSession::DataInit() {
     if (pigs.ParT_size() < min_pigs) return out;
     out.enough_pigs = true;
 
-    if (FeedSequence < 1 || FeedSequence > store_.sequence_size)
-        throw ModelError("The feed sequence plan of the fitting (" + std::to_string(FeedSequence) +
-                         ") is not in " + std::string(feedsequenceplans_csv_name) + ", which holds " +
-                         std::to_string(store_.sequence_size) + " plans.");
+    if (const std::string gone = fitted_plan_gone(); !gone.empty()) throw ModelError(gone);
     model_ = std::make_unique<PigGrowthModel>(
         sheets, FeedTableView(feedT.begin(), static_cast<std::size_t>(feed_count)), PlanT, FeedSequence);
     population = ElozetesSim5(*model_, pigs, threads);
     out.warning = failure_message(population.failed_rows);
     return out;
+}
+
+std::string StochSession::fitted_plan_gone() const {
+    const int plan = store_.FeedSequence_itemindex;
+    if (plan >= 1 && plan <= store_.sequence_size) return {};
+    return "The pigs of " + store_.Animal_fname + " were fitted under a feed sequence plan that " +
+           std::string(feedsequenceplans_csv_name) + " no longer holds" +
+           (plan == 0 ? " as it was (it was deleted, or its diets were changed, in the plan editor)"
+                      : " (plan " + std::to_string(plan) + ", and the file holds " +
+                            std::to_string(store_.sequence_size) + ")") +
+           ": their growth cannot be simulated. Fit them again under a plan in the parameter estimation.";
+}
+
+std::string StochSession::follow_plan_change(const PlanChange& change) {
+    if (!built_ || FeedSequence < 1) return {};
+    const bool touched = change.touches(FeedSequence);
+    FeedSequence = change.plan_after(FeedSequence);
+    if (!touched) return {};
+    return plan_change_sentence(change) + ": the pigs were fitted under " +
+           (change.kind == PlanChange::Kind::deleted ? "it" : "its former diets") +
+           ", and the runs, curves and quantiles shown here are those of the plan as it was. Refresh shows the "
+           "pigs again once they have been fitted under a plan.";
 }
 
 std::array<std::string, 8> StochSession::grid_row(int r) const {

@@ -30,6 +30,7 @@
 #include "app/plan.h"
 #include "app/store.h"
 #include "feeds/feed_file.h"
+#include "feeds/plan_editing.h"
 #include "growthfit/growth_model.h"
 #include "stochastic/chart_points.h"
 #include "stochastic/fitted_pigs.h"
@@ -92,15 +93,30 @@ public:
     // Copies the fitted pigs (every pig included), clears the quantile bands,
     // and with at least 4 pigs sets up the model under the store's pig plan
     // and simulates every pig. Throws ModelError or ConversionError when the
-    // plan cannot be used (nothing is simulated then).
+    // plan cannot be used (nothing is simulated then; fitted_plan_gone() is
+    // the ModelError's text when the plan is not in the file).
     BuildOutcome DataInit();
 
     // "Refresh" rebuilds the table from the store only once at least
-    // min_pigs pigs of its current data set have been fitted. Before that
+    // min_pigs pigs of its current data set have been fitted under a plan
+    // of the plans file (fitted_plan_gone). Before that
     // (another data set chosen and none of its pigs fitted yet, or fewer
     // than min_pigs fitted pigs) the window keeps its table and shows this
     // text; empty when Refresh may go on (also before the first build).
     std::string refresh_refusal() const;
+
+    // The store's pigs were fitted under a plan the plans file no longer
+    // holds as it was (deleted, or its diets changed since, in the plan
+    // editor: the plan of the last fit is then 0): why nothing can be
+    // simulated for them; empty when their plan is one of the file.
+    std::string fitted_plan_gone() const;
+
+    // The plan editor wrote `change`: the plan of the table's runs follows
+    // it (PlanChange::plan_after). When it touched that plan, returns what
+    // the window says: its runs, curves and quantiles are those of the plan
+    // as it was, under which the pigs were fitted; empty otherwise. Nothing
+    // is simulated again.
+    std::string follow_plan_change(const PlanChange& change);
 
     // The plan of the fitting (the combo index: plan k is item k).
     int FeedSequence = 0;

@@ -86,12 +86,8 @@ void TModelPlay::initialise(bool refresh) {
         close();
         return;
     }
-    {
-        const QSignalBlocker block(ComboBoxFeedSequence);
-        ComboBoxFeedSequence->clear();
-        for (const auto& item : session_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
-        ComboBoxFeedSequence->setCurrentIndex(session_->FeedSequence());
-    }
+    planNote_.clear();
+    fillPlanList();
     LabelFileName->setText(qs(session_->Animal_fname()));
     fillGrid();
     Button1Click();  // empty charts until a pig runs
@@ -99,6 +95,26 @@ void TModelPlay::initialise(bool refresh) {
     if (session_->pig_count() > 0) ID_Grid->setRow(1);
     if (ID_Grid->Row() > 0 && !BiphaseMessage()) selection(ID_Grid->Row());
     SwitchMessage();
+}
+
+void TModelPlay::fillPlanList() {
+    const QSignalBlocker block(ComboBoxFeedSequence);
+    ComboBoxFeedSequence->clear();
+    for (const auto& item : session_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
+    ComboBoxFeedSequence->setCurrentIndex(session_->FeedSequence());
+}
+
+// The list follows the plans; a change of the plan in use shows at once,
+// with a note that says what became of it.
+void TModelPlay::plansChanged(const PlanChange& change, const PlanTable& plans, int size) {
+    if (!firstActivationDone() || !session_->initialised()) return;
+    std::string note;
+    safely([&] { note = session_->follow_plan_change(change, plans, size); });
+    fillPlanList();
+    if (note.empty()) return;
+    planNote_ = qs(note);
+    showSliders();
+    Button1Click();
 }
 
 void TModelPlay::fillGrid() {
@@ -132,6 +148,7 @@ void TModelPlay::SwitchMessage() {
 // feed, run and redraw.
 void TModelPlay::selection(int r) {
     if (r <= 0 || r > session_->pig_count()) return;
+    planNote_.clear();
     selectedRow_ = r;
     ID_Grid->setPaintedCell(1, r);
     safely([&] {
@@ -147,6 +164,7 @@ void TModelPlay::selection(int r) {
 // charts.
 void TModelPlay::ComboBoxFeedSequenceClick() {
     const int index = ComboBoxFeedSequence->currentIndex();
+    planNote_.clear();
     if (index == session_->FeedSequence() && (!session_->biphase() || !session_->switch_note().empty())) return;
     bool chosen = false;
     safely([&] {
@@ -172,6 +190,7 @@ void TModelPlay::ButtonRefreshClick() { initialise(true); }
 
 void TModelPlay::ButtonResetClick() {
     if (!session_->biphase()) return;
+    planNote_.clear();
     safely([&] {
         session_->reset();
         showSliders();
@@ -209,7 +228,8 @@ void TModelPlay::TrackBarChange(int k) {
 
 void TModelPlay::Button1Click() {
     ++redraws_;
-    const QString note = qs(session_->no_run_note());
+    QString note = qs(session_->no_run_note());
+    if (!planNote_.isEmpty()) note = note.isEmpty() ? planNote_ : planNote_ + "\n" + note;
     LabelNote->setText(note);
     LabelNote->setVisible(!note.isEmpty());
     const fa::FattyAcidCharts& ch = session_->charts();

@@ -11,6 +11,11 @@
 // change that code makes to the sliders happens with their signals
 // blocked, so each move of the user gives exactly one model run and one
 // redraw.
+//
+// A change of the plans in the plan editor reaches the window at once
+// (PlanUser): the list follows; a deleted plan in use leaves the prompt,
+// a changed one runs the pig under its new diets, and the note over the
+// charts says so until the next choice of plan or pig.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +26,7 @@
 
 #include "app/store.h"
 #include "fattyacid/fatty_acid_session.h"
+#include "feeds/plan_users.h"
 #include "ui/chart.h"
 #include "ui/string_grid.h"
 #include "ui/tool_window.h"
@@ -33,7 +39,7 @@ class QLineSeries;
 
 namespace kv::gui::fattyacid {
 
-class TModelPlay : public ToolWindow {
+class TModelPlay : public ToolWindow, public PlanUser {
     Q_OBJECT
 public:
     // owner: the main window; store: its shared data (data-set name, fitted
@@ -45,7 +51,8 @@ public:
     // ---- controls (named as in the window's design) ----
     QLabel* LabelFileName = nullptr;
     QComboBox* ComboBoxFeedSequence = nullptr;
-    // Over the charts, shown when they show no run: why not.
+    // Over the charts, shown when they show no run: why not; and what became
+    // of the plan in use when the plan editor deleted or changed it.
     QLabel* LabelNote = nullptr;
     ui::StringGrid* ID_Grid = nullptr;
     QPushButton* ButtonRefresh = nullptr;
@@ -72,6 +79,8 @@ public:
     // Redraws the six charts from the session.
     void Button1Click();
     void Savethesimulatedvalues1Click();
+    // The plan editor's changes (PlanUser).
+    void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
 
     // What the tests read back.
     const kv::fattyacid::FattyAcidSession& session() const { return *session_; }
@@ -86,6 +95,7 @@ private:
     QWidget* buildDietPanel();
     void initialise(bool refresh);
     void fillGrid();
+    void fillPlanList();
     void selection(int r);
     bool BiphaseMessage();
     // Says that no listed pig reaches the chosen plan's switch, if so.
@@ -98,6 +108,7 @@ private:
     QMenuBar* menu_ = nullptr;
     int selectedRow_ = 0;
     long redraws_ = 0;
+    QString planNote_;  // what the note says of a plan changed in the plan editor
 };
 
 }  // namespace kv::gui::fattyacid

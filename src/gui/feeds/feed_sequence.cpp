@@ -17,6 +17,8 @@
 
 #include "feeds/feed_editing.h"
 #include "feeds/plan_file.h"
+#include "feeds/plan_users.h"
+#include "growthfit/engine/fit_ini.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
@@ -296,6 +298,27 @@ bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
     }
 }
 
+bool TFeedSequence::planChangeWaits() {
+    for (PlanUser* u : planUsers(parentWidget()))
+        if (const QString why = u->planChangeWait(); !why.isEmpty()) {
+            warn(why);
+            return true;
+        }
+    return false;
+}
+
+void TFeedSequence::followPlanChange(const PlanChange& change) {
+    follow_plan_change(store_, change);
+    try {
+        fitting::follow_plan_change(folder_, change);
+    } catch (const Error& e) {
+        warn(QStringLiteral("The plans were saved, but the plans remembered for the data sets could not be "
+                            "updated:\r\n") +
+             qs(e.what()));
+    }
+    for (PlanUser* u : planUsers(parentWidget())) u->plansChanged(change, *PlanT, store_.sequence_size);
+}
+
 // ---------------------------------------------------------------------------
 // First activation, list and combo boxes
 
@@ -466,6 +489,7 @@ void TFeedSequence::EditValueChange() {
 
 bool TFeedSequence::BitBtnSaveClick() {
     if (readOnly() || !CompleteFeedSequence(currentForm())) return false;
+    if (planChangeWaits()) return false;
     // Work on a copy: the table changes only once the file is written.
     auto next = std::make_unique<PlanTable>(*PlanT);
     int size = store_.sequence_size;
@@ -490,8 +514,11 @@ bool TFeedSequence::BitBtnSaveClick() {
     }
     if (!savePlans(*next, size)) return false;
     const int changed = newPlan ? size : selectedSeq;
+    const bool dietsChanged = !newPlan && !same_diets((*PlanT)[changed], (*next)[changed]);
     PlanT = std::move(next);
     store_.sequence_size = size;
+    if (newPlan || dietsChanged)
+        followPlanChange({newPlan ? PlanChange::Kind::added : PlanChange::Kind::changed, changed, (*PlanT)[changed][2]});
     if (newPlan) {
         addListRow(changed);
         GroupBoxList->setTitle(QStringLiteral(" Available feed sequence plans "));
@@ -513,15 +540,19 @@ void TFeedSequence::BitBtnCancelClick() {
         warn(qs(plan_read_only_message));
         return;
     }
+    if (planChangeWaits()) return;
     if (MyMessageDlg(qs(plan_delete_question), mtWarning, {mbYes, mbNo}, {QStringLiteral("Yes"), QStringLiteral("No")},
                      QString(), this) != mrYes)
         return;
     auto next = std::make_unique<PlanTable>(*PlanT);
     int size = store_.sequence_size;
     const int k = selectedSeq;
+    const std::string name = (*PlanT)[k][2];
     if (delete_plan(*next, size, k) != PlanEdit::done) return;
     if (!savePlans(*next, size)) return;
-    forget_deleted_plan(store_, k);
+    PlanT = std::move(next);
+    store_.sequence_size = size;
+    followPlanChange({PlanChange::Kind::deleted, k, name});
     pending_ = false;
     // The plan that took the deleted one's place (or, after the last, the
     // one before it) is selected and shown.

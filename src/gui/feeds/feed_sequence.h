@@ -4,7 +4,9 @@
 // two switch conditions), and New, Save (add or modify) and Delete. Plans
 // 1 to 6 are read-only. Every save and delete rewrites the file at once.
 // All plans are read-only while the plans file or feed.csv did not read
-// whole.
+// whole. Every window that holds plans hears of each change written
+// (feeds/plan_users.h), and a change waits while one of them runs under the
+// plans.
 // The rules live in feeds/plan_editing.h; this window binds the controls
 // to them.
 #include <QWidget>
@@ -116,6 +118,13 @@ private:
     void setPlanControlsEnabled(bool on);
     // Writes the plans; on failure tells the user and returns false.
     bool savePlans(const PlanTable& plans, int size);
+    // A window runs under the plans (PlanUser::planChangeWait): says why the
+    // plans wait and returns true.
+    bool planChangeWaits();
+    // After the plans file was written: the store's fits and the plans
+    // remembered in vdemo.ini follow the change, and every window that
+    // holds plans is told.
+    void followPlanChange(const PlanChange& change);
     std::filesystem::path plansFile() const;
     // The plans file did not read whole, or the feed table did not: the
     // plans are only shown.

@@ -162,10 +162,7 @@ void FittingWindow::FormActivate() {
         if (const std::optional<int> fitted = eng_->plan_of_fits()) {
             idx = *fitted > 0 && *fitted <= store_.sequence_size ? *fitted : -1;
             if (idx < 0) {
-                LabelEstimAll->setText(QString("The fits in the table were made under %1: choose a plan to go on "
-                                               "(you are asked before they are cleared).")
-                                           .arg(*fitted == -1 ? "different feed sequence plans"
-                                                              : "a feed sequence plan that the list no longer holds"));
+                LabelEstimAll->setText(fitsWithoutPlanNote());
                 LabelEstimAll->setVisible(true);
             }
         }
@@ -203,13 +200,26 @@ void FittingWindow::setInputLocked(bool locked) {
 // told once in a box.
 void FittingWindow::showListingNotes() {
     listingNote_ = qs(fitting::listing_note(eng_->listing));
-    LabelEstimAll->setText(listingNote_);
-    LabelEstimAll->setToolTip(listingNote_);
-    LabelEstimAll->setVisible(!listingNote_.isEmpty());
+    setStatusLine(listingNote_);
     const std::vector<std::string> notices = fitting::listing_notices(eng_->listing, Animal_fname_);
     if (onNotices && !notices.empty()) onNotices(notices);
     const std::string cut = fitting::listing_cut_message(eng_->listing, Animal_fname_);
     if (!cut.empty()) report(qs(cut));
+}
+
+QString FittingWindow::fitsWithoutPlanNote() const {
+    const std::optional<int> fitted = eng_->plan_of_fits();
+    if (!fitted || (*fitted > 0 && *fitted <= store_.sequence_size)) return {};
+    return QString("The fits in the table were made under %1: choose a plan to go on (you are asked before they are "
+                   "cleared).")
+        .arg(*fitted == -1 ? "different feed sequence plans"
+                           : "a feed sequence plan that the list no longer holds (deleted, or its diets changed since)");
+}
+
+void FittingWindow::setStatusLine(const QString& text) {
+    LabelEstimAll->setText(text);
+    LabelEstimAll->setToolTip(text);
+    LabelEstimAll->setVisible(!text.isEmpty());
 }
 
 void FittingWindow::applyGridFromState() {
@@ -260,10 +270,13 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         }
         eng_->clear_fits_of_other_plans(idx);
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
-        LabelEstimAll->setText(listingNote_);
-        LabelEstimAll->setToolTip(listingNote_);
-        LabelEstimAll->setVisible(!listingNote_.isEmpty());
+        setStatusLine(listingNote_);
+    } else if (!planNote_.isEmpty() && LabelEstimAll->text() == planNote_) {
+        // A plan is chosen: what was said of the plan before is done with.
+        setStatusLine(listingNote_);
     }
+    planNote_.clear();
+    notePlan_ = 0;
     enableForm(true);
     safely([&] {
         pushEdits();
@@ -278,6 +291,51 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         pullSliders();
         eng_->SaveToIniFeedSq();
     });
+}
+
+QString FittingWindow::planChangeWait() const {
+    if (!running_) return {};
+    return QString("The %1 is fitting every animal (\"Estimate all\") under the feed sequence plan %2: change the "
+                   "plans when it has ended, or cancel it there.")
+        .arg(sp_.windowName, qs(eng_->plan_name(eng_->FeedSequence)));
+}
+
+// The plans as the editor wrote them: the list follows, and so do the fits
+// in the table and the plan in use (FitEngine::follow_plan_change). Nothing
+// stands on screen under a plan that is gone: without a plan the form waits
+// for one, and the chart and the residual boxes show no simulation; a plan
+// whose diets changed simulates the animal shown under them.
+void FittingWindow::plansChanged(const PlanChange& change, const PlanTable& plans, int size) {
+    if (!firstActivationDone() || running_) return;  // the plans are read at the first activation; a run waits
+    std::string note;
+    safely([&] { note = eng_->follow_plan_change(change, plans, size); });
+    ComboBoxFeedSequence->clear();
+    for (const auto& item : eng_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
+    showPlanInUse();
+    if (note.empty()) {
+        // A note that names a plan the window let go of follows that plan:
+        // deleted now, it no longer invites to choose it again.
+        if (notePlan_ <= 0 || LabelEstimAll->text() != planNote_) return;
+        if (!change.touches(notePlan_) || change.kind != PlanChange::Kind::deleted) {
+            notePlan_ = change.plan_after(notePlan_);
+            return;
+        }
+        notePlan_ = 0;
+        planNote_ = qs(plan_change_sentence(change)) + ". " + fitsWithoutPlanNote();
+        setStatusLine(planNote_);
+        return;
+    }
+    planNote_ = qs(note);
+    notePlan_ = change.kind == PlanChange::Kind::changed && eng_->FeedSequence == 0 ? change.plan : 0;
+    setStatusLine(planNote_);
+    if (eng_->FeedSequence == 0) {
+        enableForm(false);
+        simShown_ = false;
+        clearResidualEdits();
+        AbraClick();
+    } else {
+        safely([&] { showSliderSimulation(); });
+    }
 }
 
 void FittingWindow::showPlanInUse() {

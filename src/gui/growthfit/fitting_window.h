@@ -13,6 +13,13 @@
 // progress bar counts them, Cancel stops the run, and nothing else accepts
 // input meanwhile; closing the window cancels the run and the window goes
 // away when the workers have stopped.
+//
+// A change of the plans in the plan editor reaches the window at once
+// (PlanUser): the list follows, the fits in the table follow their plans
+// (FitEngine::follow_plan_change), a plan deleted, or changed under fits
+// of the table, leaves the window without a plan until one is chosen, and
+// a plan changed without such fits is simulated under its new diets; the
+// status line says what happened. While "Estimate all" runs the plans wait.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +34,7 @@
 #include <vector>
 
 #include "app/store.h"
+#include "feeds/plan_users.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/fit_species.h"
 #include "ui/chart.h"
@@ -47,7 +55,7 @@ class FitSession;
 
 namespace kv::gui::growthfit {
 
-class FittingWindow : public ToolWindow {
+class FittingWindow : public ToolWindow, public PlanUser {
     Q_OBJECT
 public:
     // owner: the main window; store: its shared data (data-set name, fitted
@@ -116,6 +124,10 @@ public:
     void Savethesimulatedvalues1Click();
     void BitBtn1Click();
 
+    // The plan editor's changes (PlanUser).
+    QString planChangeWait() const override;
+    void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
+
     // What the tests read back.
     int selectedRow() const { return selectedRow_; }
     bool simulationShown() const { return simShown_; }
@@ -141,6 +153,12 @@ private:
     void applyGridFromState();
     void fitGridWidth();
     void showListingNotes();
+    // The status line under the grid, with its text as tooltip.
+    void setStatusLine(const QString& text);
+    // Fits in the table made under a plan the list does not hold (or under
+    // several plans): what the status line says while no plan is chosen;
+    // empty when there are none.
+    QString fitsWithoutPlanNote() const;
     bool limitTextsRead(int k, char kind);
     void showGridRow(int r);
     void selectAnimal(int r);
@@ -178,6 +196,8 @@ private:
     bool closePending_ = false;
     double lastRunSeconds_ = 0;
     QString listingNote_;  // what the listing left out, for the status line
+    QString planNote_;     // what the status line says of a plan changed in the plan editor
+    int notePlan_ = 0;     // the plan that note names as still in the list, 0 none
     std::map<const QLineEdit*, QString> reportedBadText_;  // limit texts already named as not numbers
 
     static constexpr int kLastGridColumnWidth = 72;

@@ -142,6 +142,8 @@ bool TStoch::activate() {
 
 bool TStoch::DataInit() {
     const ks::BuildOutcome b = session_->DataInit();
+    LabelPlanNote->clear();
+    LabelPlanNote->hide();
     LabelFileName->setText(qs(session_->Animal_fname()));
     const int plan = session_->FeedSequence;
     ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan < ComboBoxFeedSequence->count() ? plan : -1);
@@ -182,6 +184,16 @@ bool TStoch::DataInit() {
     }
     PageControl1Change();
     return true;
+}
+
+// The window simulates nothing after its build: a change of the plan its
+// pigs were fitted under is only told, and its runs stay what they are.
+void TStoch::plansChanged(const PlanChange& change, const PlanTable&, int) {
+    if (!firstActivationDone()) return;
+    const std::string note = session_->follow_plan_change(change);
+    if (note.empty()) return;
+    LabelPlanNote->setText(qs(note));
+    LabelPlanNote->show();
 }
 
 void TStoch::fillGrid() {

@@ -10,6 +10,11 @@
 // (kv::stochastic::StochSession), which holds the table, the population run
 // and the bands. Its radio groups tell only of the user's choices; where the
 // window sets one from code it calls the redraw itself.
+//
+// The plan editor tells the window of each change of the plans (PlanUser):
+// when it deletes or changes the plan the pigs were fitted under, a line
+// under the plan says that what the window shows are the runs of the plan
+// as it was, and Refresh waits until the pigs are fitted again.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "app/store.h"
+#include "feeds/plan_users.h"
 #include "stochastic/stoch_session.h"
 #include "ui/chart.h"
 #include "ui/radio_group.h"
@@ -35,7 +41,7 @@ class QXYSeries;
 
 namespace kv::gui::stochastic {
 
-class TStoch : public ToolWindow {
+class TStoch : public ToolWindow, public PlanUser {
     Q_OBJECT
 public:
     // owner: the main window; store: its shared data (fitted pigs, data set,
@@ -48,6 +54,9 @@ public:
     QLabel* LabelFileName = nullptr;
     QWidget* Panel2 = nullptr;
     QComboBox* ComboBoxFeedSequence = nullptr;
+    // Under the plan: what became of it in the plan editor, when that
+    // touched the plan of the pigs shown.
+    QLabel* LabelPlanNote = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabSheetData = nullptr, *TabSheetScatter = nullptr, *TabSheetSampleSim = nullptr,
             *TabSheetResample = nullptr;
@@ -98,6 +107,8 @@ public:
     void RadioGroup2Click();
     void QuantilisAbra2();
     void BitBtnSaveClick();
+    // The plan editor's changes (PlanUser).
+    void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
 
     // What the tests read back.
     const kv::stochastic::StochSession& session() const { return *session_; }

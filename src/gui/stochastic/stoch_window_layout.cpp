@@ -65,6 +65,12 @@ void TStoch::buildControls() {
     top->addWidget(Panel2);
     top->addStretch(1);
     outer->addLayout(top);
+    LabelPlanNote = new QLabel(this);
+    LabelPlanNote->setObjectName("LabelPlanNote");
+    LabelPlanNote->setWordWrap(true);
+    LabelPlanNote->setStyleSheet("color: #a00000");
+    LabelPlanNote->hide();
+    outer->addWidget(LabelPlanNote);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");

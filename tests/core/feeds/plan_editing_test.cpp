@@ -208,23 +208,53 @@ TEST(PlanTableEdits, DeletingPlanEightOfTenMovesTheLaterPlansUp) {
     EXPECT_EQ(b.size, 9);
 }
 
-TEST(PlanTableEdits, RememberedPlanIndexesFollowADelete) {
-    kv::Store s;
+// The store's fits and the last fit's plan of each species after a change:
+// a delete moves the later plans up one place; a fit made under the plan
+// deleted or changed stands under no plan (0); an addition moves nothing.
+TEST(PlanTableEdits, RememberedPlanIndexesFollowAChange) {
+    using Kind = kv::PlanChange::Kind;
     const int before[] = {0, 3, 7, 8, 9, 10};
-    const int after[] = {0, 3, 7, 0, 8, 9};
-    for (int i = 0; i < 6; ++i) {
-        s.ParT[i + 1][7] = before[i];
-        s.ParT_Broiler[i + 1][7] = before[i];
+    struct Case {
+        kv::PlanChange change;
+        int after[6];
+        int pig, broiler;  // the last fits' plans after the change, from 9 and 8
+    };
+    const Case cases[] = {
+        {{Kind::deleted, 8, "P8"}, {0, 3, 7, 0, 8, 9}, 8, 0},
+        {{Kind::changed, 8, "P8"}, {0, 3, 7, 0, 9, 10}, 9, 0},
+        {{Kind::added, 11, "P11"}, {0, 3, 7, 8, 9, 10}, 9, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.change.kind));
+        kv::Store s;
+        for (int i = 0; i < 6; ++i) {
+            s.ParT[i + 1][7] = before[i];
+            s.ParT_Broiler[i + 1][7] = before[i];
+        }
+        s.FeedSequence_itemindex = 9;
+        s.FeedSequence_itemindex_Broiler = 8;
+        kv::follow_plan_change(s, c.change);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(s.ParT[i + 1][7], c.after[i]) << before[i];
+            EXPECT_EQ(s.ParT_Broiler[i + 1][7], c.after[i]) << before[i];
+        }
+        EXPECT_EQ(s.FeedSequence_itemindex, c.pig);
+        EXPECT_EQ(s.FeedSequence_itemindex_Broiler, c.broiler);
     }
-    s.FeedSequence_itemindex = 9;
-    s.FeedSequence_itemindex_Broiler = 8;
-    kv::forget_deleted_plan(s, 8);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(s.ParT[i + 1][7], after[i]) << before[i];
-        EXPECT_EQ(s.ParT_Broiler[i + 1][7], after[i]) << before[i];
+}
+
+// Only the diets, the switch conditions and the switch values make two plans
+// feed differently.
+TEST(PlanTableEdits, PlansFeedAlikeByTheirDietsAndSwitches) {
+    kv::PlanRow a;
+    const char* fields[] = {"7", "P7", "1", "2", "2", "60", "kg", "F1", "F2", "body weight", "", "", "", "", "0", "0"};
+    for (int f = 1; f <= 16; ++f) a[f] = fields[f - 1];
+    for (int f = 1; f <= 16; ++f) {
+        kv::PlanRow b = a;
+        b[f] += "9";
+        const bool feeds = f == 3 || f == 4 || f == 5 || f == 6 || f == 13 || f == 15 || f == 16;
+        EXPECT_EQ(kv::same_diets(a, b), !feeds) << "field " << f;
     }
-    EXPECT_EQ(s.FeedSequence_itemindex, 8);
-    EXPECT_EQ(s.FeedSequence_itemindex_Broiler, 0);
 }
 
 TEST(PlanForms, DietsFollowADeletedFeed) {

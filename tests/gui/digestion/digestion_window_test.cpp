@@ -36,6 +36,7 @@
 #include "digestion/digestion_window.h"
 #include "digestion/output_picker.h"
 #include "digestion/project_file.h"
+#include "gui/ui/legend_entries.h"
 #include "ui/chart.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
@@ -91,17 +92,7 @@ QStringList legend(TDigest* w, int k) {
 // left within a row).
 QStringList legendOnScreen(ui::Chart* c) {
     QApplication::processEvents();
-    QList<QGraphicsTextItem*> texts;
-    std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
-        for (QGraphicsItem* child : it->childItems()) {
-            if (!child->isVisible()) continue;
-            if (auto* t = dynamic_cast<QGraphicsTextItem*>(child))
-                texts << t;
-            else
-                walk(child);
-        }
-    };
-    walk(c->chart()->legend());
+    QList<QGraphicsTextItem*> texts = ui::test::legendTextItems(c);
     std::sort(texts.begin(), texts.end(), [](QGraphicsTextItem* a, QGraphicsTextItem* b) {
         const QPointF p = a->scenePos(), q = b->scenePos();
         return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();

@@ -10,13 +10,8 @@
 
 namespace kv::gui::ui::test {
 
-// What is wrong with the legend of c, entry by entry: an entry whose text is
-// not shown whole (cut short with "..."), or whose text runs past the
-// legend's frame or out of the chart. Empty when every entry reads in full.
-inline std::vector<std::string> cutLegendEntries(Chart* c) {
-    std::vector<std::string> faults;
-    QLegend* l = c->chart()->legend();
-    if (!l->isVisible()) return faults;
+// The texts of the legend of c as drawn: the visible text of each entry.
+inline QList<QGraphicsTextItem*> legendTextItems(Chart* c) {
     QList<QGraphicsTextItem*> texts;
     std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* it) {
         for (QGraphicsItem* child : it->childItems()) {
@@ -27,7 +22,18 @@ inline std::vector<std::string> cutLegendEntries(Chart* c) {
                 walk(child);
         }
     };
-    walk(l);
+    walk(c->chart()->legend());
+    return texts;
+}
+
+// What is wrong with the legend of c, entry by entry: an entry whose text is
+// not shown whole (cut short with "..."), or whose text runs past the
+// legend's frame or out of the chart. Empty when every entry reads in full.
+inline std::vector<std::string> cutLegendEntries(Chart* c) {
+    std::vector<std::string> faults;
+    QLegend* l = c->chart()->legend();
+    if (!l->isVisible()) return faults;
+    const QList<QGraphicsTextItem*> texts = legendTextItems(c);
     const QRectF frame = l->sceneBoundingRect().adjusted(-1, -1, 1, 1);
     const QRectF view = c->mapToScene(c->viewport()->rect()).boundingRect().adjusted(-1, -1, 1, 1);
     for (QAbstractSeries* s : c->allSeries()) {

@@ -311,6 +311,37 @@ void FitEngine::clear_fits_of_other_plans(int plan) {
     if (ID_Grid.fitted_count() == 0) s.estimation_NO = 0;
 }
 
+std::string FitEngine::follow_plan_change(const PlanChange& change, const PlanTable& plans, int size) {
+    PlanT = plans;
+    store_.sequence_size = size;
+    int under = 0;  // the fits of the table made under the plan in use
+    for (int r = 1; r < ID_Grid.RowCount(); ++r) {
+        const int p = ID_Grid.fitted(r) ? fit_plan(r) : -1;
+        if (p < 0) continue;
+        if (p == FeedSequence && change.touches(p)) ++under;
+        ID_Grid.matrix(r, 7) = change.fit_plan_after(p);
+    }
+    if (!change.touches(FeedSequence)) {
+        FeedSequence = change.plan_after(FeedSequence);
+        return {};
+    }
+    const std::string said = plan_change_sentence(change);
+    const std::string fits = under == 1 ? "the fit of 1 animal in the table was"
+                                        : "the fits of " + std::to_string(under) + " animals in the table were";
+    if (change.kind == PlanChange::Kind::deleted) {
+        FeedSequence = 0;
+        return said + ": nothing is fitted or simulated under it any more. " +
+               (under > 0 ? "T" + fits.substr(1) + " made under it: choose a plan to go on (you are asked before " +
+                                (under == 1 ? "it is" : "they are") + " cleared)."
+                          : std::string("Choose a plan to go on."));
+    }
+    if (under == 0) return said + ": the window now simulates and fits under its new diets.";
+    FeedSequence = 0;
+    return said + ": " + fits + " made under its former diets. Choose a plan to go on (choosing \"" + change.name +
+           "\" again fits under its new diets; you are asked before the former " + (under == 1 ? "fit is" : "fits are") +
+           " cleared).";
+}
+
 // ---- Estimation ------------------------------------------------------------------
 
 std::string too_few_records_message(int data_length) {

@@ -192,6 +192,14 @@ public:
     // row of fit results, store row. With no fitted row left the species has
     // no accepted fit any more (estimation_NO 0).
     void clear_fits_of_other_plans(int plan);
+    // The plan editor wrote `plans` (`size` of them) after `change`: the
+    // engine takes them (PlanT, the plan list); the fits of the table follow
+    // PlanChange::fit_plan_after (a fit made under a plan deleted or changed
+    // since stands under no plan, like a fit of another plan); the plan in
+    // use keeps its place, and no plan is in use any more when it was
+    // deleted, or changed while the table holds fits made under it. Returns
+    // what the window says of it; empty when the plan in use was not touched.
+    std::string follow_plan_change(const PlanChange& change, const PlanTable& plans, int size);
 
     // ---- Estimation ---------------------------------------------------------
     bool enough_records() const { return records.data_length >= min_records_for_estimation; }

@@ -1,5 +1,7 @@
 #include "growthfit/engine/fit_ini.h"
 
+#include <limits>
+
 #include "app/errors.h"
 #include "growthfit/engine/ini_file.h"
 
@@ -75,6 +77,37 @@ void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const
     IniFile ini = IniFile::load(ini_path(folder));
     ini.write_integer(ini_section, plan_key(species, data_set_name), plan_index);
     ini.save(ini_path(folder));
+}
+
+namespace {
+
+bool starts_with_name(std::string_view key, std::string_view prefix) {
+    if (key.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(key[i]) != lower(prefix[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void follow_plan_change(const std::filesystem::path& folder, const PlanChange& change) {
+    if (change.kind != PlanChange::Kind::deleted) return;
+    IniFile ini = IniFile::load(ini_path(folder));
+    bool moved = false;
+    for (const std::string& key : ini.keys(ini_section)) {
+        if (!starts_with_name(key, plan_key(Species::pig, "")) &&
+            !starts_with_name(key, plan_key(Species::broiler, "")) && !starts_with_name(key, biphase_key_prefix))
+            continue;
+        // A sentinel no whole number in the file can give: the default of an unreadable value.
+        constexpr int unreadable = std::numeric_limits<int>::min();
+        const int index = ini.read_integer(ini_section, key, unreadable);
+        if (index == unreadable || change.plan_after(index) == index) continue;
+        ini.write_integer(ini_section, key, change.plan_after(index));
+        moved = true;
+    }
+    if (moved) ini.save(ini_path(folder));
 }
 
 }  // namespace kv::fitting

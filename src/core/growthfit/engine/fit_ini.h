@@ -4,12 +4,14 @@
 // limit of the five parameters) and, per data set, the index of the feed
 // sequence plan chosen last. Pig keys are "EditIPrecocity.Text" ...,
 // broiler keys carry "BR" in front; plan keys are "AnimalFile<data set>"
-// (pig) and "BroilerFile<data set>" (broiler). Missing keys give the
+// (pig) and "BroilerFile<data set>" (broiler); the fatty-acid window keeps
+// its plan per data set under "BiPhase<data set>". Missing keys give the
 // defaults below; every call reads or rewrites the file at once.
 #include <filesystem>
 #include <string>
 
 #include "app/one_based.h"
+#include "feeds/plan_editing.h"
 #include "growthfit/engine/species.h"
 
 namespace kv::fitting {
@@ -39,6 +41,8 @@ const char* parameter_key_name(int k);  // 1..5: "Precocity", "meanPD", "FI50", 
 std::string parameter_key(char kind, int k, Species species);
 // "AnimalFile" / "BroilerFile" followed by the data-set name.
 std::string plan_key(Species species, const std::string& data_set_name);
+// The fatty-acid window's key: this followed by the data-set name.
+inline constexpr const char* biphase_key_prefix = "BiPhase";
 
 ParameterTexts default_parameter_texts(Species species);
 // Default plan index: 3 for pigs, 6 for broilers.
@@ -57,5 +61,14 @@ void SaveToIni(const std::filesystem::path& folder, Species species, const Param
 int LoadFromIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name);
 void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
                      int plan_index);
+
+// After the plan editor deleted a plan: every plan index remembered per
+// data set (the keys of both fitting windows and of the fatty-acid window,
+// for every data set) follows PlanChange::plan_after, so it names the plan
+// it named before at its new place, or 0 (no plan: the window asks for
+// one) for the deleted plan. A change or an addition moves no plan, and a
+// value that is no whole number is left as it is. Nothing is written when
+// nothing moves; FileError naming the file when it cannot be written.
+void follow_plan_change(const std::filesystem::path& folder, const PlanChange& change);
 
 }  // namespace kv::fitting

@@ -159,6 +159,24 @@ int IniFile::read_integer(std::string_view section, std::string_view key, int de
     return result;
 }
 
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    const int header = find_section(section);
+    if (header < 0) return out;
+    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
+        const std::string_view line = lines_[i];
+        if (header_name(line)) break;
+        if (trim(line).empty() || is_comment(line)) continue;
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string key = unescape(trim(line.substr(0, eq)));
+        bool seen = false;
+        for (const std::string& k : out) seen = seen || same_name(k, key);
+        if (!seen) out.push_back(std::move(key));
+    }
+    return out;
+}
+
 void IniFile::write_string(std::string_view section, std::string_view key, std::string_view value) {
     int header = find_section(section);
     if (header < 0) {

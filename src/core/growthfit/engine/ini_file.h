@@ -41,6 +41,10 @@ public:
     // A decimal integer (optional sign, blanks around it); anything else,
     // or a missing key, gives default_value.
     int read_integer(std::string_view section, std::string_view key, int default_value) const;
+    // The names of the keys of the first section of that name, as read
+    // (unescaped, without the blanks around them), in file order; a key
+    // written twice is named once.
+    std::vector<std::string> keys(std::string_view section) const;
 
     // Replaces the value of an existing key (keeping the key's spelling and
     // place), else appends the key after the last entry of the section,

@@ -18,9 +18,9 @@
 #include "broilermodel/chick_window.h"
 #include "digestion/digestion_window.h"
 #include "fattyacid/model_play.h"
-#include "fitted_session.h"
 #include "growthfit/fitting_window.h"
 #include "gui/ui/legend_entries.h"
+#include "laptop_fixture.h"
 #include "perturbation/perturb_window.h"
 #include "pigmodel/temp_pig.h"
 #include "stochastic/stoch_window.h"
@@ -32,13 +32,7 @@ namespace kv::gui {
 namespace {
 
 using Session = laptop::FittedSession;
-
-void settle() {
-    for (int k = 0; k < 4; ++k) {
-        QApplication::processEvents();
-        QTest::qWait(5);
-    }
-}
+using laptop::settle;
 
 void expectWholeLegends(QWidget* w, const std::string& view) {
     settle();
@@ -55,10 +49,7 @@ void expectWholeLegends(QWidget* w, const std::string& view) {
     if (!dir.isEmpty() && checked > 0) w->grab().save(dir + "/legend_" + QString::fromStdString(view) + ".png");
 }
 
-struct View {
-    const char* name;
-    std::function<void(QWidget*)> show;  // brings the view up in the window
-};
+using laptop::View;
 
 struct Case {
     const char* name;
@@ -174,23 +165,8 @@ TEST(LaptopScreen, EveryLegendEntryReadsInFull) {
         w->show();
         settle();
         ASSERT_TRUE(w) << c.name << " closed itself";
-        std::vector<View> views{{"", [](QWidget*) {}}};
-        views.insert(views.end(), c.views.begin(), c.views.end());
-        for (const View& v : views) {
-            v.show(w);
-            const std::string view = *v.name ? std::string(c.name) + "_" + v.name : std::string(c.name);
-            expectWholeLegends(w, view);
-            for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
-                if (!tabs->isVisibleTo(w)) continue;
-                const int shown = tabs->currentIndex();
-                for (int page = tabs->count() - 1; page >= 0; --page) {
-                    if (page == shown || page >= tabs->count() || !tabs->isTabVisible(page)) continue;
-                    tabs->setCurrentIndex(page);
-                    expectWholeLegends(w, view + "_" + tabs->objectName().toStdString() + "_" + std::to_string(page));
-                }
-                tabs->setCurrentIndex(shown);
-            }
-        }
+        laptop::lookAtEveryView(w, c.name, c.views,
+                                [&](const std::string&, const std::string& look) { expectWholeLegends(w, look); });
         boxes.answer(QString("Discard"));  // a digestion project changed by the views
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

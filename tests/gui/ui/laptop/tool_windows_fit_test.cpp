@@ -31,11 +31,11 @@
 #include "digestion/diagram_window.h"
 #include "digestion/digestion_window.h"
 #include "digestion/output_picker.h"
-#include "fitted_session.h"
 #include "fattyacid/model_play.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
 #include "growthfit/fitting_window.h"
+#include "laptop_fixture.h"
 #include "perturbation/perturb_window.h"
 #include "pigmodel/temp_pig.h"
 #include "stochastic/stoch_window.h"
@@ -53,13 +53,7 @@ namespace {
 constexpr QMargins kFrame(8, 32, 8, 8);
 
 using Session = laptop::FittedSession;
-
-void settle() {
-    for (int k = 0; k < 4; ++k) {
-        QApplication::processEvents();
-        QTest::qWait(5);
-    }
-}
+using laptop::settle;
 
 bool isControl(const QWidget* c) {
     if (qobject_cast<const QScrollBar*>(c)) return false;  // part of its view
@@ -121,10 +115,7 @@ void expectFitsTheLaptop(QWidget* w, const std::string& view) {
     if (!dir.isEmpty()) w->grab().save(dir + "/laptop_" + QString::fromStdString(view) + ".png");
 }
 
-struct View {
-    const char* name;
-    std::function<void(QWidget*)> show;  // brings the view up in the window
-};
+using laptop::View;
 
 struct Case {
     const char* name;
@@ -193,28 +184,13 @@ TEST(LaptopScreen, EveryWindowFitsAndEveryControlCanBeReached) {
         w->show();
         settle();
         ASSERT_TRUE(w) << c.name << " closed itself";
-        std::vector<View> views{{"", [](QWidget*) {}}};
-        views.insert(views.end(), c.views.begin(), c.views.end());
-        for (const View& v : views) {
-            v.show(w);
-            const std::string view = *v.name ? std::string(c.name) + "_" + v.name : std::string(c.name);
-            expectFitsTheLaptop(w, view);
-            if (c.laidOutToFit) {
+        laptop::lookAtEveryView(w, c.name, c.views, [&](const std::string& view, const std::string& look) {
+            expectFitsTheLaptop(w, look);
+            if (c.laidOutToFit && look == view) {
                 auto* tw = qobject_cast<ToolWindow*>(w.data());
                 EXPECT_TRUE(tw && !tw->contentScrollArea()) << view << " scrolls";
             }
-            // Every tab that the view offers, the last first: going back to
-            // an earlier step may close the later ones.
-            for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
-                if (!tabs->isVisibleTo(w)) continue;
-                const int shown = tabs->currentIndex();
-                for (int page = tabs->count() - 1; page >= 0; --page) {
-                    if (page == shown || page >= tabs->count() || !tabs->isTabVisible(page)) continue;
-                    tabs->setCurrentIndex(page);
-                    expectFitsTheLaptop(w, view + "_" + tabs->objectName().toStdString() + "_" + std::to_string(page));
-                }
-            }
-        }
+        });
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(boxes.shown().empty()) << c.name << ": " << boxes.shown().front().text.toStdString();
