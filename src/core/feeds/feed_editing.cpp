@@ -281,6 +281,18 @@ std::string feed_used_message(const PlanTable& plans, const std::vector<int>& us
            std::string(users.size() > 1 ? "s " : " ") + list + " and can't be deleted.";
 }
 
+int FeedChange::feed_after(int index) const {
+    if (kind != Kind::deleted) return index;
+    return index == feed ? 0 : index > feed ? index - 1 : index;
+}
+
+std::string feed_change_sentence(const FeedChange& change) {
+    const char* what = change.kind == FeedChange::Kind::deleted   ? "deleted"
+                       : change.kind == FeedChange::Kind::changed ? "changed"
+                                                                  : "added";
+    return "The feed \"" + change.name + "\" was " + what + " in the feed editor";
+}
+
 void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k) {
     for (int i = 1; i <= sequence_size; ++i)
         for (int field : {3, 4, 15}) {

@@ -163,6 +163,28 @@ std::string feed_used_message(const PlanTable& plans, const std::vector<int>& us
 // above k moves down by one, so each plan keeps its diets.
 void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k);
 
+// A change the feed editor wrote to feed.csv, for the windows that hold a
+// feed table or plans that name feeds by their number. Feeds are numbered
+// by their place: a delete moves every later feed down one place, and the
+// plans file is rewritten with the plan feed numbers that follow
+// (renumber_plan_feeds), so after a delete both files changed.
+struct FeedChange {
+    enum class Kind { changed, added, deleted };
+    Kind kind = Kind::changed;
+    int feed = 0;      // the feed changed, added or deleted (for a delete, its place before)
+    std::string name;  // its name (after the change; for a delete, as it was)
+
+    // Feed `index` before the change is feed feed_after(index) after it: the
+    // same feed at its place now, 0 for the deleted feed.
+    int feed_after(int index) const;
+    // Whether the plans file was rewritten with it (a delete).
+    bool renumbers_plans() const { return kind == Kind::deleted; }
+};
+
+// "The feed "Alpha" was deleted in the feed editor" (or "was changed",
+// "was added"), the start of what a window says about a feed change.
+std::string feed_change_sentence(const FeedChange& change);
+
 // The files of the feed library in a working folder. feed.csv is written
 // with "." as its decimal separator whatever the regional settings, as the
 // built-in table has it, so that a saved file holds one separator; it reads

@@ -18,7 +18,9 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/data_sets.h"
 #include "app/plan.h"
+#include "feeds/feed_editing.h"
 #include "feeds/plan_editing.h"
 
 namespace kv::gui {
@@ -35,13 +37,44 @@ public:
     virtual void plansChanged(const PlanChange& change, const PlanTable& plans, int size) = 0;
 };
 
-// The tool windows of `owner` that hold plans.
-inline std::vector<PlanUser*> planUsers(QWidget* owner) {
-    std::vector<PlanUser*> users;
+// A window that holds a feed table of its own, or diets taken from one,
+// derives from FeedUser: the feed editor tells it of every change it writes
+// to feed.csv (a value, a new feed, a delete that renumbers the plans'
+// feeds), at once, so that nothing goes on with a table no longer in use.
+class FeedUser {
+public:
+    virtual ~FeedUser() = default;
+    // Why the feeds may not change now (a run that reads them is going on);
+    // empty when they may. The editor then changes nothing and shows this.
+    virtual QString feedChangeWait() const { return {}; }
+    // The editor wrote feed.csv (and, for a delete, the plans file with the
+    // feed numbers that follow) after `change`; the store's feed table
+    // already holds the feeds as written.
+    virtual void feedsChanged(const FeedChange& change) = 0;
+};
+
+// A window that shows or uses the fitted animals of a species derives from
+// FitUser: it hears when those fits are cleared (by a plan change in an
+// estimation window, by Clear, by a new data set), at once.
+class FitUser {
+public:
+    virtual ~FitUser() = default;
+    // The fits of `species` in the store were cleared; `why` says by what,
+    // in words a window can show.
+    virtual void fitsCleared(Species species, const QString& why) = 0;
+};
+
+// The tool windows of `owner` that are a T (PlanUser, FeedUser, FitUser).
+template <class T>
+std::vector<T*> toolWindowsOf(QWidget* owner) {
+    std::vector<T*> users;
     if (!owner) return users;
     for (QWidget* w : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (auto* u = dynamic_cast<PlanUser*>(w)) users.push_back(u);
+        if (auto* u = dynamic_cast<T*>(w)) users.push_back(u);
     return users;
 }
+
+// The tool windows of `owner` that hold plans.
+inline std::vector<PlanUser*> planUsers(QWidget* owner) { return toolWindowsOf<PlanUser>(owner); }
 
 }  // namespace kv::gui
