@@ -66,6 +66,7 @@ void FattyAcidSession::initialise() {
     pigs_.clear();
     sliders_ = {};
     sliders_set_ = false;
+    feeds_unread_.clear();
 
     read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT_, sequence_size_, false);
     store_.sequence_size = sequence_size_;
@@ -115,7 +116,8 @@ int FattyAcidSession::count_pigs_reaching_switch() const {
 
 std::string FattyAcidSession::refresh() {
     if (initialised_ && !fitting::fits_of_current_data_set(store_, Species::pig))
-        return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+        return pigs_.empty() ? fitting::nothing_fitted_message(store_.Animal_fname)
+                             : fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
     // The plan chosen in the window stays, also for another data set.
     const bool keep = initialised_;
     const int chosen = FeedSequence_;
@@ -166,10 +168,78 @@ std::string FattyAcidSession::follow_plan_change(const PlanChange& change, const
            " under its new diets, the sliders those of its second diet.";
 }
 
+std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
+    if (!initialised_) return {};
+    try {
+        read_tool_feed_table(folder_ / std::string(feed_csv_name), FeedColumns::all, feedT_, &feed_count_);
+        if (change.renumbers_plans()) {
+            read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT_, sequence_size_, false);
+            store_.sequence_size = sequence_size_;
+        }
+    } catch (const Error& e) {
+        feeds_unread_ = feeds_not_read_again(change, e.what()) + " Nothing is simulated until Refresh reads them.";
+        charts_ = {};
+        too_much_ = false;
+        sliders_ = {};
+        sliders_set_ = false;
+        return feeds_unread_;
+    }
+    feeds_unread_.clear();
+    if (FeedSequence_ > sequence_size_) use_plan(0);
+    if (FeedSequence_ < 1 || !change.changes_diets(PlanT_[FeedSequence_])) {
+        // The same diets under the numbers that follow a delete.
+        if (plan_ok_) plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
+        return {};
+    }
+    charts_ = {};
+    too_much_ = false;
+    sliders_ = {};
+    sliders_set_ = false;
+    use_plan(FeedSequence_);
+    const std::string said =
+        feed_change_sentence(change) + ", and the plan \"" + PlanT_[FeedSequence_][2] + "\" feeds it";
+    if (!biphase() || current_row_ < 1) return said + ".";
+    select(current_row_);
+    return said + ": the charts show pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+           " under its new values, the sliders those of its second diet.";
+}
+
+std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
+    if (!initialised_) return {};
+    const std::size_t listed = pigs_.size();
+    std::vector<FittedPig> kept;
+    int current = 0;
+    for (std::size_t i = 0; i < listed; ++i) {
+        const FittedPig& pig = pigs_[i];
+        if (!fitting::still_fitted(store_, Species::pig, Animal_fname_, pig.par_row, pig.id)) continue;
+        kept.push_back(pig);
+        if (static_cast<int>(i) + 1 == current_row_) current = static_cast<int>(kept.size());
+    }
+    if (kept.size() == listed) return {};
+    const std::size_t gone = listed - kept.size();
+    pigs_ = std::move(kept);
+    current_row_ = current;
+    if (current_row_ == 0) {
+        // The selected pig left: nothing of its run stays on the charts.
+        charts_ = {};
+        too_much_ = false;
+    }
+    pigs_reaching_switch_ = count_pigs_reaching_switch();
+    if (pigs_.empty())
+        return why + ": " +
+               (gone == 1 ? std::string("the pig this window listed has")
+                          : "the " + std::to_string(gone) + " pigs this window listed have") +
+               " no fit any more, so it lists, draws and saves none. Press Refresh once pigs are fitted again.";
+    return why + ": " + std::to_string(gone) + " of the " + std::to_string(listed) + " pigs this window listed " +
+           (gone == 1 ? "has" : "have") + " no fit any more, so it lists, draws and saves only the " +
+           std::to_string(pigs_.size()) + " still fitted.";
+}
+
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
 
 std::string FattyAcidSession::no_run_note() const {
     if (!initialised_) return {};
+    if (!feeds_unread_.empty()) return feeds_unread_;
     if (biphase()) {
         if (current_row_ < 1 || !sliders_set_ || result_->FA_started) return {};
         const FattyAcidResult& r = *result_;
@@ -220,6 +290,7 @@ const feed_type& FattyAcidSession::second_feed() const {
 }
 
 void FattyAcidSession::run(const DietSliders& sliders, const FittedPig& pig, FattyAcidResult& r) const {
+    if (!feeds_unread_.empty()) throw ModelError(feeds_unread_);
     const FattyAcidModel model(sheets_, FeedTableView(feedT_.begin(), static_cast<std::size_t>(feed_count_)),
                                PlanT_, FeedSequence_);
     const ParRow& p = pig.par;

@@ -36,7 +36,8 @@
 // data set.
 //
 // The pigs: every fitted row of the store (ParIDT not empty), copied at
-// initialisation, listed as rows 1.. without gaps.
+// initialisation, listed as rows 1.. without gaps. Fits cleared in the store
+// take their pigs off the list at once (drop_cleared_pigs).
 //
 // The file: every listed pig simulated under the current plan with the
 // second feed's table values on the sliders (whatever the sliders show; the
@@ -52,6 +53,7 @@
 #include "fattyacid/diet_sliders.h"
 #include "fattyacid/fatty_acid_charts.h"
 #include "fattyacid/fatty_acid_model.h"
+#include "feeds/feed_editing.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_editing.h"
 #include "growthfit/engine/animal_records.h"
@@ -135,9 +137,26 @@ public:
     // Returns what the window says of it, besides no_run_note(); empty when
     // the chosen plan was not touched (nothing runs then).
     std::string follow_plan_change(const PlanChange& change, const PlanTable& plans, int size);
+    // The feed editor wrote feed.csv (and, for a delete, the plans with the
+    // feed numbers that follow) after `change`: the session reads its feeds
+    // again, and after a delete its plans, as a window opened now reads
+    // them; the chosen plan keeps its diets under their new numbers. When
+    // the change changed the chosen plan's diets (FeedChange::changes_diets),
+    // nothing of them as they were stays: the sliders take the new values of
+    // the second diet and the selected pig runs under them. Returns what the
+    // window says of it; empty when the chosen plan was not touched. When
+    // the files cannot be read nothing runs any more, and no_run_note() says
+    // why until a Refresh reads them.
+    std::string follow_feed_change(const FeedChange& change);
 
     // ---- pigs ---------------------------------------------------------------
     const std::vector<FittedPig>& pigs() const { return pigs_; }
+    // The store's pig fits were cleared (`why` says by what, in words): the
+    // pigs whose fit the store no longer holds (still_fitted) leave the list,
+    // and nothing of them is drawn or saved; the selected pig, when it
+    // left, leaves empty charts. Returns what the window says of it; empty
+    // when every listed pig is still fitted.
+    std::string drop_cleared_pigs(const std::string& why);
     int pig_count() const { return static_cast<int>(pigs_.size()); }
     // Grid row r (1..pig_count): row number, identifier, Precocity "%8.6f",
     // meanPD, FI50, FI100, BW_init "%8.4f".
@@ -189,6 +208,7 @@ private:
     std::string Animal_fname_;
     std::filesystem::path folder_;
     bool initialised_ = false;
+    std::string feeds_unread_;  // why nothing runs: the feeds could not be read again
 
     PlanTable PlanT_;
     int sequence_size_ = 0;

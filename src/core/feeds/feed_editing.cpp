@@ -286,6 +286,46 @@ int FeedChange::feed_after(int index) const {
     return index == feed ? 0 : index > feed ? index - 1 : index;
 }
 
+bool FeedChange::changes_diets(const PlanRow& plan) const {
+    if (kind == Kind::deleted || !values_changed || feed < 1) return false;
+    for (int field : {3, 4, 15}) {
+        try {
+            if (plan_feed_number(plan[field]) == feed) return true;
+        } catch (const ConversionError&) {
+            // Names no feed.
+        }
+    }
+    return false;
+}
+
+int FeedChange::fit_plan_after(const PlanTable& plans, int size, int index) const {
+    if (index < 1 || index > size || index > PlanTable::size()) return index;
+    return changes_diets(plans[index]) ? 0 : index;
+}
+
+std::string feeds_not_read_again(const FeedChange& change, const std::string& why) {
+    std::string text = feed_change_sentence(change) + ", and this window could not read the feeds again: " + why;
+    if (text.back() != '.') text += '.';
+    return text;
+}
+
+bool same_feed_values(const feed_type& a, const feed_type& b) {
+    for (FeedField f : feed_fields)
+        if (!(a.*f == b.*f)) return false;
+    return true;
+}
+
+void follow_feed_change(Store& store, const PlanTable& plans, int size, const FeedChange& change) {
+    const auto follow = [&](int index) { return change.fit_plan_after(plans, size, index); };
+    store.FeedSequence_itemindex = follow(store.FeedSequence_itemindex);
+    store.FeedSequence_itemindex_Broiler = follow(store.FeedSequence_itemindex_Broiler);
+    for (ParTable* table : {&store.ParT, &store.ParT_Broiler})
+        for (ParRow& row : *table) {
+            const double v = row[7];
+            if (std::fabs(v) < 1e6 && v == std::round(v)) row[7] = follow(static_cast<int>(v));
+        }
+}
+
 std::string feed_change_sentence(const FeedChange& change) {
     const char* what = change.kind == FeedChange::Kind::deleted   ? "deleted"
                        : change.kind == FeedChange::Kind::changed ? "changed"

@@ -13,6 +13,8 @@
 //   store_feed            put a feed into the table (replace or append)
 //   FeedUsed              whether any plan names a feed
 //   renumber_plan_feeds   plan feed numbers after a feed was removed
+//   FeedChange            what the editor wrote, and which plans' diets and
+//                         which fits it touched (follow_feed_change)
 //   save_feed, delete_feed  the table operations with their files
 //
 // Feeds 1 to builtin_feed_count are the built-in ones: only their name may
@@ -173,13 +175,43 @@ struct FeedChange {
     Kind kind = Kind::changed;
     int feed = 0;      // the feed changed, added or deleted (for a delete, its place before)
     std::string name;  // its name (after the change; for a delete, as it was)
+    // A number of the feed changed: always for a new feed, and for a Save
+    // over a feed unless only its name changed. A delete changes no value.
+    bool values_changed = true;
 
     // Feed `index` before the change is feed feed_after(index) after it: the
     // same feed at its place now, 0 for the deleted feed.
     int feed_after(int index) const;
     // Whether the plans file was rewritten with it (a delete).
     bool renumbers_plans() const { return kind == Kind::deleted; }
+    // Whether the change changed what `plan` feeds: the plan names the feed
+    // (as diet 1, 2 or 3) and the feed's values changed. A delete changes no
+    // plan's diets: no plan names the deleted feed, and every other feed
+    // keeps its values under the number that follows it (renumber_plan_feeds).
+    // A feed number that is no whole number names no feed here.
+    bool changes_diets(const PlanRow& plan) const;
+    // A fit made under plan `index` (of `plans`, the plans after the change,
+    // `size` of them) stands under plan fit_plan_after(...) after it: 0 (no
+    // plan) when the change changed that plan's diets, for the fit was made
+    // under the diets as they were; otherwise the same plan (a feed change
+    // moves no plan).
+    int fit_plan_after(const PlanTable& plans, int size, int index) const;
 };
+
+// What a window says when it could not read feed.csv (or the plans) again
+// after `change`: "The feed "Alpha" was changed in the feed editor, and this
+// window could not read the feeds again: <why>."
+std::string feeds_not_read_again(const FeedChange& change, const std::string& why);
+
+// Whether two feeds hold the same numbers (their names play no part).
+bool same_feed_values(const feed_type& a, const feed_type& b);
+
+// After a feed change written by the editor: the remembered plan indexes of
+// the store (the last fit's plan of each species and column 7 of the fitted
+// rows) follow FeedChange::fit_plan_after, so a fit never stands under a
+// plan whose diets are no longer those it was made under. `plans` (`size`
+// of them) are the plans after the change.
+void follow_feed_change(Store& store, const PlanTable& plans, int size, const FeedChange& change);
 
 // "The feed "Alpha" was deleted in the feed editor" (or "was changed",
 // "was added"), the start of what a window says about a feed change.

@@ -24,6 +24,22 @@ void FittedPigs::build(const Store& store) {
     }
 }
 
+void FittedPigs::keep_rows(const std::vector<bool>& keep) {
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < rows_.size(); ++from) {
+        if (from >= keep.size() || !keep[from]) continue;
+        rows_[to] = rows_[from];
+        ids_[to] = std::move(ids_[from]);
+        index_[to] = index_[from];
+        ++to;
+    }
+    rows_.resize(to);
+    ids_.resize(to);
+    index_.resize(to);
+    rowsU_.clear();
+    tableRowU_.clear();
+}
+
 bool FittedPigs::toggle(int r) {
     const bool on = !included(r);
     set_included(r, on);

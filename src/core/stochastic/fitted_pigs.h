@@ -42,6 +42,9 @@ public:
 
     bool included(int r) const { return ParT(r)[include_column] == 1; }
     void set_included(int r, bool on) { rows_[check(r)][include_column] = on ? 1 : 0; }
+    // Keeps the rows r whose keep[r - 1] is true, in order, with their
+    // include flags; the compaction (PartU) is emptied.
+    void keep_rows(const std::vector<bool>& keep);
     // Flips the include flag of row r; returns the new state.
     bool toggle(int r);
     int included_count() const;

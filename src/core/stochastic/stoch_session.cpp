@@ -59,24 +59,27 @@ std::vector<std::string> StochSession::loadCombobox() const {
 std::string StochSession::refresh_refusal() const {
     if (!built_) return {};
     if (!fitting::fits_of_current_data_set(store_, Species::pig))
-        return fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
+        return pigs.ParT_size() == 0 ? fitting::nothing_fitted_message(store_.Animal_fname)
+                                     : fitting::unfitted_data_set_message(Animal_fname_, store_.Animal_fname);
     FittedPigs fitted;
     fitted.build(store_);
-    const std::string kept = "the " + pigs_text(pigs.ParT_size()) +
-                             (Animal_fname_ == store_.Animal_fname ? std::string() : " of " + Animal_fname_);
+    const std::string kept = pigs.ParT_size() == 0
+                                 ? std::string("This window lists no pig until then.")
+                                 : "This window keeps the " + pigs_text(pigs.ParT_size()) +
+                                       (Animal_fname_ == store_.Animal_fname ? std::string() : " of " + Animal_fname_) +
+                                       " it shows.";
     if (fitted.ParT_size() >= min_pigs) {
         const std::string gone = fitted_plan_gone();
         if (gone.empty()) return {};
-        return gone + " This window keeps " + kept + " it shows; press Refresh once they are fitted again.";
+        return gone + " " + kept + " Press Refresh once they are fitted again.";
     }
     const int n = fitted.ParT_size();
     const std::string fitted_text = n == 0   ? "No pig of " + store_.Animal_fname + " has been fitted"
                                     : n == 1 ? "Only 1 pig of " + store_.Animal_fname + " has been fitted"
                                              : "Only " + std::to_string(n) + " pigs of " + store_.Animal_fname +
                                                    " have been fitted";
-    return fitted_text + ", and at least " + std::to_string(min_pigs) +
-           " fitted pigs are required (15 or more are suggested). This window keeps " + kept +
-           " it shows. Fit more pigs in the parameter estimation, then press Refresh.";
+    return fitted_text + ", and at least " + std::to_string(min_pigs) + " fitted pigs are required (15 or more are " +
+           "suggested). " + kept + " Fit more pigs in the parameter estimation, then press Refresh.";
 }
 
 BuildOutcome StochSession::DataInit() {
@@ -105,7 +108,8 @@ std::string StochSession::fitted_plan_gone() const {
     if (plan >= 1 && plan <= store_.sequence_size) return {};
     return "The pigs of " + store_.Animal_fname + " were fitted under a feed sequence plan that " +
            std::string(feedsequenceplans_csv_name) + " no longer holds" +
-           (plan == 0 ? " as it was (it was deleted, or its diets were changed, in the plan editor)"
+           (plan == 0 ? " as it was (it was deleted, or its diets were changed, in the plan editor, or a feed of "
+                        "its diets was changed in the feed editor)"
                       : " (plan " + std::to_string(plan) + ", and the file holds " +
                             std::to_string(store_.sequence_size) + ")") +
            ": their growth cannot be simulated. Fit them again under a plan in the parameter estimation.";
@@ -120,6 +124,56 @@ std::string StochSession::follow_plan_change(const PlanChange& change) {
            (change.kind == PlanChange::Kind::deleted ? "it" : "its former diets") +
            ", and the runs, curves and quantiles shown here are those of the plan as it was. Refresh shows the "
            "pigs again once they have been fitted under a plan.";
+}
+
+std::string StochSession::follow_feed_change(const FeedChange& change) {
+    if (!built_) return {};
+    model_.reset();  // built again, from what is read now, at the next build
+    try {
+        read_inputs();
+    } catch (const Error& e) {
+        return feeds_not_read_again(change, e.what()) +
+               " The runs, curves and quantiles shown here are those of the feeds as they were; Refresh reads them "
+               "again.";
+    }
+    if (FeedSequence < 1 || FeedSequence > store_.sequence_size || !change.changes_diets(PlanT[FeedSequence]))
+        return {};
+    return feed_change_sentence(change) + ", and the plan the pigs were fitted under, \"" + PlanT[FeedSequence][2] +
+           "\", feeds it: the runs, curves and quantiles shown here are those of its former values. Refresh shows "
+           "the pigs again once they have been fitted under a plan.";
+}
+
+std::string StochSession::drop_cleared_pigs(const std::string& why) {
+    if (!built_) return {};
+    const int listed = pigs.ParT_size();
+    std::vector<bool> keep(static_cast<std::size_t>(listed));
+    int kept = 0;
+    for (int r = 1; r <= listed; ++r) {
+        const bool fitted = fitting::still_fitted(store_, Species::pig, Animal_fname_, pigs.ParT_index(r), pigs.ParIDT(r));
+        keep[static_cast<std::size_t>(r - 1)] = fitted;
+        kept += fitted ? 1 : 0;
+    }
+    if (kept == listed) return {};
+    pigs.keep_rows(keep);
+    std::vector<PigRun> runs;
+    for (int r = 1; r <= listed && r <= static_cast<int>(population.runs.size()); ++r)
+        if (keep[static_cast<std::size_t>(r - 1)]) runs.push_back(std::move(population.runs[static_cast<std::size_t>(r - 1)]));
+    population.runs = std::move(runs);
+    population.window = common_age_window(pigs);
+    population.failed_rows.clear();
+    for (int r = 1; r <= static_cast<int>(population.runs.size()); ++r)
+        if (population.run(r).failed) population.failed_rows.push_back(r);
+    bands.reset();
+    bands_rows_.clear();
+    const int gone = listed - kept;
+    if (kept == 0)
+        return why + ": " +
+               (gone == 1 ? std::string("the pig this window showed has") : "the " + pigs_text(gone) + " this window showed have") +
+               " no fit any more, so it lists and draws none. Press Refresh once at least " + std::to_string(min_pigs) +
+               " pigs are fitted again.";
+    return why + ": " + std::to_string(gone) + " of the " + pigs_text(listed) + " this window showed " +
+           (gone == 1 ? "has" : "have") + " no fit any more, so it lists and draws only the " + std::to_string(kept) +
+           " still fitted; the common age window follows them, and the quantiles of the resampling are gone.";
 }
 
 std::array<std::string, 8> StochSession::grid_row(int r) const {

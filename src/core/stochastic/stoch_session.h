@@ -29,6 +29,7 @@
 
 #include "app/plan.h"
 #include "app/store.h"
+#include "feeds/feed_editing.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_editing.h"
 #include "growthfit/growth_model.h"
@@ -117,6 +118,23 @@ public:
     // as it was, under which the pigs were fitted; empty otherwise. Nothing
     // is simulated again.
     std::string follow_plan_change(const PlanChange& change);
+
+    // The feed editor wrote `change`: the session reads its plans and feeds
+    // again (they are used at the next build). When the change changed the
+    // diets of the plan of the table's runs (FeedChange::changes_diets),
+    // returns what the window says: its runs, curves and quantiles are those
+    // of the former values, under which the pigs were fitted; also when the
+    // files could not be read again; empty otherwise. Nothing is simulated
+    // again.
+    std::string follow_feed_change(const FeedChange& change);
+
+    // The store's pig fits were cleared (`why` says by what, in words): the
+    // pigs whose fit the store no longer holds (fitting::still_fitted) leave
+    // the table with their runs; the common age window follows the pigs
+    // kept and the quantile bands are gone (they drew from the pigs before).
+    // Returns what the window says of it; empty when every pig of the table
+    // is still fitted.
+    std::string drop_cleared_pigs(const std::string& why);
 
     // The plan of the fitting (the combo index: plan k is item k).
     int FeedSequence = 0;

@@ -28,6 +28,7 @@
 #include "fattyacid/model_play.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
+#include "feeds/plan_users.h"
 #include "digestion/digestion_window.h"
 #include "growthfit/fitting_window.h"
 #include "perturbation/perturb_window.h"
@@ -439,15 +440,29 @@ void TForm1::chooseBuiltin(QAction* item, std::string_view name) {
     const bool pig = item != Broilermaledataset1 && item != Broilerfemaledataset1;
     const auto group = pig ? pigDataSetItems() : broilerDataSetItems();
     setWindowTitle(QString::fromStdString(store_.sTitle));
+    const std::string before = pig ? store_.Animal_fname : store_.Broiler_fname;
+    bool chosen = false;
     try {
         appendMemo(choose_builtin_data_set(store_, name));
         setCheck(group, item);
+        chosen = true;
     } catch (const std::exception&) {
         // A missing built-in set is passed over silently: the current data
         // set and its check mark stay as they were.
         setCheck(group, pig ? pigChecked_ : broilerChecked_);
     }
     refreshToolNeeds();
+    if (chosen) tellFitsCleared(pig ? Species::pig : Species::broiler, before);
+}
+
+void TForm1::tellFitsCleared(Species species, const std::string& before) {
+    const std::string& now = species == Species::pig ? store_.Animal_fname : store_.Broiler_fname;
+    const QString why = now == before
+                            ? QString("The data set %1 was chosen again in the main window, which asks for a new fit")
+                                  .arg(QString::fromStdString(now))
+                            : QString("Another data set, %1, was chosen in the main window in place of %2")
+                                  .arg(QString::fromStdString(now), QString::fromStdString(before));
+    for (FitUser* u : toolWindowsOf<FitUser>(this)) u->fitsCleared(species, why);
 }
 
 void TForm1::OpenJRPdatafile1Click() { chooseBuiltin(OpenJRPdatafile1, "sample_data_set_1"); }
@@ -478,6 +493,7 @@ void TForm1::openUserFile(QAction* item, Species species) {
     const std::filesystem::path p = path->toStdString();
     // The store as it was, for a sex question closed without an answer.
     const std::optional<Store> before = pig ? std::nullopt : std::optional<Store>(store_);
+    const std::string dataSetBefore = pig ? store_.Animal_fname : store_.Broiler_fname;
     std::vector<std::string> notices;
     try {
         notices = open_user_data_file(store_, species, p);
@@ -509,6 +525,7 @@ void TForm1::openUserFile(QAction* item, Species species) {
     appendMemo(notices);
     setCheck(group, item);
     refreshToolNeeds();
+    tellFitsCleared(species, dataSetBefore);
 }
 
 void TForm1::OpenUserdatafile1Click() { openUserFile(OpenUserdatafile1, Species::pig); }

@@ -173,6 +173,10 @@ private:
     void appendMemo(const std::vector<std::string>& lines);
     void chooseBuiltin(QAction* item, std::string_view name);
     void openUserFile(QAction* item, Species species);
+    // A data set of the species was chosen (the data set before: `before`):
+    // its fits are no longer those of the data set in use, and every tool
+    // window that uses them hears so (FitUser).
+    void tellFitsCleared(Species species, const std::string& before);
     void setCheck(const std::vector<QAction*>& group, QAction* item);
     void gateFailed();
 

@@ -87,6 +87,7 @@ void TModelPlay::initialise(bool refresh) {
         return;
     }
     planNote_.clear();
+    fitsNote_.clear();
     fillPlanList();
     LabelFileName->setText(qs(session_->Animal_fname()));
     fillGrid();
@@ -113,6 +114,38 @@ void TModelPlay::plansChanged(const PlanChange& change, const PlanTable& plans, 
     fillPlanList();
     if (note.empty()) return;
     planNote_ = qs(note);
+    showSliders();
+    Button1Click();
+}
+
+// The feeds as the editor wrote them; a change of the chosen plan's diets
+// shows at once, with a note that says what happened.
+void TModelPlay::feedsChanged(const FeedChange& change) {
+    if (!firstActivationDone() || !session_->initialised()) return;
+    std::string note;
+    safely([&] { note = session_->follow_feed_change(change); });
+    if (change.renumbers_plans()) fillPlanList();
+    if (note.empty()) return;
+    // When the feeds could not be read the note over the charts says so
+    // (no_run_note) until Refresh.
+    planNote_ = session_->no_run_note() == note ? QString() : qs(note);
+    showSliders();
+    Button1Click();
+}
+
+// The pigs whose fits were cleared leave the list; the selected one keeps
+// its row when it stays.
+void TModelPlay::fitsCleared(Species species, const QString& why) {
+    if (species != Species::pig || !firstActivationDone() || !session_->initialised()) return;
+    const std::string note = session_->drop_cleared_pigs(why.toStdString());
+    if (note.empty()) return;
+    fitsNote_ = qs(note);
+    fillGrid();
+    if (const int r = session_->current_row(); r > 0) {
+        ID_Grid->setRow(r);
+        selectedRow_ = r;
+        ID_Grid->setPaintedCell(1, r);
+    }
     showSliders();
     Button1Click();
 }
@@ -228,8 +261,10 @@ void TModelPlay::TrackBarChange(int k) {
 
 void TModelPlay::Button1Click() {
     ++redraws_;
-    QString note = qs(session_->no_run_note());
-    if (!planNote_.isEmpty()) note = note.isEmpty() ? planNote_ : planNote_ + "\n" + note;
+    QStringList lines;
+    for (const QString& line : {fitsNote_, planNote_, qs(session_->no_run_note())})
+        if (!line.isEmpty()) lines << line;
+    const QString note = lines.join("\n");
     LabelNote->setText(note);
     LabelNote->setVisible(!note.isEmpty());
     const fa::FattyAcidCharts& ch = session_->charts();

@@ -16,6 +16,12 @@
 // (PlanUser): the list follows; a deleted plan in use leaves the prompt,
 // a changed one runs the pig under its new diets, and the note over the
 // charts says so until the next choice of plan or pig.
+//
+// A change of the feeds in the feed editor reaches it in the same way
+// (FeedUser): the window reads the feeds again (and after a delete the
+// plans), and a chosen plan that feeds a feed whose values changed runs the
+// pig under its new values. Fits cleared in the store (FitUser) take their
+// pigs off the list at once; the note says why until Refresh.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +45,7 @@ class QLineSeries;
 
 namespace kv::gui::fattyacid {
 
-class TModelPlay : public ToolWindow, public PlanUser {
+class TModelPlay : public ToolWindow, public PlanUser, public FeedUser, public FitUser {
     Q_OBJECT
 public:
     // owner: the main window; store: its shared data (data-set name, fitted
@@ -51,8 +57,9 @@ public:
     // ---- controls (named as in the window's design) ----
     QLabel* LabelFileName = nullptr;
     QComboBox* ComboBoxFeedSequence = nullptr;
-    // Over the charts, shown when they show no run: why not; and what became
-    // of the plan in use when the plan editor deleted or changed it.
+    // Over the charts, shown when they show no run: why not; what became of
+    // the plan in use when the plan or feed editor changed it; and which
+    // pigs left the list as their fits were cleared.
     QLabel* LabelNote = nullptr;
     ui::StringGrid* ID_Grid = nullptr;
     QPushButton* ButtonRefresh = nullptr;
@@ -81,6 +88,10 @@ public:
     void Savethesimulatedvalues1Click();
     // The plan editor's changes (PlanUser).
     void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
+    // The feed editor's changes (FeedUser).
+    void feedsChanged(const FeedChange& change) override;
+    // Fits cleared in the store (FitUser).
+    void fitsCleared(Species species, const QString& why) override;
 
     // What the tests read back.
     const kv::fattyacid::FattyAcidSession& session() const { return *session_; }
@@ -108,7 +119,8 @@ private:
     QMenuBar* menu_ = nullptr;
     int selectedRow_ = 0;
     long redraws_ = 0;
-    QString planNote_;  // what the note says of a plan changed in the plan editor
+    QString planNote_;  // what the note says of a plan or feed changed in an editor
+    QString fitsNote_;  // what the note says of pigs whose fits were cleared, until Refresh
 };
 
 }  // namespace kv::gui::fattyacid

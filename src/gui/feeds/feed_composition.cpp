@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "feeds/feed_sequence.h"
+#include "feeds/plan_file.h"
+#include "feeds/plan_users.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
@@ -353,10 +355,32 @@ void TFeedComposition::selectRow(int n) {
     selectedFeed = saved;
 }
 
-void TFeedComposition::tellPlanEditors(int deletedFeed) {
-    if (!parentWidget()) return;
-    for (TFeedSequence* w : parentWidget()->findChildren<TFeedSequence*>(Qt::FindDirectChildrenOnly))
-        w->feedTableChanged(deletedFeed);
+bool TFeedComposition::feedChangeWaits() {
+    for (FeedUser* u : toolWindowsOf<FeedUser>(parentWidget()))
+        if (const QString why = u->feedChangeWait(); !why.isEmpty()) {
+            warn(why);
+            return true;
+        }
+    return false;
+}
+
+void TFeedComposition::followFeedChange(const FeedChange& change, bool written) {
+    if (!written) {
+        for (TFeedSequence* w : toolWindowsOf<TFeedSequence>(parentWidget())) w->feedsChanged(change);
+        return;
+    }
+    if (change.values_changed && change.kind != FeedChange::Kind::deleted) {
+        // The fits made under a plan that feeds the feed stand under no plan.
+        PlanTable plans;
+        int n = 0;
+        try {
+            read_plans_file(files().plans_file(), plans, n);
+            follow_feed_change(store_, plans, n, change);
+        } catch (const Error&) {
+            // No plans file that reads: no plan feeds the feed.
+        }
+    }
+    for (FeedUser* u : toolWindowsOf<FeedUser>(parentWidget())) u->feedsChanged(change);
 }
 
 // ---------------------------------------------------------------------------
@@ -546,6 +570,9 @@ bool TFeedComposition::BitBtnSaveClick() {
     }
     const int target = newComposition ? 0 : selectedFeed;
     if (!newComposition && (target < 1 || target > store_.feed_size)) return false;
+    if (feedChangeWaits()) return false;
+    const bool added = newComposition;
+    const bool valuesChanged = added || !same_feed_values(store_.feedT[target], feed);
     FeedSaveResult r;
     try {
         r = save_feed(store_, files(), target, feed);
@@ -567,7 +594,9 @@ bool TFeedComposition::BitBtnSaveClick() {
     refreshSave();
     newComposition = false;
     refreshDeleteAndNew();
-    tellPlanEditors(0);
+    followFeedChange({added ? FeedChange::Kind::added : FeedChange::Kind::changed, r.position, ss(name),
+                      valuesChanged},
+                     r.written);
     return true;
 }
 
@@ -597,9 +626,11 @@ void TFeedComposition::BitBtnDeleteClick() {
         warn(qs(used));
         return;
     }
+    if (feedChangeWaits()) return;
     if (MyMessageDlg(QString::fromStdString(std::string(feed_delete_question)), mtWarning, {mbYes, mbNo},
                      {QStringLiteral("Yes"), QStringLiteral("No")}, QString(), this) != mrYes)
         return;
+    const std::string name = store_.feedT[k].FoodNameT;
     try {
         delete_feed(store_, files(), k);
     } catch (const Error& e) {
@@ -617,7 +648,7 @@ void TFeedComposition::BitBtnDeleteClick() {
     refreshSave();
     newComposition = false;
     refreshDeleteAndNew();
-    tellPlanEditors(k);
+    followFeedChange({FeedChange::Kind::deleted, k, name, false});
 }
 
 void TFeedComposition::closeEvent(QCloseEvent* e) {

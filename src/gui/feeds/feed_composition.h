@@ -4,8 +4,11 @@
 // acids), and New (clone), Save, Cancel and Delete. Every save and delete
 // rewrites feed.csv at once; a delete also moves the plan feed numbers so
 // that every plan keeps its diets. When feed.csv did not read whole at
-// start-up the window only shows the feeds and leaves the file alone. The rules live in feeds/feed_editing.h;
-// this window binds the controls to them.
+// start-up the window only shows the feeds and leaves the file alone.
+// Every window that holds feeds or plans hears of each change written
+// (FeedUser, feeds/plan_users.h), and a change waits while one of them runs
+// on the feeds. The rules live in feeds/feed_editing.h; this window binds the
+// controls to them.
 #include <QWidget>
 #include <array>
 #include <filesystem>
@@ -116,8 +119,14 @@ private:
     // While the shared table was not read whole from feed.csv: tells the
     // user why nothing is saved and returns true.
     bool refusedAsPartial();
-    // Lets an open plan editor follow the feed table.
-    void tellPlanEditors(int deletedFeed);
+    // A window runs on the feeds (FeedUser::feedChangeWait): says why the
+    // feeds wait and returns true.
+    bool feedChangeWaits();
+    // After feed.csv (and for a delete the plans file) was written: the
+    // store's fits follow the change, and every window that holds feeds or
+    // plans is told. `written` false: feed.csv could not be written, so only
+    // the plan editors, which list the store's feeds, follow the table.
+    void followFeedChange(const FeedChange& change, bool written = true);
 
     Store& store_;
     std::filesystem::path folder_;

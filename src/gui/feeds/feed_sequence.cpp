@@ -576,11 +576,11 @@ void TFeedSequence::BitBtnCancelClick() {
     }
 }
 
-void TFeedSequence::feedTableChanged(int deletedFeed) {
+void TFeedSequence::feedsChanged(const FeedChange& change) {
     if (!firstActivationDone()) return;
     PlanForm f = currentForm();
     const QString unit = LabelUnit->text(), unit3 = LabelUnit3->text();
-    if (deletedFeed > 0) renumber_form_feeds(f, deletedFeed);
+    if (change.renumbers_plans()) renumber_form_feeds(f, change.feed);
     ListViewFSP->blockSignals(true);
     readFeedSequenceFile();
     if (selectedSeq >= 1 && selectedSeq <= store_.sequence_size) {

@@ -16,6 +16,7 @@
 #include "app/plan.h"
 #include "app/store.h"
 #include "feeds/plan_editing.h"
+#include "feeds/plan_users.h"
 #include "ui/tool_window.h"
 
 class QComboBox;
@@ -32,7 +33,7 @@ class FilteredEdit;
 class RefusalLine;
 }
 
-class TFeedSequence : public ToolWindow {
+class TFeedSequence : public ToolWindow, public FeedUser {
     Q_OBJECT
 public:
     // owner: the main window; openers: its menu item "Feed sequence plan".
@@ -48,10 +49,11 @@ public:
     void ComboBoxClick();      // any diet or condition combo
     void EditValueChange();    // the name or a value edit
 
-    // The feed table changed in the feed composition editor: re-read the
-    // plans (their feed numbers may have moved) and the diet lists. A
-    // deleted feed (0: none) is dropped from the plan being edited.
-    void feedTableChanged(int deletedFeed);
+    // The feed table changed in the feed composition editor (FeedUser): the
+    // plans are read again (after a delete their feed numbers moved), and
+    // so are the diet lists; the plan being edited keeps its diets under
+    // their new numbers, and loses a deleted one.
+    void feedsChanged(const FeedChange& change) override;
 
     const PlanTable& plans() const { return *PlanT; }
     // The plan panel as it stands.

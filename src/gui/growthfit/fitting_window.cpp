@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPointer>
@@ -260,6 +259,11 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         showPlanInUse();
         return;
     }
+    if (!eng_->feeds_unread().empty()) {
+        showPlanInUse();
+        report(qs(eng_->feeds_unread()));
+        return;
+    }
     const std::string question = eng_->plan_change_question(idx);
     if (!question.empty()) {
         const int answer = MyMessageDlg(qs(question), mtConfirmation, {mbYes, mbCancel}, {"Clear the fits", "Cancel"},
@@ -271,6 +275,9 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         eng_->clear_fits_of_other_plans(idx);
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
         setStatusLine(listingNote_);
+        tellFitsCleared(QString("The fits made under another feed sequence plan were cleared in the %1 as the plan "
+                                "%2 was chosen")
+                            .arg(sp_.windowName, qs(eng_->plan_name(idx))));
     } else if (!planNote_.isEmpty() && LabelEstimAll->text() == planNote_) {
         // A plan is chosen: what was said of the plan before is done with.
         setStatusLine(listingNote_);
@@ -325,8 +332,12 @@ void FittingWindow::plansChanged(const PlanChange& change, const PlanTable& plan
         setStatusLine(planNote_);
         return;
     }
+    showChangeNote(note, change.kind == PlanChange::Kind::changed && eng_->FeedSequence == 0 ? change.plan : 0);
+}
+
+void FittingWindow::showChangeNote(const std::string& note, int plan) {
     planNote_ = qs(note);
-    notePlan_ = change.kind == PlanChange::Kind::changed && eng_->FeedSequence == 0 ? change.plan : 0;
+    notePlan_ = plan;
     setStatusLine(planNote_);
     if (eng_->FeedSequence == 0) {
         enableForm(false);
@@ -336,6 +347,36 @@ void FittingWindow::plansChanged(const PlanChange& change, const PlanTable& plan
     } else {
         safely([&] { showSliderSimulation(); });
     }
+}
+
+QString FittingWindow::feedChangeWait() const {
+    if (!running_) return {};
+    return QString("The %1 is fitting every animal (\"Estimate all\") under the feed sequence plan %2, whose feeds it "
+                   "has read: change the feeds when it has ended, or cancel it there.")
+        .arg(sp_.windowName, qs(eng_->plan_name(eng_->FeedSequence)));
+}
+
+// The feeds as the editor wrote them: the window reads them again, as a
+// window opened now would, and after a delete the plans with the feed
+// numbers that follow; the fits in the table and the plan in use follow
+// the rules of a plan change (FitEngine::follow_feed_change).
+void FittingWindow::feedsChanged(const FeedChange& change) {
+    if (!firstActivationDone() || running_) return;  // the feeds are read at the first activation; a run waits
+    const int inUse = eng_->FeedSequence;
+    std::string note;
+    safely([&] { note = eng_->follow_feed_change(change); });
+    if (change.renumbers_plans() || !eng_->feeds_unread().empty()) {
+        ComboBoxFeedSequence->clear();
+        for (const auto& item : eng_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
+    }
+    showPlanInUse();
+    if (note.empty()) return;
+    const bool givenUp = eng_->FeedSequence == 0 && eng_->feeds_unread().empty();
+    showChangeNote(note, givenUp ? inUse : 0);
+}
+
+void FittingWindow::tellFitsCleared(const QString& why) {
+    for (FitUser* u : toolWindowsOf<FitUser>(parentWidget())) u->fitsCleared(sp_.species, why);
 }
 
 void FittingWindow::showPlanInUse() {
@@ -562,8 +603,6 @@ void FittingWindow::ButtonEstimAllClick() {
         LabelEstimAll->setText("Estimating all animals ...");
         ProgressEstimAll->setRange(0, 0);
         setInputLocked(true);
-        QElapsedTimer timer;
-        timer.start();
         fitting::SessionSummary summary;
         try {
             summary = session.run([this](const fitting::AnimalFitReport& a, int done, int total) {
@@ -576,7 +615,9 @@ void FittingWindow::ButtonEstimAllClick() {
             setInputLocked(false);
             throw;
         }
-        lastRunSeconds_ = timer.elapsed() / 1000.0;
+        // The time spent fitting: a wait for a message box of another window
+        // that stopped the run is not fitting time.
+        lastRunSeconds_ = summary.fitting_seconds;
         session_ = nullptr;
         running_ = false;
         // "Overwrite" may have emptied rows that no fit refilled.
@@ -595,6 +636,14 @@ void FittingWindow::ButtonEstimAllClick() {
         const std::vector<std::string> notices = fitting::not_fitted_notices(summary, Animal_fname_);
         if (onNotices && !notices.empty()) onNotices(notices);
         setInputLocked(false);
+        // "Overwrite" cleared every fit before fitting again: the animals it
+        // did not fit again have none any more.
+        if (answer == fitting::EstimateAllAnswer::Overwrite && summary.planned > 0)
+            tellFitsCleared(QString("\"Estimate all\" in the %1 cleared every fit to fit the animals again, and %2 "
+                                    "of them %3 not fitted again")
+                                .arg(sp_.windowName)
+                                .arg(summary.planned - summary.succeeded)
+                                .arg(summary.planned - summary.succeeded == 1 ? "was" : "were"));
         if (closePending_) {
             close();
             return;

@@ -20,6 +20,15 @@
 // of the table, leaves the window without a plan until one is chosen, and
 // a plan changed without such fits is simulated under its new diets; the
 // status line says what happened. While "Estimate all" runs the plans wait.
+//
+// A change of the feeds in the feed editor reaches the window the same way
+// (FeedUser): it reads the feeds again (and after a delete the plans, whose
+// feed numbers followed), the fits in the table follow their plans
+// (FitEngine::follow_feed_change), and a plan in use that feeds a feed whose
+// values changed is taken with its new diets, or given up while the table
+// holds fits made under its former ones. While "Estimate all" runs the
+// feeds wait. Fits the window clears (another plan chosen, "Overwrite" of
+// "Estimate all") are told to every window that uses them (FitUser).
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +64,7 @@ class FitSession;
 
 namespace kv::gui::growthfit {
 
-class FittingWindow : public ToolWindow, public PlanUser {
+class FittingWindow : public ToolWindow, public PlanUser, public FeedUser {
     Q_OBJECT
 public:
     // owner: the main window; store: its shared data (data-set name, fitted
@@ -127,13 +136,16 @@ public:
     // The plan editor's changes (PlanUser).
     QString planChangeWait() const override;
     void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
+    // The feed editor's changes (FeedUser).
+    QString feedChangeWait() const override;
+    void feedsChanged(const FeedChange& change) override;
 
     // What the tests read back.
     int selectedRow() const { return selectedRow_; }
     bool simulationShown() const { return simShown_; }
     QStringList log() const;
     const fitting::FitEngine& engine() const { return *eng_; }
-    // Seconds the last "Estimate all" took.
+    // Seconds the last "Estimate all" spent fitting (SessionSummary::fitting_seconds).
     double lastEstimateAllSeconds() const { return lastRunSeconds_; }
     const std::string& Animal_fname() const { return Animal_fname_; }
 
@@ -159,6 +171,13 @@ private:
     // several plans): what the status line says while no plan is chosen;
     // empty when there are none.
     QString fitsWithoutPlanNote() const;
+    // Shows what the window says of a plan or feed change (`note`) and, when
+    // the plan in use was given up, waits for a plan with no simulation on
+    // screen; otherwise simulates the animal shown under the plan as it now
+    // is. `plan`: the plan given up that the note invites to choose again.
+    void showChangeNote(const std::string& note, int plan);
+    // Tells every window that uses the fitted animals that fits were cleared.
+    void tellFitsCleared(const QString& why);
     bool limitTextsRead(int k, char kind);
     void showGridRow(int r);
     void selectAnimal(int r);

@@ -168,11 +168,7 @@ bool TStoch::DataInit() {
     Chart1->clear(BarSeries1);
     Chart1->setActive(BarSeries1, false);
 
-    const ks::AgeWindow& w = session_->population.window;
-    QString note = w.empty() ? QStringLiteral("The pigs have no common age window before age 480.")
-                             : QStringLiteral("Common age window: %1 to %2 d").arg(w.first_age()).arg(w.last_age());
-    if (w.cut && !w.empty()) note += QStringLiteral("\n") + QString::fromUtf8(ks::window_cut_note);
-    LabelWindow->setText(note);
+    showAgeWindow();
 
     // The choices of the pages stay what the user made them while the
     // window is open, also over a rebuild; the first build takes the first items.
@@ -186,6 +182,20 @@ bool TStoch::DataInit() {
     return true;
 }
 
+void TStoch::showAgeWindow() {
+    const ks::AgeWindow& w = session_->population.window;
+    QString note = w.empty() ? QStringLiteral("The pigs have no common age window before age 480.")
+                             : QStringLiteral("Common age window: %1 to %2 d").arg(w.first_age()).arg(w.last_age());
+    if (w.cut && !w.empty()) note += QStringLiteral("\n") + QString::fromUtf8(ks::window_cut_note);
+    LabelWindow->setText(note);
+}
+
+void TStoch::addNote(const std::string& note) {
+    const QString before = LabelPlanNote->isHidden() ? QString() : LabelPlanNote->text();
+    LabelPlanNote->setText(before.isEmpty() ? qs(note) : before + "\n" + qs(note));
+    LabelPlanNote->show();
+}
+
 // The window simulates nothing after its build: a change of the plan its
 // pigs were fitted under is only told, and its runs stay what they are.
 void TStoch::plansChanged(const PlanChange& change, const PlanTable&, int) {
@@ -194,6 +204,34 @@ void TStoch::plansChanged(const PlanChange& change, const PlanTable&, int) {
     if (note.empty()) return;
     LabelPlanNote->setText(qs(note));
     LabelPlanNote->show();
+}
+
+// As a plan change: the feeds are taken for the next build, and a change of
+// the diets the pigs' runs were made under is only told.
+void TStoch::feedsChanged(const FeedChange& change) {
+    if (!firstActivationDone()) return;
+    std::string note;
+    safely([&] { note = session_->follow_feed_change(change); });
+    if (!note.empty()) addNote(note);
+}
+
+// The pigs whose fits were cleared leave the table, the statistics and every
+// chart at once; the quantiles, drawn from the pigs before, go with them.
+void TStoch::fitsCleared(Species species, const QString& why) {
+    if (species != Species::pig || !firstActivationDone()) return;
+    const std::string note = session_->drop_cleared_pigs(why.toStdString());
+    if (note.empty()) return;
+    addNote(note);
+    fillGrid();
+    showAgeWindow();
+    CheckBoxRandomPrepared->setChecked(false);
+    CheckBoxQuantiles->setChecked(false);
+    RadioGroup2Click();
+    RadioGroupScX1Click();
+    RadioGroupSc2XClick();
+    RadioGroupSim1Click();
+    RadioGroupSim2Click();
+    PageControl1Change();
 }
 
 void TStoch::fillGrid() {

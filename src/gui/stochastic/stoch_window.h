@@ -14,7 +14,10 @@
 // The plan editor tells the window of each change of the plans (PlanUser):
 // when it deletes or changes the plan the pigs were fitted under, a line
 // under the plan says that what the window shows are the runs of the plan
-// as it was, and Refresh waits until the pigs are fitted again.
+// as it was, and Refresh waits until the pigs are fitted again. A change of
+// a feed of that plan in the feed editor (FeedUser) is told the same way.
+// Fits cleared in the store (FitUser) take their pigs and runs out of the
+// table and the charts at once, and the line says why.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -41,7 +44,7 @@ class QXYSeries;
 
 namespace kv::gui::stochastic {
 
-class TStoch : public ToolWindow, public PlanUser {
+class TStoch : public ToolWindow, public PlanUser, public FeedUser, public FitUser {
     Q_OBJECT
 public:
     // owner: the main window; store: its shared data (fitted pigs, data set,
@@ -54,8 +57,9 @@ public:
     QLabel* LabelFileName = nullptr;
     QWidget* Panel2 = nullptr;
     QComboBox* ComboBoxFeedSequence = nullptr;
-    // Under the plan: what became of it in the plan editor, when that
-    // touched the plan of the pigs shown.
+    // Under the plan: what became of it in the plan or feed editor, when
+    // that touched the plan of the pigs shown, and which pigs left the
+    // table as their fits were cleared.
     QLabel* LabelPlanNote = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabSheetData = nullptr, *TabSheetScatter = nullptr, *TabSheetSampleSim = nullptr,
@@ -109,6 +113,10 @@ public:
     void BitBtnSaveClick();
     // The plan editor's changes (PlanUser).
     void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
+    // The feed editor's changes (FeedUser).
+    void feedsChanged(const FeedChange& change) override;
+    // Fits cleared in the store (FitUser).
+    void fitsCleared(Species species, const QString& why) override;
 
     // What the tests read back.
     const kv::stochastic::StochSession& session() const { return *session_; }
@@ -134,6 +142,9 @@ private:
     bool activate();
     bool DataInit();
     void fillGrid();
+    // Adds a line to LabelPlanNote (kept until the next build).
+    void addNote(const std::string& note);
+    void showAgeWindow();
     void showIncluded(int r);
     void drawScatter(ui::Chart* chart, QScatterSeries* in, QScatterSeries* out, ui::RadioGroup* gx,
                      ui::RadioGroup* gy, bool keepLists);

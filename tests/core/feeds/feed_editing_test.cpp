@@ -336,6 +336,58 @@ TEST(FeedUsedTest, RenumbersPlanFeedsAboveTheRemovedOne) {
     EXPECT_EQ(plans[2][4], "0");
 }
 
+// Which plans' diets a feed change changes, and so which fits stand under no
+// plan: only a plan that names the feed, and only when a value of the feed
+// changed; a delete renumbers and changes no plan's diets, a name alone
+// changes none either.
+TEST(FeedChangeTest, FitsOfAPlanWhoseFeedValuesChangedStandUnderNoPlan) {
+    using Kind = kv::FeedChange::Kind;
+    kv::PlanTable plans;
+    plans[1] = plan(1, 4, 0, 0);
+    plans[2] = plan(2, 17, 18, 0);
+    plans[3] = plan(3, 19, 0, 18);
+    plans[4] = plan(4, 20, 0, 0);
+    plans[4][15] = "x";  // names no feed: never a match, never a throw
+    const int fitted[] = {0, 1, 2, 3, 4, 7};  // column 7 of the fitted rows (7: beyond the plans)
+    struct Case {
+        const char* what;
+        kv::FeedChange change;
+        int after[6];
+        int pig, broiler;  // from the last fits' plans 3 and 2
+    };
+    const Case cases[] = {
+        {"values of a third diet", {Kind::changed, 18, "Mine", true}, {0, 1, 0, 0, 4, 7}, 0, 0},
+        {"values of a first diet", {Kind::changed, 19, "Mine", true}, {0, 1, 2, 0, 4, 7}, 0, 2},
+        {"the name alone", {Kind::changed, 18, "Renamed", false}, {0, 1, 2, 3, 4, 7}, 3, 2},
+        {"a feed no plan feeds", {Kind::changed, 5, "Other", true}, {0, 1, 2, 3, 4, 7}, 3, 2},
+        {"a new feed at a number a plan names", {Kind::added, 20, "New", true}, {0, 1, 2, 3, 0, 7}, 3, 2},
+        {"a delete that renumbers", {Kind::deleted, 18, "Gone", false}, {0, 1, 2, 3, 4, 7}, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kv::Store s;
+        for (int i = 0; i < 6; ++i) s.ParT[i + 1][7] = s.ParT_Broiler[i + 1][7] = fitted[i];
+        s.FeedSequence_itemindex = 3;
+        s.FeedSequence_itemindex_Broiler = 2;
+        kv::follow_feed_change(s, plans, 4, c.change);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(s.ParT[i + 1][7], c.after[i]) << fitted[i];
+            EXPECT_EQ(s.ParT_Broiler[i + 1][7], c.after[i]) << fitted[i];
+        }
+        EXPECT_EQ(s.FeedSequence_itemindex, c.pig);
+        EXPECT_EQ(s.FeedSequence_itemindex_Broiler, c.broiler);
+    }
+}
+
+TEST(FeedChangeTest, ANameIsNotAValue) {
+    const kv::feed_type a = sample_feed("Alpha");
+    kv::feed_type b = a;
+    b.FoodNameT = "Beta";
+    EXPECT_TRUE(kv::same_feed_values(a, b));
+    b.C182T += 0.01;  // a fatty acid counts as any value
+    EXPECT_FALSE(kv::same_feed_values(a, b));
+}
+
 class FeedLibraryFilesTest : public ::testing::Test {
 protected:
     kv::test::TempFolder dir;

@@ -341,7 +341,8 @@ TEST_F(PlanChanges, TheStochasticWindowSaysItsRunsAreOfThePlanAsItWas) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, "Refresh");
     EXPECT_TRUE(boxes.shown()[0].text.contains("no longer holds as it was (it was deleted, or its diets were "
-                                               "changed, in the plan editor)"));
+                                               "changed, in the plan editor, or a feed of its diets was changed in "
+                                               "the feed editor)"));
     EXPECT_TRUE(boxes.shown()[0].text.contains("This window keeps the 8 pigs it shows"));
     EXPECT_EQ(w->ID_Grid->Cells(3, 2), grid);
     EXPECT_TRUE(w->LabelPlanNote->isVisibleTo(w));

@@ -119,6 +119,7 @@ std::shared_ptr<const DataRows> FitEngine::data_rows() const {
 }
 
 GrowthRunner FitEngine::make_runner() const {
+    if (!feeds_unread_.empty()) throw ModelError(feeds_unread_);
     return GrowthRunner(species_, feedT, feed_count, PlanT, FeedSequence, sex);
 }
 
@@ -339,6 +340,39 @@ std::string FitEngine::follow_plan_change(const PlanChange& change, const PlanTa
     FeedSequence = 0;
     return said + ": " + fits + " made under its former diets. Choose a plan to go on (choosing \"" + change.name +
            "\" again fits under its new diets; you are asked before the former " + (under == 1 ? "fit is" : "fits are") +
+           " cleared).";
+}
+
+std::string FitEngine::follow_feed_change(const FeedChange& change) {
+    try {
+        import();
+        if (change.renumbers_plans()) readFeedSequenceFile();
+    } catch (const Error& e) {
+        FeedSequence = 0;
+        feeds_unread_ = feeds_not_read_again(change, e.what()) +
+                        " This window fits and simulates nothing until it is closed and opened again.";
+        return feeds_unread_;
+    }
+    feeds_unread_.clear();
+    const int size = store_.sequence_size;
+    int under = 0;  // the fits of the table made under the plan in use
+    for (int r = 1; r < ID_Grid.RowCount(); ++r) {
+        const int p = ID_Grid.fitted(r) ? fit_plan(r) : -1;
+        if (p < 0) continue;
+        const int after = change.fit_plan_after(PlanT, size, p);
+        if (p == FeedSequence && after != p) ++under;
+        ID_Grid.matrix(r, 7) = after;
+    }
+    if (FeedSequence < 1 || FeedSequence > size || !change.changes_diets(PlanT[FeedSequence])) return {};
+    const std::string plan = plan_name(FeedSequence);
+    const std::string said = feed_change_sentence(change) + ", and the plan in use, " + plan + ", feeds it";
+    if (under == 0) return said + ": the window now simulates and fits under its new values.";
+    FeedSequence = 0;
+    return said + ": " +
+           (under == 1 ? "the fit of 1 animal in the table was"
+                       : "the fits of " + std::to_string(under) + " animals in the table were") +
+           " made under its former values. Choose a plan to go on (choosing " + plan +
+           " again fits under the new values; you are asked before the former " + (under == 1 ? "fit is" : "fits are") +
            " cleared).";
 }
 

@@ -46,6 +46,7 @@
 #include "app/one_based.h"
 #include "app/plan.h"
 #include "app/store.h"
+#include "feeds/feed_editing.h"
 #include "feeds/feed_file.h"
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/estimation.h"
@@ -200,6 +201,20 @@ public:
     // deleted, or changed while the table holds fits made under it. Returns
     // what the window says of it; empty when the plan in use was not touched.
     std::string follow_plan_change(const PlanChange& change, const PlanTable& plans, int size);
+    // The feed editor wrote feed.csv (and, for a delete, the plans with the
+    // feed numbers that follow) after `change`: the engine reads its feed
+    // table again, and after a delete its plans, as a window opened now
+    // reads them. The fits of the table follow FeedChange::fit_plan_after (a
+    // fit made under a plan whose diets changed stands under no plan); the
+    // plan in use is kept when its diets did not change, or changed while
+    // the table holds no fit made under it, and given up otherwise. Returns
+    // what the window says of it; empty when the plan in use was not
+    // touched. When the files cannot be read the engine simulates and fits
+    // nothing any more (feeds_unread() says why, and make_runner throws it).
+    std::string follow_feed_change(const FeedChange& change);
+    // Why the engine fits and simulates nothing: its feeds could not be read
+    // again after a change in the feed editor; empty while it can.
+    const std::string& feeds_unread() const { return feeds_unread_; }
 
     // ---- Estimation ---------------------------------------------------------
     bool enough_records() const { return records.data_length >= min_records_for_estimation; }
@@ -233,7 +248,8 @@ public:
     // keeps it; after a rebuild from the store it is read at the first need
     // and kept. Throws FileError when it cannot be read.
     std::shared_ptr<const DataRows> data_rows() const;
-    // The model under the current plan (throws when the plan cannot be used).
+    // The model under the current plan (throws when the plan cannot be used,
+    // and ModelError with feeds_unread() while that is not empty).
     GrowthRunner make_runner() const;
     // Converts the internal kilograms of BW_init to the shown unit.
     double shown_BW_init(double fitted) const { return species_ == Species::broiler ? fitted * 1000 : fitted; }
@@ -249,6 +265,7 @@ private:
     RunBuffer display_;
     mutable std::shared_ptr<const DataRows> data_;
     std::vector<std::string> listing_log_;  // the log lines of the listing
+    std::string feeds_unread_;
     // The fitted values behind the slider texts of the last reset from a
     // fitted row, and those texts.
     std::optional<ParamVector> slider_fit_;

@@ -1,5 +1,6 @@
 #include "growthfit/engine/fit_session.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,6 +12,26 @@
 
 namespace kv::fitting {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The time during which at least one fit runs, on any thread: begin() as a
+// fit starts, end() as it ends (under the caller's lock when shared).
+class BusyTime {
+public:
+    void begin() {
+        if (active_++ == 0) since_ = Clock::now();
+    }
+    void end() {
+        if (--active_ == 0) total_ += Clock::now() - since_;
+    }
+    double seconds() const { return std::chrono::duration<double>(total_).count(); }
+
+private:
+    int active_ = 0;
+    Clock::time_point since_;
+    Clock::duration total_{};
+};
 
 struct AnimalOutcome {
     bool cancelled = false;
@@ -115,9 +136,9 @@ class TaskPool {
 public:
     TaskPool(const Shared& s, const std::vector<std::string>& ids, const std::vector<std::string>& labels,
              std::vector<std::optional<AnimalOutcome>>& slots, std::mutex& mutex, std::condition_variable& changed,
-             const std::atomic<bool>& cancel)
+             const std::atomic<bool>& cancel, BusyTime& busy)
         : s_(s), ids_(ids), labels_(labels), slots_(slots), mutex_(mutex), changed_(changed), cancel_(cancel),
-          pending_(ids.size()) {}
+          busy_(busy), pending_(ids.size()) {}
 
     // One worker: takes tasks until none is left or the session is cancelled.
     void work(Species species) {
@@ -139,11 +160,14 @@ public:
                 } else {
                     return;  // every task taken; none can come any more
                 }
+                busy_.begin();
             }
             if (task.start == npos)
                 begin_animal(task.animal, buffer);
             else
                 restart(task, buffer);
+            std::lock_guard<std::mutex> lock(mutex_);
+            busy_.end();
         }
     }
 
@@ -250,6 +274,7 @@ private:
     std::mutex& mutex_;
     std::condition_variable& changed_;
     const std::atomic<bool>& cancel_;
+    BusyTime& busy_;
     std::vector<Pending> pending_;
     std::deque<Task> restarts_;
     std::size_t next_ = 0;           // the next animal not yet begun
@@ -359,7 +384,8 @@ SessionSummary FitSession::run(const Progress& progress) {
     unsigned workers = threads_ > 0 ? static_cast<unsigned>(threads_) : std::max(1u, std::thread::hardware_concurrency());
     // An animal keeps at most four threads busy at once (its restarts).
     if (workers > 4 * n) workers = static_cast<unsigned>(4 * n);
-    TaskPool tasks(shared, ids, labels, slots, mutex, changed, cancel_);
+    BusyTime busy;  // the pool's, under `mutex`; the serial run's on this thread
+    TaskPool tasks(shared, ids, labels, slots, mutex, changed, cancel_, busy);
 
     auto work = [&] {
         // Whatever ends the worker, the thread waiting for results looks again.
@@ -401,7 +427,9 @@ SessionSummary FitSession::run(const Progress& progress) {
             changed.wait(lock, [&] { return slots[i].has_value() || cancel_.load(); });
             if (slots[i]) out = std::move(slots[i]);
         } else if (!cancel_.load()) {
+            busy.begin();
             out = fit_one(shared, ids[i], labels[i], serial_buffer);
+            busy.end();
         }
         if (!out || out->cancelled || cancel_.load()) {
             summary.cancelled = true;
@@ -444,6 +472,7 @@ SessionSummary FitSession::run(const Progress& progress) {
     }
     for (auto& t : pool) t.join();
     pool.clear();
+    summary.fitting_seconds = busy.seconds();
 
     // Leave the last stored animal simulated with its fit, as after a single fit.
     if (last_row > 0 && e.ID_Grid.fitted(last_row)) e.TrackSim();

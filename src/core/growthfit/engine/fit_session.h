@@ -27,7 +27,8 @@
 // only on its animal, its start, the edits, the plan and the feeds, so the
 // results are those of a serial run (threads = 1). Results
 // are stored in grid order on the thread that called run(), which also
-// calls the progress callback after each animal. cancel() (from any thread,
+// calls the progress callback after each animal; the fitting time counts
+// only while a fit runs (SessionSummary::fitting_seconds). cancel() (from any thread,
 // also from the callback) stops the session after the animal being stored:
 // rows stored so far keep their fits, the others stay as they were.
 // Afterwards the engine's current row is the last stored animal, with its
@@ -80,6 +81,10 @@ struct SessionSummary {
     bool cancelled = false;
     long evaluations = 0;
     std::vector<AnimalFitReport> animals;  // in grid order
+    // Seconds during which an animal was being fitted: the time the session
+    // waited for its caller (a progress callback held up, say, by a message
+    // box of another window while no fit was left to run) does not count.
+    double fitting_seconds = 0;
 };
 
 // Why the animal of a report was not fitted, in a few words for a status

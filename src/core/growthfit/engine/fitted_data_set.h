@@ -20,4 +20,15 @@ bool fits_of_current_data_set(const Store& store, Species species);
 // because the current data set `now` has no fit yet.
 std::string unfitted_data_set_message(const std::string& shown, const std::string& now);
 
+// What a tool window that lists no animal says when Refresh finds no fit of
+// the current data set `now` to list.
+std::string nothing_fitted_message(const std::string& now);
+
+// Whether the store still holds the fit that a tool window copied from row
+// `row` of the species' table for animal `id` of data set `data_set`: the
+// store's fits are of that data set (fits_of_current_data_set, and its
+// name), and the row still names the animal. Fits cleared in a fitting
+// window, or a data set chosen in the main window, end this.
+bool still_fitted(const Store& store, Species species, const std::string& data_set, int row, const std::string& id);
+
 }  // namespace kv::fitting

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "app/errors.h"
 #include "app/number_parse.h"
 #include "app/resources.h"
+#include "app/startup/first_run.h"
 #include "app/text_file.h"
 #include "core/app/table_reading.h"
 #include "core/growthfit/engine/engine_test_util.h"
+#include "feeds/feed_editing.h"
+#include "feeds/plan_file.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/engine/fit_session.h"
 #include "growthfit/engine/output_files.h"
@@ -235,6 +240,85 @@ TEST_F(EngineTest, EstimateAllKeepOverwriteAndCancel) {
             EXPECT_TRUE(store.ParIDT[r].empty());
         }
     }
+}
+
+// The time a session reports is the time it fitted: a caller that holds up
+// the progress callback (a message box of another window) adds none, whether
+// the fits wait for it (a serial run) or had all ended (the last animal).
+TEST_F(EngineTest, EstimateAllReportsItsFittingTimeNotTheWaitForItsCaller) {
+    using namespace std::chrono;
+    constexpr auto wait = milliseconds(600);
+    for (const auto& [threads, wait_at] : {std::pair{1, 1}, std::pair{4, 4}}) {
+        SCOPED_TRACE(threads);
+        auto e = open_engine();
+        const auto start = steady_clock::now();
+        const SessionSummary s = FitSession(*e, EstimateAllAnswer::Overwrite, threads).run([&](const AnimalFitReport&, int done, int) {
+            if (done == wait_at) std::this_thread::sleep_for(wait);
+        });
+        const double elapsed = duration<double>(steady_clock::now() - start).count();
+        EXPECT_GT(s.fitting_seconds, 0);
+        EXPECT_LE(s.fitting_seconds, elapsed - duration<double>(wait).count());
+    }
+}
+
+// A feed change in the editor reaches an open engine: after a delete that
+// renumbers the plans, the plan of a fit still feeds the same feed and the
+// fit simulates as before; a value of that feed changed lets go of the plan
+// and of the fit made under it; a feed table that cannot be read stops
+// every run with the reason.
+TEST_F(EngineTest, AFeedChangeIsFollowedAsTheFilesNowHoldIt) {
+    const FeedLibraryFiles files{dir.path()};
+    Store editor;  // the feed editor's table
+    ASSERT_TRUE(load_feed_table_at_start(editor, dir.path()));
+    for (const char* name : {"Alpha", "Beta"}) {
+        feed_type f = editor.feedT[4];
+        f.FoodNameT = name;
+        f.line_read.clear();
+        f.CPT = name[0] == 'A' ? 120 : 190;
+        ASSERT_TRUE(save_feed(editor, files, 0, f).written);
+    }
+    PlanTable plans;
+    int n = 0;
+    read_plans_file(files.plans_file(), plans, n);
+    plans[++n] = plans[3];
+    plans[n][1] = std::to_string(n);
+    plans[n][2] = "Beta single";
+    plans[n][3] = "19";
+    save_plans(files.plans_file(), plans, n);
+
+    auto e = open_engine();
+    e->FeedSequence = 7;
+    e->select_row(1);
+    ASSERT_TRUE(e->ButtonPEstimClick()->success);
+    const std::string rss = e->EditFunctionValue;
+
+    delete_feed(editor, files, 18);
+    EXPECT_EQ(e->follow_feed_change({FeedChange::Kind::deleted, 18, "Alpha", false}), "");
+    EXPECT_EQ(e->feed_count, 18);
+    EXPECT_EQ(e->PlanT[7][3], "18");
+    EXPECT_EQ(e->FeedSequence, 7);
+    EXPECT_EQ(e->fit_plan(1), 7);
+    e->select_row(1);
+    EXPECT_EQ(e->EditFunctionValue, rss);
+
+    feed_type beta = editor.feedT[18];
+    beta.CPT = 180;
+    ASSERT_TRUE(save_feed(editor, files, 18, beta).written);
+    EXPECT_EQ(e->follow_feed_change({FeedChange::Kind::changed, 18, "Beta", true}),
+              "The feed \"Beta\" was changed in the feed editor, and the plan in use, \"Beta single\", feeds it: the "
+              "fit of 1 animal in the table was made under its former values. Choose a plan to go on (choosing \"Beta "
+              "single\" again fits under the new values; you are asked before the former fit is cleared).");
+    EXPECT_EQ(e->FeedSequence, 0);
+    EXPECT_EQ(e->fit_plan(1), 0);
+    EXPECT_EQ(e->feedT[18].CPT, 180);
+
+    test::write_bytes(dir.path() / "feed.csv", "Name\r\nBad;line\r\n");
+    const std::string unread = e->follow_feed_change({FeedChange::Kind::changed, 18, "Beta", true});
+    EXPECT_EQ(unread, e->feeds_unread());
+    EXPECT_EQ(unread.rfind("The feed \"Beta\" was changed in the feed editor, and this window could not read the "
+                           "feeds again: ", 0), 0u) << unread;
+    e->FeedSequence = 3;
+    EXPECT_THROW(e->make_runner(), ModelError);
 }
 
 TEST_F(EngineTest, EstimateAllAnimalWhoseRecordsCannotBeReadFailsWithTheStartAsLastAttempt) {
