@@ -1,0 +1,338 @@
+// A feed changed in the feed editor while every window that holds feeds or
+// plans is open (both estimation windows, the fatty-acid window, the
+// stochastic window and the plan editor): each takes the feed table and the
+// plans as the files now hold them at once, so that no window goes on with
+// a table no longer in use; a change of the values of a feed that a plan
+// feeds lets go of the fits made under that plan, with a word in the window.
+// And fits cleared in the store (another plan chosen, "Overwrite", a data
+// set chosen in the main window) leave the fatty-acid and stochastic
+// windows at once, with a true word of why.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/main_window.h"
+#include "fattyacid/model_play.h"
+#include "feeds/feed_composition.h"
+#include "feeds/feed_editing.h"
+#include "feeds/feed_sequence.h"
+#include "feeds/plan_file.h"
+#include "gui/app/app_session.h"
+#include "growthfit/engine/fit_engine.h"
+#include "growthfit/fitting_window.h"
+#include "stochastic/stoch_window.h"
+#include "ui/filtered_edit.h"
+#include "ui/message_dlg.h"
+
+namespace kv::gui {
+namespace {
+
+namespace fit = kv::fitting;
+
+// The program's files with two feeds of the user after the built-in ones,
+// "Alpha" (18) and "Beta" (19), and three plans of the user on "Beta": 7
+// "Beta single" (the pigs' fits), 8 "Beta biphase" (Beta as second diet,
+// the fatty-acid window's plan) and 9 "Beta broiler" (the broilers' fits).
+// Eight pigs and the male broilers are fitted.
+struct OwnFeeds {
+    AppSession s{8};
+    std::filesystem::path path() const { return s.dir.path(); }
+
+    OwnFeeds() {
+        const FeedLibraryFiles files{path()};
+        for (const auto& [name, from, cp] : {std::tuple{"Alpha", 4, 120.0}, std::tuple{"Beta", 3, 170.0}}) {
+            feed_type f = s.store.feedT[from];
+            f.FoodNameT = name;
+            f.line_read.clear();
+            f.CPT = cp;
+            save_feed(s.store, files, 0, f);
+        }
+        PlanTable plans;
+        int n = 0;
+        read_plans_file(files.plans_file(), plans, n);
+        const std::tuple<int, const char*, int> copies[] = {{3, "Beta single", 3}, {2, "Beta biphase", 4}, {6, "Beta broiler", 4}};
+        for (const auto& [from, name, field] : copies) {
+            plans[++n] = plans[from];
+            plans[n][1] = std::to_string(n);
+            plans[n][2] = name;
+            plans[n][field] = "19";
+        }
+        save_plans(files.plans_file(), plans, n);
+        s.store.sequence_size = n;
+        for (int r = 1; r <= max_animal_no; ++r) {
+            if (!s.store.ParIDT[r].empty()) s.store.ParT[r][7] = 7;
+            if (!s.store.ParIDT_Broiler[r].empty()) s.store.ParT_Broiler[r][7] = 9;
+        }
+        s.store.FeedSequence_itemindex = 7;
+        s.store.FeedSequence_itemindex_Broiler = 9;
+        kv::fattyacid::SaveToIniFeedSq(path(), s.store.Animal_fname, 8);
+    }
+
+    template <class W>
+    W* open(QWidget* owner) {
+        auto* w = new W(owner, s.store, path(), OpenerSet{});
+        w->activateOnce();
+        return w;
+    }
+
+    // The feeds and plans as a window opened now reads them.
+    struct Files {
+        FeedTable feeds;
+        int feed_count = 0;
+        PlanTable plans;
+        int plan_count = 0;
+    };
+    Files files() const {
+        Files f;
+        read_tool_feed_table(path() / std::string(feed_csv_name), FeedColumns::all, f.feeds, &f.feed_count);
+        read_plans_file(path() / std::string(feedsequenceplans_csv_name), f.plans, f.plan_count);
+        return f;
+    }
+};
+
+void select(QTreeWidget* list, int row) {
+    list->clearSelection();
+    list->topLevelItem(row - 1)->setSelected(true);
+}
+
+QList<QPointF> chartOf(const fattyacid::TModelPlay* w) { return w->Chart1Series[0]->points(); }
+
+// (a value changed, a new feed, a delete that renumbers) x every window that
+// holds feeds or plans.
+TEST(FeedChanges, EveryOpenWindowTakesTheFeedsAsTheFilesHoldThemAtOnce) {
+    enum class Kind { value, added, deleted };
+    const Kind kinds[] = {Kind::value, Kind::added, Kind::deleted};
+    for (const Kind kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        OwnFeeds f;
+        QWidget owner;
+        growthfit::FittingWindow* pig = f.open<growthfit::TParamEst>(&owner);
+        growthfit::FittingWindow* broiler = f.open<growthfit::TParamEstBroiler>(&owner);
+        auto* fat = f.open<fattyacid::TModelPlay>(&owner);
+        auto* stoch = f.open<stochastic::TStoch>(&owner);
+        auto* plans = f.open<TFeedSequence>(&owner);
+        auto* editor = f.open<TFeedComposition>(&owner);
+        ASSERT_EQ(pig->engine().FeedSequence, 7);
+        ASSERT_EQ(broiler->engine().FeedSequence, 9);
+        ASSERT_EQ(fat->session().FeedSequence(), 8);
+        for (auto* w : {pig, broiler}) {
+            w->ID_Grid->setRow(1);
+            w->ID_GridMouseUp();
+        }
+        const QString pigRss = pig->EditFunctionValue->text(), broilerRss = broiler->EditFunctionValue->text();
+        const QList<QPointF> fatRun = chartOf(fat);
+        ASSERT_FALSE(pigRss.isEmpty());
+        ASSERT_FALSE(fatRun.isEmpty());
+
+        MessageDlgScript boxes{mrYes};
+        switch (kind) {
+            case Kind::value: {
+                select(editor->ListViewFSP, 19);
+                const double fat = f.s.store.feedT[19].FatT;
+                ASSERT_GT(fat, 5);
+                editor->edit("EditCF1")->setText(QString::number(fat - 5, 'f', 1));
+                ASSERT_TRUE(editor->BitBtnSaveClick());
+                break;
+            }
+            case Kind::added:
+                select(editor->ListViewFSP, 18);
+                editor->BitBtnNewClick();
+                ASSERT_TRUE(editor->BitBtnSaveClick());
+                break;
+            case Kind::deleted:
+                select(editor->ListViewFSP, 18);
+                editor->BitBtnDeleteClick();
+                ASSERT_EQ(f.s.store.feed_size, 18);
+                break;
+        }
+        const OwnFeeds::Files now = f.files();
+        const bool dietsChanged = kind == Kind::value;
+
+        // The tables of every window are those of the files.
+        const auto sameFeeds = [&](const FeedTable& t, int count, const char* who) {
+            EXPECT_EQ(count, now.feed_count) << who;
+            for (int k = 1; k <= now.feed_count; ++k) EXPECT_EQ(t[k].FatT, now.feeds[k].FatT) << who << " feed " << k;
+        };
+        sameFeeds(pig->engine().feedT, pig->engine().feed_count, "pig estimation");
+        sameFeeds(broiler->engine().feedT, broiler->engine().feed_count, "broiler estimation");
+        sameFeeds(fat->session().feedT(), fat->session().feed_count(), "fatty acids");
+        sameFeeds(stoch->session().feedT, stoch->session().feed_count, "stochastic");
+        EXPECT_EQ(plans->ComboBoxFeed1->count(), now.feed_count + 1);
+        const std::string beta = kind == Kind::deleted ? "18" : "19";
+        EXPECT_EQ(now.plans[7][3], beta);
+        EXPECT_EQ(pig->engine().PlanT[7][3], beta);
+        EXPECT_EQ(broiler->engine().PlanT[9][4], beta);
+        EXPECT_EQ(fat->session().PlanT()[8][4], beta);
+        EXPECT_EQ(stoch->session().PlanT[7][3], beta);
+        EXPECT_EQ(plans->plans()[7][3], beta);
+
+        // Fits made under a plan whose diets changed stand under no plan, in
+        // the windows and in the store, and each window says so.
+        const char* changed = "The feed \"Beta\" was changed in the feed editor";
+        EXPECT_EQ(pig->engine().FeedSequence, dietsChanged ? 0 : 7);
+        EXPECT_EQ(pig->engine().fit_plan(1), dietsChanged ? 0 : 7);
+        EXPECT_EQ(broiler->engine().FeedSequence, dietsChanged ? 0 : 9);
+        EXPECT_EQ(broiler->engine().fit_plan(1), dietsChanged ? 0 : 9);
+        EXPECT_EQ(f.s.store.ParT[1][7], dietsChanged ? 0 : 7);
+        EXPECT_EQ(f.s.store.FeedSequence_itemindex, dietsChanged ? 0 : 7);
+        EXPECT_EQ(f.s.store.FeedSequence_itemindex_Broiler, dietsChanged ? 0 : 9);
+        for (auto* w : {pig, broiler}) {
+            EXPECT_EQ(w->LabelEstimAll->text().startsWith(changed), dietsChanged) << w->LabelEstimAll->text().toStdString();
+            EXPECT_EQ(w->simulationShown(), !dietsChanged);
+        }
+        if (!dietsChanged) {
+            EXPECT_EQ(pig->EditFunctionValue->text(), pigRss);
+            EXPECT_EQ(broiler->EditFunctionValue->text(), broilerRss);
+        }
+        EXPECT_EQ(fat->LabelNote->text().startsWith(changed), dietsChanged) << fat->LabelNote->text().toStdString();
+        EXPECT_EQ(stoch->LabelPlanNote->isVisibleTo(stoch), dietsChanged);
+        if (dietsChanged) {
+            EXPECT_TRUE(stoch->LabelPlanNote->text().startsWith(changed));
+        }
+        // The fatty-acid charts are those a window opened now draws.
+        auto* fresh = f.open<fattyacid::TModelPlay>(nullptr);
+        EXPECT_TRUE(chartOf(fat) == chartOf(fresh));
+        EXPECT_EQ(chartOf(fat) == fatRun, !dietsChanged);
+        delete fresh;
+    }
+}
+
+// Own feeds "Alpha" and "Beta", the plan "Beta single", a pig shown with its
+// fit in the estimation window: "Alpha" deleted in the feed editor (the
+// plans on later feeds are renumbered), then a plan saved in the plan
+// editor. The window goes on with "Beta": the same residual sums, and a fit
+// made now is the fit a window opened on the files makes, stored under
+// "Beta single".
+TEST(FeedChanges, ADeletedFeedNeverLeavesAPlanFeedingAnotherFeed) {
+    OwnFeeds f;
+    QWidget owner;
+    auto* w = f.open<growthfit::TParamEst>(&owner);
+    w->ID_Grid->setRow(1);
+    w->ID_GridMouseUp();
+    const QString rss = w->EditFunctionValue->text();
+    auto* editor = f.open<TFeedComposition>(&owner);
+    auto* plans = f.open<TFeedSequence>(&owner);
+    {
+        MessageDlgScript yes{mrYes};
+        select(editor->ListViewFSP, 18);
+        editor->BitBtnDeleteClick();
+    }
+    select(plans->ListViewFSP, 8);
+    plans->EditValue->setText("80");
+    ASSERT_TRUE(plans->BitBtnSaveClick());
+
+    EXPECT_EQ(w->engine().FeedSequence, 7);
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Beta single");
+    w->ID_GridMouseUp();
+    EXPECT_EQ(w->EditFunctionValue->text(), rss);
+    w->ButtonPEstimClick();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(f.s.store.ParT[1][7], 7);
+
+    Store copy = f.s.store;
+    fit::FitEngine reference(copy, Species::pig, copy.Animal_fname, f.path());
+    reference.import();
+    reference.readFeedSequenceFile();
+    reference.build_grid();
+    reference.LoadFromIni();
+    reference.FeedSequence = 7;
+    reference.select_row(1);
+    ASSERT_TRUE(reference.ButtonPEstimClick()->success);
+    for (int c = 2; c <= 7; ++c) EXPECT_EQ(w->ID_Grid->Cells(c, 1).toStdString(), reference.ID_Grid.cell(c, 1)) << c;
+}
+
+// (fits cleared by another plan chosen, by "Overwrite" of Estimate all, by a
+// data set chosen in the main window) x (the fatty-acid window, the
+// stochastic window): the pigs whose fits are gone leave the list, the
+// charts and the file at once, and the window says why.
+TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
+    enum class How { plan, overwrite, data_set };
+    struct Case {
+        How how;
+        int kept;           // pigs still fitted
+        const char* why;    // the start of what the windows say
+    };
+    const Case cases[] = {
+        {How::plan, 4, "The fits made under another feed sequence plan were cleared in the Parameter Estimation "
+                       "Module for Pigs as the plan \"Beta single\" was chosen: 4 of the 8 pigs"},
+        {How::overwrite, 1, "\"Estimate all\" in the Parameter Estimation Module for Pigs cleared every fit to fit "
+                            "the animals again, and 7 of them were not fitted again: 7 of the 8 pigs"},
+        {How::data_set, 0, "Another data set, sample_data_set_1, was chosen in the main window in place of "
+                           "sample_data_set_2: the 8 pigs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.how));
+        OwnFeeds f;
+        TForm1 form(f.path());
+        form.store() = f.s.store;
+        Store& store = form.store();
+        if (c.how == How::plan)
+            for (int r = 5; r <= 8; ++r) store.ParT[r][7] = 8;  // four fits of another plan
+        auto open = [&](auto* w) {
+            w->activateOnce();
+            return w;
+        };
+        auto* fat = open(new fattyacid::TModelPlay(&form, store, f.path(), OpenerSet{}));
+        auto* stoch = open(new stochastic::TStoch(&form, store, f.path(), OpenerSet{}));
+        ASSERT_EQ(fat->session().pig_count(), 8);
+        ASSERT_EQ(stoch->session().pigs.ParT_size(), 8);
+        std::vector<std::string> ids;
+        for (const auto& p : fat->session().pigs()) ids.push_back(p.id);
+
+        switch (c.how) {
+            case How::plan: {
+                auto* w = open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{}));
+                MessageDlgScript clear{QString("Clear the fits")};
+                w->ComboBoxFeedSequence->setCurrentIndex(7);
+                w->ComboBoxFeedSequenceClick();
+                ASSERT_EQ(clear.shown().size(), 1u);
+                break;
+            }
+            case How::overwrite: {
+                auto* w = open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{}));
+                w->onEstimateAllProgress = [w](int, int) { w->CancelEstimAllClick(); };
+                MessageDlgScript overwrite{mrNo};
+                w->ButtonEstimAllClick();
+                break;
+            }
+            case How::data_set: form.OpenJRPdatafile1Click(); break;
+        }
+
+        EXPECT_EQ(fat->session().pig_count(), c.kept);
+        EXPECT_EQ(fat->ID_Grid->RowCount(), c.kept + 1);
+        EXPECT_TRUE(fat->LabelNote->text().startsWith(c.why)) << fat->LabelNote->text().toStdString();
+        EXPECT_EQ(stoch->session().pigs.ParT_size(), c.kept);
+        EXPECT_EQ(stoch->ID_Grid->RowCount(), c.kept + 1);
+        EXPECT_EQ(stoch->Chart2->allSeries().size(), c.kept);  // the population chart, one line a pig
+        EXPECT_TRUE(stoch->LabelPlanNote->text().startsWith(c.why)) << stoch->LabelPlanNote->text().toStdString();
+        // Nothing of a cleared pig is listed or saved.
+        for (const std::string& id : ids) {
+            bool fitted = false;
+            for (int r = 1; r <= store.ParT_size; ++r) fitted = fitted || (store.estimation_NO && store.ParIDT[r] == id);
+            bool listed = false;
+            for (const auto& p : fat->session().pigs()) listed = listed || p.id == id;
+            EXPECT_EQ(listed, fitted) << id;
+            if (c.kept > 0)
+                EXPECT_EQ(fat->session().simulated_values_text().find("\"" + id + "\"") != std::string::npos, fitted)
+                    << id;
+        }
+        // Refresh tells the truth about the data set.
+        MessageDlgScript boxes;
+        fat->ButtonRefreshClick();
+        if (c.how == How::data_set) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_FALSE(boxes.shown()[0].text.contains("opened again"));
+            EXPECT_TRUE(boxes.shown()[0].text.startsWith("No animal of sample_data_set_1 is fitted now"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv::gui
