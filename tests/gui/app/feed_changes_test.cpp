@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/text_file.h"
 #include "fattyacid/model_play.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_editing.h"
@@ -246,6 +247,37 @@ TEST(FeedChanges, ADeletedFeedNeverLeavesAPlanFeedingAnotherFeed) {
     reference.select_row(1);
     ASSERT_TRUE(reference.ButtonPEstimClick()->success);
     for (int c = 2; c <= 7; ++c) EXPECT_EQ(w->ID_Grid->Cells(c, 1).toStdString(), reference.ID_Grid.cell(c, 1)) << c;
+}
+
+// While "Estimate all" runs on the feeds the editor writes none and says
+// why; once the run has ended the change goes through.
+TEST(FeedChanges, FeedsWaitWhileAnEstimationRuns) {
+    OwnFeeds f;
+    QWidget owner;
+    auto* w = f.open<growthfit::TParamEst>(&owner);
+    auto* editor = f.open<TFeedComposition>(&owner);
+    const std::string file = read_file(f.path() / std::string(feed_csv_name));
+    MessageDlgScript boxes{mrNo, mrYes};  // "Overwrite"; Yes to a delete that would be asked
+    bool tried = false;
+    w->onEstimateAllProgress = [&](int, int) {
+        if (tried) return;
+        tried = true;
+        select(editor->ListViewFSP, 18);
+        editor->BitBtnDeleteClick();
+        select(editor->ListViewFSP, 19);
+        editor->EditName->setText("Beta renamed");
+        EXPECT_FALSE(editor->BitBtnSaveClick());
+        w->CancelEstimAllClick();
+    };
+    w->ButtonEstimAllClick();
+    ASSERT_TRUE(tried);
+    const QString wait = "The Parameter Estimation Module for Pigs is fitting every animal (\"Estimate all\") under the "
+                         "feed sequence plan \"Beta single\", whose feeds it has read: change the feeds when it has "
+                         "ended, or cancel it there.";
+    EXPECT_EQ(boxes.texts().count(wait), 2);
+    EXPECT_EQ(read_file(f.path() / std::string(feed_csv_name)), file);
+    EXPECT_TRUE(editor->BitBtnSaveClick());
+    EXPECT_EQ(w->engine().feedT[19].FoodNameT, "Beta renamed");
 }
 
 // (fits cleared by another plan chosen, by "Overwrite" of Estimate all, by a
