@@ -56,6 +56,46 @@ TEST(StochSession, FourPigsOpenTheWindowThreeDoNot) {
     EXPECT_TRUE(three.s.population.runs.empty());
 }
 
+// Pigs whose fits were cleared leave the table with their runs; what stays is
+// what a window built now on the store shows: the same pigs, runs, age window
+// and failed rows; the include flags stay, the resampling is gone.
+TEST(StochSession, ClearedPigsLeaveWithTheirRunsAndTheRestIsAFreshBuild) {
+    Session one(pigs(8));
+    ASSERT_TRUE(one.activate().enough_pigs);
+    one.s.toggle(2);
+    ASSERT_EQ(one.s.BitBtnSaveClick(0).status, ResampleOutcome::Status::done);
+    EXPECT_EQ(one.s.drop_cleared_pigs("Nothing"), "");  // every pig still fitted
+    const int first_age = one.s.population.window.first_age();
+
+    for (int r : {1, 5, 8}) one.folder.store.ParIDT[r].clear();  // the youngest and oldest among them
+    EXPECT_EQ(one.s.drop_cleared_pigs("Fits were cleared"),
+              "Fits were cleared: 3 of the 8 pigs this window showed have no fit any more, so it lists and draws only "
+              "the 5 still fitted; the common age window follows them, and the quantiles of the resampling are gone.");
+    Session fresh(pigs(8));
+    for (int r : {1, 5, 8}) fresh.folder.store.ParIDT[r].clear();
+    ASSERT_TRUE(fresh.activate().enough_pigs);
+    ASSERT_EQ(one.s.pigs.ParT_size(), 5);
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(one.s.pigs.ParIDT(r), fresh.s.pigs.ParIDT(r));
+        EXPECT_EQ(one.s.run(r).BW, fresh.s.run(r).BW) << r;
+        EXPECT_EQ(one.s.pigs.included(r), r != 1) << r;  // P2 stays excluded
+    }
+    EXPECT_EQ(one.s.population.window.first_age(), fresh.s.population.window.first_age());
+    EXPECT_NE(one.s.population.window.first_age(), first_age);
+    EXPECT_EQ(one.s.population.window.last_age(), fresh.s.population.window.last_age());
+    EXPECT_FALSE(one.s.bands);
+
+    // A data set chosen: no fit is of the table's data set any more.
+    one.folder.store.estimation_NO = 0;
+    EXPECT_EQ(one.s.drop_cleared_pigs("Another data set was chosen"),
+              "Another data set was chosen: the 5 pigs this window showed have no fit any more, so it lists and draws "
+              "none. Press Refresh once at least 4 pigs are fitted again.");
+    EXPECT_EQ(one.s.pigs.ParT_size(), 0);
+    EXPECT_TRUE(one.s.population.runs.empty());
+    EXPECT_EQ(one.s.refresh_refusal(), "No animal of sample_data_set_2 is fitted now, so there is nothing to list. Fit "
+                                       "the animals in the parameter estimation, then press Refresh.");
+}
+
 TEST(StochSession, ReadOrSetUpErrorsAtActivation) {
     {
         Session s(pigs(4));
