@@ -167,6 +167,55 @@ TEST_F(SessionTest, FittedPigsAreNumberedFromOneWithoutGapsAndRefreshShowsNewFit
     EXPECT_NE(s->result().BW[50], bw);
 }
 
+// Cleared fits take their pigs off the list and out of the file; the
+// selected pig, when it stays, keeps its run under its new row number.
+TEST_F(SessionTest, PigsWhoseFitsWereClearedLeaveTheListAndTheFile) {
+    auto s = open();
+    s->select(3);  // P4
+    const double bw = s->result().BW[50];
+    EXPECT_EQ(s->drop_cleared_pigs("Nothing"), "");
+    store.ParIDT[3].clear();  // P3
+    EXPECT_EQ(s->drop_cleared_pigs("Cleared"), "Cleared: 1 of the 3 pigs this window listed has no fit any more, so "
+                                                "it lists, draws and saves only the 2 still fitted.");
+    ASSERT_EQ(s->pig_count(), 2);
+    EXPECT_EQ(s->current_row(), 2);
+    EXPECT_EQ(s->result().BW[50], bw);
+    EXPECT_FALSE(s->charts().empty());
+    const std::string file = s->simulated_values_text();
+    EXPECT_EQ(file.find("\"P3\""), std::string::npos);
+    EXPECT_NE(file.find("\"P4\""), std::string::npos);
+
+    store.ParIDT[4].clear();  // the selected pig
+    s->drop_cleared_pigs("Cleared");
+    EXPECT_EQ(s->current_row(), 0);
+    EXPECT_TRUE(s->charts().empty());
+
+    store.estimation_NO = 0;  // a data set chosen
+    EXPECT_EQ(s->drop_cleared_pigs("Chosen"), "Chosen: the pig this window listed has no fit any more, so it lists, "
+                                               "draws and saves none. Press Refresh once pigs are fitted again.");
+    EXPECT_EQ(s->refresh(), "No animal of sample_data_set_2 is fitted now, so there is nothing to list. Fit the "
+                            "animals in the parameter estimation, then press Refresh.");
+}
+
+// A feed table that cannot be read again after a change in the feed editor:
+// nothing runs, and the note over the charts says why until Refresh.
+TEST_F(SessionTest, FeedsThatCannotBeReadAgainStopEveryRun) {
+    auto s = open();
+    s->select(1);
+    write_file_atomic(dir.path() / "feed.csv", std::string(feed_csv_header) + "\r\nbad;line\r\n");
+    const std::string note = s->follow_feed_change({FeedChange::Kind::changed, 4, "Standard grower diet", true});
+    EXPECT_EQ(note.rfind("The feed \"Standard grower diet\" was changed in the feed editor, and this window could not "
+                         "read the feeds again: ", 0), 0u) << note;
+    EXPECT_EQ(s->no_run_note(), note);
+    EXPECT_TRUE(s->charts().empty());
+    EXPECT_THROW(s->select(1), ModelError);
+    EXPECT_THROW(s->simulated_values_text(), ModelError);
+    write_file_atomic(dir.path() / "feed.csv", resources::get("feed"));
+    EXPECT_EQ(s->refresh(), "");
+    s->select(1);
+    EXPECT_FALSE(s->charts().empty());
+}
+
 TEST_F(SessionTest, RefreshFollowsAnotherDataSetOnlyOnceItsPigsAreFitted) {
     auto s = open();
     s->choose_plan(5);
