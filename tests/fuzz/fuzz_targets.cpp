@@ -131,6 +131,11 @@ void feed_file(std::string_view bytes) {
     } catch (const Error&) {
         // The feeds before the refused line stay read; n counts them.
     }
+    // Saved unchanged, every feed line is the line read (as UTF-8).
+    const std::vector<std::string> lines = split_lines(as_utf8(std::string(bytes)));
+    const std::vector<std::string> written = split_lines(feed_table_text(table, n, '.'));
+    for (int i = 1; i <= n; ++i) require(written[static_cast<std::size_t>(i)] == lines[static_cast<std::size_t>(i)],
+                                         "a feed line read is written back otherwise");
     for (char sep : {'.', ','}) {
         const std::string saved = feed_table_text(table, n, sep);
         FeedTable back;
@@ -157,6 +162,14 @@ void plans_file(std::string_view bytes) {
         } catch (const Error&) {
             // n counts the plans read before the refused line.
         }
+        // Saved unchanged, every plan's line is the line read (as UTF-8),
+        // but for the older 10-field form, which is completed.
+        const std::vector<std::string> lines = split_lines(as_utf8(std::string(bytes)));
+        const std::vector<std::string> written = split_lines(plans_text(*plans, n));
+        require(written.size() == static_cast<std::size_t>(n), "saved plans are not one line each");
+        for (std::size_t i = 0; i < written.size(); ++i)
+            require(written[i] == lines[i] || split_plan_fields(lines[i]).size() == 10,
+                    "a plan line read is written back otherwise");
         int m = -1;
         try {
             read_plans(plans_text(*plans, n), *back, m, false);

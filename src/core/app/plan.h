@@ -16,6 +16,10 @@ struct PlanRow : OneBased<std::string, 16> {
     // plans repeat their condition name there; a user may keep a note): no
     // reader uses them, and saving writes them back.
     std::vector<std::string> further_fields;
+    // The line of the plans file the plan was read from (as UTF-8), empty
+    // for a plan made otherwise. A plan whose fields are still those of its
+    // line is written back as that line, byte for byte.
+    std::string line_read;
 };
 using PlanTable = OneBased<PlanRow, max_plan_count>;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/file_encoding.h"
 #include "app/format.h"
 #include "app/text_file.h"
 #include "digestion/output_variables.h"
@@ -149,7 +150,7 @@ std::string project_text(const DigestionProject& p) {
 }
 
 void saveProject(const std::filesystem::path& file, const DigestionProject& p) {
-    write_file_atomic(file, project_text(p));
+    write_text_file(file, project_text(p));
 }
 
 namespace {
@@ -166,8 +167,10 @@ int marked_beside(const Marks& marks, int n) {
 
 }  // namespace
 
-DigestionProject parse_project(std::string_view text, char decimal_separator) {
-    Lines in(text);
+DigestionProject parse_project(std::string_view bytes, char decimal_separator) {
+    // Every file is read by the one rule: UTF-8, or else the Windows code
+    // page; the description is held as UTF-8.
+    Lines in(as_utf8(std::string(bytes)));
     DigestionProject p;
     in.next();  // the header is not compared
     p.species = in.next_int("species") == 2 ? 2 : 1;

@@ -12,6 +12,11 @@
 //   474      the count of the description's lines that follow
 //   475..    the description, then a line break
 //
+// The file is read as as_utf8 reads text (UTF-8, or else the Windows code
+// page), so the description is held as UTF-8; a project saved over a file
+// keeps that file's encoding where every character fits, else it is UTF-8
+// (app/file_encoding.h), as is a new file.
+//
 // Reading is by position (names and Tags are not read) and checks the whole
 // file before anything is returned: every integer line, every edit text as
 // its panel would take it (edit_text_refusal), the residual feed fraction,

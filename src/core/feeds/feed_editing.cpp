@@ -6,6 +6,7 @@
 
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "feeds/csv_fields.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
 
@@ -40,6 +41,55 @@ feed_type energy_inputs(const FeedForm& form) {
     f.SugarsT = value_of(form, "EditSU1");
     f.OMT = f.DMT - f.AshT;
     return f;
+}
+
+// The feed as the energy equations read the form: contents and the three
+// digestibilities.
+feed_type energy_feed(const FeedForm& form) {
+    feed_type f = energy_inputs(form);
+    f.OM_GT = value_of(form, "EditOMD1");
+    f.Fat_GT = value_of(form, "EditCFD1");
+    f.CP_GT = value_of(form, "EditCPD1");
+    return f;
+}
+
+// Whether a column text of feed.csv still holds `value` to the decimals it
+// is written with ("13.79" holds 13.7912; "13.8" does not hold 13.7512).
+bool holds_value(const std::string& column, double value) {
+    const std::string t = trimmed(field_text(column, false));
+    if (t.empty() || t.find_first_of("eE") != std::string::npos) return false;
+    try {
+        (void)strtofloatSajat(t);
+    } catch (const ConversionError&) {
+        return false;
+    }
+    const std::size_t point = t.find_last_of(".,");
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(t.size() - point - 1);
+    const char sep = point == std::string::npos ? '.' : t[point];
+    return format_float("%." + std::to_string(decimals) + "f", value, sep) == t;
+}
+
+// The columns of feed.csv that hold what the editor derives from a feed's
+// composition (its energy values for growing pigs, from the digestibilities
+// it edits, and the residue): after a change of the composition, each
+// column whose value is no longer the one derived takes the derived value,
+// as the editor shows it. The sow columns ("S"), whose digestibilities the
+// editor does not hold, stay as they are.
+void write_derived_columns(std::vector<std::string>& line, const FeedForm& form, const DerivedFeedValues& d) {
+    static const EnergyCoefficients coef = feuil2_rs();
+    const feed_type f = energy_feed(form);
+    const PigEnergy pig = pig_energy(f, coef);
+    const double residue_digestibility = nutrient_fractions(f).digestibility[7];
+    const auto put = [&](int column, double value, const std::string& text) {
+        std::string& old = line.at(static_cast<std::size_t>(column - 1));
+        if (!holds_value(old, value)) old = text;
+    };
+    put(17, pig.GE, energy_label(pig.GE));
+    put(19, pig.DE, energy_label(pig.DE));
+    put(21, pig.ME, energy_label(pig.ME));
+    put(23, pig.NE, energy_label(pig.NE));
+    put(67, d.residue, format_float(f1, d.residue));
+    put(69, residue_digestibility, format_float(f1, residue_digestibility));
 }
 
 int plan_feed_number(const std::string& text) {
@@ -175,22 +225,23 @@ DerivedFeedValues derived_values(const FeedForm& form, char decimal_separator) {
 }
 
 FeedEnergies form_energies(const FeedForm& form, const EnergyCoefficients& coef) {
-    feed_type f = energy_inputs(form);
-    f.OM_GT = value_of(form, "EditOMD1");
-    f.Fat_GT = value_of(form, "EditCFD1");
-    f.CP_GT = value_of(form, "EditCPD1");
+    const feed_type f = energy_feed(form);
     return {pig_energy(f, coef), poultry_energy(f, coef)};
 }
 
 feed_type feed_from_form(const FeedForm& form, char decimal_separator, const feed_type* loaded) {
     feed_type feed;
+    // Every character of the name stays, ";" and quotes too (feed.csv
+    // quotes such a name); a line break, which no line can hold, is a space.
     feed.FoodNameT = trimmed(form.name);
     for (char& c : feed.FoodNameT)
-        if (c == ';') c = ' ';
+        if (c == '\r' || c == '\n') c = ' ';
     if (feed.FoodNameT.empty()) throw FeedFormError("EditName", "Please give the feed composition a name.");
     // What the loaded feed showed: an edit still showing it is not a change.
     const FeedForm shown = loaded ? feed_form(*loaded, decimal_separator) : FeedForm{};
     const auto unchanged = [&](std::size_t i) { return loaded && form.values[i] == shown.values[i]; };
+    bool composition_changed = !loaded;
+    for (std::size_t i = 0; i < feed_edits.size(); ++i) composition_changed = composition_changed || !unchanged(i);
     if (loaded && form.name == loaded->FoodNameT) feed.FoodNameT = loaded->FoodNameT;
     for (std::size_t i = 0; i < feed_edits.size(); ++i) {
         const FeedEdit& e = feed_edits[i];
@@ -214,8 +265,14 @@ feed_type feed_from_form(const FeedForm& form, char decimal_separator, const fee
         const auto as_loaded = [&](std::string_view edit) {
             return unchanged(static_cast<std::size_t>(feed_edit_index(edit)));
         };
-        if (as_loaded("EditDM1") && as_loaded("EditAS1")) feed.OMT = loaded->OMT;
+        // The loaded organic matter stays, with its digits, while it is the
+        // one the editor shows.
+        if (as_loaded("EditDM1") && as_loaded("EditAS1") &&
+            (!composition_changed || format_float(f1, loaded->OMT, decimal_separator) == d.organic_matter_text))
+            feed.OMT = loaded->OMT;
         feed.line_read = loaded->line_read;
+        if (composition_changed && feed.line_read.size() == static_cast<std::size_t>(feed_csv_columns))
+            write_derived_columns(feed.line_read, form, d);
     }
     return feed;
 }

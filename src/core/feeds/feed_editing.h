@@ -109,16 +109,23 @@ struct FeedFormError : Error {
     FeedFormError(std::string edit, const std::string& message) : Error(message), edit_name(std::move(edit)) {}
     std::string edit_name;
 };
-// Converts every edit into a feed. The name is trimmed and a ";" in it
-// becomes a space (as the feed file stores it); the organic matter is the
-// one shown. Throws FeedFormError, before anything is stored, for an empty
-// name, a value that does not convert or lies outside its filter's range,
-// or a negative organic matter or residue (DerivedFeedValues::refusal).
+// Converts every edit into a feed. The name is trimmed and keeps every
+// character (feed.csv quotes a name holding ";" or quotes; a line break
+// becomes a space); the organic matter is the one shown. Throws
+// FeedFormError, before anything is stored, for an empty name, a value that
+// does not convert or lies outside its filter's range, or a negative
+// organic matter or residue (DerivedFeedValues::refusal).
 // `loaded` is the feed the form was loaded (or cloned) from, when there is
 // one: the name and every value whose edit still shows what that feed showed
 // keep that feed's own text and number (a lysine of 16.875 shown as 16.88
 // stays 16.875), and the result keeps its line as read (feed_type::
-// line_read), so saving writes back whatever the form did not change.
+// line_read), so saving writes back whatever the form did not change. When
+// a value of the composition changed, the columns of that line that hold
+// what the editor derives from it (GE, DE G, ME G and NE G, the energy
+// values for growing pigs from the digestibilities it edits, as the labels
+// show them; the residue and its digestibility, "%5.1f") take the derived
+// values where they no longer hold them at their own decimals; the sow
+// ("S") columns stay.
 feed_type feed_from_form(const FeedForm& form, char decimal_separator, const feed_type* loaded = nullptr);
 
 // Why the form as typed cannot be saved (the FeedFormError that

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/file_encoding.h"
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "app/text_file.h"
+#include "feeds/csv_fields.h"
 #include "feeds/energy.h"
 
 namespace kv {
@@ -70,20 +72,14 @@ const std::array<Column, feed_csv_columns + 1>& columns() {
     return c;
 }
 
-// Takes the text before the first ";" of `rest` and leaves what follows it.
-// Without a ";" the column is empty and `rest` stays as it is.
-std::string_view take_column(std::string_view& rest) {
-    const auto p = rest.find(';');
-    if (p == std::string_view::npos) return {};
-    const std::string_view col = rest.substr(0, p);
-    rest.remove_prefix(p + 1);
-    return col;
-}
-
-std::string clean_name(const std::string& name) {
+// The name as a column of the file: a line break, which no line can hold,
+// as a space; in double quotes when it holds ";" or a double quote, so that
+// it reads back as one column with every character.
+std::string name_column(const std::string& name) {
     std::string s = name;
     for (char& ch : s)
-        if (ch == ';' || ch == '\r' || ch == '\n') ch = ' ';
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    if (s.find_first_of(";\"") != std::string::npos) return quoted_field(s);
     return s;
 }
 
@@ -115,25 +111,26 @@ void check_derived_values(const feed_type& feed) {
 
 feed_type parse_feed_line(std::string_view line, FeedColumns which) {
     const auto& cols = columns();
+    const std::vector<std::string_view> spans = field_spans(line);
+    if (spans.size() != static_cast<std::size_t>(feed_csv_columns))
+        throw ConversionError("The line has " + std::to_string(spans.size()) + " columns; a feed line has " +
+                              std::to_string(feed_csv_columns));
     feed_type feed;
-    feed.line_read.reserve(feed_csv_columns);
-    std::string_view rest = line;
-    feed.FoodNameT = std::string(take_column(rest));
-    feed.line_read.push_back(feed.FoodNameT);
+    feed.line_read.assign(spans.begin(), spans.end());
+    feed.FoodNameT = field_text(spans[0], false);
     for (int col = 2; col <= feed_csv_columns; ++col) {
-        const std::string_view text = col == feed_csv_columns ? rest : take_column(rest);
-        feed.line_read.emplace_back(text);
         const Column& c = cols[static_cast<std::size_t>(col)];
         if (!c.field) continue;
         if (c.fatty_acid && which == FeedColumns::without_fatty_acids) continue;
-        feed.*(c.field) = strtofloatSajat(text);
+        feed.*(c.field) = strtofloatSajat(field_text(spans[static_cast<std::size_t>(col - 1)], false));
     }
     check_derived_values(feed);
     return feed;
 }
 
 int read_feed_table(std::string_view file_text, FeedTable& feedT, int* feeds_read) {
-    const auto lines = split_lines(file_text);
+    // Every file is read by the one rule: UTF-8, or else the Windows code page.
+    const auto lines = split_lines(as_utf8(std::string(file_text)));
     int n = 0;
     if (feeds_read) *feeds_read = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -151,8 +148,7 @@ int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns,
                          int* feeds_read) {
     feedT.fill(feed_type{});
     if (feeds_read) *feeds_read = 0;
-    const std::string text = read_file(file);
-    const std::vector<std::string> lines = split_lines(text);
+    const std::vector<std::string> lines = split_lines(as_utf8(read_file(file)));
     int n = 0;
     for (std::size_t i = 1; i < lines.size() && n < FeedTable::size(); ++i) {
         feedT[n + 1] = parse_feed_line(lines[i], columns);
@@ -167,10 +163,10 @@ int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns,
 
 namespace {
 
-// Whether `text`, as read from the file, still gives `value`.
+// Whether the column `text`, as read from the file, still gives `value`.
 bool reads_as(const std::string& text, double value) {
     try {
-        return strtofloatSajat(text) == value;
+        return strtofloatSajat(field_text(text, false)) == value;
     } catch (const ConversionError&) {
         return false;
     }
@@ -181,7 +177,9 @@ bool reads_as(const std::string& text, double value) {
 std::string feed_line_text(const feed_type& feed, char sep) {
     const auto& cols = columns();
     const bool read = feed.line_read.size() == static_cast<std::size_t>(feed_csv_columns);
-    std::string s = clean_name(feed.FoodNameT);
+    // The name as the file held it while it is the same name.
+    std::string s = read && field_text(feed.line_read[0], false) == feed.FoodNameT ? feed.line_read[0]
+                                                                                   : name_column(feed.FoodNameT);
     for (int col = 2; col <= feed_csv_columns; ++col) {
         s += ';';
         const Column& c = cols[static_cast<std::size_t>(col)];
@@ -209,7 +207,7 @@ std::string feed_table_text(const FeedTable& feedT, int feed_size, char sep) {
 }
 
 void save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size, char sep) {
-    write_file_atomic(file, feed_table_text(feedT, feed_size, sep));
+    write_text_file(file, feed_table_text(feedT, feed_size, sep));
 }
 
 }  // namespace kv

@@ -11,24 +11,31 @@
 //   feed_csv_header        the 98 column names
 //   feed_csv_name          "feed.csv"
 //
-// Reading: each column is the text before the next ";" of what remains
-// (all 98 texts are kept with the feed);
-// the last column is the whole remainder after the 97th ";". A missing
-// column reads as empty. The name is kept unchanged; every number goes
-// through strtofloatSajat ("." or ",", leading blanks allowed). A short
-// line, an extra column, an empty line, a bad number or a feed whose derived
-// values (organic matter, nutrient fractions, energy values) are not finite
-// throws ConversionError; more than 100 feed lines throw RangeError.
+// Reading: the file is read as as_utf8 reads text (UTF-8, or else the
+// Windows code page). Columns are separated by ";"; a column in double
+// quotes is one column whatever it holds, "" inside standing for one quote
+// (as spreadsheets write text, or every field); a column whose quotes do
+// not pair is read as written, quotes included (feeds/csv_fields.h). All 98
+// column texts are kept with the feed as the line held them. The name is
+// kept unchanged (unquoted); every number goes through strtofloatSajat ("."
+// or ",", leading blanks allowed). A line of another number of columns, an
+// empty line, a bad number or a feed whose derived values (organic matter,
+// nutrient fractions, energy values) are not finite throws ConversionError;
+// more than 100 feed lines throw RangeError.
 //
 // Writing: a feed read from a file (feed_type::line_read) gets back every
-// column the program does not use, and every value that still reads as the
-// file's text, exactly as the file held it (Comment, Type, energy values,
-// minerals, fibres, the digits of 16.875 or 8.402923545). A changed value,
-// and every value of a feed not read from a file, takes its column's format:
-// contents and digestibilities "%5.1f"; Ca, P, fatty acids, amino acids and
-// amino-acid digestibilities "%5.2f"; OM as DM - Ash. Unused columns of a
-// feed not read from a file get constants ("12", "11", "0"). A ";" or a line
-// break in a name is written as a space, so every saved file reads back.
+// column the program does not use, its name while unchanged, and every
+// value that still reads as the file's text, exactly as the file held it
+// (Comment, Type, energy values, minerals, fibres, the digits of 16.875 or
+// 8.402923545, quotes), so an unchanged feed's line is written back byte
+// for byte. A changed value, and every value of a feed not read from a
+// file, takes its column's format: contents and digestibilities "%5.1f";
+// Ca, P, fatty acids, amino acids and amino-acid digestibilities "%5.2f";
+// OM as DM - Ash. Unused columns of a feed not read from a file get
+// constants ("12", "11", "0"). A changed name is written in double quotes
+// when it holds ";" or a double quote (doubled inside); a line break in it
+// as a space. The file keeps its encoding where every character fits, else
+// it becomes UTF-8 (app/file_encoding.h).
 #include <filesystem>
 #include <string>
 #include <string_view>

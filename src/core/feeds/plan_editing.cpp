@@ -99,9 +99,11 @@ bool plan_value_key_accepts(char typed, std::string_view proposed) {
 }
 
 std::string plan_name_for_storage(std::string_view typed) {
+    // Every character stays, ";" and quotes too: the plans file quotes the
+    // name. A line break, which no line of the file can hold, is a space.
     std::string s(typed);
     for (char& c : s)
-        if (c == ';') c = ' ';
+        if (c == '\r' || c == '\n') c = ' ';
     return trimmed(s);
 }
 
@@ -168,6 +170,7 @@ PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selec
     f.name = plans[selectedSeq][2];
     PlanRow row = plan_row(selectedSeq, f, store);
     row.further_fields = std::move(plans[selectedSeq].further_fields);
+    row.line_read = std::move(plans[selectedSeq].line_read);  // written back as it was when nothing changed
     plans[selectedSeq] = std::move(row);
     return PlanEdit::done;
 }
@@ -179,6 +182,7 @@ PlanEdit delete_plan(PlanTable& plans, int& sequence_size, int k) {
     for (int i = k; i < sequence_size; ++i) {
         for (int field = 2; field <= 16; ++field) plans[i][field] = plans[i + 1][field];
         plans[i].further_fields = plans[i + 1].further_fields;
+        plans[i].line_read = plans[i + 1].line_read;
     }
     plans[sequence_size] = PlanRow();
     --sequence_size;

@@ -70,7 +70,8 @@ PlanRefusal plan_refusal(const PlanForm& form);
 // Value edits take digits only and hold a whole number of up to 3 digits.
 bool plan_value_key_accepts(char typed, std::string_view proposed);
 
-// The name as stored: every ";" replaced by a space, trimmed.
+// The name as stored: trimmed, every character kept (";" and quotes too,
+// which the plans file quotes); a line break becomes a space.
 std::string plan_name_for_storage(std::string_view typed);
 
 // The plan as stored under identifier `id`. Without a second diet the first
@@ -90,7 +91,8 @@ enum class PlanEdit { done, duplicate, full, read_only, nothing_selected };
 // stored name exists (exact, case-sensitive) or the table is full.
 PlanEdit AddnewFeedSequenceToList(PlanTable& plans, int& sequence_size, const PlanForm& form, const Store& store);
 
-// Rewrites plan selectedSeq (its name and the fields after the 16th stay),
+// Rewrites plan selectedSeq (its name, the fields after the 16th and its
+// line as read stay, so a plan saved unchanged keeps its line),
 // unless it is a built-in plan.
 PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selectedSeq, const PlanForm& form,
                                   const Store& store);

@@ -11,19 +11,27 @@
 //   save_plans           plans_text written to a file atomically
 //   feedsequenceplans_csv_name  "feedsequenceplans.csv"
 //
-// Split rule: blanks and control characters around fields are skipped; a
-// field that starts with a double quote runs to the matching closing quote
-// ("" inside stands for one quote); an unquoted field ends at ";" or at a
-// blank (an unquoted "a b" gives two fields); an empty field between two
-// ";" counts; a ";" that ends the line adds one empty field.
+// Split rule (feeds/csv_fields.h): fields are separated by ";"; a field in
+// double quotes is one field whatever it holds ("" inside stands for one
+// quote); a field whose quotes do not pair is read as written, quotes
+// included, up to the next ";"; blanks and control characters at the ends
+// of a field are not part of it (a lone blank is an empty field, unless
+// quoted); a ";" that ends the line adds one empty field; a line of blanks
+// holds no field.
 //
 // A line of 16 or more fields gives fields 1..16; further fields are not
-// used, but kept with the plan (PlanRow::further_fields) and written back. A
-// line of exactly 10 fields is the older form: fields 11..14 empty, 15 and
-// 16 "0". Any other count throws RangeError. Writing encloses every field in
-// double quotes and doubles a quote inside a field, so every plan reads
-// back as written, field by field; a line break inside a field is written
-// as a space.
+// used, but kept with the plan (PlanRow::further_fields). A line of exactly
+// 10 fields is the older form: fields 11..14 empty, 15 and 16 "0". Any
+// other count throws RangeError. The file is read as as_utf8 reads text
+// (UTF-8, or else the Windows code page) and each plan keeps its line.
+//
+// Writing: a plan whose fields are still those of its line (of 16 fields or
+// more) is written as that line, byte for byte; any other plan, an older
+// 10-field line too, encloses every field in double
+// quotes and doubles a quote inside a field, so every plan reads back as
+// written, field by field; a line break inside a field is written as a
+// space. The file keeps its encoding where every character fits, else it
+// becomes UTF-8 (app/file_encoding.h).
 #include <filesystem>
 #include <string>
 #include <string_view>

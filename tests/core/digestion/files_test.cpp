@@ -9,6 +9,7 @@
 
 #include "app/errors.h"
 #include "app/text_file.h"
+#include "core/app/encodings.h"
 #include "core/app/table_reading.h"
 #include "core/app/temp_folder.h"
 #include "digestion/engine.h"
@@ -254,6 +255,41 @@ TEST(ProjectFile, NewProjectHas475LinesAndReadsBack) {
     EXPECT_EQ(q.species, 2);
     EXPECT_EQ(q.selector, 7);
 }
+
+// A project in each encoding, its description in accents: read as typed;
+// saved over its file unchanged, the same bytes; with a description the
+// file's code page has no character for, UTF-8 whole, never "?".
+class ProjectEncodings : public testing::TestWithParam<test::EncodingCase> {};
+
+TEST_P(ProjectEncodings, ReadAndWrittenBack) {
+    const auto e = GetParam();
+    if (e.utf16 && !test::as_utf8_reads_utf16())
+        GTEST_SKIP() << "the program's reading rule (as_utf8) does not read UTF-16 yet";
+    test::TempFolder dir;
+    const auto file = dir.path() / "m\xC3\xBCsli.prj";
+    DigestionProject p = new_project();
+    p.description = "\xC3\x89tude: M\xC3\xBCsli \xE2\x82\xAC\r\nzweite Zeile";
+    const std::string bytes = test::in_encoding(project_text(p), e.encoding);
+    write_file_atomic(file, bytes);
+
+    DigestionProject q = loadProject(file);
+    EXPECT_EQ(q.description, p.description);
+    EXPECT_EQ(q.descrLines, 2);
+    saveProject(file, q);
+    EXPECT_EQ(read_file(file), bytes);
+
+    q.description += "\r\n\xC5\x90szi";  // "Őszi"
+    saveProject(file, q);
+    const std::string saved = read_file(file);
+    EXPECT_EQ(test::encoding_name(saved), e.encoding == TextEncoding::windows_1252 ? "UTF8" : e.name);
+    EXPECT_EQ(loadProject(file).description, q.description);
+    // A new file is UTF-8.
+    saveProject(dir.path() / "new.prj", q);
+    EXPECT_EQ(read_file(dir.path() / "new.prj"), project_text(q));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ProjectEncodings, testing::ValuesIn(test::file_encodings()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProjectFile, ReadByPositionWithLeadingEmptyDescriptionLinesKept) {
     DigestionProject p = new_project();

@@ -139,13 +139,16 @@ TEST(FeedForm, WhatWasNotChangedKeepsTheLoadedValues) {
         kv::FeedForm form = kv::feed_form(broiler, '.');
         if (c.edit) form[c.edit] = c.text;
         const kv::feed_type saved = kv::feed_from_form(form, '.', &broiler);
-        EXPECT_EQ(saved.line_read, broiler.line_read);
+        const bool dm = c.edit && std::string(c.edit) == "EditDM1";
+        std::vector<std::string> line = broiler.line_read;
+        if (dm)  // the columns derived from the composition follow it (see the next test)
+            for (int col : {17, 19, 21, 23, 67, 69}) line[static_cast<std::size_t>(col - 1)] = saved.line_read.at(static_cast<std::size_t>(col - 1));
+        EXPECT_EQ(saved.line_read, line);
         for (const auto& e : kv::feed_edits) {
             const bool edited = c.edit && e.name == c.edit && form[c.edit] != kv::feed_form(broiler, '.')[c.edit];
             const double want = edited ? kv::strtofloatSajat(c.text) : broiler.*e.field;
             EXPECT_EQ(saved.*e.field, want) << e.name;
         }
-        const bool dm = c.edit && std::string(c.edit) == "EditDM1";
         EXPECT_EQ(saved.OMT, dm ? 830.8 : broiler.OMT);
     }
     // Without a loaded feed every value is the one shown.
@@ -157,6 +160,56 @@ TEST(FeedForm, WhatWasNotChangedKeepsTheLoadedValues) {
     EXPECT_EQ(kv::feed_from_form(form, '.', &padded).FoodNameT, " Broiler starter ");
     form.name = " New name ";
     EXPECT_EQ(kv::feed_from_form(form, '.', &padded).FoodNameT, "New name");
+}
+
+// After a change of a feed's composition, the columns of feed.csv that hold
+// what the editor derives from it (GE, the growing-pig energies DE G, ME G
+// and NE G as the labels show them, the residue and its digestibility) hold
+// the values derived; a column that still holds its value at its own
+// decimals, the sow ("S") columns and every other column stay as read.
+// Feed 4 ("Standard grower diet") holds GE 15.99, DE G 13.79, ME G 13.21,
+// NE G 9.75, residue 118.9 and its digestibility 56.0; the values below are
+// computed by hand from the energy equations.
+TEST(FeedForm, AChangedCompositionWritesTheDerivedColumnsAsTheEditorShowsThem) {
+    kv::FeedTable t;
+    ASSERT_EQ(kv::read_feed_table(kv::resources::get("feed"), t), kv::builtin_feed_count);
+    const kv::feed_type& feed = t[4];
+    struct Case {
+        const char* edit;  // nullptr: the name
+        const char* text;
+        std::vector<std::pair<int, const char*>> columns;  // the columns that change
+    };
+    const Case cases[] = {
+        {"EditCF1", "34.0",
+         {{17, "16.194"}, {19, "13.896"}, {21, "13.320"}, {23, "9.874"}, {67, "108.9"}, {69, " 56.9"}}},
+        {"EditOMD1", "90.0", {{19, "14.009"}, {21, "13.413"}, {23, "9.863"}, {69, " 67.0"}}},
+        {"EditCPD1", "85.2", {{69, " 55.9"}}},  // DE 13.7927, ME 13.2111, NE 9.7509 still hold
+        {"EditLY1", "11.00", {}},
+        {"EditCA1", "11.00", {}},
+        {nullptr, "Renamed", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit ? c.edit : "name");
+        kv::FeedForm form = kv::feed_form(feed, '.');
+        (c.edit ? form[c.edit] : form.name) = c.text;
+        const kv::feed_type saved = kv::feed_from_form(form, '.', &feed);
+        std::vector<std::string> want = feed.line_read;
+        for (const auto& [col, text] : c.columns) want[static_cast<std::size_t>(col - 1)] = text;
+        EXPECT_EQ(saved.line_read, want);
+        // The window's labels show the same energies.
+        const kv::FeedEnergies e = kv::form_energies(form, kv::feuil2_rs());
+        for (const auto& [col, text] : c.columns) {
+            if (col == 19) {
+                EXPECT_EQ(kv::energy_label(e.pig.DE), text);
+            }
+        }
+        // What the file then holds, read back.
+        kv::FeedTable table, back;
+        table[1] = saved;
+        ASSERT_EQ(kv::read_feed_table(kv::feed_table_text(table, 1), back), 1);
+        for (int col : {17, 18, 19, 20, 21, 22, 23, 67, 68, 69})
+            EXPECT_EQ(back[1].line_read.at(static_cast<std::size_t>(col - 1)), want[static_cast<std::size_t>(col - 1)]) << col;
+    }
 }
 
 TEST(FeedForm, EveryBuiltInFeedCanBeSavedAsShown) {
@@ -271,8 +324,8 @@ TEST(FeedForm, RefusesAnyBadValueBeforeStoringAnything) {
     EXPECT_THROW(kv::feed_from_form(unnamed, '.'), kv::FeedFormError);
 
     kv::FeedForm named = kv::feed_form(sample_feed(), '.');
-    named.name = "  Wheat;barley mix (Clone) ";
-    EXPECT_EQ(kv::feed_from_form(named, '.').FoodNameT, "Wheat barley mix (Clone)");
+    named.name = "  Wheat;barley \"mix\" (Clone) ";  // kept whole: feed.csv quotes it
+    EXPECT_EQ(kv::feed_from_form(named, '.').FoodNameT, "Wheat;barley \"mix\" (Clone)");
 }
 
 TEST(FeedTable, AppendsUpToOneHundredFeedsAndReplacesInPlace) {

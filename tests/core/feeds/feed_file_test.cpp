@@ -176,6 +176,7 @@ TEST(FeedFile, BuiltInTableSurvivesSaving) {
     // the text is stable from the first save on.
     FeedTable a, b;
     ASSERT_EQ(read_feed_table(resources::get("feed"), a), 17);
+    EXPECT_EQ(feed_table_text(a, 17, '.'), resources::get("feed"));  // the first run's file, saved unchanged
     const std::string once = feed_table_text(a, 17, ',');
     ASSERT_EQ(read_feed_table(once, b), 17);
     EXPECT_EQ(feed_table_text(b, 17, ','), once);
@@ -242,12 +243,16 @@ TEST(FeedFile, ZeroFeedsIsTheHeaderOnly) {
     EXPECT_EQ(read_feed_table("", t), 0);
 }
 
-TEST(FeedFile, SemicolonInANameIsWrittenAsASpace) {
+// A name keeps every character: one with ";" or quotes is written in
+// double quotes; a line break, which no line holds, as a space.
+TEST(FeedFile, ANameWithSemicolonsOrQuotesIsQuoted) {
     feed_type f = sample_feed();
-    f.FoodNameT = "Wheat;barley\r\nmix";
+    f.FoodNameT = "Wheat;barley \"B\"\r\nmix";
+    const std::string text = one_feed_file(f);
+    EXPECT_TRUE(split_lines(text)[1].starts_with("\"Wheat;barley \"\"B\"\"  mix\";12;11;")) << text;
     FeedTable t;
-    ASSERT_EQ(read_feed_table(one_feed_file(f), t), 1);
-    EXPECT_EQ(t[1].FoodNameT, "Wheat barley  mix");
+    ASSERT_EQ(read_feed_table(text, t), 1);
+    EXPECT_EQ(t[1].FoodNameT, "Wheat;barley \"B\"  mix");
     EXPECT_EQ(t[1].DMT, f.DMT);
     EXPECT_EQ(t[1].Dig_Arg, f.Dig_Arg);
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "app/resources.h"
+#include "app/text_file.h"
+#include "core/app/temp_folder.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
 
@@ -107,7 +112,7 @@ TEST(PlanForms, StoredPlanIsNormalised) {
     BuiltIn b;
     // No second diet: its switch and the third diet are dropped.
     kv::PlanRow r = kv::plan_row(7, form(" A;B ", 4, 0, 2, "65", 3, 1, "90"), b.store);
-    EXPECT_EQ(r[2], "A B");
+    EXPECT_EQ(r[2], "A;B");
     EXPECT_EQ(r[4], "0");
     EXPECT_EQ(r[5], "0");
     EXPECT_EQ(r[6], "");
@@ -139,10 +144,9 @@ TEST(PlanTableEdits, AddRefusesDuplicatesAndAFullTable) {
     EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("A;B", 4), b.store), PlanEdit::done);
     EXPECT_EQ(b.size, 7);
     EXPECT_EQ(b.plans[7][1], "7");
-    EXPECT_EQ(b.plans[7][2], "A B");
-    // Compared as stored: trimmed, ";" as a space, case-sensitive.
-    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form(" A B ", 1), b.store), PlanEdit::duplicate);
-    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("A;B", 1), b.store), PlanEdit::duplicate);
+    EXPECT_EQ(b.plans[7][2], "A;B");
+    // Compared as stored: trimmed, every character kept, case-sensitive.
+    EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form(" A;B ", 1), b.store), PlanEdit::duplicate);
     EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("Broiler three-phase ", 1), b.store),
               PlanEdit::duplicate);
     EXPECT_EQ(kv::AddnewFeedSequenceToList(b.plans, b.size, form("a b", 1), b.store), PlanEdit::done);
@@ -206,6 +210,56 @@ TEST(PlanTableEdits, DeletingPlanEightOfTenMovesTheLaterPlansUp) {
     EXPECT_EQ(kv::delete_plan(b.plans, b.size, 4), PlanEdit::read_only);
     EXPECT_EQ(kv::delete_plan(b.plans, b.size, -1), PlanEdit::nothing_selected);
     EXPECT_EQ(b.size, 9);
+}
+
+// Saving after a plan is added, changed or deleted writes every other line
+// back byte for byte as it was read, however the file quoted and spaced
+// its fields and ended its lines, with the fields after the 16th (a line of
+// the older 10-field form is completed, plan 9 here). The plan added keeps
+// every character of its name.
+TEST(PlanTableEdits, SavingWritesEveryOtherLineBackByteForByte) {
+    const std::string file_text = std::string(kv::resources::get("feedsequenceplans")) +
+                                  "7;My own plan;4;0;0;;kg;Standard grower diet;; ;;;;;0;0; \n"
+                                  "  8 ; \"Two; \"\"phases\"\"\" ;4;3;2;67;kg;\"a\";\"b\";\"body weight\";;;;;0;0;\"note\";;x\r\n"
+                                  "9;\"Old\";4;1;2;60;kg;\"a\";\"b\";\"body weight\"\r\n";
+    const std::string name = "New; \"quoted\" plan \xC3\xA9";
+    const struct Case {
+        const char* what;
+        std::function<void(BuiltIn&)> edit;
+        std::vector<int> same;  // the lines (from 0) that stay where they were, byte for byte
+    } cases[] = {
+        {"add", [&](BuiltIn& b) { kv::AddnewFeedSequenceToList(b.plans, b.size, form(name.c_str(), 4, 3, 2, "70"), b.store); },
+         {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"change plan 7",
+         [](BuiltIn& b) { kv::ModifyFeedSequenceToList(b.plans, b.size, 7, form("", 4, 3, 1, "80"), b.store); },
+         {0, 1, 2, 3, 4, 5, 7}},
+        {"delete plan 8", [](BuiltIn& b) { kv::delete_plan(b.plans, b.size, 8); }, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kv::test::TempFolder dir;
+        const auto file = dir.path() / "feedsequenceplans.csv";
+        kv::write_file_atomic(file, file_text);
+        BuiltIn b;
+        kv::read_plans_file(file, b.plans, b.size);
+        ASSERT_EQ(b.size, 9);
+        c.edit(b);
+        kv::save_plans(file, b.plans, b.size);
+        const auto was = kv::split_lines(file_text), now = kv::split_lines(kv::read_file(file));
+        for (int i : c.same) EXPECT_EQ(now.at(static_cast<std::size_t>(i)), was[static_cast<std::size_t>(i)]) << "line " << i + 1;
+        kv::PlanTable back;
+        int n = 0;
+        kv::read_plans_file(file, back, n);
+        ASSERT_EQ(n, b.size);
+        for (int i = 1; i <= n; ++i)
+            for (int k = 1; k <= 16; ++k) EXPECT_EQ(back[i][k], b.plans[i][k]) << "plan " << i << " field " << k;
+    }
+    kv::test::TempFolder dir;
+    BuiltIn b;
+    kv::AddnewFeedSequenceToList(b.plans, b.size, form(name.c_str(), 4), b.store);
+    kv::save_plans(dir.path() / "p.csv", b.plans, b.size);
+    kv::read_plans_file(dir.path() / "p.csv", b.plans, b.size);
+    EXPECT_EQ(b.plans[7][2], name);
 }
 
 // The store's fits and the last fit's plan of each species after a change:

@@ -38,19 +38,27 @@ TEST(PlanFile, SplitRule) {
         {"a;b;c", {"a", "b", "c"}},
         {"a;;b", {"a", "", "b"}},
         {"a;", {"a", ""}},
+        {"a; ", {"a", ""}},                   // a ";" and blanks end the line with an empty field
         {";", {"", ""}},
         {"", {}},
         {"   ", {}},
-        {"a b;c", {"a", "b", "c"}},           // an unquoted blank splits
+        {"a b;c", {"a b", "c"}},              // an unquoted field runs to the ";"
         {"\"a b\";c", {"a b", "c"}},
         {"  a ;\t b  ", {"a", "b"}},          // blanks around fields skipped
+        {"  \"a\" ;b", {"a", "b"}},           // ... also around quotes
         {"a; ;b", {"a", "", "b"}},            // a lone blank is an empty field
         {"\" \";b", {" ", "b"}},              // ... unless quoted
-        {"\"x;y\";z", {"x;y", "z"}},
-        {"\"say \"\"hi\"\"\";x", {"say \"hi\"", "x"}},
+        {"\"x;y\";z", {"x;y", "z"}},          // a quoted ";"
+        {"\"Pen 3; left\";\"\";x", {"Pen 3; left", "", "x"}},
+        {"\"say \"\"hi\"\"\";x", {"say \"hi\"", "x"}},  // doubled quotes
+        {"x;\"a\"\"\"", {"x", "a\""}},
         {"\"\";\"\"", {"", ""}},
-        {"\"open;end", {"open;end"}},
-        {"\"ab\"cd;e", {"ab", "cd", "e"}},
+        // Quotes that do not pair: the field as written, up to the ";".
+        {"\"open;end", {"\"open", "end"}},
+        {"\"ab\"cd;e", {"\"ab\"cd", "e"}},
+        {"\"A\"\"1\"x\";\"A\"\"1\";y", {"\"A\"\"1\"x\"", "A\"1", "y"}},
+        {"\"a\"\";b", {"\"a\"\"", "b"}},
+        {"ab\"c;d\"", {"ab\"c", "d\""}},       // a quote inside a field is a character
     };
     for (const auto& c : cases) EXPECT_EQ(split_plan_fields(c.line), c.fields) << c.line;
 }
@@ -145,10 +153,11 @@ TEST(PlanFile, RoundTrip) {
     EXPECT_EQ(back[8][16], "\"\"");
 }
 
-// Saving writes back every plan field by field as it was read, the fields
-// after the 16th included; a line of the older 10-field form gains the
-// fields 11..16 it stands for. Files: the built-in plans and one with odd
-// fields (notes after the 16th field, quoted ";" and quotes, blanks).
+// Saving writes back every plan not changed byte for byte as it was read;
+// a changed plan field by field, the fields after the 16th included; a line
+// of the older 10-field form gains the fields 11..16 it stands for. Files:
+// the built-in plans and one with odd fields (notes after the 16th field,
+// quoted ";" and quotes, blanks).
 TEST(PlanFile, SavingWritesBackEveryFieldAsRead) {
     const std::string odd =
         "1;\"A; \"\"quoted\"\" name\";4;0;0;;kg;\"Standard grower diet\";;\" \";;;;;0;0;\"note, kept\";;x\r\n"
@@ -163,8 +172,20 @@ TEST(PlanFile, SavingWritesBackEveryFieldAsRead) {
         ASSERT_EQ(saved.size(), read_lines.size());
         for (std::size_t i = 0; i < saved.size(); ++i) {
             Fields want = split_plan_fields(read_lines[i]);
-            if (want.size() == 10) want.insert(want.end(), {"", "", "", "", "0", "0"});
+            if (want.size() != 10) {
+                EXPECT_EQ(saved[i], read_lines[i]);
+                continue;
+            }
+            want.insert(want.end(), {"", "", "", "", "0", "0"});
             EXPECT_EQ(split_plan_fields(saved[i]), want) << "line " << i + 1;
+        }
+        for (int i = 1; i <= n; ++i) t[i][6] = "70";
+        const auto changed = split_lines(plans_text(t, n));
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            Fields want = split_plan_fields(read_lines[i]);
+            want[5] = "70";
+            if (want.size() == 10) want.insert(want.end(), {"", "", "", "", "0", "0"});
+            EXPECT_EQ(split_plan_fields(changed[i]), want) << "line " << i + 1;
         }
     }
     // The built-in plans keep their 17th field, the repeated condition name.

@@ -14,6 +14,7 @@
 #include <map>
 #include <tuple>
 
+#include "app/file_encoding.h"
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
@@ -95,6 +96,10 @@ protected:
     static void retype(QLineEdit* e, const QString& text) {
         e->selectAll();
         QTest::keyClicks(e, text);
+    }
+    // Types any text, accents too, key by key.
+    static void typeText(QWidget* w, const QString& text) {
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     static QStringList column(QTreeWidget* list, int c) {
         QStringList out;
@@ -337,17 +342,17 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
 
     EXPECT_EQ(store.sequence_size, 7);
     EXPECT_TRUE(w->collapsed());
-    EXPECT_EQ(w->ListViewFSP->topLevelItem(6)->text(1), "Mine two");
+    EXPECT_EQ(w->ListViewFSP->topLevelItem(6)->text(1), "Mine;two");
     int n = 0;
     const kv::PlanTable p = plansOnDisk(n);
     ASSERT_EQ(n, 7);
-    const char* expected[] = {"7",  "Mine two", "4", "3", "2", "705", "kg", "Standard grower diet",
+    const char* expected[] = {"7",  "Mine;two", "4", "3", "2", "705", "kg", "Standard grower diet",
                               "Standard finisher diet", "body weight", "", " ", "", "", "0", "0"};
     for (int f = 1; f <= 16; ++f) EXPECT_EQ(p[7][f], expected[f - 1]) << "field " << f;
 
     // The same name again is refused.
     w->BitBtnNewClick();
-    QTest::keyClicks(w->EditName, " Mine two ");
+    QTest::keyClicks(w->EditName, " Mine;two ");
     w->ComboBoxFeed1->setCurrentIndex(1);
     MessageDlgScript script;
     w->BitBtnSaveClick();
@@ -362,9 +367,10 @@ TEST_F(FeedEditors, PlanListAndANewPlan) {
     EXPECT_TRUE(Feedsequenceplan1->isEnabled());
 }
 
-// Saving plans writes back every plan and field the editor did not change,
-// the fields after the 16th (the built-in plans' repeated condition name, a
-// note of the user) included.
+// Saving plans writes back every plan the editor did not change byte for
+// byte, and of a changed plan (and of one in the older 10-field form) every
+// field it did not change, the fields after the 16th (the built-in plans'
+// repeated condition name, a note of the user) included.
 TEST_F(FeedEditors, PlanSaveWritesBackWhatItDidNotChange) {
     const std::string file = std::string(kv::resources::get("feedsequenceplans")) +
                              "7;\"Mine\";4;0;0;;;\"Standard grower diet\";;\" \";;\" \";;;0;0;\"my note; kept\"\r\n"
@@ -382,7 +388,8 @@ TEST_F(FeedEditors, PlanSaveWritesBackWhatItDidNotChange) {
 
     const auto now = kv::split_lines(kv::read_file(dir.path() / "feedsequenceplans.csv"));
     ASSERT_EQ(now.size(), 9u);
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(now[i], before[i]) << "plan " << i + 1;  // byte for byte
+    for (std::size_t i = 6; i < 8; ++i) {
         std::vector<std::string> want = kv::split_plan_fields(before[i]);
         if (i == 6) {  // the diet changed, and the name the plan keeps of it
             want[2] = "3";
@@ -392,6 +399,64 @@ TEST_F(FeedEditors, PlanSaveWritesBackWhatItDidNotChange) {
         EXPECT_EQ(kv::split_plan_fields(now[i]), want) << "plan " << i + 1;
     }
     EXPECT_EQ(kv::split_plan_fields(now[8])[1], "New");
+}
+
+// feed.csv and the plans file in the Windows code page, as spreadsheets on
+// Windows save them: the editors show the names as typed, and saving a
+// renamed feed or a new plan (names with ";", quotes and accents) writes
+// them whole, the file in its code page and every line not changed as it
+// was.
+TEST_F(FeedEditors, CodePageFilesAreWrittenBackInTheirCodePage) {
+    const std::string muesli = "M\xC3\xBCsli; f\xC3\xBCr \"Ferkel\"";
+    auto feed_lines = kv::split_lines(kv::resources::get("feed"));
+    feed_lines[17].replace(0, feed_lines[17].find(';'), "\"M\xC3\xBCsli; f\xC3\xBCr \"\"Ferkel\"\"\"");
+    const std::string plans_text = std::string(kv::resources::get("feedsequenceplans")) +
+                                   "7;\"M\xC3\xA9lange \xC3\xA9t\xC3\xA9\";17;0;0;;;\"x\";;\" \";;\" \";;;0;0\r\n";
+    const auto code_page = [](const std::string& text) { return *kv::encode_text(text, kv::TextEncoding::windows_1252); };
+    kv::write_file_atomic(dir.path() / "feed.csv", code_page(kv::join_lines_crlf(feed_lines)));
+    kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", code_page(plans_text));
+    store.feed_size = kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), store.feedT);
+    // The lines of a file as read, and whether it is in the code page.
+    const auto on_disk = [&](const char* name) {
+        const std::string bytes = kv::read_file(dir.path() / name);
+        EXPECT_EQ(kv::encoding_of(bytes, kv::as_utf8(bytes)), kv::TextEncoding::windows_1252) << name;
+        return kv::split_lines(kv::as_utf8(bytes));
+    };
+
+    auto* feeds = openComposition();
+    select(feeds->ListViewFSP, 17);
+    EXPECT_EQ(feeds->EditName->text(), QString::fromStdString(muesli));
+    select(feeds->ListViewFSP, 16);
+    const QString grower = QString::fromUtf8("Grower \xC3\xA9t\xC3\xA9; \"B\"");
+    feeds->EditName->selectAll();
+    typeText(feeds->EditName, grower);
+    ASSERT_TRUE(feeds->BitBtnSaveClick());
+    const auto feeds_now = on_disk("feed.csv");
+    for (std::size_t l = 0; l < feed_lines.size(); ++l) {
+        if (l != 16) {
+            EXPECT_EQ(feeds_now.at(l), feed_lines[l]) << "line " << l + 1;
+        }
+    }
+    kv::FeedTable t;
+    ASSERT_EQ(kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), t), 17);
+    EXPECT_EQ(t[16].FoodNameT, grower.toStdString());
+    EXPECT_EQ(t[17].FoodNameT, muesli);
+
+    auto* plans = openSequence();
+    EXPECT_EQ(plans->ListViewFSP->topLevelItem(6)->text(1), QString::fromUtf8("M\xC3\xA9lange \xC3\xA9t\xC3\xA9"));
+    plans->BitBtnNewClick();
+    const QString name = QString::fromUtf8("Plan d'\xC3\xA9t\xC3\xA9; \"2\"");
+    typeText(plans->EditName, name);
+    plans->ComboBoxFeed1->setCurrentIndex(17);
+    ASSERT_TRUE(plans->BitBtnSaveClick());
+    const auto plans_now = on_disk("feedsequenceplans.csv");
+    const auto plans_before = kv::split_lines(plans_text);
+    ASSERT_EQ(plans_now.size(), 8u);
+    for (std::size_t l = 0; l < 7; ++l) EXPECT_EQ(plans_now[l], plans_before[l]) << "line " << l + 1;
+    int n = 0;
+    const kv::PlanTable p = plansOnDisk(n);
+    EXPECT_EQ(p[8][2], name.toStdString());
+    EXPECT_EQ(p[8][8], muesli);
 }
 
 TEST_F(FeedEditors, ListsShowWholeFeedAndPlanNames) {

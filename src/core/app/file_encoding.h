@@ -1,0 +1,53 @@
+#pragma once
+// The encoding of a text file that the program reads and writes back (the
+// feed table, the plans file, digestion projects). Such a file is read
+// through as_utf8, the one rule by which the program reads text, so the
+// program holds its text as UTF-8. Written back, it keeps the encoding it
+// was in where every character of the new text fits, so that the lines
+// nobody changed are the same bytes as before and the file stays in one
+// encoding; otherwise, and for a new file, it is written in UTF-8.
+//
+//   TextEncoding          the encodings a file is written back in
+//   encode_text           UTF-8 text -> the bytes of an encoding
+//   encoding_of           the encoding in which a text read gives its bytes
+//   bytes_for_file        the bytes to write over a file for a text
+//   write_text_file       bytes_for_file written atomically
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+enum class TextEncoding {
+    utf8,          // no byte-order mark
+    utf8_bom,      // EF BB BF first
+    windows_1252,  // the Windows code page as_utf8 reads non-UTF-8 text in
+    utf16le_bom,   // FF FE first
+    utf16be_bom,   // FE FF first
+    utf16le,
+    utf16be,
+};
+
+// `text` (UTF-8; leading byte-order marks are not part of it) in `encoding`,
+// its byte-order mark first where the encoding has one. Nothing when a
+// character has no place in the encoding (in the code page) or the text is
+// not UTF-8.
+std::optional<std::string> encode_text(std::string_view text, TextEncoding encoding);
+
+// The encoding in which `text`, what as_utf8 made of `bytes`, gives back
+// exactly `bytes` (UTF-8 first, so a plain ASCII file is UTF-8). Nothing
+// when none does: a file whose parts were in different encodings.
+std::optional<TextEncoding> encoding_of(std::string_view bytes, std::string_view text);
+
+// The bytes to write to `path` for `text` (UTF-8): in the encoding of the
+// file there now where every character fits; in UTF-8 when there is no
+// file (or it cannot be read), when its parts were in different encodings,
+// or when a character of `text` has no place in its code page.
+std::string bytes_for_file(const std::filesystem::path& path, std::string_view text);
+
+// Writes `text` to `path` as bytes_for_file gives it, through a temporary
+// file renamed over the old one (write_file_atomic). Throws FileError.
+void write_text_file(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace kv

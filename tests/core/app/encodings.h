@@ -1,0 +1,52 @@
+#pragma once
+// The encodings in which a file the program keeps may come to it (as
+// spreadsheets and editors save text), for table tests of its readers and
+// writers.
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/file_encoding.h"
+#include "app/text_file.h"
+
+namespace kv::test {
+
+struct EncodingCase {
+    const char* name;
+    TextEncoding encoding;
+    bool utf16;
+};
+inline void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+inline const std::vector<EncodingCase>& file_encodings() {
+    static const std::vector<EncodingCase> cases = {
+        {"UTF8", TextEncoding::utf8, false},
+        {"UTF8WithBom", TextEncoding::utf8_bom, false},
+        {"Windows1252", TextEncoding::windows_1252, false},
+        {"UTF16LEWithBom", TextEncoding::utf16le_bom, true},
+        {"UTF16BEWithBom", TextEncoding::utf16be_bom, true},
+    };
+    return cases;
+}
+
+// Whether the program's one reading rule (as_utf8) reads UTF-16 as text yet.
+inline bool as_utf8_reads_utf16() {
+    return without_bom(as_utf8(std::string("\xFF\xFE" "A\0", 4))) == "A" &&
+           without_bom(as_utf8(std::string("\xFE\xFF\0A", 4))) == "A";
+}
+
+// The bytes of a UTF-8 text in an encoding.
+inline std::string in_encoding(std::string_view utf8, TextEncoding e) { return encode_text(utf8, e).value(); }
+
+// The encoding of a file's bytes, as the program finds it on writing back
+// ("mixed" when none gives the bytes).
+inline std::string encoding_name(std::string_view bytes) {
+    const auto e = encoding_of(bytes, as_utf8(std::string(bytes)));
+    if (!e) return "mixed";
+    for (const EncodingCase& c : file_encodings())
+        if (c.encoding == *e) return c.name;
+    return "other";
+}
+
+}  // namespace kv::test

@@ -1,0 +1,90 @@
+#include "app/file_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/text_file.h"
+#include "core/app/encodings.h"
+#include "core/app/temp_folder.h"
+
+namespace kv {
+namespace {
+
+using namespace std::string_literals;
+
+// "Müsli €\r\n" in every encoding, written out byte by byte.
+TEST(FileEncoding, EncodesEveryEncodingByteForByte) {
+    const std::string text = "M\xC3\xBCsli \xE2\x82\xAC\r\n";
+    const struct {
+        TextEncoding e;
+        std::string bytes;
+    } cases[] = {
+        {TextEncoding::utf8, text},
+        {TextEncoding::utf8_bom, "\xEF\xBB\xBF" + text},
+        {TextEncoding::windows_1252, "M\xFCsli \x80\r\n"},
+        {TextEncoding::utf16le_bom, "\xFF\xFEM\0\xFC\0s\0l\0i\0 \0\xAC\x20\r\0\n\0"s},
+        {TextEncoding::utf16be_bom, "\xFE\xFF\0M\0\xFC\0s\0l\0i\0 \x20\xAC\0\r\0\n"s},
+        {TextEncoding::utf16le, "M\0\xFC\0s\0l\0i\0 \0\xAC\x20\r\0\n\0"s},
+    };
+    const bool utf16_read = test::as_utf8_reads_utf16();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.e));
+        EXPECT_EQ(encode_text(text, c.e), c.bytes);
+        // A leading byte-order mark of the text is not part of it.
+        EXPECT_EQ(encode_text("\xEF\xBB\xBF" + text, c.e), c.bytes);
+        const bool utf16 = c.e != TextEncoding::utf8 && c.e != TextEncoding::utf8_bom && c.e != TextEncoding::windows_1252;
+        if (utf16_read || !utf16) {
+            EXPECT_EQ(encoding_of(c.bytes, as_utf8(c.bytes)), c.e);
+        }
+    }
+    // Beyond the 16-bit plane: a surrogate pair.
+    EXPECT_EQ(encode_text("\xF0\x9F\x90\x96", TextEncoding::utf16le), "\x3D\xD8\x16\xDC"s);
+    // The code page has no place for "ő" (U+0151); the undefined bytes of
+    // the code page come back as they were read.
+    EXPECT_EQ(encode_text("\xC5\x91", TextEncoding::windows_1252), std::nullopt);
+    for (const char* b : {"\x81", "\x8D", "\x8F", "\x90", "\x9D", "\xFF"})
+        EXPECT_EQ(encode_text(as_utf8(b), TextEncoding::windows_1252), std::string(b)) << int(static_cast<unsigned char>(*b));
+    // Plain ASCII is UTF-8; a text whose parts are in two encodings has none.
+    EXPECT_EQ(encoding_of("abc\r\n", "abc\r\n"), TextEncoding::utf8);
+    EXPECT_EQ(encoding_of("", ""), TextEncoding::utf8);
+    EXPECT_EQ(encoding_of("\xC3\xBC\xFC", "\xC3\xBC\xC3\xBC"), std::nullopt);
+}
+
+// A file written over keeps its encoding where the new text fits, and is
+// UTF-8 otherwise: as a new file, and over a code-page file that a new
+// character does not fit (a file whose parts as_utf8 reads in different
+// encodings has no encoding: encoding_of above).
+TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
+    const std::string fits = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";          // "Café €"
+    const std::string does_not_fit = "\xC5\x90szi\r\n";                // "Őszi"
+    struct Case {
+        const char* old_file;  // nullptr: no file
+        std::string old_bytes;
+        std::string text;
+        const char* written;
+    };
+    std::vector<Case> cases = {
+        {nullptr, "", fits, "UTF8"},
+        {"ascii", "plain\r\n", fits, "UTF8"},
+        {"code page", "M\xFCsli\r\n", fits, "Windows1252"},
+        {"code page", "M\xFCsli\r\n", does_not_fit, "UTF8"},
+        {"UTF-8 with a mark", "\xEF\xBB\xBFplain\r\n", does_not_fit, "UTF8WithBom"},
+    };
+    if (test::as_utf8_reads_utf16())
+        for (const auto& e : test::file_encodings())
+            if (e.utf16) cases.push_back({e.name, test::in_encoding("M\xC3\xBCsli\r\n", e.encoding), does_not_fit, e.name});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.old_file ? c.old_file : "no file");
+        test::TempFolder dir;
+        const auto file = dir.path() / "a.csv";
+        if (c.old_file) write_file_atomic(file, c.old_bytes);
+        write_text_file(file, c.text);
+        const std::string bytes = read_file(file);
+        EXPECT_EQ(test::encoding_name(bytes), c.written);
+        EXPECT_EQ(without_bom(as_utf8(bytes)), c.text);  // nothing written as "?" or U+FFFD
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,232 @@
+// feed.csv and feedsequenceplans.csv as spreadsheets and editors write them:
+// quoted fields, and every encoding, read, written back and read again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/errors.h"
+#include "app/resources.h"
+#include "app/text_file.h"
+#include "core/app/encodings.h"
+#include "core/app/table_reading.h"
+#include "core/app/temp_folder.h"
+#include "feeds/feed_file.h"
+#include "feeds/plan_file.h"
+
+namespace kv {
+namespace {
+
+std::vector<std::string> lines_of(std::string_view bytes) { return split_lines(as_utf8(std::string(bytes))); }
+
+// The columns of a feed line, cut at every ";" (the test lines quote none).
+std::vector<std::string> columns_of(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == ';')
+            out.emplace_back();
+        else
+            out.back().push_back(c);
+    }
+    return out;
+}
+
+std::string join(const std::vector<std::string>& cols) {
+    std::string s;
+    for (std::size_t i = 0; i < cols.size(); ++i) s += (i ? ";" : "") + cols[i];
+    return s;
+}
+
+const std::string builtin_feed_line = split_lines(resources::get("feed"))[1];
+const std::string user_plan_tail = ";4;0;0;;kg;\"Standard grower diet\";;\" \";;;;;0;0";
+
+// A field in double quotes is one field whatever it holds; a field whose
+// quotes do not pair is read as written. The same through the feed reader
+// (as a feed's name) and the plans reader (as a plan's name); a line read is
+// written back byte for byte, and a name changed to one with ";" or quotes
+// reads back whole.
+TEST(FeedLibraryFiles, QuotedFieldsThroughBothReaders) {
+    const struct {
+        const char* column;
+        const char* name;
+    } cases[] = {
+        {"\"Wheat; soft\"", "Wheat; soft"},
+        {"\"Big \"\"Ed\"\" mix\"", "Big \"Ed\" mix"},
+        {"\"\"\"Quoted\"\"\"", "\"Quoted\""},
+        {"  \"Blanks around\" ", "Blanks around"},
+        {"Plain \"odd", "Plain \"odd"},       // a quote inside a field
+        {"\"A\"\"1\"x\"", "\"A\"\"1\"x\""},   // quotes that do not pair: as written
+        {"\"open", "\"open"},
+        {"M\xC3\xBCsli", "M\xC3\xBCsli"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        auto cols = columns_of(builtin_feed_line);
+        cols[0] = c.column;
+        const std::string feed_line = join(cols);
+        FeedTable feeds;
+        ASSERT_EQ(read_feed_table(std::string(feed_csv_header) + "\r\n" + feed_line + "\r\n", feeds), 1);
+        EXPECT_EQ(feeds[1].FoodNameT, c.name);
+        EXPECT_EQ(feeds[1].LysT, 8.17);
+        EXPECT_EQ(split_lines(feed_table_text(feeds, 1))[1], feed_line);
+
+        const std::string plan_line = std::string("7;") + c.column + user_plan_tail;
+        PlanTable plans;
+        int n = 0;
+        read_plans(plan_line + "\r\n", plans, n);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(plans[1][2], c.name);
+        EXPECT_EQ(plans[1][3], "4");
+        EXPECT_EQ(plans_text(plans, 1), plan_line + "\r\n");
+
+        const std::string renamed = std::string(c.name) + "; \"2\"";
+        feeds[1].FoodNameT = renamed;
+        plans[1][2] = renamed;
+        FeedTable feeds_back;
+        ASSERT_EQ(read_feed_table(feed_table_text(feeds, 1), feeds_back), 1);
+        EXPECT_EQ(feeds_back[1].FoodNameT, renamed);
+        EXPECT_EQ(feeds_back[1].LysT, 8.17);
+        PlanTable plans_back;
+        read_plans(plans_text(plans, 1), plans_back, n);
+        EXPECT_EQ(plans_back[1][2], renamed);
+        EXPECT_EQ(plans_back[1][3], "4");
+        // As pandas cuts the fields of the line written.
+        EXPECT_EQ(test::table_fields(split_lines(plans_text(plans, 1))[0])[1], renamed);
+        EXPECT_EQ(test::table_fields(split_lines(feed_table_text(feeds, 1))[1])[0], renamed);
+    }
+}
+
+// A spreadsheet that quotes every field (numbers with a decimal comma
+// included) is read as the same feeds; a quote that swallows a ";" leaves a
+// line of another number of columns, refused.
+TEST(FeedLibraryFiles, FeedLinesWithEveryFieldQuotedOrAQuoteUnpaired) {
+    auto cols = columns_of(builtin_feed_line);
+    for (auto& c : cols) {
+        for (char& ch : c)
+            if (ch == '.') ch = ',';
+        c = "\"" + c + "\"";
+    }
+    const std::string quoted = join(cols);
+    FeedTable a, b;
+    ASSERT_EQ(read_feed_table(std::string(feed_csv_header) + "\r\n" + quoted + "\r\n", a), 1);
+    ASSERT_EQ(read_feed_table(resources::get("feed"), b), 17);
+    EXPECT_EQ(a[1], b[1]);
+    EXPECT_EQ(split_lines(feed_table_text(a, 1))[1], quoted);
+
+    cols = columns_of(builtin_feed_line);
+    cols[0] = "\"Wheat; soft";
+    int read = -1;
+    try {
+        read_feed_table(std::string(feed_csv_header) + "\r\n" + builtin_feed_line + "\r\n" + join(cols) + "\r\n", a,
+                        &read);
+        ADD_FAILURE() << "read";
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "The line has 99 columns; a feed line has 98");
+    }
+    EXPECT_EQ(read, 1);
+}
+
+class FeedLibraryEncodings : public testing::TestWithParam<test::EncodingCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().utf16 && !test::as_utf8_reads_utf16())
+            GTEST_SKIP() << "the program's reading rule (as_utf8) does not read UTF-16 yet";
+    }
+    // What the file holds after a save, in which encoding, and whether
+    // every line not changed is the line read.
+    void expect_written(const std::string& bytes, const std::vector<std::string>& read_lines, std::size_t changed,
+                        const char* encoding) {
+        EXPECT_EQ(test::encoding_name(bytes), encoding);
+        const auto now = lines_of(bytes);
+        ASSERT_GE(now.size(), read_lines.size());
+        for (std::size_t i = 0; i < read_lines.size(); ++i) {
+            if (i != changed) {
+                EXPECT_EQ(now[i], read_lines[i]) << "line " << i + 1;
+            }
+        }
+    }
+    test::TempFolder dir;
+};
+
+// A plans file in each encoding: its names read as typed; saved unchanged
+// it is the same bytes; saved with a new plan it keeps its encoding and
+// every line read as it was; a name the code page has no character for
+// makes the file UTF-8 whole, never "?".
+TEST_P(FeedLibraryEncodings, PlansFile) {
+    const auto e = GetParam();
+    const std::string name = "M\xC3\xBCsli f\xC3\xBCr Ferkel \xE2\x82\xAC";
+    const std::string text = std::string(resources::get("feedsequenceplans")) + "7;\"" + name + "\"" + user_plan_tail + "\r\n";
+    const auto file = dir.path() / feedsequenceplans_csv_name;
+    const std::string bytes = test::in_encoding(text, e.encoding);
+    write_file_atomic(file, bytes);
+
+    PlanTable plans;
+    int n = 0;
+    read_plans_file(file, plans, n);
+    ASSERT_EQ(n, 7);
+    EXPECT_EQ(plans[7][2], name);
+    EXPECT_EQ(plans[6][2], "Broiler three-phase");
+    save_plans(file, plans, n);
+    EXPECT_EQ(read_file(file), bytes);
+
+    const auto read_lines = lines_of(bytes);
+    const std::string added = "Neu f\xC3\xBCr Sauen; \"B\"", beyond = "\xC5\x90szi keverék";
+    for (const std::string& new_name : {added, beyond}) {
+        SCOPED_TRACE(new_name);
+        plans[++n] = plans[7];
+        plans[n].line_read.clear();
+        plans[n][1] = std::to_string(n);
+        plans[n][2] = new_name;
+        save_plans(file, plans, n);
+        const std::string saved = read_file(file);
+        const bool fits = new_name == added || e.encoding != TextEncoding::windows_1252;
+        expect_written(saved, read_lines, std::size_t(-1), fits ? e.name : "UTF8");
+        PlanTable back;
+        int m = 0;
+        read_plans_file(file, back, m);
+        ASSERT_EQ(m, n);
+        for (int i = 1; i <= n; ++i)
+            for (int k = 1; k <= 16; ++k) EXPECT_EQ(back[i][k], plans[i][k]) << "plan " << i << " field " << k;
+        EXPECT_EQ(test::table_fields(lines_of(saved)[static_cast<std::size_t>(n - 1)])[1], new_name);
+    }
+}
+
+// feed.csv in each encoding, a quoted name with ";" and quotes among its
+// feeds: saved unchanged it is the same bytes; a renamed feed leaves every
+// other line as read and the file in its encoding, or UTF-8 whole where the
+// code page lacks a character of the new name.
+TEST_P(FeedLibraryEncodings, FeedFile) {
+    const auto e = GetParam();
+    auto lines = split_lines(resources::get("feed"));
+    auto cols = columns_of(lines[17]);
+    cols[0] = "\"M\xC3\xBCsli; f\xC3\xBCr \"\"Ferkel\"\" \xE2\x82\xAC\"";
+    lines[17] = join(cols);
+    const std::string bytes = test::in_encoding(join_lines_crlf(lines), e.encoding);
+    const auto file = dir.path() / feed_csv_name;
+    write_file_atomic(file, bytes);
+
+    FeedTable feeds;
+    ASSERT_EQ(read_feed_table(read_file(file), feeds), 17);
+    EXPECT_EQ(feeds[17].FoodNameT, "M\xC3\xBCsli; f\xC3\xBCr \"Ferkel\" \xE2\x82\xAC");
+    save_feed_table(file, feeds, 17);
+    EXPECT_EQ(read_file(file), bytes);
+
+    for (const std::string& name : {std::string("Bl\xC3\xA9 d'hiver"), std::string("\xC5\x90szi")}) {
+        SCOPED_TRACE(name);
+        feeds[16].FoodNameT = name;
+        save_feed_table(file, feeds, 17);
+        const std::string saved = read_file(file);
+        const bool fits = name[0] == 'B' || e.encoding != TextEncoding::windows_1252;
+        expect_written(saved, lines, 16, fits ? e.name : "UTF8");
+        FeedTable back;
+        ASSERT_EQ(read_feed_table(saved, back), 17);
+        for (int i = 1; i <= 17; ++i) EXPECT_EQ(back[i], feeds[i]) << "feed " << i;
+        EXPECT_EQ(test::table_fields(lines_of(saved)[16])[0], name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, FeedLibraryEncodings, testing::ValuesIn(test::file_encodings()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kv
