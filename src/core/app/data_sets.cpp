@@ -516,6 +516,21 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     std::size_t grouped = 0, grouped_line = 0;
     std::string grouped_text, grouped_value;
     const auto look_grouped = [&](std::string_view field) {
+        // In a file of both decimals, "1,039" could be a decimal comma or a
+        // thousands group as much as "1.039" could.
+        if (out.style == NumberStyle::mixed && field.find('.') == std::string_view::npos) {
+            const std::string_view t = trim_blanks(field);
+            const std::size_t comma = t.find(',');
+            const std::size_t lead = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+            if (comma != std::string_view::npos && comma > lead && comma - lead <= 3 && t[lead] != '0' &&
+                t.size() == comma + 4 && t.find_first_not_of("0123456789", lead) == comma &&
+                t.find_first_not_of("0123456789", comma + 1) == std::string_view::npos)
+                diagnose("the number " + quoted(field) +
+                         " is read with a decimal comma, as the file writes decimals with \",\" as well as \".\"; "
+                         "if its \",\" groups thousands, write it " + std::string(t.substr(0, comma)) +
+                         std::string(t.substr(comma + 1)));
+            return;
+        }
         if (out.style == NumberStyle::plain || field.find('.') == std::string_view::npos || !has_thousands_dots(field))
             return;
         double v = 0;

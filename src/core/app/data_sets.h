@@ -60,7 +60,8 @@ std::string data_line_notice(std::string_view source, std::size_t line, std::str
 //   "1.039" and "1.039,0" are 1039;
 // - mixed: both a decimal "," and a decimal "." (such as "1,5" and "2.75"):
 //   "1.039,0" is 1039 (a "," after the group can only be the decimal), but
-//   "1.039" is read as 1.039, and the scan names each such value.
+//   "1.039" is read as 1.039 and "1,039" as 1.039, and the scan names each
+//   such value, which could be either.
 enum class NumberStyle { plain, comma_decimal, mixed };
 
 // Whether the field is a number whose "." groups thousands: blanks aside, an

@@ -222,6 +222,10 @@ TEST(AnimalScan, ThousandsGroupedWithDotsUnderADecimalComma) {
          {"b.csv line 2: the number '1.039' is read as it stands, with a decimal point, as the file writes decimals "
           "with \".\" as well as \",\"; if its \".\" groups thousands, write it 1039"}},
         {"a leading zero is no group", "B1;30;95,5;NA;0.985\n", NumberStyle::mixed, {95.5}, {0.985}, {}},
+        {"both decimals: a comma before three digits is named too", "P1;70;2.5;NA;\nP1;71;1,039;NA;\n",
+         NumberStyle::mixed, {2.5, 1.039}, {0, 0},
+         {"b.csv line 3: the number '1,039' is read with a decimal comma, as the file writes decimals with \",\" as "
+          "well as \".\"; if its \",\" groups thousands, write it 1039"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
