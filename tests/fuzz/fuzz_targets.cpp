@@ -89,7 +89,16 @@ std::vector<std::string_view> split_at(std::string_view s, char c) {
 void data_set_scan(std::string_view bytes) {
     AnimalScan scan = scan_animal_data(bytes);
     require(scan.diagnostics.size() <= max_scan_diagnostics + 1, "more diagnostic lines than the bound");
-    for (const std::string& line : scan.lines) require(count_of(line, ';') == 3, "a list line without 4 fields");
+    for (const std::string& line : scan.lines) {
+        // An identifier may hold ";": the three numbers end the line.
+        require(count_of(line, ';') >= 3, "a list line without 4 fields");
+        const AnimalListLine f = split_animal_list_line(line);
+        const auto whole = [](std::string_view s) {
+            if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+            return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        require(whole(f.first_age) && whole(f.last_age) && whole(f.missing_days), "a list line whose ages do not read");
+    }
     StringList list;
     std::size_t added = 0;
     for (const std::string& line : scan.lines) added += list.add(line) ? 1 : 0;
@@ -390,10 +399,11 @@ void model_window_inputs(std::string_view bytes) {
 void perturbation_record(std::string_view bytes) {
     using namespace kv::perturbation;
     // The text as a data file is read, and the identifier of its first row.
-    const std::string text = as_utf8(std::string(bytes));
+    std::string text;
     std::string id;
     PigRecordRead r;
     try {
+        text = as_utf8(std::string(bytes));
         const fitting::DataRows data(text);
         if (!data.empty()) id = std::string(data[0].id);
         r = read_pig_record(text, id);

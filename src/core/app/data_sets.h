@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/store.h"
+#include "app/text_file.h"
 
 namespace kv {
 
@@ -49,6 +50,29 @@ std::string data_line_notice(std::string_view source, std::size_t line, std::str
 // WEIGHT that does not read as a number, or a WEIGHT_NA that is neither a
 // number nor "NA", is unreadable: the day counts as not weighed and the
 // readers say so. A WEIGHT_NA of 0 or below is taken as "not weighed".
+// How a data file writes its numbers, known from the whole file
+// (number_style_of):
+// - plain: no number of the file has a "," (a file with "." decimals, or
+//   whole numbers): every number is read as parse_decimal reads it;
+// - comma_decimal: some numbers have a decimal ",", and no number has a
+//   "." that only a decimal point explains: a "." between groups of three
+//   digits groups thousands, as a spreadsheet's "#.##0" writes them, so
+//   "1.039" and "1.039,0" are 1039;
+// - mixed: both a decimal "," and a decimal "." (such as "1,5" and "2.75"):
+//   "1.039,0" is 1039 (a "," after the group can only be the decimal), but
+//   "1.039" is read as 1.039 and "1,039" as 1.039, and the scan names each
+//   such value, which could be either.
+enum class NumberStyle { plain, comma_decimal, mixed };
+
+// Whether the field is a number whose "." groups thousands: blanks aside, an
+// optional sign, one to three digits not starting with 0, one or more "."
+// each followed by three digits, and optionally "," and decimals.
+bool has_thousands_dots(std::string_view field);
+
+// A number field of a data row read in the file's style; false when it
+// does not read (value is then left as it was).
+bool parse_data_number(std::string_view field, NumberStyle style, double& value);
+
 struct RowWeight {
     enum class Kind { none, read, unreadable };
     Kind kind = Kind::none;
@@ -64,7 +88,7 @@ struct WeightFields {
     std::string_view weight_na, weight, extra;
     bool has_extra = false;
 };
-RowWeight row_weight(const WeightFields& fields);
+RowWeight row_weight(const WeightFields& fields, NumberStyle style = NumberStyle::plain);
 
 // The reasons the readers give about weights and extra fields, e.g. "the
 // body weight 'abc' is not a number".
@@ -73,9 +97,20 @@ std::string extra_fields_reason(const WeightFields& fields, bool columns_by_name
 
 // ---- Columns and fields of a data row
 //
+// Lines at the top of a file that start with "#" (blanks before it aside),
+// such as "# exported from ...", are comments: they are skipped, and the
+// header is the line after them. A line starting with "#" whose second field
+// is a whole number is a row of data (an identifier "#12"), not a comment.
+bool is_comment_line(std::string_view line);
+// The first line of `lines` that is no comment line into `line`, counting
+// the comment lines passed over; false when there is none.
+bool next_line_after_comments(TextLines& lines, std::string_view& line, std::size_t& comment_lines);
+//
 // The header line says which field of a row holds which column. Its names
 // are compared without case, without the blanks at their ends and without
-// double quotes around them.
+// double quotes around them; a documented name followed by a unit or a note
+// in brackets or parentheses ("WEIGHT [kg]", "FEED_INTAKE (kg/d)") is that
+// name.
 // - The documented header, a header whose documented names (ANIMAL_ID, AGE,
 //   FEED_INTAKE, WEIGHT_NA, WEIGHT) each stand once at their own place, and
 //   a header of other names: the columns are taken by position, as files
@@ -103,16 +138,24 @@ struct DataLayout {
     std::string refusal;  // not empty: the header cannot be placed, and why
     std::string notice;   // said once for the file: line 1 read as a row, or header columns not read
 };
+// The layout of a file whose first line, after any comment lines, is
+// first_line.
 DataLayout data_layout(std::string_view first_line);
 
 // The columns of one row, views into the row or into `unquoted`.
 struct DataFields {
     std::string_view id, age, intake;
     WeightFields weights;
+    // The first field of the row, as written, that starts with a double
+    // quote whose closing quote is missing or followed by other text: that
+    // field is read as written. Empty when the quotes of every field pair.
+    std::string_view unpaired_quotes;
 };
-// Cuts a row into its columns. Fields are separated by ";" (a field never
-// holds one); a field written in double quotes, blanks around them aside,
-// is the text inside, two double quotes inside it standing for one. The
+// Cuts a row into its columns. Fields are separated by ";"; a field written
+// in double quotes, blanks around them aside, is the text inside, whatever it
+// holds (";" too), two double quotes inside it standing for one. A field
+// that starts with a double quote which does not pair (no closing quote, or
+// text after it) is read as written, up to the next ";". The
 // identifier is taken without the blanks and tabs at its ends; the other
 // fields are left to their readers as they stand. `unquoted` is cleared and
 // receives the text of fields that held doubled quotes.
@@ -129,6 +172,13 @@ std::string more_diagnostics_line(std::string_view source, std::size_t more);
 // file.
 extern const std::string_view data_row_format;
 
+// The fields of an animal list line (AnimalScan::lines): the identifier,
+// which may hold ";" itself, is all before the last three fields.
+struct AnimalListLine {
+    std::string_view id, first_age, last_age, missing_days;
+};
+AnimalListLine split_animal_list_line(std::string_view line);
+
 struct AnimalScan {
     // One line per animal: identifier, first age, last age and number of
     // missing days joined by ";", in data-set order.
@@ -137,7 +187,28 @@ struct AnimalScan {
     // invalid row (data_line_notice): at most max_scan_diagnostics lines,
     // then more_diagnostics_line for the rest.
     std::vector<std::string> diagnostics;
+    // The file's numbers (number_style_of).
+    NumberStyle style = NumberStyle::plain;
+    // The body weights above 0 and the feed intakes above 0 of the valid
+    // rows, with how many of them lie beyond the scales of the species
+    // (species_scale_notice).
+    struct Scale {
+        long long weights = 0, weights_above_400 = 0, weights_below_20 = 0;
+        long long intakes = 0, intakes_above_20 = 0, intakes_below_5 = 0;
+    } scale;
 };
+
+// The number style of a data set's text (NumberStyle), from the feed
+// intakes and body weights of its rows.
+NumberStyle number_style_of(std::string_view text);
+
+// A notice when the scan's numbers lie far outside the scale of the chosen
+// species, so that the file is likely of the other species or in other
+// units: pigs are weighed in kg (no pig weighs 400 kg or eats 20 kg a day),
+// broilers in g (no chick weighs less than 20 g or eats less than 5 g a
+// day). It speaks when more than half of the body weights, or more than half
+// of the intakes, lie beyond these bounds; empty otherwise.
+std::string species_scale_notice(const AnimalScan& scan, Species species, std::string_view source);
 
 // Scans the text of a data set. Line 1 is the header (data_layout), which
 // says where ANIMAL_ID, AGE and FEED_INTAKE stand in a row (cut_data_row); a
@@ -153,14 +224,22 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source = {})
 // line longer than this, is no data file (the scan never reads it whole).
 inline constexpr std::size_t max_data_line_length = 1 << 20;
 
-// The text of a user data file, as UTF-8 (as_utf8: a file in the Windows
-// code page is converted). Throws kv::FileError naming the file when it
-// cannot be read (with the system's reason), is no data file (binary
-// content, no line end within max_data_line_length bytes; such a file is
-// refused as soon as that is seen, without reading the rest) or has a
-// header that cannot be placed (data_layout); the message then gives
+// The text of a user data file, as UTF-8 (decode_text: UTF-16 with its
+// mark is converted, lines in the Windows code page too). Throws
+// kv::FileError naming the file when it cannot be read (with the system's
+// reason), is no data file (binary content, UTF-16 without its mark or with
+// a broken character, no line end within max_data_line_length bytes; such a
+// file is refused as soon as that is seen, without reading the rest) or has
+// a header that cannot be placed (data_layout); the message then gives
 // data_row_format.
 std::string read_data_file(const std::filesystem::path& path);
+// read_data_file, with what the reader says about the text: the lines read
+// in the Windows code page among UTF-8 lines (mixed_encoding_notice).
+struct DataFileText {
+    std::string text;
+    std::vector<std::string> notices;
+};
+DataFileText read_data_file_text(const std::filesystem::path& path);
 
 // Ages beyond this many days either way are refused like a text that is no
 // number: far beyond any animal's life, and far enough from the integer

@@ -81,10 +81,10 @@ std::optional<std::string> to_code_page(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> to_utf16(std::string_view text, bool big_endian, bool bom) {
+std::optional<std::string> to_utf16(std::string_view text, bool big_endian) {
     std::string out;
     out.reserve(2 * text.size() + 2);
-    if (bom) append_unit(out, 0xFEFF, big_endian);
+    append_unit(out, 0xFEFF, big_endian);
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         if (!next_code_point(text, i, cp)) return std::nullopt;
@@ -99,28 +99,26 @@ std::optional<std::string> to_utf16(std::string_view text, bool big_endian, bool
     return out;
 }
 
-constexpr std::array<TextEncoding, 7> all_encodings = {
-    TextEncoding::utf8,        TextEncoding::utf8_bom, TextEncoding::windows_1252, TextEncoding::utf16le_bom,
-    TextEncoding::utf16be_bom, TextEncoding::utf16le,  TextEncoding::utf16be};
+constexpr std::array<FileEncoding, 5> all_encodings = {FileEncoding::utf8, FileEncoding::utf8_bom,
+                                                     FileEncoding::windows_1252, FileEncoding::utf16le_bom,
+                                                     FileEncoding::utf16be_bom};
 
 }  // namespace
 
-std::optional<std::string> encode_text(std::string_view text, TextEncoding encoding) {
+std::optional<std::string> encode_text(std::string_view text, FileEncoding encoding) {
     text = without_bom(text);
     switch (encoding) {
-        case TextEncoding::utf8: return std::string(text);
-        case TextEncoding::utf8_bom: return "\xEF\xBB\xBF" + std::string(text);
-        case TextEncoding::windows_1252: return to_code_page(text);
-        case TextEncoding::utf16le_bom: return to_utf16(text, false, true);
-        case TextEncoding::utf16be_bom: return to_utf16(text, true, true);
-        case TextEncoding::utf16le: return to_utf16(text, false, false);
-        case TextEncoding::utf16be: return to_utf16(text, true, false);
+        case FileEncoding::utf8: return std::string(text);
+        case FileEncoding::utf8_bom: return "\xEF\xBB\xBF" + std::string(text);
+        case FileEncoding::windows_1252: return to_code_page(text);
+        case FileEncoding::utf16le_bom: return to_utf16(text, false);
+        case FileEncoding::utf16be_bom: return to_utf16(text, true);
     }
     return std::nullopt;
 }
 
-std::optional<TextEncoding> encoding_of(std::string_view bytes, std::string_view text) {
-    for (TextEncoding e : all_encodings) {
+std::optional<FileEncoding> encoding_of(std::string_view bytes, std::string_view text) {
+    for (FileEncoding e : all_encodings) {
         const std::optional<std::string> again = encode_text(text, e);
         if (again && *again == bytes) return e;
     }
@@ -128,12 +126,12 @@ std::optional<TextEncoding> encoding_of(std::string_view bytes, std::string_view
 }
 
 std::string bytes_for_file(const std::filesystem::path& path, std::string_view text) {
-    TextEncoding encoding = TextEncoding::utf8;
+    FileEncoding encoding = FileEncoding::utf8;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
         try {
             const std::string bytes = read_file(path);
-            encoding = encoding_of(bytes, as_utf8(bytes)).value_or(TextEncoding::utf8);
+            encoding = encoding_of(bytes, as_utf8(bytes)).value_or(FileEncoding::utf8);
         } catch (const Error&) {
             // An old file that cannot be read is replaced in UTF-8.
         }

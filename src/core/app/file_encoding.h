@@ -7,7 +7,7 @@
 // nobody changed are the same bytes as before and the file stays in one
 // encoding; otherwise, and for a new file, it is written in UTF-8.
 //
-//   TextEncoding          the encodings a file is written back in
+//   FileEncoding          the encodings a file is written back in
 //   encode_text           UTF-8 text -> the bytes of an encoding
 //   encoding_of           the encoding in which a text read gives its bytes
 //   bytes_for_file        the bytes to write over a file for a text
@@ -19,26 +19,24 @@
 
 namespace kv {
 
-enum class TextEncoding {
+enum class FileEncoding {
     utf8,          // no byte-order mark
     utf8_bom,      // EF BB BF first
     windows_1252,  // the Windows code page as_utf8 reads non-UTF-8 text in
     utf16le_bom,   // FF FE first
     utf16be_bom,   // FE FF first
-    utf16le,
-    utf16be,
 };
 
 // `text` (UTF-8; leading byte-order marks are not part of it) in `encoding`,
 // its byte-order mark first where the encoding has one. Nothing when a
 // character has no place in the encoding (in the code page) or the text is
 // not UTF-8.
-std::optional<std::string> encode_text(std::string_view text, TextEncoding encoding);
+std::optional<std::string> encode_text(std::string_view text, FileEncoding encoding);
 
 // The encoding in which `text`, what as_utf8 made of `bytes`, gives back
 // exactly `bytes` (UTF-8 first, so a plain ASCII file is UTF-8). Nothing
 // when none does: a file whose parts were in different encodings.
-std::optional<TextEncoding> encoding_of(std::string_view bytes, std::string_view text);
+std::optional<FileEncoding> encoding_of(std::string_view bytes, std::string_view text);
 
 // The bytes to write to `path` for `text` (UTF-8): in the encoding of the
 // file there now where every character fits; in UTF-8 when there is no

@@ -1,5 +1,6 @@
 #include "app/text_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -60,32 +61,145 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
-std::string as_utf8(std::string text) {
-    if (is_utf8(text)) return text;
+namespace {
+
+void append_utf8(unsigned u, std::string& out) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+// Each byte of `in` as its Windows-1252 character, appended to `out`.
+void append_code_page(std::string_view in, std::string& out) {
     // The characters of 0x80..0x9F in Windows-1252; the undefined bytes
     // (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the code points of their number.
     static constexpr char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char ch : text) {
+    for (const char ch : in) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-            continue;
+        append_utf8(c < 0x80 || c >= 0xA0 ? c : high[c - 0x80], out);
+    }
+}
+
+// UTF-16 after its byte-order mark, as UTF-8. Lines are counted as
+// TextLines counts them, for the message about a broken character.
+std::string utf16_as_utf8(std::string_view bytes, bool big_endian) {
+    std::string out;
+    out.reserve(bytes.size() / 2 + bytes.size() / 8);
+    std::size_t line = 1;
+    const auto broken = [&]() -> FileError {
+        return FileError("the text is UTF-16, and line " + std::to_string(line) +
+                         " holds a broken character (half of a character pair, or a byte short)");
+    };
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return big_endian ? (unsigned{a} << 8 | b) : (unsigned{b} << 8 | a);
+    };
+    unsigned previous = 0;
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        unsigned u = unit(i);
+        if (u >= 0xDC00 && u <= 0xDFFF) throw broken();
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 3 >= bytes.size()) throw broken();
+            const unsigned low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) throw broken();
+            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
         }
-        const unsigned u = c < 0xA0 ? high[c - 0x80] : c;
-        if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
+        if (u == '\r' || (u == '\n' && previous != '\r')) ++line;
+        previous = u;
+        append_utf8(u, out);
+    }
+    if (i < bytes.size()) throw broken();
+    return out;
+}
+
+}  // namespace
+
+DecodedText decode_text(std::string bytes) {
+    DecodedText out;
+    const std::string_view all = bytes;
+    if (all.size() >= 2 && (all.substr(0, 2) == "\xFF\xFE" || all.substr(0, 2) == "\xFE\xFF")) {
+        const bool big_endian = all[0] == '\xFE';
+        out.encoding = big_endian ? TextEncoding::utf16be : TextEncoding::utf16le;
+        out.text = utf16_as_utf8(all.substr(2), big_endian);
+        return out;
+    }
+    if (is_utf8(all)) {
+        out.text = std::move(bytes);
+        return out;
+    }
+    // Line by line: a line that is UTF-8 stays, any other is read in the
+    // code page. The line ends go with their line.
+    out.text.reserve(all.size() + all.size() / 8);
+    bool utf8_beyond_ascii = false;
+    std::size_t pos = 0, line = 0;
+    while (pos < all.size()) {
+        ++line;
+        std::size_t end = all.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = all.size();
+        else
+            end += all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1;
+        const std::string_view piece = all.substr(pos, end - pos);
+        pos = end;
+        if (is_utf8(piece)) {
+            utf8_beyond_ascii = utf8_beyond_ascii ||
+                                std::any_of(piece.begin(), piece.end(), [](char c) { return (c & 0x80) != 0; });
+            out.text += piece;
         } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            append_code_page(piece, out.text);
+            out.code_page_lines.push_back(line);
         }
-        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    if (utf8_beyond_ascii)
+        out.encoding = TextEncoding::mixed;
+    else {
+        out.encoding = TextEncoding::code_page;
+        out.code_page_lines.clear();
     }
     return out;
+}
+
+std::string as_utf8(std::string text) { return decode_text(std::move(text)).text; }
+
+std::string mixed_encoding_notice(const DecodedText& decoded, std::string_view source) {
+    const std::vector<std::size_t>& lines = decoded.code_page_lines;
+    if (decoded.encoding != TextEncoding::mixed || lines.empty()) return {};
+    constexpr std::size_t named = 10;
+    std::string text = std::string(source) + (source.empty() ? "" : ": ") + (lines.size() == 1 ? "line " : "lines ");
+    for (std::size_t i = 0; i < lines.size() && i < named; ++i) {
+        if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    if (lines.size() > named) text += " and " + std::to_string(lines.size() - named) + " more";
+    return text + (lines.size() == 1 ? " is" : " are") +
+           " not UTF-8 like the rest of the file: " + (lines.size() == 1 ? "it is" : "they are") +
+           " read in the Windows code page (Windows-1252); check the characters of " +
+           (lines.size() == 1 ? "that line" : "those lines");
+}
+
+bool looks_like_utf16(std::string_view bytes) {
+    const std::size_t pairs = std::min<std::size_t>(bytes.size(), 4096) / 2;
+    std::size_t one_zero = 0;
+    for (std::size_t k = 0; k < pairs; ++k)
+        one_zero += (bytes[2 * k] == '\0') != (bytes[2 * k + 1] == '\0');
+    return pairs >= 2 && 2 * one_zero > pairs;
 }
 
 std::string_view without_bom(std::string_view text) {

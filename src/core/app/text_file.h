@@ -20,12 +20,50 @@ std::string_view without_bom(std::string_view text);
 // Whether the bytes are well-formed UTF-8 (plain ASCII is).
 bool is_utf8(std::string_view text);
 
-// The text as UTF-8: text that is already UTF-8 is returned as it is; any
-// other text is taken as written in the Windows code page (Windows-1252, as
-// spreadsheets on Windows save) and converted, each byte to its character
-// (the five bytes the code page leaves undefined to the control characters
-// of the same number). Line ends and ASCII bytes stay where they were.
+// How a text's bytes were read as UTF-8 (decode_text).
+enum class TextEncoding {
+    utf8,       // valid UTF-8 (plain ASCII is), kept as it is
+    code_page,  // no line is UTF-8 beyond ASCII: every line read in the Windows code page
+    mixed,      // UTF-8, except the lines in code_page_lines, read in the Windows code page
+    utf16le,    // UTF-16 with its byte-order mark, little-endian ("Unicode text")
+    utf16be,    // UTF-16 with its byte-order mark, big-endian
+};
+
+struct DecodedText {
+    std::string text;  // UTF-8
+    TextEncoding encoding = TextEncoding::utf8;
+    // The lines (1-based, as TextLines counts them) read in the code page
+    // while the others are UTF-8: only for TextEncoding::mixed.
+    std::vector<std::size_t> code_page_lines;
+};
+
+// The text as UTF-8, by one rule for every file the program reads:
+// - UTF-16 that starts with its byte-order mark (FF FE or FE FF, as a
+//   spreadsheet saves "Unicode text") is converted, without the mark; a
+//   broken character (a lone surrogate half, an odd last byte) throws
+//   kv::FileError naming its line, as no character could stand for it;
+// - a line that is well-formed UTF-8 is kept as it is;
+// - a line that is not is taken as written in the Windows code page
+//   (Windows-1252, as spreadsheets on Windows save) and converted, each
+//   byte to its character (the five bytes the code page leaves undefined to
+//   the control characters of the same number).
+// A UTF-8 file with one stray code-page byte so keeps its other lines, and
+// a file saved in the code page reads whole as the code page. Line ends and
+// ASCII bytes stay where they were.
+DecodedText decode_text(std::string bytes);
+
+// decode_text's text.
 std::string as_utf8(std::string text);
+
+// What a reader says once about a text whose lines were read in two
+// encodings, naming `source` and the lines ("f.csv: line 7 is not UTF-8:
+// it is read in the Windows code page (Windows-1252)", at most 10 lines
+// named); empty for any other text.
+std::string mixed_encoding_notice(const DecodedText& decoded, std::string_view source);
+
+// Whether bytes without a byte-order mark look like UTF-16 (a NUL byte in
+// most pairs), for the message that refuses them.
+bool looks_like_utf16(std::string_view bytes);
 
 // The text without the blanks and tabs at its ends.
 std::string_view trim_blanks(std::string_view s);

@@ -45,12 +45,9 @@ private:
 };
 
 // The intake of a row as a record takes it: 0 when it does not read.
-double row_intake(std::string_view text) {
-    try {
-        return strtofloatSajat(text);
-    } catch (const ConversionError&) {
-        return 0;
-    }
+double row_intake(std::string_view text, NumberStyle style) {
+    double value = 0;
+    return parse_data_number(text, style, value) ? value : 0;
 }
 
 }  // namespace
@@ -72,7 +69,7 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
                 "Pig " + id + ": the age \"" + std::string(row.age) + "\" is not a whole number; the record was not read.";
             return out;
         }
-        const double intake = row_intake(row.intake);
+        const double intake = row_intake(row.intake, data.number_style());
         if (!(intake > 0)) continue;
         if (q == series_capacity) {
             out.refusal = "Pig " + id + " has more than 500 days with a positive feed intake; the record was not read.";
@@ -106,7 +103,7 @@ std::map<std::string, RecordOrder, std::less<>> record_orders(std::string_view t
     for (std::size_t i = 0; i < data.size(); ++i) {
         const fitting::DataRecord row = data[i];
         int age = 0;
-        if (!parse_whole_number(row.age, age) || !(row_intake(row.intake) > 0)) continue;
+        if (!parse_whole_number(row.age, age) || !(row_intake(row.intake, data.number_style()) > 0)) continue;
         checks[row.id].add(age, data.file_line(i));
     }
     std::map<std::string, RecordOrder, std::less<>> out;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "app/data_sets.h"
 #include "perturbation/pig_record.h"
 #include "ui/message_dlg.h"
 #include "ui/window_title.h"
@@ -92,11 +93,13 @@ void TPerturb::FormActivate() {
     }
     int position = 0;
     for (const QString& line : idList_) {
-        const QStringList f = line.split(';');
-        const auto order = orders.find(f.value(0).toStdString());
+        const std::string text = line.toStdString();
+        const ::kv::AnimalListLine f = ::kv::split_animal_list_line(text);
+        const auto order = orders.find(f.id);
         const std::string cell = ::kv::perturbation::missing_days_cell(
-            f.value(3).toStdString(), order == orders.end() ? ::kv::perturbation::RecordOrder::rising : order->second);
-        addRow(ListViewID, {QString::number(++position), f.value(0), f.value(1), f.value(2), qs(cell)});
+            f.missing_days, order == orders.end() ? ::kv::perturbation::RecordOrder::rising : order->second);
+        addRow(ListViewID, {QString::number(++position), qs(std::string(f.id)), qs(std::string(f.first_age)),
+                            qs(std::string(f.last_age)), qs(cell)});
         if (const std::string hint = ::kv::perturbation::missing_days_hint(cell); !hint.empty()) {
             ListViewID->topLevelItem(ListViewID->topLevelItemCount() - 1)->setToolTip(4, qs(hint));
             ListViewID->resizeColumnToContents(4);

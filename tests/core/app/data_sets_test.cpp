@@ -71,7 +71,10 @@ TEST(AnimalScan, InvalidRowsAreNotedWithLineAndReason) {
         {"A;12", {"pigs.csv line 3: the feed intake is missing"}},
         {"A;12;", {"pigs.csv line 3: the feed intake is missing"}},
         {"A;12;\"\"", {"pigs.csv line 3: the feed intake is missing"}},
-        {"A;\"12;1;", {"pigs.csv line 3: the age '\"12' is not a whole number of days"}},  // quotes not paired
+        {"A;\"12;1;",  // quotes not paired: the field as written, and the line named
+         {"pigs.csv line 3: the field '\"12' starts with a double quote that is not closed before the next \";\" "
+          "(or is followed by other text): it is read as written, quotes and all",
+          "pigs.csv line 3: the age '\"12' is not a whole number of days"}},
         {"A;3000000000;1;", {"pigs.csv line 3: the age '3000000000' is not a whole number of days"}},
         {"A;1e2;1;", {"pigs.csv line 3: the age '1e2' is not a whole number of days"}},
         {"A;12;1.2.3;", {"pigs.csv line 3: the feed intake '1.2.3' is not a number"}},
@@ -153,6 +156,168 @@ TEST(AnimalScan, FirstLineIsTheHeaderUnlessItReadsAsARow) {
     }
 }
 
+// Comment lines before the header (an export's "# ..." lines) are skipped
+// and said once; a "#" line that reads as a row is a row; the line numbers
+// of the notices count the comment lines.
+TEST(AnimalScan, CommentLinesBeforeTheHeader) {
+    struct Case {
+        const char* text;
+        Lines lines, diagnostics;
+    };
+    const Case cases[] = {
+        {"# exported by the feeder, 2026-03-01\r\nANIMAL_ID;AGE;FEED_INTAKE\r\nA;1;1\r\nA;x;1\r\n", {"A;1;1;0"},
+         {"f.csv line 1: the line starts with \"#\": it is read as a comment, not as the header line",
+          "f.csv line 4: the age 'x' is not a whole number of days"}},
+        {" #a\n#b;c\n#\nANIMAL_ID;AGE;FEED_INTAKE\nA;1;1\n", {"A;1;1;0"},
+         {"f.csv line 1: this line and the 2 lines after it start with \"#\": they are read as comments, not as the "
+          "header line"}},
+        {"# only a comment\r\nAGE;ANIMAL_ID;FEED_INTAKE\r\n3;A;1\r\n", {"A;3;3;0"},
+         {"f.csv line 1: the line starts with \"#\": it is read as a comment, not as the header line"}},
+        {"#12;5;1.5\r\n#12;6;1.5\r\n", {"#12;5;6;0"},
+         {"f.csv line 1: the first line is a row of data, not the header line "
+          "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT: it is read as a row, its columns in that order"}},
+        {"ANIMAL_ID;AGE;FEED_INTAKE\r\n# not a comment here\r\nA;1;1\r\n", {"A;1;1;0"},
+         {"f.csv line 2: the age is missing", "f.csv line 2: the feed intake is missing"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const AnimalScan s = scan_animal_data(c.text, "f.csv");
+        EXPECT_EQ(s.lines, c.lines);
+        EXPECT_EQ(s.diagnostics, c.diagnostics);
+    }
+    EXPECT_EQ(no_animal_reason("# a\r\nANIMAL_ID;AGE;FEED_INTAKE\r\n"), NoAnimalReason::header_only);
+    EXPECT_EQ(no_animal_reason("# a\r\nANIMAL_ID,AGE,FEED_INTAKE\r\nA,1,1\r\n"), NoAnimalReason::comma_separated);
+}
+
+// A "." between groups of three digits groups thousands where the file
+// writes its decimals with ","; a file of "." decimals reads as it always
+// did; a file of both says which numbers could be either.
+TEST(AnimalScan, ThousandsGroupedWithDotsUnderADecimalComma) {
+    struct Case {
+        const char* what;
+        std::string body;
+        NumberStyle style;
+        std::vector<double> intakes, weights;  // per row; weight 0: not weighed
+        Lines diagnostics;
+    };
+    const Case cases[] = {
+        {"decimal comma, weights of 1000 g and more grouped",
+         "B1;30;95,5;NA;985\nB1;31;96,1;1.039;\nB1;32;97;NA;1.102,5\nB1;33;1.001,5;NA;2.345.678,25\n",
+         NumberStyle::comma_decimal, {95.5, 96.1, 97, 1001.5}, {985, 1039, 1102.5, 2345678.25},
+         {"b.csv: decimals are written with \",\", so a \".\" between groups of three digits groups thousands: "
+          "'1.039' on line 3 is read as 1039, and 3 more numbers like it likewise"}},
+        {"decimal comma, no number grouped", "B1;30;95,5;NA;985,0\nB1;31;96;NA;\n", NumberStyle::comma_decimal,
+         {95.5, 96}, {985, 0}, {}},
+        {"decimal point: three decimals stay decimals", "P1;70;2.229;NA;75.300\nP1;71;2.5;NA;1039\n",
+         NumberStyle::plain, {2.229, 2.5}, {75.3, 1039}, {}},
+        {"decimal point only in groups of three, no comma", "P1;70;2.229;NA;1.039\n", NumberStyle::plain,
+         {2.229}, {1.039}, {}},
+        {"a comma in an identifier or an extra column decides nothing",
+         "Pen 1,2;70;2.229;NA;75.300;note, free\n", NumberStyle::plain, {2.229}, {75.3},
+         {"b.csv line 2: the row has fields after WEIGHT ('note, free'); they are not read, on this line and on "
+          "every other line of the file"}},
+        {"both decimals: a dot group is named, a comma after a group is unambiguous",
+         "B1;30;95,5;NA;1.039\nB1;31;96.25;NA;1.039,0\nB1;32;0.500;NA;\n", NumberStyle::mixed,
+         {95.5, 96.25, 0.5}, {1.039, 1039, 0},
+         {"b.csv line 2: the number '1.039' is read as it stands, with a decimal point, as the file writes decimals "
+          "with \".\" as well as \",\"; if its \".\" groups thousands, write it 1039"}},
+        {"a leading zero is no group", "B1;30;95,5;NA;0.985\n", NumberStyle::mixed, {95.5}, {0.985}, {}},
+        {"both decimals: a comma before three digits is named too", "P1;70;2.5;NA;\nP1;71;1,039;NA;\n",
+         NumberStyle::mixed, {2.5, 1.039}, {0, 0},
+         {"b.csv line 3: the number '1,039' is read with a decimal comma, as the file writes decimals with \",\" as "
+          "well as \".\"; if its \",\" groups thousands, write it 1039"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = header + c.body;
+        const AnimalScan s = scan_animal_data(text, "b.csv");
+        EXPECT_EQ(s.style, c.style);
+        EXPECT_EQ(number_style_of(text), c.style);
+        EXPECT_EQ(s.diagnostics, c.diagnostics);
+        std::vector<double> intakes, weights;
+        std::string unquoted;
+        const Lines rows = split_lines(c.body);
+        for (const std::string& row : rows) {
+            const DataFields f = cut_data_row(row, DataColumns{}, unquoted);
+            double intake = -1;
+            EXPECT_TRUE(parse_data_number(f.intake, s.style, intake)) << row;
+            intakes.push_back(intake);
+            weights.push_back(row_weight(f.weights, s.style).value);
+        }
+        EXPECT_EQ(intakes, c.intakes);
+        EXPECT_EQ(weights, c.weights);
+    }
+}
+
+// Weights and intakes far outside the chosen species' scale are said before
+// anything is fitted; the built-in sets and files of the right species say
+// nothing.
+TEST(AnimalScan, FilesOfTheOtherSpeciesAreNoted) {
+    std::string pigs = header, broilers = header, pigs_in_g = header, broilers_in_kg = header, intake_only = header;
+    for (int a = 70; a < 100; ++a) {
+        const std::string age = std::to_string(a);
+        const bool weighed = a % 7 == 0;
+        pigs += "P1;" + age + ";2.3;" + (weighed ? "75.5;75.5\n" : "NA;\n");
+        pigs_in_g += "P1;" + age + ";2300;" + (weighed ? "75500;75500\n" : "NA;\n");
+        intake_only += "P1;" + age + ";2300;NA;\n";
+    }
+    for (int a = 1; a < 32; ++a) {
+        const std::string age = std::to_string(a);
+        const bool weighed = a % 7 == 1;
+        broilers += "B1;" + age + ";" + std::to_string(12 + 5 * a) + ";" + (weighed ? std::to_string(45 * a) + ";" + std::to_string(45 * a) + "\n" : "NA;\n");
+        broilers_in_kg += "B1;" + age + ";0.09;" + (weighed ? "0.7;0.7\n" : "NA;\n");
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        Species species;
+        std::string notice_start;  // empty: no notice
+    };
+    const Case cases[] = {
+        {"pigs as pigs", pigs, Species::pig, ""},
+        {"broilers as broilers", broilers, Species::broiler, ""},
+        {"broilers opened as pigs", broilers, Species::pig, "f.csv: most body weights are above 400, far beyond any pig in kg"},
+        {"pigs opened as broilers", pigs, Species::broiler, "f.csv: most feed intakes are below 5, far below any broiler in g"},
+        {"pigs in g", pigs_in_g, Species::pig, "f.csv: most body weights are above 400"},
+        {"broilers in kg", broilers_in_kg, Species::broiler, "f.csv: most body weights are below 20"},
+        {"pigs in g without weights", intake_only, Species::pig, "f.csv: most feed intakes are above 20"},
+        {"nothing to judge", header, Species::broiler, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string notice = species_scale_notice(scan_animal_data(c.text, "f.csv"), c.species, "f.csv");
+        if (c.notice_start.empty())
+            EXPECT_EQ(notice, "");
+        else
+            EXPECT_EQ(notice.rfind(c.notice_start, 0), 0u) << notice;
+    }
+    for (const BuiltInDataSet& set : builtin_data_sets) {
+        SCOPED_TRACE(set.name);
+        const AnimalScan scan = scan_animal_data(resources::get(set.name), set.name);
+        EXPECT_EQ(species_scale_notice(scan, set.species, set.name), "");
+        EXPECT_NE(species_scale_notice(scan, set.species == Species::pig ? Species::broiler : Species::pig, set.name), "");
+    }
+    // Opening the file says it first, and opens it all the same.
+    test::TempFolder dir;
+    const auto path = dir.path() / "broilers.csv";
+    write_file_atomic(path, broilers);
+    Store store;
+    const Lines notices = open_user_data_file(store, Species::pig, path);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind(path.string() + ": most body weights are above 400", 0), 0u);
+    EXPECT_EQ(store.Animal_fname, path.string());
+}
+
+// The identifier of a list line is all before its last three fields.
+TEST(AnimalScan, ListLinesSplitFromTheRight) {
+    const AnimalListLine l = split_animal_list_line("Pen 3; \"left\";80;85;2");
+    EXPECT_EQ(l.id, "Pen 3; \"left\"");
+    EXPECT_EQ(l.first_age, "80");
+    EXPECT_EQ(l.last_age, "85");
+    EXPECT_EQ(l.missing_days, "2");
+    EXPECT_EQ(split_animal_list_line("P1;1;2;0").id, "P1");
+}
+
 // The header places the columns: by position where it is the documented
 // one (or holds its names in their places, or other names), by name where
 // it holds them in another order, refused where it names them so that they
@@ -193,6 +358,19 @@ TEST(DataLayout, HeaderPlacesTheColumns) {
         {"WEIGHT;X;Y;Z;W", false, 0, 1, 2, 3, 4, 5,
          "the header line names WEIGHT in column 1, out of place, but has no ANIMAL_ID, AGE or FEED_INTAKE "
          "columns" + refused},
+        // A unit or a note in brackets or parentheses after a name.
+        {"ANIMAL_ID;AGE;WEIGHT [kg];FEED_INTAKE (kg/d)", true, 0, 1, 3, -1, 2, 4, ""},
+        {"Age(d);Animal_ID;Weight_NA [kg];Feed_intake(kg per day);Weight(kg)", true, 1, 0, 3, 2, 4, 5, ""},
+        {"ANIMAL_ID;AGE (days);FEED_INTAKE [kg/d];WEIGHT_NA (kg);WEIGHT (kg, fasted)", false, 0, 1, 2, 3, 4, 5, ""},
+        {"\"ANIMAL_ID\";\"AGE\";\"WEIGHT [g]\";\"FEED_INTAKE [g/d]\";\"Note (free text)\"", true, 0, 1, 3, -1, 2, 5,
+         "the header line names its columns in another order, so they are found by their names; its column 'NOTE "
+         "(FREE TEXT)' (column 5) is not read, on any line of the file"},
+        {"ANIMAL_ID;AGE;WEIGHT (kg);Intake", false, 0, 1, 2, 3, 4, 5,
+         "the header line names WEIGHT in column 3, out of place, but has no FEED_INTAKE column" + refused},
+        {"ANIMAL_ID;AGE;WEIGHT [kg];FEED_INTAKE;WEIGHT(kg)", false, 0, 1, 2, 3, 4, 5,
+         "the header line names WEIGHT twice (columns 3 and 5)" + refused},
+        // Names that only begin like a documented one are other names.
+        {"ANIMAL_ID;AGE;WEIGHT kg;FEED_INTAKE_kg;WEIGHTS", false, 0, 1, 2, 3, 4, 5, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
@@ -228,9 +406,18 @@ TEST(DataRow, QuotedFieldsAndBlanksAroundTheIdentifier) {
         {"A1-01\t;71;1;NA;;pen 3;x", {"A1-01", "71", "1", "NA", "", "pen 3;x"}, true},
         {"\"\"\"\";1;2", {"\"", "1", "2", "", "", ""}, false},
         {"\"A\"B\";1;2", {"\"A\"B\"", "1", "2", "", "", ""}, false},   // a lone quote inside: as written
-        {"\"A;1;2", {"\"A", "1", "2", "", "", ""}, false},               // a field never holds ";"
+        {"\"A;1;2", {"\"A", "1", "2", "", "", ""}, false},               // no closing quote: as written
         {"A\"\";1;2", {"A\"\"", "1", "2", "", "", ""}, false},            // quotes only around the whole field
         {"", {"", "", "", "", "", ""}, false},
+        // A ";" inside quotes belongs to the field.
+        {"\"Pen 3; left\";71;\"1;5\"", {"Pen 3; left", "71", "1;5", "", "", ""}, false},
+        {"\"a;\"\"b\"\";c\" ;71;1", {"a;\"b\";c", "71", "1", "", "", ""}, false},
+        {"A;71;1;NA;\";\";\"x;y\"", {"A", "71", "1", "NA", ";", "\"x;y\""}, true},
+        // Quotes that do not pair: the field as written, never a text the
+        // line does not hold.
+        {"\"A\"\"1\"x\";71;1", {"\"A\"\"1\"x\"", "71", "1", "", "", ""}, false},
+        {"\"A\"\"2\"x\";71;1", {"\"A\"\"2\"x\"", "71", "1", "", "", ""}, false},
+        {"\"Pen 3; left\" x;71;1", {"\"Pen 3", " left\" x", "71", "1", "", ""}, false},
     };
     std::string unquoted;
     for (const auto& c : cases) {
@@ -283,7 +470,10 @@ TEST(UserDataFile, SuccessCommitsNameListAndFlags) {
     store.estimation_NO_Broiler = 1;
     store.BroilerSex = 1;
     const auto diag = open_user_data_file(store, Species::broiler, path);
-    EXPECT_EQ(diag, Lines{path.string() + " line 63: the feed intake 'NA' is not a number"});
+    // Intakes of 2.1 are no broiler's in g: said first, and the file opens.
+    ASSERT_EQ(diag.size(), 2u);
+    EXPECT_EQ(diag[0].rfind(path.string() + ": most feed intakes are below 5, far below any broiler in g", 0), 0u);
+    EXPECT_EQ(diag[1], path.string() + " line 63: the feed intake 'NA' is not a number");
     EXPECT_EQ(store.Broiler_fname, path.string());
     EXPECT_EQ(store.Broiler_ID_List.lines(), (Lines{"P1;1;31;0", "P2;1;30;0"}));
     EXPECT_EQ(store.estimation_NO_Broiler, 0);

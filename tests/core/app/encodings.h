@@ -14,30 +14,24 @@ namespace kv::test {
 
 struct EncodingCase {
     const char* name;
-    TextEncoding encoding;
+    FileEncoding encoding;
     bool utf16;
 };
 inline void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 
 inline const std::vector<EncodingCase>& file_encodings() {
     static const std::vector<EncodingCase> cases = {
-        {"UTF8", TextEncoding::utf8, false},
-        {"UTF8WithBom", TextEncoding::utf8_bom, false},
-        {"Windows1252", TextEncoding::windows_1252, false},
-        {"UTF16LEWithBom", TextEncoding::utf16le_bom, true},
-        {"UTF16BEWithBom", TextEncoding::utf16be_bom, true},
+        {"UTF8", FileEncoding::utf8, false},
+        {"UTF8WithBom", FileEncoding::utf8_bom, false},
+        {"Windows1252", FileEncoding::windows_1252, false},
+        {"UTF16LEWithBom", FileEncoding::utf16le_bom, true},
+        {"UTF16BEWithBom", FileEncoding::utf16be_bom, true},
     };
     return cases;
 }
 
-// Whether the program's one reading rule (as_utf8) reads UTF-16 as text yet.
-inline bool as_utf8_reads_utf16() {
-    return without_bom(as_utf8(std::string("\xFF\xFE" "A\0", 4))) == "A" &&
-           without_bom(as_utf8(std::string("\xFE\xFF\0A", 4))) == "A";
-}
-
 // The bytes of a UTF-8 text in an encoding.
-inline std::string in_encoding(std::string_view utf8, TextEncoding e) { return encode_text(utf8, e).value(); }
+inline std::string in_encoding(std::string_view utf8, FileEncoding e) { return encode_text(utf8, e).value(); }
 
 // The encoding of a file's bytes, as the program finds it on writing back
 // ("mixed" when none gives the bytes).

@@ -17,37 +17,32 @@ using namespace std::string_literals;
 TEST(FileEncoding, EncodesEveryEncodingByteForByte) {
     const std::string text = "M\xC3\xBCsli \xE2\x82\xAC\r\n";
     const struct {
-        TextEncoding e;
+        FileEncoding e;
         std::string bytes;
     } cases[] = {
-        {TextEncoding::utf8, text},
-        {TextEncoding::utf8_bom, "\xEF\xBB\xBF" + text},
-        {TextEncoding::windows_1252, "M\xFCsli \x80\r\n"},
-        {TextEncoding::utf16le_bom, "\xFF\xFEM\0\xFC\0s\0l\0i\0 \0\xAC\x20\r\0\n\0"s},
-        {TextEncoding::utf16be_bom, "\xFE\xFF\0M\0\xFC\0s\0l\0i\0 \x20\xAC\0\r\0\n"s},
-        {TextEncoding::utf16le, "M\0\xFC\0s\0l\0i\0 \0\xAC\x20\r\0\n\0"s},
+        {FileEncoding::utf8, text},
+        {FileEncoding::utf8_bom, "\xEF\xBB\xBF" + text},
+        {FileEncoding::windows_1252, "M\xFCsli \x80\r\n"},
+        {FileEncoding::utf16le_bom, "\xFF\xFEM\0\xFC\0s\0l\0i\0 \0\xAC\x20\r\0\n\0"s},
+        {FileEncoding::utf16be_bom, "\xFE\xFF\0M\0\xFC\0s\0l\0i\0 \x20\xAC\0\r\0\n"s},
     };
-    const bool utf16_read = test::as_utf8_reads_utf16();
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.e));
         EXPECT_EQ(encode_text(text, c.e), c.bytes);
         // A leading byte-order mark of the text is not part of it.
         EXPECT_EQ(encode_text("\xEF\xBB\xBF" + text, c.e), c.bytes);
-        const bool utf16 = c.e != TextEncoding::utf8 && c.e != TextEncoding::utf8_bom && c.e != TextEncoding::windows_1252;
-        if (utf16_read || !utf16) {
-            EXPECT_EQ(encoding_of(c.bytes, as_utf8(c.bytes)), c.e);
-        }
+        EXPECT_EQ(encoding_of(c.bytes, as_utf8(c.bytes)), c.e);
     }
     // Beyond the 16-bit plane: a surrogate pair.
-    EXPECT_EQ(encode_text("\xF0\x9F\x90\x96", TextEncoding::utf16le), "\x3D\xD8\x16\xDC"s);
+    EXPECT_EQ(encode_text("\xF0\x9F\x90\x96", FileEncoding::utf16le_bom), "\xFF\xFE\x3D\xD8\x16\xDC"s);
     // The code page has no place for "ő" (U+0151); the undefined bytes of
     // the code page come back as they were read.
-    EXPECT_EQ(encode_text("\xC5\x91", TextEncoding::windows_1252), std::nullopt);
+    EXPECT_EQ(encode_text("\xC5\x91", FileEncoding::windows_1252), std::nullopt);
     for (const char* b : {"\x81", "\x8D", "\x8F", "\x90", "\x9D", "\xFF"})
-        EXPECT_EQ(encode_text(as_utf8(b), TextEncoding::windows_1252), std::string(b)) << int(static_cast<unsigned char>(*b));
+        EXPECT_EQ(encode_text(as_utf8(b), FileEncoding::windows_1252), std::string(b)) << int(static_cast<unsigned char>(*b));
     // Plain ASCII is UTF-8; a text whose parts are in two encodings has none.
-    EXPECT_EQ(encoding_of("abc\r\n", "abc\r\n"), TextEncoding::utf8);
-    EXPECT_EQ(encoding_of("", ""), TextEncoding::utf8);
+    EXPECT_EQ(encoding_of("abc\r\n", "abc\r\n"), FileEncoding::utf8);
+    EXPECT_EQ(encoding_of("", ""), FileEncoding::utf8);
     EXPECT_EQ(encoding_of("\xC3\xBC\xFC", "\xC3\xBC\xC3\xBC"), std::nullopt);
 }
 
@@ -71,9 +66,8 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
         {"code page", "M\xFCsli\r\n", does_not_fit, "UTF8"},
         {"UTF-8 with a mark", "\xEF\xBB\xBFplain\r\n", does_not_fit, "UTF8WithBom"},
     };
-    if (test::as_utf8_reads_utf16())
-        for (const auto& e : test::file_encodings())
-            if (e.utf16) cases.push_back({e.name, test::in_encoding("M\xC3\xBCsli\r\n", e.encoding), does_not_fit, e.name});
+    for (const auto& e : test::file_encodings())
+        if (e.utf16) cases.push_back({e.name, test::in_encoding("M\xC3\xBCsli\r\n", e.encoding), does_not_fit, e.name});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.old_file ? c.old_file : "no file");
         test::TempFolder dir;

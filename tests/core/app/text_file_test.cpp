@@ -76,6 +76,60 @@ TEST(TextEncoding, Utf8IsKeptAndAnythingElseIsReadAsTheWindowsCodePage) {
     }
 }
 
+// One rule for every file: UTF-16 with its mark is converted, a UTF-8 line
+// stays UTF-8 and only a line that is not is read in the code page, named
+// when the other lines are UTF-8.
+TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
+    struct Case {
+        const char* what;
+        std::string bytes, text;
+        TextEncoding encoding;
+        std::vector<std::size_t> code_page_lines;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE", std::string("\xFF\xFE" "A\0;\0\xE9\0\r\0\n\0\xAC\x20", 14), "A;\xC3\xA9\r\n\xE2\x82\xAC",
+         TextEncoding::utf16le, {}},
+        {"UTF-16 BE", std::string("\xFE\xFF\0A\0;\0\xE9\0\n", 10), "A;\xC3\xA9\n", TextEncoding::utf16be, {}},
+        {"UTF-16 LE, a pair of surrogates", std::string("\xFF\xFE\x3D\xD8\x16\xDC", 6), "\xF0\x9F\x90\x96",
+         TextEncoding::utf16le, {}},
+        {"UTF-16 LE, only the mark", "\xFF\xFE", "", TextEncoding::utf16le, {}},
+        {"UTF-8, one stray byte on line 3", "K\xC3\xB6nig;1\r\nP2;1\r\nM\xFCller;1\r\n\xC3\xA9;2",
+         "K\xC3\xB6nig;1\r\nP2;1\r\nM\xC3\xBCller;1\r\n\xC3\xA9;2", TextEncoding::mixed, {3}},
+        {"UTF-8 after its mark, stray bytes on lines 2 and 4 (CR and LF ends)",
+         "\xEF\xBB\xBFh\r\x96\n\xC3\xA9\n\x80", "\xEF\xBB\xBFh\r\xE2\x80\x93\n\xC3\xA9\n\xE2\x82\xAC",
+         TextEncoding::mixed, {2, 4}},
+        {"code page throughout", "M\xFCller;1\r\nP2;1\r\n\xE9;2", "M\xC3\xBCller;1\r\nP2;1\r\n\xC3\xA9;2",
+         TextEncoding::code_page, {}},
+        {"UTF-8", "K\xC3\xB6nig", "K\xC3\xB6nig", TextEncoding::utf8, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedText d = decode_text(c.bytes);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.encoding, c.encoding);
+        EXPECT_EQ(d.code_page_lines, c.code_page_lines);
+        EXPECT_EQ(as_utf8(c.bytes), c.text);
+        EXPECT_TRUE(is_utf8(d.text));
+    }
+    // A broken UTF-16 character has no character to stand for it.
+    for (const std::string broken : {std::string("\xFF\xFEh\0\n\0\x3D\xD8", 8), std::string("\xFF\xFE\n\0\x16\xDC", 6),
+                                     std::string("\xFE\xFF\0\n\0", 5)}) {
+        try {
+            (void)decode_text(broken);
+            ADD_FAILURE() << "decoded";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("the text is UTF-16, and line 2 holds a broken character", 0), 0u)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(mixed_encoding_notice(decode_text("\xC3\xA9\n\xE9\n\xE9"), "f.csv"),
+              "f.csv: lines 2 and 3 are not UTF-8 like the rest of the file: they are read in the Windows code page "
+              "(Windows-1252); check the characters of those lines");
+    EXPECT_EQ(mixed_encoding_notice(decode_text("\xE9\n\xE9"), "f.csv"), "");
+    EXPECT_TRUE(looks_like_utf16(std::string("A\0;\0" "1\0", 6)));
+    EXPECT_FALSE(looks_like_utf16(std::string("A;1\0\0\0\0", 7)));
+}
+
 TEST(TextFile, WriteReadRoundTripKeepsBytes) {
     test::TempFolder dir;
     const auto p = dir.path() / "f.csv";

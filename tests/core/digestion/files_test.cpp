@@ -263,8 +263,6 @@ class ProjectEncodings : public testing::TestWithParam<test::EncodingCase> {};
 
 TEST_P(ProjectEncodings, ReadAndWrittenBack) {
     const auto e = GetParam();
-    if (e.utf16 && !test::as_utf8_reads_utf16())
-        GTEST_SKIP() << "the program's reading rule (as_utf8) does not read UTF-16 yet";
     test::TempFolder dir;
     const auto file = dir.path() / "m\xC3\xBCsli.prj";
     DigestionProject p = new_project();
@@ -281,7 +279,7 @@ TEST_P(ProjectEncodings, ReadAndWrittenBack) {
     q.description += "\r\n\xC5\x90szi";  // "Őszi"
     saveProject(file, q);
     const std::string saved = read_file(file);
-    EXPECT_EQ(test::encoding_name(saved), e.encoding == TextEncoding::windows_1252 ? "UTF8" : e.name);
+    EXPECT_EQ(test::encoding_name(saved), e.encoding == FileEncoding::windows_1252 ? "UTF8" : e.name);
     EXPECT_EQ(loadProject(file).description, q.description);
     // A new file is UTF-8.
     saveProject(dir.path() / "new.prj", q);

@@ -128,10 +128,6 @@ TEST(FeedLibraryFiles, FeedLinesWithEveryFieldQuotedOrAQuoteUnpaired) {
 
 class FeedLibraryEncodings : public testing::TestWithParam<test::EncodingCase> {
 protected:
-    void SetUp() override {
-        if (GetParam().utf16 && !test::as_utf8_reads_utf16())
-            GTEST_SKIP() << "the program's reading rule (as_utf8) does not read UTF-16 yet";
-    }
     // What the file holds after a save, in which encoding, and whether
     // every line not changed is the line read.
     void expect_written(const std::string& bytes, const std::vector<std::string>& read_lines, std::size_t changed,
@@ -179,7 +175,7 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
         plans[n][2] = new_name;
         save_plans(file, plans, n);
         const std::string saved = read_file(file);
-        const bool fits = new_name == added || e.encoding != TextEncoding::windows_1252;
+        const bool fits = new_name == added || e.encoding != FileEncoding::windows_1252;
         expect_written(saved, read_lines, std::size_t(-1), fits ? e.name : "UTF8");
         PlanTable back;
         int m = 0;
@@ -216,7 +212,7 @@ TEST_P(FeedLibraryEncodings, FeedFile) {
         feeds[16].FoodNameT = name;
         save_feed_table(file, feeds, 17);
         const std::string saved = read_file(file);
-        const bool fits = name[0] == 'B' || e.encoding != TextEncoding::windows_1252;
+        const bool fits = name[0] == 'B' || e.encoding != FileEncoding::windows_1252;
         expect_written(saved, lines, 16, fits ? e.name : "UTF8");
         FeedTable back;
         ASSERT_EQ(read_feed_table(saved, back), 17);

@@ -14,6 +14,8 @@
 #include "app/errors.h"
 #include "app/store.h"
 #include "app/text_file.h"
+#include "app/format.h"
+#include "core/app/table_reading.h"
 #include "core/app/temp_folder.h"
 #include "growthfit/engine/animal_records.h"
 #include "perturbation/perturbation_analysis.h"
@@ -29,8 +31,8 @@ struct Row {
     std::string intake, weight;  // weight empty: not weighed that day
 };
 
-// Three pigs, weighed on some days; one identifier holds a blank and an
-// accent (UTF-8).
+// Four pigs, weighed on some days; one identifier holds a blank and an
+// accent (UTF-8), one a ";" and double quotes (written quoted).
 std::vector<Row> plain_rows() {
     std::vector<Row> rows;
     const auto pig = [&](const std::string& id, int first, int days, double intake, double weight) {
@@ -41,13 +43,27 @@ std::vector<Row> plain_rows() {
     pig("A1-01", 71, 12, 1.740, 35.4);
     pig("A1-02", 70, 12, 1.610, 33.1);
     pig("Cochon \xC3\xA9", 60, 10, 1.250, 28.0);
+    pig("Pen 3; \"left\"", 80, 6, 2.100, 45.0);
     return rows;
 }
 
 const std::string documented = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT";
 
+// An identifier as the program writes it: in double quotes, each quote
+// inside doubled.
+std::string in_quotes(const std::string& id) {
+    std::string out = "\"";
+    for (const char c : id) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// An identifier as a spreadsheet writes it: quoted only when it must be.
+std::string id_field(const std::string& id) {
+    return id.find_first_of(";\"") == std::string::npos ? id : in_quotes(id);
+}
+
 std::string plain_line(const Row& r) {
-    return r.id + ";" + std::to_string(r.age) + ";" + r.intake + ";" + (r.weight.empty() ? "NA" : r.weight) + ";" +
+    return id_field(r.id) + ";" + std::to_string(r.age) + ";" + r.intake + ";" + (r.weight.empty() ? "NA" : r.weight) + ";" +
            r.weight;
 }
 
@@ -64,6 +80,23 @@ std::string in_windows_code_page(std::string text) {
     return text;
 }
 
+// UTF-8 text (of characters below U+10000) as UTF-16 with its byte-order mark.
+std::string in_utf16(const std::string& text, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        unsigned u = c;
+        std::size_t len = 1;
+        if (c >= 0xE0) u = c & 0x0F, len = 3;
+        else if (c >= 0xC0) u = c & 0x1F, len = 2;
+        for (std::size_t k = 1; k < len; ++k) u = u << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += len;
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += big_endian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+
 struct Shape {
     const char* what;
     std::string text;
@@ -77,15 +110,15 @@ std::vector<Shape> shapes() {
         {"columns in another order",
          file_of("ANIMAL_ID;AGE;WEIGHT;WEIGHT_NA;FEED_INTAKE",
                  [](const Row& r, std::size_t) {
-                     return r.id + ";" + std::to_string(r.age) + ";" + r.weight + ";" +
+                     return id_field(r.id) + ";" + std::to_string(r.age) + ";" + r.weight + ";" +
                             (r.weight.empty() ? "NA" : r.weight) + ";" + r.intake;
                  }),
          {}},
         {"an index column first, one weight column",
          file_of(";ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT",
                  [](const Row& r, std::size_t i) {
-                     return std::to_string(i) + ";" + r.id + ";" + std::to_string(r.age) + ";" + r.intake + ";" +
-                            r.weight;
+                     return std::to_string(i) + ";" + id_field(r.id) + ";" + std::to_string(r.age) + ";" + r.intake +
+                            ";" + r.weight;
                  }),
          {"line 1: the header line names its columns in another order, so they are found by their names; its "
           "column '' (column 1) is not read, on any line of the file"}},
@@ -95,7 +128,7 @@ std::vector<Shape> shapes() {
         {"text in double quotes",
          file_of("\"ANIMAL_ID\";\"AGE\";\"FEED_INTAKE\";\"WEIGHT_NA\";\"WEIGHT\"",
                  [](const Row& r, std::size_t) {
-                     return "\"" + r.id + "\";" + std::to_string(r.age) + ";" + r.intake + ";" +
+                     return in_quotes(r.id) + ";" + std::to_string(r.age) + ";" + r.intake + ";" +
                             (r.weight.empty() ? "\"NA\"" : r.weight) + ";" + (r.weight.empty() ? "\"\"" : r.weight);
                  }),
          {}},
@@ -114,6 +147,25 @@ std::vector<Shape> shapes() {
          }),
          {"line 2: the row has fields after WEIGHT (an empty one: the line ends with \";\"); they are not read, on "
           "this line and on every other line of the file"}},
+        {"units after the names, weight before intake",
+         file_of("ANIMAL_ID;AGE;WEIGHT [kg];FEED_INTAKE (kg/d);WEIGHT_NA(kg)",
+                 [](const Row& r, std::size_t) {
+                     return id_field(r.id) + ";" + std::to_string(r.age) + ";" + r.weight + ";" + r.intake + ";" +
+                            (r.weight.empty() ? "NA" : r.weight);
+                 }),
+         {}},
+        {"units in the documented order", file_of("Animal_ID;Age (d);Feed_Intake [kg/d];Weight_NA;Weight (kg, fasted)", plain),
+         {}},
+        {"comment lines before the header", "# exported 2026-03-01\r\n  # pen trial\r\n" + file_of(documented, plain),
+         {"line 1: this line and the 1 line after it start with \"#\": they are read as comments, not as the header "
+          "line"}},
+        {"UTF-16, little-endian", in_utf16(file_of(documented, plain), false), {}},
+        {"UTF-16, big-endian", in_utf16(file_of(documented, plain), true), {}},
+        {"UTF-8 with one line in the Windows code page",
+         "# from M\xFCller's sheet\r\n" + file_of(documented, plain),
+         {"line 1 is not UTF-8 like the rest of the file: it is read in the Windows code page (Windows-1252); check "
+          "the characters of that line",
+          "line 1: the line starts with \"#\": it is read as a comment, not as the header line"}},
     };
 }
 
@@ -160,8 +212,9 @@ TEST(DataFileShapes, EveryReaderGivesEachAnimalTheRecordsOfThePlainFile) {
     const auto plain_file = dir.path() / "plain.csv";
     write_file_atomic(plain_file, file_of(documented, [](const Row& r, std::size_t) { return plain_line(r); }));
     const Reading plain = read_through_every_reader(plain_file);
-    ASSERT_EQ(plain.list, (Lines{"A1-01;71;82;0", "A1-02;70;81;0", "Cochon \xC3\xA9;60;69;0"}));
-    ASSERT_EQ(plain.listed, (Lines{"A1-01", "A1-02", "Cochon \xC3\xA9"}));
+    ASSERT_EQ(plain.list, (Lines{"A1-01;71;82;0", "A1-02;70;81;0", "Cochon \xC3\xA9;60;69;0",
+                                 "Pen 3; \"left\";80;85;0"}));
+    ASSERT_EQ(plain.listed, (Lines{"A1-01", "A1-02", "Cochon \xC3\xA9", "Pen 3; \"left\""}));
     ASSERT_EQ(plain.records[0].rfind("12 records from age 71 over 12 days, 3 weighed: 71/1.74", 0), 0u);
     ASSERT_EQ(plain.pig_records[2].rfind("10 days, 0 missing: 60/1.25", 0), 0u);
     for (const Shape& s : shapes()) {
@@ -174,6 +227,42 @@ TEST(DataFileShapes, EveryReaderGivesEachAnimalTheRecordsOfThePlainFile) {
         EXPECT_EQ(r.listed, plain.listed);
         EXPECT_EQ(r.records, plain.records);
         EXPECT_EQ(r.pig_records, plain.pig_records);
+    }
+}
+
+// Quotes that do not pair are read as written by every reader, so two such
+// identifiers stay two animals; the scan names each line.
+TEST(DataFileShapes, QuotesThatDoNotPairAreReadAsWrittenByEveryReader) {
+    const std::vector<std::string> ids = {"\"A\"\"1\"x\"", "\"A\"\"2\"x\"", "\"B"};
+    std::string text = documented + "\r\n";
+    for (const std::string& id : ids)
+        for (int a = 70; a < 73; ++a) text += id + ";" + std::to_string(a) + ";1.5;NA;\r\n";
+    test::TempFolder dir;
+    const auto file = dir.path() / "quotes.csv";
+    write_file_atomic(file, text);
+    const Reading r = read_through_every_reader(file);
+    EXPECT_EQ(r.list, (Lines{ids[0] + ";70;72;0", ids[1] + ";70;72;0", ids[2] + ";70;72;0"}));
+    EXPECT_EQ(r.listed, ids);
+    ASSERT_EQ(r.notices.size(), 9u);
+    EXPECT_EQ(r.notices[0], "line 2: the field '\"A\"\"1\"x\"' starts with a double quote that is not closed before "
+                            "the next \";\" (or is followed by other text): it is read as written, quotes and all");
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        SCOPED_TRACE(ids[k]);
+        EXPECT_EQ(r.records[k].rfind("3 records from age 70 over 3 days", 0), 0u) << r.records[k];
+        EXPECT_EQ(r.pig_records[k].rfind("3 days, 0 missing: 70/1.5", 0), 0u) << r.pig_records[k];
+    }
+}
+
+// The identifiers the program writes (quoted, a quote inside doubled) read
+// back exactly, in our readers and as pandas cuts a line.
+TEST(DataFileShapes, WrittenIdentifiersReadBackExactly) {
+    for (const std::string id : {"Pen 3; left", "A\"1\"x", "\"", ";", " pen ", "Cochon \xC3\xA9"}) {
+        SCOPED_TRACE(id);
+        const std::string line = quoted_field(id) + ";71;1.5;NA;";
+        std::string unquoted;
+        EXPECT_EQ(cut_data_row(line, DataColumns{}, unquoted).id, trim_blanks(id));
+        EXPECT_TRUE(cut_data_row(line, DataColumns{}, unquoted).unpaired_quotes.empty());
+        EXPECT_EQ(test::table_fields(line)[0], id);
     }
 }
 
@@ -190,8 +279,9 @@ TEST(DataFileShapes, AnAnimalWhoseRowsDoNotFollowEachOtherIsToldNotFitted) {
     const auto file = dir.path() / "split.csv";
     write_file_atomic(file, text);
     const Reading r = read_through_every_reader(file);
-    EXPECT_EQ(r.list, (Lines{"A1-01;71;76;0", "A1-02;70;81;0", "A1-01;77;82;0", "Cochon \xC3\xA9;60;69;0"}));
-    EXPECT_EQ(r.listed, (Lines{"A1-02", "Cochon \xC3\xA9"}));
+    EXPECT_EQ(r.list, (Lines{"A1-01;71;76;0", "A1-02;70;81;0", "A1-01;77;82;0", "Cochon \xC3\xA9;60;69;0",
+                             "Pen 3; \"left\";80;85;0"}));
+    EXPECT_EQ(r.listed, (Lines{"A1-02", "Cochon \xC3\xA9", "Pen 3; \"left\""}));
     const fitting::AnimalListing listing = fitting::list_animals(fitting::DataRows(read_data_set(file.string())));
     ASSERT_EQ(listing.left_out_animals.size(), 1u);
     EXPECT_EQ(listing.left_out_animals[0].id, "A1-01");

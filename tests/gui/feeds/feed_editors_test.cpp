@@ -412,14 +412,14 @@ TEST_F(FeedEditors, CodePageFilesAreWrittenBackInTheirCodePage) {
     feed_lines[17].replace(0, feed_lines[17].find(';'), "\"M\xC3\xBCsli; f\xC3\xBCr \"\"Ferkel\"\"\"");
     const std::string plans_text = std::string(kv::resources::get("feedsequenceplans")) +
                                    "7;\"M\xC3\xA9lange \xC3\xA9t\xC3\xA9\";17;0;0;;;\"x\";;\" \";;\" \";;;0;0\r\n";
-    const auto code_page = [](const std::string& text) { return *kv::encode_text(text, kv::TextEncoding::windows_1252); };
+    const auto code_page = [](const std::string& text) { return *kv::encode_text(text, kv::FileEncoding::windows_1252); };
     kv::write_file_atomic(dir.path() / "feed.csv", code_page(kv::join_lines_crlf(feed_lines)));
     kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", code_page(plans_text));
     store.feed_size = kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), store.feedT);
     // The lines of a file as read, and whether it is in the code page.
     const auto on_disk = [&](const char* name) {
         const std::string bytes = kv::read_file(dir.path() / name);
-        EXPECT_EQ(kv::encoding_of(bytes, kv::as_utf8(bytes)), kv::TextEncoding::windows_1252) << name;
+        EXPECT_EQ(kv::encoding_of(bytes, kv::as_utf8(bytes)), kv::FileEncoding::windows_1252) << name;
         return kv::split_lines(kv::as_utf8(bytes));
     };
 

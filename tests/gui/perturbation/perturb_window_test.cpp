@@ -372,6 +372,23 @@ TEST(PerturbWindow, ARepeatedDayIsToldInTheListAndOnTheDataTab) {
     EXPECT_EQ(w->LabelMissingRecNum->text(), "0");
 }
 
+// A pig whose identifier holds ";" and quotes (written quoted) is one row of
+// the list with its own ages, and choosing it reads its record.
+TEST(PerturbWindow, AnIdentifierHoldingTheSeparatorIsOneRow) {
+    std::string file = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    for (int a = 60; a <= 90; ++a) file += "\"Pen 3; \"\"left\"\"\";" + std::to_string(a) + ";1.5;NA;\n";
+    for (int a = 61; a <= 91; ++a) file += "P2;" + std::to_string(a) + ";1.5;NA;\n";
+    Window w("pigs.csv", file);
+    ASSERT_EQ(w->ListViewID->topLevelItemCount(), 2);
+    QTreeWidgetItem* pen = w->ListViewID->topLevelItem(0);
+    EXPECT_EQ(pen->text(1), "Pen 3; \"left\"");
+    EXPECT_EQ(pen->text(2), "60");
+    EXPECT_EQ(pen->text(3), "90");
+    EXPECT_EQ(pen->text(4), "0");
+    w.choose("Pen 3; \"left\"");
+    EXPECT_EQ(w->LabelMissingRecNum->text(), "0");
+}
+
 // Pig A3-02 of RepA #3 walked to "Response": its fit ends 38 days before
 // the perturbation starts, before the first recorded age, with a DFI left of
 // -3035 %. The window says that the fit did not converge and why, and shows

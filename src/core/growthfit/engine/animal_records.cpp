@@ -10,12 +10,6 @@
 #include "app/text_file.h"
 
 namespace kv::fitting {
-namespace {
-
-bool to_number(std::string_view s, double& value) { return parse_decimal(s, value); }
-
-}  // namespace
-
 DataRows::DataRows(std::string text) {
     auto owned = std::make_shared<Text>();
     owned->text = std::move(text);
@@ -25,14 +19,20 @@ DataRows::DataRows(std::string text) {
     std::string_view line;
     for (TextLines count(all); count.next(line);) ++n;
     TextLines lines(all);
-    if (lines.next(line)) {
+    if (next_line_after_comments(lines, line, comments_)) {
         const DataLayout layout = data_layout(line);
         if (!layout.refusal.empty()) throw FileError("The columns of the data file cannot be read: " + layout.refusal + ".");
         columns_ = layout.columns;
         header_ = layout.header;
-        if (!header_) lines = TextLines(all);
+        if (!header_) {
+            // The line read is the first record.
+            lines = TextLines(all);
+            for (std::size_t k = 0; k < comments_; ++k) lines.next(line);
+        }
     }
-    rows_.reserve(header_ && n > 0 ? n - 1 : n);
+    style_ = number_style_of(all);
+    const std::size_t skipped = comments_ + (header_ ? 1 : 0);
+    rows_.reserve(n > skipped ? n - skipped : 0);
     const bool doubled_quotes = all.find("\"\"") != std::string_view::npos;
     std::string unquoted;
     while (lines.next(line)) {
@@ -168,7 +168,7 @@ AnimalListing list_animals(const DataRows& data) {
                 fail(row, bad_age_reason(rec.age));
                 continue;
             }
-            if (!to_number(rec.intake, intake))
+            if (!parse_data_number(rec.intake, data.number_style(), intake))
                 fail(row, bad_intake_reason(rec.intake));
             else if (intake == 0)
                 fail(row, "the feed intake is 0");
@@ -178,7 +178,7 @@ AnimalListing list_animals(const DataRows& data) {
                 fail(row, not_the_next_day_reason(data, run, row, age, previous_age, previous_row));
             previous_age = age;
             previous_row = row;
-            const RowWeight w = row_weight(rec.weights);
+            const RowWeight w = row_weight(rec.weights, data.number_style());
             if (w.kind == RowWeight::Kind::read && w.value > 0)
                 weighed = true;
             else if (w.kind == RowWeight::Kind::unreadable && bad_weight.empty())
@@ -304,7 +304,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
         r.Agem[d] = age;
         r.Agemm[d] = age;
 
-        const RowWeight bw = row_weight(rec.weights);
+        const RowWeight bw = row_weight(rec.weights, data.number_style());
         if (bw.kind == RowWeight::Kind::read) {
             r.BWm[d] = bw.value / scale;
             ++r.countBWm;
@@ -314,7 +314,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
         r.BWmm[d] = r.BWm[d];
 
         double fi = 0;
-        if (to_number(rec.intake, fi)) {
+        if (parse_data_number(rec.intake, data.number_style(), fi)) {
             fi /= scale;
             cumulative += fi;
             if (!std::isfinite(cumulative))

@@ -41,7 +41,8 @@ using DataRecord = DataFields;
 
 // A data set parsed once: it keeps the text and where each record lies,
 // and cuts a record into its columns when asked. Line 1 is the header, which
-// places the columns (kv::data_layout), unless it reads as a record. The
+// places the columns (kv::data_layout), unless it reads as a record;
+// comment lines before it (kv::is_comment_line) are passed over. The
 // runs of consecutive records with the same identifier are known, so the
 // records of one animal are found without going through the whole data
 // set. Memory: the text, 16 bytes per line and 32 per run, and a copy of the
@@ -56,7 +57,12 @@ public:
     bool empty() const { return rows_.empty(); }
     DataRecord operator[](std::size_t i) const;
     // The line in the text of record i (line 1 is the header, when there is one).
-    std::size_t file_line(std::size_t i) const { return i + (header_ ? 2 : 1); }
+    // Comment lines before the header count too.
+    std::size_t file_line(std::size_t i) const { return i + comments_ + (header_ ? 2 : 1); }
+    // How the file writes its numbers (kv::number_style_of): read the
+    // intake and weights of a record with kv::parse_data_number and
+    // kv::row_weight in this style.
+    NumberStyle number_style() const { return style_; }
 
     // The records in file order: for (DataRecord r : data) ...
     class const_iterator {
@@ -110,6 +116,8 @@ private:
     std::vector<Run> runs_;
     DataColumns columns_;
     bool header_ = true;
+    std::size_t comments_ = 0;  // comment lines before the header
+    NumberStyle style_ = NumberStyle::plain;
 };
 
 // The data set of a text (copied).
