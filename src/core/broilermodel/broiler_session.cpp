@@ -91,7 +91,9 @@ bool BroilerSession::refresh() {
     // before until one of the new set is accepted: the birds and the name
     // listed stay, and the user is told why.
     if (started_ && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
-        message(fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname), "Refresh");
+        message(cleared_ ? cleared_fits_note("birds", *cleared_)
+                         : fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname),
+                "Refresh");
         return false;
     }
     start(true);
@@ -161,6 +163,7 @@ void BroilerSession::start(bool refresh) {
     }
     selected_row_ = 0;
     bird_.reset();
+    cleared_.reset();
 
     // The diets kept, or the plan kept (or else that of the last broiler
     // fit) filled from the tables; outside the plans read, none.
@@ -287,7 +290,8 @@ void BroilerSession::follow_plan_change(const PlanChange& change) {
     if (bird_) bird_->par[7] = change.fit_plan_after(static_cast<int>(bird_->par[7]));
 }
 
-void BroilerSession::clear_birds() {
+void BroilerSession::clear_birds(const std::string& why) {
+    cleared_ = why;
     birds_.clear();
     bird_.reset();
     selected_row_ = 0;

@@ -117,8 +117,9 @@ public:
     // After the plan editor's change: the plan each listed bird was fitted
     // under, as it stands now.
     void follow_plan_change(const PlanChange& change);
-    // The fits of the birds were cleared: no bird is listed, simulated or saved.
-    void clear_birds();
+    // The fits of the birds were cleared (`why`: by what): no bird is
+    // listed, simulated or saved; "Refresh" says so while none is fitted.
+    void clear_birds(const std::string& why);
     // The diets as the user set them: the panel, with the diets as they
     // stood before the forcing while the box is ticked.
     nutrient::DietPanel user_diets() const;
@@ -288,6 +289,7 @@ private:
     // and every value the user moved since. Each forcing (the box ticked,
     // another bird, plan or tables while it is) starts from them.
     std::optional<nutrient::DietPanel> unforced_;
+    std::optional<std::string> cleared_;  // why the birds' fits were cleared
     std::array<double, 6> G_{}, L_{}, U_{};  // 1..5
     std::string duration_text_ = "42";
 

@@ -332,6 +332,7 @@ void TChick::FormActivate() {
 void TChick::startup(bool refresh) {
     if (refresh) {
         if (!session_->refresh()) return;
+        changeNote_.clear();
         renderer_->clear();
     } else {
         renderer_->clear();
@@ -431,8 +432,9 @@ void TChick::showView(int view) {
 }
 
 void TChick::ID_GridMouseUp() {
-    changeNote_.clear();
-    session_->select_animal(ID_Grid->Row());
+    const int row = ID_Grid->Row();
+    if (row >= 1 && row <= static_cast<int>(session_->birds().size())) changeNote_.clear();
+    session_->select_animal(row);
     mirror();
 }
 
@@ -489,16 +491,14 @@ void TChick::feedsChanged(const FeedChange& change) {
 
 void TChick::fitsCleared(Species species, const QString& why) {
     if (species != Species::broiler || !session_->started()) return;
-    session_->clear_birds();
+    session_->clear_birds(why.toStdString());
     fillGrid();
     renderer_->clear();
-    changeNote_ = "The fitted birds were cleared" + (why.isEmpty() ? QString() : " (" + why + ")") +
-                  ": no bird is listed, simulated or saved until birds are fitted again and \"Refresh\" lists them.";
+    changeNote_ = qs(kv::nutrient::cleared_fits_note("birds", why.toStdString()));
     mirror();
 }
 
 void TChick::ButtonRefreshClick() {
-    changeNote_.clear();
     try {
         startup(true);
     } catch (...) {

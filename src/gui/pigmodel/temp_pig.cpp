@@ -176,9 +176,11 @@ void TTempPig::ButtonRefreshClick() {
     // After another data set was chosen the store's fits are those of the set
     // before until one of the new set is accepted: the window keeps the pigs
     // and the name it shows, and says so.
+    // Fits cleared since the window listed them: it says so again.
     if (volt_activate_ && !fitting::fits_of_current_data_set(store_, fitting::Species::pig)) {
-        MyMessageDlg(qs(fitting::unfitted_data_set_message(dataSet_, store_.Animal_fname)), mtWarning, {mbOK}, {"OK"},
-                     "Refresh", this);
+        MyMessageDlg(qs(cleared_ ? kv::nutrient::cleared_fits_note("pigs", *cleared_)
+                                 : fitting::unfitted_data_set_message(dataSet_, store_.Animal_fname)),
+                     mtWarning, {mbOK}, {"OK"}, "Refresh", this);
         return;
     }
     start(true);
@@ -218,6 +220,7 @@ void TTempPig::start(bool refresh) {
     records_.reset();
     selectedRow_ = 0;
     changeNote_.clear();
+    cleared_.reset();
 
     emptyChart();
     showView(View::Animals);
@@ -342,8 +345,8 @@ void TTempPig::fitsCleared(Species species, const QString& why) {
     if (session_) session_->forget_animal();
     listAnimals();
     emptyChart();
-    changeNote_ = "The fitted pigs were cleared" + (why.isEmpty() ? QString() : " (" + why + ")") +
-                  ": no pig is listed, simulated or saved until pigs are fitted again and \"Refresh\" lists them.";
+    cleared_ = why.toStdString();
+    changeNote_ = qs(kv::nutrient::cleared_fits_note("pigs", *cleared_));
     syncPanel();
     LabelFitPlan->setText(changeNote_);
 }

@@ -180,6 +180,7 @@ private:
     std::optional<fitting::AnimalRecords> records_;
     std::vector<int> rowPlan_;  // 1-based: the plan each listed pig was fitted under, as it stands now
     QString changeNote_;
+    std::optional<std::string> cleared_;  // why the pigs' fits were cleared
     kv::pigmodel::ParameterLimits limits_;
     bool limitsWarned_ = false;
     std::unique_ptr<ui::ChartPageRenderer> pages_;

@@ -405,17 +405,21 @@ TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
         EXPECT_TRUE(m->hasRun());
 
         // As the estimation window clears them: the store first, then the windows.
-        if (m->species() == Species::pig)
+        if (m->species() == Species::pig) {
             m->store->ParT_size = 0;
-        else
+            m->store->estimation_NO = 0;
+        } else {
             m->store->ParT_size_Broiler = 0;
+            m->store->estimation_NO_Broiler = 0;
+        }
         m->fitUser()->fitsCleared(m->species(), c.why);
         EXPECT_EQ(m->listed(), 0);
         EXPECT_EQ(m->drawn(), 0);
         EXPECT_FALSE(m->hasRun());
-        EXPECT_TRUE(m->note()->text().contains(c.why)) << m->note()->text().toStdString();
-        EXPECT_TRUE(m->note()->text().contains(m->species() == Species::pig ? "fitted pigs were cleared"
-                                                                             : "fitted birds were cleared"));
+        EXPECT_TRUE(m->note()->text().startsWith(QString("The fitted %1 were cleared (%2): no %3 is listed")
+                                                     .arg(m->species() == Species::pig ? "pigs" : "birds", c.why,
+                                                          m->species() == Species::pig ? "pig" : "bird")))
+            << m->note()->text().toStdString();
         MessageDlgScript boxes;
         m->save();
         ASSERT_EQ(boxes.shown().size(), 1u);
@@ -423,6 +427,14 @@ TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
         // A click where the animals were selects nothing.
         m->chooseAnimal(1);
         EXPECT_FALSE(m->hasRun());
+        // "Refresh" says why it lists nothing while none is fitted.
+        MessageDlgScript refreshed;
+        m->refresh();
+        const std::string note =
+            kv::nutrient::cleared_fits_note(m->species() == Species::pig ? "pigs" : "birds", c.why);
+        EXPECT_EQ(refreshed.texts(), QStringList{QString::fromStdString(note)});
+        EXPECT_EQ(m->listed(), 0);
+        EXPECT_EQ(m->note()->text().toStdString(), note);
     }
 }
 
