@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "feeds/feed_editing.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_editing.h"
+#include "feeds/feed_sequence.h"
 #include "feeds/plan_file.h"
 #include "gui/pigmodel/pig_window_fixture.h"
 #include "ui/message_dlg.h"
@@ -81,16 +83,18 @@ struct Model {
 struct PigModel : Model {
     pigfixture::Folder f;
     std::unique_ptr<pigmodel::TTempPig> w;
-    explicit PigModel(bool open = true) : f(1) {
+    explicit PigModel(bool open = true, QWidget* owner = nullptr) : f(1) {
         folder = f.path();
         store = &f.store;
         other_plan = 4;  // "Single High CP (pig)"
         addMyPlan(folder, 1, "Mine low CP");
-        if (open) openWindow();
+        if (open) openWindow(owner);
     }
-    void openWindow() {
+    void openWindow(QWidget* owner) {
         MessageDlgScript quiet;
-        w = f.open();
+        w = std::make_unique<pigmodel::TTempPig>(owner, f.store, f.path(), OpenerSet{});
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->activateOnce();
         choosePlan(kMine);
     }
     static void addMyPlan(const std::filesystem::path& folder, int from, const char* name) {
@@ -130,18 +134,18 @@ struct BroilerModel : Model {
     kv::test::TempFolder dir;
     Store s = kv::broiler::test::fitted_store();
     QPointer<broilermodel::TChick> w;
-    explicit BroilerModel(bool open = true) {
+    explicit BroilerModel(bool open = true, QWidget* owner = nullptr) {
         kv::broiler::test::write_program_files(dir.path());
         folder = dir.path();
         store = &s;
         other_plan = 6;  // the built-in plan of the same diets
         PigModel::addMyPlan(folder, 6, "Mine three-phase");
-        if (open) openWindow();
+        if (open) openWindow(owner);
     }
     ~BroilerModel() override { delete w.data(); }
-    void openWindow() {
+    void openWindow(QWidget* owner) {
         MessageDlgScript quiet;
-        w = new broilermodel::TChick(nullptr, s, dir.path(), OpenerSet{});
+        w = new broilermodel::TChick(owner, s, dir.path(), OpenerSet{});
         w->activateOnce();
         choosePlan(kMine);
     }
@@ -172,6 +176,12 @@ struct BroilerModel : Model {
 using MakeModel = std::function<std::unique_ptr<Model>(bool open)>;
 const MakeModel kPig = [](bool open) -> std::unique_ptr<Model> { return std::make_unique<PigModel>(open); };
 const MakeModel kBroiler = [](bool open) -> std::unique_ptr<Model> { return std::make_unique<BroilerModel>(open); };
+// The same, as tool windows of `owner` (the main window), which the editors tell.
+using MakeOwnedModel = std::function<std::unique_ptr<Model>(QWidget* owner)>;
+const MakeOwnedModel kOwnedPig = [](QWidget* o) -> std::unique_ptr<Model> { return std::make_unique<PigModel>(true, o); };
+const MakeOwnedModel kOwnedBroiler = [](QWidget* o) -> std::unique_ptr<Model> {
+    return std::make_unique<BroilerModel>(true, o);
+};
 
 // A second window of the same model on the same folder and store, opened
 // now, with `plan` and the animal of `row` chosen and the diets forced.
@@ -435,6 +445,66 @@ TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
         EXPECT_EQ(refreshed.texts(), QStringList{QString::fromStdString(note)});
         EXPECT_EQ(m->listed(), 0);
         EXPECT_EQ(m->note()->text().toStdString(), note);
+    }
+}
+
+// The plan editor tells the windows of a plan deleted: the window on the
+// deleted plan takes the plan of the last fit and says so; the window on a
+// later plan keeps it at its new place, silently. Both simulate under it.
+TEST(FittedModelsFollowChanges, APlanDeletedInThePlanEditorReachesTheWindowAtOnce) {
+    struct Case {
+        const char* name;
+        MakeOwnedModel make;
+        bool in_use;  // the plan deleted is the window's; else the one before it
+        int fit_plan;
+        const char* plan_name;
+    };
+    const Case cases[] = {
+        {"pig, plan in use", kOwnedPig, true, 1, "Mine low CP"},
+        {"pig, plan before", kOwnedPig, false, 1, "Mine low CP"},
+        {"broiler, plan in use", kOwnedBroiler, true, 6, "Mine three-phase"},
+        {"broiler, plan before", kOwnedBroiler, false, 6, "Mine three-phase"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        auto m = c.make(&owner);
+        if (!c.in_use) {
+            // A plan of the user's before the window's: deleting it moves the window's plan up one place.
+            PlanTable plans;
+            int size = 0;
+            read_plans_file(m->folder / std::string(feedsequenceplans_csv_name), plans, size);
+            plans[size + 1] = plans[kMine];
+            plans[size + 1][1] = std::to_string(size + 1);
+            plans[kMine][2] = "Mine to delete";
+            save_plans(m->folder / std::string(feedsequenceplans_csv_name), plans, size + 1);
+            m->refresh();
+            m->choosePlan(kMine + 1);
+            ASSERT_EQ(m->plan(), kMine + 1);
+        }
+        auto* editor = new TFeedSequence(&owner, *m->store, m->folder);
+        editor->activateOnce();
+        editor->ListViewFSP->clearSelection();
+        editor->ListViewFSP->topLevelItem(kMine - 1)->setSelected(true);
+        {
+            MessageDlgScript yes;
+            editor->BitBtnCancelClick();
+        }
+        ASSERT_EQ(m->store->sequence_size, c.in_use ? kMine - 1 : kMine);
+        EXPECT_TRUE(m->hasRun());
+        if (c.in_use) {
+            EXPECT_EQ(m->plan(), c.fit_plan);
+            const QString fit_name = m->widget()->findChild<QComboBox*>("ComboBoxFeedSequence")
+                                         ->itemText(c.fit_plan);
+            EXPECT_TRUE(m->note()->text().startsWith(
+                QString("The feed sequence plan \"%1\" was deleted in the plan editor. The plan \"%1\" is no longer in "
+                        "the plans file: the window now simulates under \"%2\", the plan of the last fit.")
+                    .arg(c.plan_name, fit_name)))
+                << m->note()->text().toStdString();
+        } else {
+            EXPECT_EQ(m->plan(), kMine);
+            EXPECT_FALSE(m->note()->text().contains("plan editor")) << m->note()->text().toStdString();
+        }
     }
 }
 
