@@ -13,6 +13,7 @@
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
+#include "nutrient/diet_refill.h"
 #include "nutrient/forcing.h"
 #include "nutrient/parameter_limits.h"
 
@@ -90,7 +91,9 @@ bool BroilerSession::refresh() {
     // before until one of the new set is accepted: the birds and the name
     // listed stay, and the user is told why.
     if (started_ && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
-        message(fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname), "Refresh");
+        message(cleared_ ? cleared_fits_note("birds", *cleared_)
+                         : fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname),
+                "Refresh");
         return false;
     }
     start(true);
@@ -105,25 +108,19 @@ void BroilerSession::start(bool refresh) {
     ClimateTable table = readTempFile_rs(broiler_climate);
 
     // A refresh keeps what the user set: the climate, the options, the
-    // simulation length, the energy system, the plan with the diets (unless
-    // they are still the plan's diets of the tables read before, which the
-    // new tables then fill again) and the forcing box, and the bird.
+    // simulation length, the energy system, the plan with the parts of the
+    // diets the user changed (the others are filled again from the new
+    // tables), the forcing box, and the bird.
     // A plan the user did not choose follows the plan of the last fit, and
     // one the new plans no longer hold gives way to it; the window says so.
     const bool keep = refresh && started_;
-    const DietPanel old_panel = panel;
-    const std::string old_name =
-        keep ? nutrient::plan_name(tables_->plans, tables_->sequence_size, old_panel.FeedSequence) : std::string();
-    const bool changed = !old_name.empty() && !old_panel.is_fill_of(tables_->plans[old_panel.FeedSequence],
-                                                                    tables_->feeds, P_dig, systems_);
+    const int old_energy = panel.ComboBoxNE;
+    std::optional<DietPanel> kept;
     RefreshPlan next;
     next.plan = store_.FeedSequence_itemindex_Broiler;
-    if (keep)
-        next = plan_after_refresh(old_name, plan_chosen_ || changed, store_.FeedSequence_itemindex_Broiler,
-                                  tables->plans, tables->sequence_size, "birds");
-    const bool keep_diets = next.kept && changed;
+    if (keep) next = plan_on(*tables, -1, kept);
     const bool chosen = next.kept && plan_chosen_;
-    const bool forced = CheckBoxForcedReq;
+    const bool forced = keep && CheckBoxForcedReq;
     const std::string old_bird = keep && bird_ ? bird_->id : std::string();
 
     started_ = false;
@@ -166,30 +163,15 @@ void BroilerSession::start(bool refresh) {
     }
     selected_row_ = 0;
     bird_.reset();
+    cleared_.reset();
 
     // The diets kept, or the plan kept (or else that of the last broiler
     // fit) filled from the tables; outside the plans read, none.
-    const int energy = keep ? old_panel.ComboBoxNE : 1;
+    const int energy = keep ? old_energy : 1;
     started_ = true;
     plan_chosen_ = chosen;
-    if (keep_diets) {
-        panel = old_panel;
-        panel.FeedSequence = next.plan;
-        CheckBoxForcedReq = forced;
-    } else {
-        panel = DietPanel(broiler_panel);
-        panel.ComboBoxNE = energy;
-        const int k = next.plan;
-        if (k >= 1 && k <= tables_->sequence_size) {
-            try {
-                panel.fill(tables_->plans[k], tables_->feeds, P_dig, systems_);
-                panel.FeedSequence = k;
-            } catch (const Error& e) {
-                message(e.what(), "Error", SessionMessage::Error);
-            }
-        }
-        panel.mult_kAA = 1;
-    }
+    CheckBoxForcedReq = forced;
+    take_diets(next.plan, kept, energy);
     int row = 1;
     const auto same = std::find_if(birds_.begin(), birds_.end(), [&](const FittedBird& b) { return b.id == old_bird; });
     if (same != birds_.end()) row = static_cast<int>(same - birds_.begin()) + 1;
@@ -198,7 +180,125 @@ void BroilerSession::start(bool refresh) {
     if (!birds_.empty() && (next.message.empty() || panel.FeedSequence >= 1)) select_animal(row);
     panel.ComboBoxNE = energy;
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
-    if (!next.message.empty()) message(next.message, "Refresh", SessionMessage::Information);
+    const std::string said =
+        next.message + (next.message.empty() || next.diets_kept.empty() ? "" : "\r\n") + next.diets_kept;
+    if (!said.empty()) message(said, "Refresh", SessionMessage::Information);
+}
+
+DietPanel BroilerSession::user_diets() const {
+    DietPanel p = panel;
+    if (CheckBoxForcedReq && unforced_)
+        for (std::size_t d = 1; d <= 3; ++d) p.diet[d] = unforced_->diet[d];
+    return p;
+}
+
+bool BroilerSession::restore_unforced() {
+    if (!unforced_ || panel.FeedSequence < 1) return false;
+    bool changed = false;
+    for (std::size_t d = 1; d <= 3; ++d)
+        if (!(panel.diet[d] == unforced_->diet[d])) {
+            panel.diet[d] = unforced_->diet[d];
+            changed = true;
+        }
+    return changed;
+}
+
+RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::optional<DietPanel>& kept) const {
+    const int n = panel.FeedSequence;
+    const std::string old_name = nutrient::plan_name(tables_->plans, tables_->sequence_size, n);
+    const DietPanel user = user_diets();
+    const bool changed = !old_name.empty() && !user.is_fill_of(tables_->plans[n], tables_->feeds, P_dig, systems_);
+    RefreshPlan next = plan_after_refresh(old_name, plan_chosen_ || changed, store_.FeedSequence_itemindex_Broiler,
+                                          t.plans, t.sequence_size, "birds", place_now);
+    if (!next.kept || !changed) return next;
+    // What the user changed stays; the rest is the plan's fill from the
+    // tables read now. Diets whose plan cannot be filled stay whole.
+    DietRefill r{user, {}, false, false, false};
+    try {
+        DietPanel before(broiler_panel), after(broiler_panel);
+        before.ComboBoxNE = after.ComboBoxNE = user.ComboBoxNE;
+        before.fill(tables_->plans[n], tables_->feeds, P_dig, systems_);
+        after.fill(t.plans[next.plan], t.feeds, P_dig, systems_);
+        r = refill_unchanged(user, before, after);
+    } catch (const Error&) {
+    }
+    kept = r.panel;
+    next.diets_kept = kept_diets_sentence(r);
+    return next;
+}
+
+void BroilerSession::take_diets(int plan, const std::optional<DietPanel>& kept, int energy) {
+    if (kept) {
+        panel = *kept;
+        panel.FeedSequence = plan;
+    } else {
+        panel = DietPanel(broiler_panel);
+        panel.ComboBoxNE = energy;
+        if (plan >= 1 && plan <= tables_->sequence_size) {
+            try {
+                panel.fill(tables_->plans[plan], tables_->feeds, P_dig, systems_);
+                panel.FeedSequence = plan;
+            } catch (const Error& e) {
+                message(e.what(), "Error", SessionMessage::Error);
+            }
+        }
+        panel.mult_kAA = 1;
+    }
+    unforced_ = panel;
+}
+
+RefreshPlan BroilerSession::take_tables(int place_now) {
+    Operation op(*this);
+    if (!started_) return {};
+    auto tables = std::make_unique<BroilerTables>();
+    try {
+        read_broiler_tables(folder_, *tables);
+    } catch (const Error&) {
+        // Nothing goes on with the tables of before: the session waits for
+        // "Refresh" to read them.
+        started_ = false;
+        have_run_ = false;
+        simulated_id_.clear();
+        throw;
+    }
+    std::optional<DietPanel> kept;
+    const RefreshPlan next = plan_on(*tables, place_now, kept);
+    const int energy = panel.ComboBoxNE;
+    plan_chosen_ = next.kept && plan_chosen_;
+    tables_ = std::move(tables);
+    store_.sequence_size = tables_->sequence_size;
+    picked_.reset();
+    take_diets(next.plan, kept, energy);
+    panel.ComboBoxNE = energy;
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    if (bird_ && panel.FeedSequence >= 1) {
+        // The bird as it is, its parameters as the user left them.
+        if (CheckBoxForcedReq) restore_unforced();
+        force_for_the_bird(simulation5());
+        redraw();
+    } else {
+        // Nothing is simulated under a plan that is gone.
+        have_run_ = false;
+        simulated_id_.clear();
+        CheckBoxForcedReq = false;
+    }
+    return next;
+}
+
+void BroilerSession::follow_plan_change(const PlanChange& change) {
+    for (FittedBird& b : birds_) b.par[7] = change.fit_plan_after(static_cast<int>(b.par[7]));
+    if (bird_) bird_->par[7] = change.fit_plan_after(static_cast<int>(bird_->par[7]));
+}
+
+void BroilerSession::clear_birds(const std::string& why) {
+    cleared_ = why;
+    birds_.clear();
+    bird_.reset();
+    selected_row_ = 0;
+    have_run_ = false;
+    simulated_id_.clear();
+    records_ = fitting::AnimalRecords{};
+    measured_ = MeasuredDays{};
 }
 
 void BroilerSession::load_limits() {
@@ -265,7 +365,12 @@ bool BroilerSession::select_animal(int row) {
     selected_row_ = row;
     bird_ = b;
     take_bird_parameters();
+    // While the box is ticked the bird is forced from the diets as they
+    // stood before the forcing; a bird that does not run leaves the diets.
+    const DietPanel shown = panel;
+    if (CheckBoxForcedReq) restore_unforced();
     const bool ok = simulation5();
+    if (!ok) panel = shown;
     redraw();
     force_for_the_bird(ok);
     return ok;
@@ -282,7 +387,11 @@ void BroilerSession::reset_parameters() {
     Operation op(*this);
     if (!bird_) return;
     take_bird_parameters();
-    force_for_the_bird(simulation5());
+    const DietPanel shown = panel;
+    if (CheckBoxForcedReq) restore_unforced();
+    const bool ok = simulation5();
+    if (!ok) panel = shown;
+    force_for_the_bird(ok);
     redraw();
 }
 
@@ -301,9 +410,12 @@ bool BroilerSession::choose_plan(int k) {
     panel.FeedSequence = k;
     plan_chosen_ = true;
     picked_.reset();
+    // While the box is ticked the plan's diets are forced.
+    unforced_ = panel;
     if (bird_) {
-        simulation5();
+        const bool ok = simulation5();
         redraw();
+        force_for_the_bird(ok);
     }
     return true;
 }
@@ -351,7 +463,7 @@ void BroilerSession::set_duration_text(const std::string& text) {
 // Runs
 
 bool BroilerSession::run_inputs(BroilerRunInputs& in) {
-    if (!bird_ || panel.FeedSequence < 1) return false;
+    if (!started_ || !bird_ || panel.FeedSequence < 1) return false;
     const std::string days = trimmed(duration_text_);
     if (days.empty()) return false;
     int duration = 0;
@@ -462,6 +574,7 @@ void BroilerSession::set_diet2(bool on) {
     const char sep = store_.separator_dot ? '.' : ',';
     if (on && blank(panel.text(content_tag(2, rDM)))) {
         picked_.reset();
+        if (unforced_ && blank(unforced_->text(content_tag(2, rDM)))) unforced_->copy_column(1, 2);
         panel.copy_column(1, 2);
         panel.NEFuncLabel(systems_, sep);
     }
@@ -499,6 +612,7 @@ void BroilerSession::set_diet3(bool on) {
     const char sep = store_.separator_dot ? '.' : ',';
     if (on && blank(panel.text(content_tag(3, rDM)))) {
         picked_.reset();
+        if (unforced_ && blank(unforced_->text(content_tag(3, rDM)))) unforced_->copy_column(2, 3);
         panel.copy_column(2, 3);
         panel.NEFuncLabel(systems_, sep);
     }
@@ -545,6 +659,7 @@ void BroilerSession::reset_feeds() {
             message(e.what(), "Error", SessionMessage::Error);
             return;
         }
+        unforced_ = panel;
     }
     picked_.reset();
     simulation5();
@@ -601,7 +716,8 @@ bool BroilerSession::move_slider(int position) {
     if (!picked_) return false;
     const int tag = picked_->tag;
     const DietPanel before = panel;
-    panel.move_slider(tag, trackValue(position, picked_->L, picked_->U, composition_track_width));
+    const double value = trackValue(position, picked_->L, picked_->U, composition_track_width);
+    panel.move_slider(tag, value);
     const bool ok = simulation5();
     if (!ok && run_failed_) {
         // A value at which the run fails is refused: the diets keep the values of the last run.
@@ -609,6 +725,9 @@ bool BroilerSession::move_slider(int position) {
         return false;
     }
     redraw();
+    // A diet value moved is the user's: the diets the forcing starts from
+    // take it too.
+    if (!decode_tag(tag).condition && unforced_) unforced_->move_slider(tag, value);
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
     return ok;
@@ -621,6 +740,17 @@ void BroilerSession::set_forcing(bool on) {
     Operation op(*this);
     if (CheckBoxForcedReq == on) return;
     CheckBoxForcedReq = on;
+    // Ticked, the forcing starts from the diets as the user set them: the
+    // forced contents an earlier tick left, untouched since, are not its
+    // start (the run is made again without them). Diets changed since are
+    // the user's, and the forcing starts from them.
+    if (on) {
+        if (unforced_ && forced_left_ && *forced_left_ == panel.diet) {
+            if (restore_unforced()) simulation5();
+        } else {
+            unforced_ = panel;
+        }
+    }
     CheckBoxForcedReqClick();
 }
 
@@ -733,6 +863,7 @@ void BroilerSession::CheckBoxForcedReqClick() {
     // A refused forcing clears the box and comes back here.
     if (CheckBoxForcedReq) {
         if (!force_diets()) return;
+        forced_left_ = panel.diet;
         // The energy values follow the forced contents.
         panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
     }

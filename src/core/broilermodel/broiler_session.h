@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/store.h"
+#include "feeds/plan_editing.h"
 #include "broilermodel/driver.h"
 #include "broilermodel/input_tables.h"
 #include "broilermodel/simulated_values_file.h"
@@ -104,6 +105,24 @@ public:
     // While the store's data set has no fit yet, nothing changes: false,
     // with a message that says why.
     bool refresh();
+    // The feed table and the plans as an editor wrote them, read again and
+    // taken as "Refresh" takes them (the plan kept, its parts the user did
+    // not change filled again, diets_kept saying what stayed), keeping the
+    // bird, its parameters as they are and everything else the user set;
+    // the bird is simulated again (and, while the box is ticked, forced).
+    // place_now: where the plan in use stands in the plans now (-1: found
+    // by its name). A table that cannot be read throws kv::FileError and
+    // leaves the session without a run, doing nothing until "Refresh".
+    nutrient::RefreshPlan take_tables(int place_now);
+    // After the plan editor's change: the plan each listed bird was fitted
+    // under, as it stands now.
+    void follow_plan_change(const PlanChange& change);
+    // The fits of the birds were cleared (`why`: by what): no bird is
+    // listed, simulated or saved; "Refresh" says so while none is fitted.
+    void clear_birds(const std::string& why);
+    // The diets as the user set them: the panel, with the diets as they
+    // stood before the forcing while the box is ticked.
+    nutrient::DietPanel user_diets() const;
     bool started() const { return started_; }
     const std::string& data_set() const { return Animal_fname_; }
 
@@ -114,7 +133,9 @@ public:
     int selected_row() const { return selected_row_; }
     // AnimalSelect on grid row r: reads the bird's records, takes its fitted
     // parameters and simulates it. Without a plan it warns and stops. While
-    // the forcing box is ticked the diets are then forced for the bird.
+    // the forcing box is ticked the diets are then forced for the bird,
+    // starting from the diets as they stood before the forcing, as a window
+    // opened on this bird and plan would force them.
     bool select_animal(int row);
     // "Reset": the selected bird's fitted parameters again (and its forcing,
     // as a selection).
@@ -132,6 +153,7 @@ public:
     // bird; the prompt item (0) changes nothing. False when the plan was not
     // taken (the prompt item, or a plan the panel refuses, with a message).
     // A plan the user chose stays at "Refresh" while the plans hold it.
+    // While the forcing box is ticked the plan's diets are then forced.
     bool choose_plan(int k);
     // What the window says of the plan the bird was fitted under.
     std::string fit_plan_note() const;
@@ -234,6 +256,16 @@ private:
     bool run_or_report(bool report);
     bool run_inputs(BroilerRunInputs& in);
     void start(bool refresh);
+    // The plan and the user's diets on tables read anew (`kept`: the diets
+    // to use when the user had changed some; none: the plan's fill).
+    nutrient::RefreshPlan plan_on(const BroilerTables& tables, int place_now,
+                                  std::optional<nutrient::DietPanel>& kept) const;
+    // The panel of plan `plan` of the tables in use, or the kept diets.
+    void take_diets(int plan, const std::optional<nutrient::DietPanel>& kept, int energy);
+    // The panel's diets put back to those; true when that changed them.
+    bool restore_unforced();
+    // The diets as the last forcing left them.
+    std::optional<std::array<nutrient::DietColumn, 4>> forced_left_;
     void load_limits();
     void take_bird_parameters();
     bool force_diets();
@@ -253,6 +285,11 @@ private:
     MeasuredDays measured_;
 
     std::string refusal_;  // why the forcing was refused during the search
+    // The diets as the user set them, without the forcing: the plan's fill
+    // and every value the user moved since. Each forcing (the box ticked,
+    // another bird, plan or tables while it is) starts from them.
+    std::optional<nutrient::DietPanel> unforced_;
+    std::optional<std::string> cleared_;  // why the birds' fits were cleared
     std::array<double, 6> G_{}, L_{}, U_{};  // 1..5
     std::string duration_text_ = "42";
 

@@ -33,7 +33,7 @@ std::string fit_plan_note(const std::string& id, int fit_plan, int plan_in_use, 
 }
 
 RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
-                               int plan_count, const std::string& animals) {
+                               int plan_count, const std::string& animals, int place_now) {
     RefreshPlan r;
     const std::string fit_name = plan_name(plans, plan_count, last_fit_plan);
     const int fits = fit_name.empty() ? 0 : last_fit_plan;
@@ -42,7 +42,9 @@ RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int las
         r.plan = fits;
         return r;
     }
-    const int found = plan_named(old_name, plans, plan_count);
+    const int found = place_now < 0 ? plan_named(old_name, plans, plan_count)
+                                    : place_now <= plan_count && place_now <= max_plan_count ? place_now
+                                                                                             : 0;
     if (found >= 1 && (chosen || fits == 0 || fits == found)) {
         r.plan = found;
         r.kept = true;
@@ -60,6 +62,12 @@ RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int las
                 (fits >= 1 ? "the window now simulates under " + quoted(fit_name) + ", the plan of the last fit."
                            : std::string("please select a feed sequence plan."));
     return r;
+}
+
+std::string cleared_fits_note(const std::string& animals, const std::string& why) {
+    return "The fitted " + animals + " were cleared" + (why.empty() ? std::string() : " (" + why + ")") + ": no " +
+           animals.substr(0, animals.size() - 1) + " is listed, simulated or saved until " + animals +
+           " are fitted again in the parameter estimation and \"Refresh\" lists them.";
 }
 
 }  // namespace kv::nutrient

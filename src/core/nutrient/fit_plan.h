@@ -33,6 +33,7 @@ struct RefreshPlan {
     int plan = 0;       // the plan of the new table the window takes; 0: none (the user is asked to choose)
     bool kept = false;  // the plan the window had, found again in the new table
     std::string message;
+    std::string diets_kept;  // what of the user's diets stayed (kept_diets_sentence); empty for nothing
 };
 // old_name: the window's plan (empty for none); chosen: the user chose it or
 // changed its diets; last_fit_plan: the plan of the last accepted fit of the
@@ -40,7 +41,16 @@ struct RefreshPlan {
 // its plan when the user chose it and the new table still holds it; a plan
 // the window took from the fits follows the fits; a plan the new table no
 // longer holds gives way to the plan of the last fit, or to none.
+// place_now: where the old plan stands in the new table when the caller
+// knows it (the plan editor's change says so; 0 for a plan deleted); -1
+// finds it by its name.
 RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
-                               int plan_count, const std::string& animals);
+                               int plan_count, const std::string& animals, int place_now = -1);
+
+// What a window says when the fits of its animals ("pigs" or "birds") were
+// cleared elsewhere (why: by what, in words; may be empty): it lists,
+// simulates and saves none of them until some are fitted again and
+// "Refresh" lists them. "Refresh" says it again while none is fitted.
+std::string cleared_fits_note(const std::string& animals, const std::string& why);
 
 }  // namespace kv::nutrient

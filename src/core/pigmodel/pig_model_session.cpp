@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "nutrient/diet_refill.h"
 #include "nutrient/forcing.h"
 #include "pigmodel/simulated_values.h"
 
@@ -123,26 +124,64 @@ void PigModelSession::resimulate(bool with_forcing) {
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
 }
 
-RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_fit_plan) {
+DietPanel PigModelSession::user_diets() const {
+    DietPanel p = panel;
+    if (CheckBoxForcedReq && unforced_)
+        for (std::size_t d = 1; d <= 3; ++d) p.diet[d] = unforced_->diet[d];
+    return p;
+}
+
+bool PigModelSession::restore_unforced() {
+    if (!unforced_ || panel.FeedSequence < 1) return false;
+    bool changed = false;
+    for (std::size_t d = 1; d <= 3; ++d)
+        if (!(panel.diet[d] == unforced_->diet[d])) {
+            panel.diet[d] = unforced_->diet[d];
+            changed = true;
+        }
+    return changed;
+}
+
+void PigModelSession::forget_animal() {
+    have_animal_ = false;
+    have_run_ = false;
+    animal_ = simulated_ = FittedPig{};
+}
+
+RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_fit_plan, int place_now) {
     climate = old.climate;
     options = old.options;
     panel.ComboBoxNE = old.panel.ComboBoxNE;
     const int n = old.panel.FeedSequence;
     const std::string old_name = plan_name(old.in_.plans, old.in_.plan_count, n);
-    const bool changed = !old_name.empty() &&
-                         !old.panel.is_fill_of(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
-    const RefreshPlan next =
-        plan_after_refresh(old_name, old.plan_chosen_ || changed, last_fit_plan, in_.plans, in_.plan_count, "pigs");
+    const DietPanel user = old.user_diets();
+    const bool changed = !old_name.empty() && !user.is_fill_of(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
+    RefreshPlan next = plan_after_refresh(old_name, old.plan_chosen_ || changed, last_fit_plan, in_.plans,
+                                          in_.plan_count, "pigs", place_now);
     if (next.plan < 1) return next;
     if (next.kept && changed) {
-        panel = old.panel;
+        // What the user changed stays; the rest is the plan's fill from the
+        // tables read now. Diets whose plan cannot be filled stay whole.
+        DietRefill r{user, {}, false, false, false};
+        try {
+            DietPanel before(pig_panel), after(pig_panel);
+            before.ComboBoxNE = after.ComboBoxNE = user.ComboBoxNE;
+            before.fill(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
+            after.fill(in_.plans[next.plan], in_.feeds, P_dig, systems_);
+            r = refill_unchanged(user, before, after);
+        } catch (const kv::Error&) {
+        }
+        panel = r.panel;
         panel.FeedSequence = next.plan;
         CheckBoxForcedReq = old.CheckBoxForcedReq;
+        unforced_ = panel;
         plan_chosen_ = old.plan_chosen_;
         // The energy coefficients were read again.
         panel.NEFuncLabel(systems_, decimal_separator);
+        next.diets_kept = kept_diets_sentence(r);
         return next;
     }
+    CheckBoxForcedReq = old.CheckBoxForcedReq;
     choose_plan(next.plan, next.kept && old.plan_chosen_);
     return next;
 }
@@ -160,11 +199,19 @@ bool PigModelSession::simulate_animal(const FittedPig& pig) {
 }
 
 bool PigModelSession::select_animal(const FittedPig& pig) {
+    // While the box is ticked the diets are forced for the pig simulated,
+    // from the diets as they stood before the forcing: another pig, or this
+    // one under its fit again, is forced anew as a fresh window would force
+    // it (a refusal unticks the box and says why). A pig that does not run
+    // leaves the diets as they were.
+    const DietPanel shown = panel;
+    if (CheckBoxForcedReq) restore_unforced();
     const bool ok = simulate_animal(pig);
-    // While the box is ticked the diets are forced for the pig simulated:
-    // another pig, or this one under its fit again, is forced anew (a
-    // refusal unticks the box and says why).
-    if (ok && CheckBoxForcedReq) CheckBoxForcedReqClick();
+    if (!ok) {
+        panel = shown;
+        return ok;
+    }
+    if (CheckBoxForcedReq) CheckBoxForcedReqClick();
     return ok;
 }
 
@@ -191,8 +238,11 @@ bool PigModelSession::choose_plan(int n, bool by_user) {
     panel.FeedSequence = n;
     plan_chosen_ = by_user;
     picked_.reset();
+    // While the box is ticked the plan's diets are forced.
+    unforced_ = panel;
     const bool ok = simulation5();
     redraw();
+    if (ok && CheckBoxForcedReq) CheckBoxForcedReqClick();
     return ok;
 }
 
@@ -222,6 +272,7 @@ void PigModelSession::set_diet2(bool on) {
     panel.CheckBoxDiet2 = on;
     if (on && blank(panel.text(content_tag(2, rDM)))) {
         picked_.reset();
+        if (unforced_ && blank(unforced_->text(content_tag(2, rDM)))) unforced_->copy_column(1, 2);
         panel.copy_column(1, 2);
         panel.NEFuncLabel(systems_, decimal_separator);
     }
@@ -248,6 +299,7 @@ void PigModelSession::set_diet3(bool on) {
     }
     if (on && blank(panel.text(content_tag(3, rDM)))) {
         picked_.reset();
+        if (unforced_ && blank(unforced_->text(content_tag(3, rDM)))) unforced_->copy_column(2, 3);
         panel.copy_column(2, 3);
         panel.NEFuncLabel(systems_, decimal_separator);
     }
@@ -298,6 +350,7 @@ void PigModelSession::reset_feeds() {
             message(e.what(), "Error", SessionMessage::Error);
             return;
         }
+        unforced_ = panel;
     }
     picked_.reset();
     simulation5();
@@ -341,6 +394,9 @@ bool PigModelSession::move_slider(double value) {
         return false;
     }
     redraw();
+    // A diet value moved is the user's: the diets the forcing starts from
+    // take it too.
+    if (!decode_tag(tag).condition && unforced_) unforced_->move_slider(tag, value);
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, decimal_separator);
     return ok;
@@ -349,6 +405,17 @@ bool PigModelSession::move_slider(double value) {
 void PigModelSession::set_forcing(bool on) {
     if (CheckBoxForcedReq == on) return;
     CheckBoxForcedReq = on;
+    // Ticked, the forcing starts from the diets as the user set them: the
+    // forced contents an earlier tick left, untouched since, are not its
+    // start (the run is made again without them). Diets changed since are
+    // the user's, and the forcing starts from them.
+    if (on) {
+        if (unforced_ && forced_left_ && *forced_left_ == panel.diet) {
+            if (restore_unforced()) simulation5();
+        } else {
+            unforced_ = panel;
+        }
+    }
     CheckBoxForcedReqClick();
 }
 
@@ -446,6 +513,7 @@ void PigModelSession::CheckBoxForcedReqClick() {
         return;
     }
     if (force_diets()) {
+        forced_left_ = panel.diet;
         simulation5();
         // The energy values follow the forced contents.
         panel.NEFuncLabel(systems_, decimal_separator);

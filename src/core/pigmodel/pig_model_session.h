@@ -16,6 +16,7 @@
 //
 // A run commits its result only when it completes; a failed run leaves the
 // previous result current and reports its failure once through hooks.message.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -94,15 +95,29 @@ public:
 
     // "Refresh": this session, on tables read anew, takes over what the user
     // set in `old`: the climate, the two options, the energy system, and the
-    // plan with its diets and the forcing box. Diets the user has not changed
-    // since their plan filled them are filled again from the new tables.
-    // A plan the user did not choose follows the plan of the last fit, and
-    // one the new plans no longer hold gives way to it (nutrient::
-    // plan_after_refresh); the message says so. Nothing runs.
-    nutrient::RefreshPlan take_settings(const PigModelSession& old, int last_fit_plan);
+    // plan with its diets and the forcing box. Each part of the diets the
+    // user has not changed since the plan filled it (a diet, the switches,
+    // the kAA multiplier) is filled again from the new tables, and
+    // diets_kept says what stayed (nutrient::refill_unchanged). A plan the
+    // user did not choose follows the plan of the last fit, and one the new
+    // plans no longer hold gives way to it (nutrient::plan_after_refresh);
+    // the message says so. place_now: where the old plan stands in the new
+    // plans when the plan editor said so (-1: found by its name). Nothing
+    // runs; while the box is ticked the diets are forced when an animal is
+    // selected.
+    nutrient::RefreshPlan take_settings(const PigModelSession& old, int last_fit_plan, int place_now = -1);
+    // The diets as the user set them: the panel, with the diets as they
+    // stood before the forcing while the box is ticked.
+    nutrient::DietPanel user_diets() const;
+    // The animal of the window, if any; forget_animal lets go of it and of
+    // its run (its fit was cleared).
+    bool has_animal() const { return have_animal_; }
+    void forget_animal();
 
     // The animal to simulate; runs it when a plan is chosen. While the
-    // forcing box is ticked the diets are then forced for it.
+    // forcing box is ticked the diets are then forced for it, starting from
+    // the diets as they stood before the forcing, as a window opened on this
+    // animal and plan would force them.
     bool select_animal(const FittedPig& pig);
     // A parameter slider: growth parameter k of the animal set to v and the
     // animal simulated. A value at which the run fails is refused: the
@@ -110,7 +125,8 @@ public:
     // once) and false is returned.
     bool move_parameter(int k, double v);
     // Plan n (1..plan_count) fills the diets and runs; 0 warns and changes
-    // nothing. by_user: the user chose it (a refresh keeps it then).
+    // nothing. by_user: the user chose it (a refresh keeps it then). While
+    // the forcing box is ticked the plan's diets are then forced.
     bool choose_plan(int n, bool by_user = false);
     int plan() const { return panel.FeedSequence; }
     // What the window says of the plan the animal was fitted under.
@@ -203,6 +219,14 @@ private:
     bool in_MinN_ = false;
     bool plan_chosen_ = false;  // the user chose the plan in use
     std::string refusal_;  // why the forcing was refused during the search
+    // The diets as the user set them, without the forcing: the plan's fill
+    // and every value the user moved since. Each forcing (the box ticked,
+    // another animal, plan or tables while it is) starts from them.
+    std::optional<nutrient::DietPanel> unforced_;
+    // The panel's diets put back to those; true when that changed them.
+    bool restore_unforced();
+    // The diets as the last forcing left them.
+    std::optional<std::array<nutrient::DietColumn, 4>> forced_left_;
 };
 
 }  // namespace kv::pigmodel

@@ -332,6 +332,7 @@ void TChick::FormActivate() {
 void TChick::startup(bool refresh) {
     if (refresh) {
         if (!session_->refresh()) return;
+        changeNote_.clear();
         renderer_->clear();
     } else {
         renderer_->clear();
@@ -366,7 +367,10 @@ void TChick::fillGrid() {
 void TChick::mirror() {
     BroilerSession& s = *session_;
     LabelFileName->setText(qs(s.data_set()));
-    LabelFitPlan->setText(qs(s.fit_plan_note()));
+    const QString fitNote = qs(s.fit_plan_note());
+    LabelFitPlan->setText(changeNote_.isEmpty() ? fitNote
+                          : fitNote.isEmpty()   ? changeNote_
+                                                : changeNote_ + " " + fitNote);
     {
         const QSignalBlocker block(ComboBoxFeedSequence);
         ComboBoxFeedSequence->setCurrentIndex(s.plan());
@@ -428,12 +432,69 @@ void TChick::showView(int view) {
 }
 
 void TChick::ID_GridMouseUp() {
-    session_->select_animal(ID_Grid->Row());
+    const int row = ID_Grid->Row();
+    if (row >= 1 && row <= static_cast<int>(session_->birds().size())) changeNote_.clear();
+    session_->select_animal(row);
     mirror();
 }
 
 void TChick::ComboBoxFeedSequenceClick(int index) {
+    if (index >= 1) changeNote_.clear();
     session_->choose_plan(index);
+    mirror();
+}
+
+// ---------------------------------------------------------------- changes made elsewhere
+
+void TChick::takeTables(const std::string& lead, int place_now) {
+    if (!session_->started()) return;
+    kv::nutrient::RefreshPlan p;
+    try {
+        p = session_->take_tables(place_now);
+    } catch (const kv::Error& e) {
+        changeNote_ = qs((lead.empty() ? std::string() : lead + ". ") +
+                         "The feed table or the plans cannot be read: " + e.what() +
+                         " Nothing is simulated until \"Refresh\" reads them.");
+        renderer_->clear();
+        mirror();
+        return;
+    }
+    if (!lead.empty()) {
+        std::string note = lead + ".";
+        for (const std::string& more : {p.message, p.diets_kept})
+            if (!more.empty()) note += " " + more;
+        changeNote_ = qs(note);
+    }
+    fillPlans();
+    mirror();
+    if (session_->run())
+        KivalasztottAbra();
+    else
+        renderer_->clear();
+}
+
+void TChick::plansChanged(const PlanChange& change, const PlanTable&, int) {
+    if (!session_->started()) return;
+    session_->follow_plan_change(change);
+    const int plan = session_->plan();
+    takeTables(change.touches(plan) ? plan_change_sentence(change) : std::string(),
+               plan >= 1 ? change.plan_after(plan) : -1);
+}
+
+void TChick::feedsChanged(const FeedChange& change) {
+    if (!session_->started()) return;
+    const kv::nutrient::DietPanel& d = session_->panel;
+    const bool touched = change.kind != FeedChange::Kind::added && session_->plan() >= 1 &&
+                         (change.feed == d.Diet1 || change.feed == d.Diet2 || change.feed == d.Diet3);
+    takeTables(touched ? feed_change_sentence(change) : std::string(), session_->plan());
+}
+
+void TChick::fitsCleared(Species species, const QString& why) {
+    if (species != Species::broiler || !session_->started()) return;
+    session_->clear_birds(why.toStdString());
+    fillGrid();
+    renderer_->clear();
+    changeNote_ = qs(kv::nutrient::cleared_fits_note("birds", why.toStdString()));
     mirror();
 }
 

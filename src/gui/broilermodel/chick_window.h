@@ -9,6 +9,12 @@
 // (kv::broiler::BroilerSession) and draws the core's chart pages; it holds no
 // model arithmetic. Controls set from code have their signals blocked, so
 // every user action costs what the session says it costs.
+//
+// The editors and the estimation windows tell the window of their changes
+// at once: a feed table or plans written (FeedUser, PlanUser) are taken as
+// "Refresh" takes them, for what the user did not change, with the bird
+// simulated again; fits of the birds cleared (FitUser) leave the list, the
+// chart and the save at once. A line under the plan says what happened.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +25,7 @@
 
 #include "app/store.h"
 #include "broilermodel/broiler_session.h"
+#include "feeds/plan_users.h"
 #include "nutrient/diet_panel_widget.h"
 #include "nutrient/output_selector.h"
 #include "nutrient/page_selection.h"
@@ -36,7 +43,7 @@ class QMenuBar;
 
 namespace kv::gui::broilermodel {
 
-class TChick : public ToolWindow {
+class TChick : public ToolWindow, public PlanUser, public FeedUser, public FitUser {
     Q_OBJECT
 public:
     // owner: the main window; store: its shared data (fitted birds, data set,
@@ -77,6 +84,12 @@ public:
     void KivalasztottAbra();
     void ButtonMinNClick();
     void Savethesimulatedvalues1Click();
+    // The editors' and the estimation windows' changes.
+    void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
+    void feedsChanged(const FeedChange& change) override;
+    void fitsCleared(Species species, const QString& why) override;
+    // What the window says of the last change made elsewhere (empty for none).
+    const QString& changeNote() const { return changeNote_; }
     // The left-hand views: 0 the animal list, 1 the feed panel, 2 the temperature view.
     void showView(int view);
 
@@ -104,6 +117,10 @@ private:
     void mirrorSliders();
     void showMessage(const kv::broiler::SessionMessage& m);
     void drawSoon();
+    // The feed table and plans as written now, taken for what the user did
+    // not change (place_now: where the plan in use stands now, -1 by name);
+    // `lead` says what changed when it touched the plan in use.
+    void takeTables(const std::string& lead, int place_now);
 
     Store& store_;
     std::filesystem::path folder_;
@@ -113,6 +130,7 @@ private:
     QMenuBar* menu_ = nullptr;
     nutrient::SearchProgress search_{this};
     long redraws_ = 0;
+    QString changeNote_;
     qint64 last_search_draw_ = 0;
 };
 

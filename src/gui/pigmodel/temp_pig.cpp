@@ -176,9 +176,11 @@ void TTempPig::ButtonRefreshClick() {
     // After another data set was chosen the store's fits are those of the set
     // before until one of the new set is accepted: the window keeps the pigs
     // and the name it shows, and says so.
+    // Fits cleared since the window listed them: it says so again.
     if (volt_activate_ && !fitting::fits_of_current_data_set(store_, fitting::Species::pig)) {
-        MyMessageDlg(qs(fitting::unfitted_data_set_message(dataSet_, store_.Animal_fname)), mtWarning, {mbOK}, {"OK"},
-                     "Refresh", this);
+        MyMessageDlg(qs(cleared_ ? kv::nutrient::cleared_fits_note("pigs", *cleared_)
+                                 : fitting::unfitted_data_set_message(dataSet_, store_.Animal_fname)),
+                     mtWarning, {mbOK}, {"OK"}, "Refresh", this);
         return;
     }
     start(true);
@@ -201,17 +203,15 @@ void TTempPig::start(bool refresh) {
     }
 
     store_.sequence_size = sequence_size;
-    auto next = std::make_unique<PigModelSession>(std::move(in));
-    next->decimal_separator = sep_;
-    next->hooks.ran = [this] { afterRun(); };
-    next->hooks.redraw = [this] { KivalasztottAbra(); };
-    next->hooks.message = [this](const SessionMessage& m) { report(m); };
+    auto next = newSession(std::move(in));
     // A refresh takes the new tables and fits and keeps what the user set;
-    // it says when it takes another plan.
+    // it says when it takes another plan and what of the diets it kept.
     const bool carried = refresh && session_;
-    std::string keptPig, planMessage;
+    std::string keptPig, planMessage, dietsKept;
     if (carried) {
-        planMessage = next->take_settings(*session_, store_.FeedSequence_itemindex).message;
+        const kv::nutrient::RefreshPlan p = next->take_settings(*session_, store_.FeedSequence_itemindex);
+        planMessage = p.message;
+        dietsKept = p.diets_kept;
         if (session_->result()) keptPig = session_->animal().id;
     }
     session_ = std::move(next);
@@ -219,23 +219,15 @@ void TTempPig::start(bool refresh) {
     data_ = std::move(data);
     records_.reset();
     selectedRow_ = 0;
+    changeNote_.clear();
+    cleared_.reset();
 
-    PanelFeed->setRedFrames({});
-    pages_->clear();
-    Chart1->setTitle(QString());
+    emptyChart();
     showView(View::Animals);
     setWindowTitle(ui::toolWindowTitle("The fitted growing pig model"));
     volt_activate_ = true;
 
-    {
-        const QSignalBlocker b(ComboBoxFeedSequence);
-        ComboBoxFeedSequence->clear();
-        ComboBoxFeedSequence->addItem("Select a feed sequence plan");
-        for (int n = 1; n <= session_->inputs().plan_count; ++n)
-            ComboBoxFeedSequence->addItem(qs(session_->inputs().plans[n][2]));
-        const int plan = carried ? session_->plan() : store_.FeedSequence_itemindex;
-        ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan <= session_->inputs().plan_count ? plan : 0);
-    }
+    fillPlanList(carried ? session_->plan() : store_.FeedSequence_itemindex);
     dataSet_ = store_.Animal_fname;
     LabelFileName->setText(qs(dataSet_));
     listAnimals();
@@ -258,7 +250,105 @@ void TTempPig::start(bool refresh) {
         if (planMessage.empty() || session_->plan() >= 1) AnimalSelect();
     }
     request([&] { session_->set_energy_system(refresh ? session_->panel.ComboBoxNE : 2); });
-    if (!planMessage.empty()) MyMessageDlg(qs(planMessage), mtInformation, {mbOK}, {"OK"}, "Refresh", this);
+    const std::string said = planMessage + (planMessage.empty() || dietsKept.empty() ? "" : "\r\n") + dietsKept;
+    if (!said.empty()) MyMessageDlg(qs(said), mtInformation, {mbOK}, {"OK"}, "Refresh", this);
+}
+
+std::unique_ptr<PigModelSession> TTempPig::newSession(kv::pigmodel::PigModelInputs in) {
+    auto next = std::make_unique<PigModelSession>(std::move(in));
+    next->decimal_separator = sep_;
+    next->hooks.ran = [this] { afterRun(); };
+    next->hooks.redraw = [this] { KivalasztottAbra(); };
+    next->hooks.message = [this](const SessionMessage& m) { report(m); };
+    return next;
+}
+
+void TTempPig::fillPlanList(int plan) {
+    const QSignalBlocker b(ComboBoxFeedSequence);
+    ComboBoxFeedSequence->clear();
+    ComboBoxFeedSequence->addItem("Select a feed sequence plan");
+    for (int n = 1; n <= session_->inputs().plan_count; ++n)
+        ComboBoxFeedSequence->addItem(qs(session_->inputs().plans[n][2]));
+    ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan <= session_->inputs().plan_count ? plan : 0);
+}
+
+void TTempPig::emptyChart() {
+    pages_->clear();
+    Chart1->setTitle(QString());
+    LabelLimit->clear();
+    Output->LabelNSurplus->clear();
+    PanelFeed->setRedFrames({});
+}
+
+// ---------------------------------------------------------------- changes made elsewhere
+
+void TTempPig::takeTables(const std::string& lead, int place_now) {
+    if (!volt_activate_ || !session_) return;
+    int sequence_size = 0;
+    std::unique_ptr<PigModelSession> next;
+    try {
+        next = newSession(kv::pigmodel::read_pig_model_inputs(folder_, sequence_size));
+    } catch (const kv::Error& e) {
+        // Nothing goes on with the tables of before: the window lets go of
+        // its session until "Refresh" reads the tables.
+        session_.reset();
+        emptyChart();
+        changeNote_ = qs((lead.empty() ? std::string() : lead + ". ") +
+                         "The feed table or the plans cannot be read: " + e.what() +
+                         " Nothing is simulated until \"Refresh\" reads them.");
+        LabelFitPlan->setText(changeNote_);
+        return;
+    }
+    const kv::nutrient::RefreshPlan p = next->take_settings(*session_, store_.FeedSequence_itemindex, place_now);
+    const bool hadPig = session_->has_animal() && selectedRow_ >= 1;
+    FittedPig pig = session_->animal();
+    if (hadPig && selectedRow_ < static_cast<int>(rowPlan_.size())) pig.plan = rowPlan_[static_cast<std::size_t>(selectedRow_)];
+    store_.sequence_size = sequence_size;
+    session_ = std::move(next);
+    fillPlanList(session_->plan());
+    if (!lead.empty()) {
+        std::string note = lead + ".";
+        for (const std::string& more : {p.message, p.diets_kept})
+            if (!more.empty()) note += " " + more;
+        changeNote_ = qs(note);
+    }
+    if (session_->plan() >= 1 && hadPig) {
+        request([&] { session_->select_animal(pig); });
+        showTemperatureGrid();
+    } else {
+        emptyChart();
+        syncPanel();
+    }
+}
+
+void TTempPig::plansChanged(const PlanChange& change, const PlanTable&, int) {
+    if (!volt_activate_ || !session_) return;
+    for (int& plan : rowPlan_) plan = change.fit_plan_after(plan);
+    const int plan = session_->plan();
+    takeTables(change.touches(plan) ? plan_change_sentence(change) : std::string(),
+               plan >= 1 ? change.plan_after(plan) : -1);
+}
+
+void TTempPig::feedsChanged(const FeedChange& change) {
+    if (!volt_activate_ || !session_) return;
+    const kv::nutrient::DietPanel& d = session_->panel;
+    const bool touched = change.kind != FeedChange::Kind::added && session_->plan() >= 1 &&
+                         (change.feed == d.Diet1 || change.feed == d.Diet2 || change.feed == d.Diet3);
+    takeTables(touched ? feed_change_sentence(change) : std::string(), session_->plan());
+}
+
+void TTempPig::fitsCleared(Species species, const QString& why) {
+    if (species != Species::pig || !volt_activate_) return;
+    pigs_ = std::make_unique<kv::stochastic::FittedPigs>();
+    records_.reset();
+    selectedRow_ = 0;
+    if (session_) session_->forget_animal();
+    listAnimals();
+    emptyChart();
+    cleared_ = why.toStdString();
+    changeNote_ = qs(kv::nutrient::cleared_fits_note("pigs", *cleared_));
+    syncPanel();
+    LabelFitPlan->setText(changeNote_);
 }
 
 void TTempPig::listAnimals() {
@@ -274,6 +364,8 @@ void TTempPig::listAnimals() {
         ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
         for (int c = 2; c <= 6; ++c) ID_Grid->setCells(c, r, parameterText(c - 1, p[c - 1], sep_));
     }
+    rowPlan_.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int r = 1; r <= n; ++r) rowPlan_[static_cast<std::size_t>(r)] = static_cast<int>(pigs_->ParT(r)[7]);
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);
     ID_Grid->setUpdatesEnabled(true);
@@ -301,11 +393,12 @@ void TTempPig::AnimalSelect() {
     const std::string id = ID_Grid->Cells(1, r).toStdString();
     readRecords(id);
     selectedRow_ = r;
+    changeNote_.clear();
     ID_Grid->setPaintedCell(1, r, kSkyBlue);
     if (ID_Grid->Cells(2, r).isEmpty()) return;
     const kv::stochastic::PigRow& p = pigs_->ParT(r);
     const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9]),
-                        static_cast<int>(p[7])};
+                        rowPlan_[static_cast<std::size_t>(r)]};
     param5SlideInit();
     for (int k = 1; k <= 5; ++k) {
         const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);
@@ -352,7 +445,8 @@ void TTempPig::ButtonReset5Click() {
 // ---------------------------------------------------------------- plan and options
 
 void TTempPig::ComboBoxFeedSequenceClick(int item) {
-    if (!volt_activate_ || inTrInit_ || item == 0) return;
+    if (!volt_activate_ || inTrInit_ || item == 0 || !session_) return;
+    changeNote_.clear();
     request([&] { session_->choose_plan(item, true); });
     // A pig clicked while no plan was chosen (the click was refused) is
     // simulated now, so the highlighted pig is the one on the chart.
@@ -376,7 +470,10 @@ void TTempPig::syncPanel() {
     const auto& p = session_->picked();
     const int position = p ? trackPosition(p->cur, p->L, p->U, nutrient::kCompositionWidth) : 0;
     PanelFeed->showState(session_->panel, p, position, session_->CheckBoxForcedReq);
-    LabelFitPlan->setText(qs(session_->fit_plan_note()));
+    const QString fitNote = qs(session_->fit_plan_note());
+    LabelFitPlan->setText(changeNote_.isEmpty() ? fitNote
+                          : fitNote.isEmpty()   ? changeNote_
+                                                : changeNote_ + " " + fitNote);
     const QSignalBlocker b1(PanelFeed->CheckBoxP), b2(PanelTemperature->CheckBoxTemp);
     PanelFeed->CheckBoxP->setChecked(session_->options.P);
     PanelTemperature->CheckBoxTemp->setChecked(session_->options.Temp);

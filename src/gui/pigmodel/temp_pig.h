@@ -16,6 +16,12 @@
 // point search runs in the window's thread with a modal progress dialog:
 // nothing else takes input meanwhile, Cancel stops it, and closing the
 // window cancels the search first.
+//
+// The editors and the estimation windows tell the window of their changes
+// at once: a feed table or plans written (FeedUser, PlanUser) are taken as
+// "Refresh" takes them, for what the user did not change, with the pig
+// simulated again; fits of the pigs cleared (FitUser) leave the list, the
+// chart and the save at once. A line under the plan says what happened.
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -31,6 +37,7 @@
 #include <vector>
 
 #include "app/store.h"
+#include "feeds/plan_users.h"
 #include "growthfit/engine/animal_records.h"
 #include "nutrient/diet_panel_widget.h"
 #include "nutrient/output_selector.h"
@@ -54,7 +61,7 @@ class FittedPigs;
 
 namespace kv::gui::pigmodel {
 
-class TTempPig : public ToolWindow {
+class TTempPig : public ToolWindow, public PlanUser, public FeedUser, public FitUser {
     Q_OBJECT
 public:
     // owner: the main window; store: its shared data (fitted pigs, data-set
@@ -108,6 +115,12 @@ public:
     int abra() const { return sel_.abra; }
     const kv::nutrient::PageSelection& pageSelection() const { return sel_; }
     void Savethesimulatedvalues1Click();
+    // The editors' and the estimation windows' changes.
+    void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
+    void feedsChanged(const FeedChange& change) override;
+    void fitsCleared(Species species, const QString& why) override;
+    // What the window says of the last change made elsewhere (empty for none).
+    const QString& changeNote() const { return changeNote_; }
     // The three views of the left panel.
     enum class View { Animals, Temperature, Feed };
     void showView(View v);
@@ -144,6 +157,14 @@ private:
     void afterRun();
     void showTemperatureGrid();
     void report(const kv::pigmodel::SessionMessage& m);
+    std::unique_ptr<kv::pigmodel::PigModelSession> newSession(kv::pigmodel::PigModelInputs in);
+    void fillPlanList(int plan);
+    // The chart emptied, with the lines under it that describe a run.
+    void emptyChart();
+    // The feed table and plans as written now, taken for what the user did
+    // not change (place_now: where the plan in use stands now, -1 by name);
+    // `lead` says what changed when it touched the plan in use.
+    void takeTables(const std::string& lead, int place_now);
     // Runs a session request with the failures it throws shown in a box;
     // the panel shows the session's state afterwards.
     template <class F>
@@ -157,6 +178,9 @@ private:
     std::unique_ptr<kv::stochastic::FittedPigs> pigs_;
     fitting::DataRows data_;
     std::optional<fitting::AnimalRecords> records_;
+    std::vector<int> rowPlan_;  // 1-based: the plan each listed pig was fitted under, as it stands now
+    QString changeNote_;
+    std::optional<std::string> cleared_;  // why the pigs' fits were cleared
     kv::pigmodel::ParameterLimits limits_;
     bool limitsWarned_ = false;
     std::unique_ptr<ui::ChartPageRenderer> pages_;

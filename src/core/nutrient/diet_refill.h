@@ -1,0 +1,47 @@
+#pragma once
+// The diets of a fitted-animal window when the feed table or the plans are
+// read anew (at "Refresh", or when an editor wrote them): every part of the
+// diet panel the user did not change since its plan filled it is filled
+// again from the tables as read now; what the user changed stays. Shared by
+// the pig and the broiler windows.
+//
+// How to call it:
+//   DietPanel before(species), after(species);
+//   before.fill(old_plan_row, old_feeds, P_dig, systems);   // what the user started from
+//   after.fill(new_plan_row, new_feeds, P_dig, systems);    // the same plan as read now
+//   DietRefill r = refill_unchanged(users_diets, before, after);
+//   panel = r.panel;  if (r.kept_any()) say(kept_diets_sentence(r));
+//
+// The parts compared are each diet column (its values and their full-
+// precision store), the switches (the diet boxes, their conditions, values
+// and units) and the kAA multiplier.
+#include <array>
+#include <string>
+
+#include "nutrient/diet_panel.h"
+
+namespace kv::nutrient {
+
+struct DietRefill {
+    DietPanel panel;                  // the diets to use now
+    std::array<bool, 4> kept_diet{};  // 1..3: the user's values of that diet stayed
+    bool kept_switches = false;       // the user's diet boxes and switches stayed
+    bool kept_multiplier = false;     // the user's kAA multiplier stayed
+    bool refilled = false;            // the plan's fill differs from the one the user started from
+    bool kept_any() const { return kept_diet[1] || kept_diet[2] || kept_diet[3] || kept_switches || kept_multiplier; }
+};
+
+// user: the diets as the user set them (before any forcing); before: the
+// fill of the user's plan from the tables the window had; after: the fill
+// of the plan from the tables as read now. A diet that the kept switches use
+// but the new fill leaves empty (the plan lost that phase) keeps the user's
+// values. The energy labels are not recomputed here.
+DietRefill refill_unchanged(const DietPanel& user, const DietPanel& before, const DietPanel& after);
+
+// "Diet 1 and the diet switches stay as you changed them; everything else
+// of the diets was filled again from the feed table and the plans as read
+// now." Empty when nothing was kept, or when the plan's fill is what it was
+// (the tables read now change nothing of the diets).
+std::string kept_diets_sentence(const DietRefill& r);
+
+}  // namespace kv::nutrient

@@ -1,0 +1,524 @@
+// The fitted pig and broiler model windows under changes made elsewhere: a
+// feed or a plan changed in the editors (taken at "Refresh" or at once when
+// the editor tells the window), the forcing box ticked while the animal, the
+// plan or the tables change, and fits cleared in the estimation windows.
+// Each test runs the same steps on both windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "app/resources.h"
+#include "broilermodel/chick_window.h"
+#include "core/broilermodel/session_fixture.h"
+#include "feeds/feed_editing.h"
+#include "feeds/feed_file.h"
+#include "feeds/plan_editing.h"
+#include "feeds/feed_sequence.h"
+#include "feeds/plan_file.h"
+#include "gui/pigmodel/pig_window_fixture.h"
+#include "ui/message_dlg.h"
+
+namespace kv::gui {
+namespace {
+
+using kv::nutrient::content_tag;
+using kv::nutrient::DietPanel;
+
+// A plan of the user's (plan 7) copied from a built-in one, so that the
+// plan editor may change it: the pig's from "Biphase (low CP) (pig)" (a
+// switch at 65 kg), the broiler's from "Broiler three-phase" (switches at 11
+// and 23 days).
+constexpr int kMine = 7;
+
+// What the tests do with either window.
+struct Model {
+    virtual ~Model() = default;
+    std::filesystem::path folder;
+    Store* store = nullptr;
+    int other_plan = 0;  // a second plan to choose
+    int other_animal = 5;
+
+    virtual QWidget* widget() = 0;
+    virtual const DietPanel& panel() = 0;
+    virtual nutrient::DietPanelWidget* panelWidget() = 0;
+    virtual void chooseAnimal(int row) = 0;
+    virtual std::string animal() = 0;  // the animal simulated
+    virtual void choosePlan(int plan) = 0;
+    virtual int plan() = 0;
+    virtual void moveParameter() = 0;
+    virtual void resetParameters() = 0;
+    virtual void refresh() = 0;
+    virtual int listed() = 0;
+    virtual int drawn() = 0;  // the chart page drawn; 0: none
+    virtual bool hasRun() = 0;
+    virtual void save() = 0;
+    virtual QLabel* note() = 0;
+    virtual Species species() = 0;
+
+    PlanUser* planUser() { return dynamic_cast<PlanUser*>(widget()); }
+    FeedUser* feedUser() { return dynamic_cast<FeedUser*>(widget()); }
+    FitUser* fitUser() { return dynamic_cast<FitUser*>(widget()); }
+    void tickForcing() {
+        ASSERT_FALSE(panelWidget()->CheckBoxForcedReq->isChecked());
+        panelWidget()->CheckBoxForcedReq->click();
+        ASSERT_TRUE(panelWidget()->CheckBoxForcedReq->isChecked());
+    }
+    // The lysine of diet 1 picked and moved with the slider.
+    QString moveDiet1Lysine() {
+        const int lys = content_tag(1, kv::nutrient::rLys);
+        QTest::mousePress(panelWidget()->edit(lys), Qt::RightButton);
+        panelWidget()->TrackBarSl->setPosition(panelWidget()->TrackBarSl->Position() + 40);
+        return panelWidget()->edit(lys)->text();
+    }
+};
+
+struct PigModel : Model {
+    pigfixture::Folder f;
+    std::unique_ptr<pigmodel::TTempPig> w;
+    explicit PigModel(bool open = true, QWidget* owner = nullptr) : f(1) {
+        folder = f.path();
+        store = &f.store;
+        other_plan = 4;  // "Single High CP (pig)"
+        addMyPlan(folder, 1, "Mine low CP");
+        if (open) openWindow(owner);
+    }
+    void openWindow(QWidget* owner) {
+        MessageDlgScript quiet;
+        w = std::make_unique<pigmodel::TTempPig>(owner, f.store, f.path(), OpenerSet{});
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->activateOnce();
+        choosePlan(kMine);
+    }
+    static void addMyPlan(const std::filesystem::path& folder, int from, const char* name) {
+        PlanTable plans;
+        int n = 0;
+        read_plans(resources::get("feedsequenceplans"), plans, n);
+        plans[kMine] = plans[from];
+        plans[kMine][1] = std::to_string(kMine);
+        plans[kMine][2] = name;
+        save_plans(folder / std::string(feedsequenceplans_csv_name), plans, kMine);
+    }
+    QWidget* widget() override { return w.get(); }
+    const DietPanel& panel() override { return w->session()->panel; }
+    nutrient::DietPanelWidget* panelWidget() override { return w->PanelFeed; }
+    void chooseAnimal(int row) override {
+        w->ID_Grid->setRow(row);
+        w->AnimalSelect();
+    }
+    std::string animal() override { return w->session()->result() ? w->session()->animal().id : std::string(); }
+    void choosePlan(int plan) override {
+        w->ComboBoxFeedSequence->setCurrentIndex(plan);
+        emit w->ComboBoxFeedSequence->activated(plan);
+    }
+    int plan() override { return w->session()->plan(); }
+    void moveParameter() override { w->TrackBar[2]->setPosition(w->TrackBar[2]->Position() + 30); }
+    void resetParameters() override { w->ButtonReset5->click(); }
+    void refresh() override { w->ButtonRefreshClick(); }
+    int listed() override { return w->ID_Grid->RowCount() - 1; }
+    int drawn() override { return w->renderer().drawn(); }
+    bool hasRun() override { return w->session() && w->session()->result(); }
+    void save() override { w->Savethesimulatedvalues1Click(); }
+    QLabel* note() override { return w->LabelFitPlan; }
+    Species species() override { return Species::pig; }
+};
+
+struct BroilerModel : Model {
+    kv::test::TempFolder dir;
+    Store s = kv::broiler::test::fitted_store();
+    QPointer<broilermodel::TChick> w;
+    explicit BroilerModel(bool open = true, QWidget* owner = nullptr) {
+        kv::broiler::test::write_program_files(dir.path());
+        folder = dir.path();
+        store = &s;
+        other_plan = 6;  // the built-in plan of the same diets
+        PigModel::addMyPlan(folder, 6, "Mine three-phase");
+        if (open) openWindow(owner);
+    }
+    ~BroilerModel() override { delete w.data(); }
+    void openWindow(QWidget* owner) {
+        MessageDlgScript quiet;
+        w = new broilermodel::TChick(owner, s, dir.path(), OpenerSet{});
+        w->activateOnce();
+        choosePlan(kMine);
+    }
+    QWidget* widget() override { return w.data(); }
+    const DietPanel& panel() override { return w->session().panel; }
+    nutrient::DietPanelWidget* panelWidget() override { return w->PanelFeed; }
+    void chooseAnimal(int row) override {
+        w->ID_Grid->setRow(row);
+        w->ID_GridMouseUp();
+    }
+    std::string animal() override { return w->session().run() ? w->session().simulated_id() : std::string(); }
+    void choosePlan(int plan) override {
+        w->ComboBoxFeedSequence->setCurrentIndex(plan);
+        emit w->ComboBoxFeedSequence->activated(plan);
+    }
+    int plan() override { return w->session().plan(); }
+    void moveParameter() override { w->TrackBar[2]->setPosition(w->TrackBar[2]->Position() + 30); }
+    void resetParameters() override { w->ButtonReset5->click(); }
+    void refresh() override { w->ButtonRefreshClick(); }
+    int listed() override { return w->ID_Grid->RowCount() - 1; }
+    int drawn() override { return w->renderer().drawn(); }
+    bool hasRun() override { return w->session().run() != nullptr; }
+    void save() override { w->Savethesimulatedvalues1Click(); }
+    QLabel* note() override { return w->LabelFitPlan; }
+    Species species() override { return Species::broiler; }
+};
+
+using MakeModel = std::function<std::unique_ptr<Model>(bool open)>;
+const MakeModel kPig = [](bool open) -> std::unique_ptr<Model> { return std::make_unique<PigModel>(open); };
+const MakeModel kBroiler = [](bool open) -> std::unique_ptr<Model> { return std::make_unique<BroilerModel>(open); };
+// The same, as tool windows of `owner` (the main window), which the editors tell.
+using MakeOwnedModel = std::function<std::unique_ptr<Model>(QWidget* owner)>;
+const MakeOwnedModel kOwnedPig = [](QWidget* o) -> std::unique_ptr<Model> { return std::make_unique<PigModel>(true, o); };
+const MakeOwnedModel kOwnedBroiler = [](QWidget* o) -> std::unique_ptr<Model> {
+    return std::make_unique<BroilerModel>(true, o);
+};
+
+// A second window of the same model on the same folder and store, opened
+// now, with `plan` and the animal of `row` chosen and the diets forced.
+template <class M>
+std::unique_ptr<Model> freshForced(Model& m, int plan, int row) {
+    auto fresh = std::make_unique<M>(false);
+    // The copy reads the original's folder and store.
+    if constexpr (std::is_same_v<M, PigModel>) {
+        MessageDlgScript quiet;
+        fresh->w = std::make_unique<pigmodel::TTempPig>(nullptr, *m.store, m.folder, OpenerSet{});
+        fresh->w->setAttribute(Qt::WA_DeleteOnClose, false);
+        fresh->w->activateOnce();
+    } else {
+        MessageDlgScript quiet;
+        fresh->w = new broilermodel::TChick(nullptr, *m.store, m.folder, OpenerSet{});
+        fresh->w->activateOnce();
+    }
+    fresh->choosePlan(plan);
+    fresh->chooseAnimal(row);
+    fresh->tickForcing();
+    return fresh;
+}
+std::unique_ptr<Model> freshForcedLike(Model& m, int plan, int row) {
+    return m.species() == Species::pig ? freshForced<PigModel>(m, plan, row) : freshForced<BroilerModel>(m, plan, row);
+}
+
+// The feed of diet `d` of plan `plan` in the folder, with its crude protein
+// raised by 25 g/kg in feed.csv (as the feed editor writes it). Returns
+// the change the editor tells.
+FeedChange raiseCrudeProtein(const Model& m, int d) {
+    const DietPanel& p = const_cast<Model&>(m).panel();
+    const int k = d == 1 ? p.Diet1 : d == 2 ? p.Diet2 : p.Diet3;
+    Store table;
+    load_feed_table_at_start(table, m.folder);
+    table.feedT[k].CPT += 25;
+    save_feed_table(m.folder / "feed.csv", table.feedT, table.feed_size);
+    return {FeedChange::Kind::changed, k, table.feedT[k].FoodNameT};
+}
+
+// The switch value of diet 2 of plan kMine moved by `by` in the plans file
+// (as the plan editor writes it). Returns the change the editor tells.
+PlanChange moveSwitch(const Model& m, int by, PlanTable& plans, int& size) {
+    read_plans_file(m.folder / std::string(feedsequenceplans_csv_name), plans, size);
+    plans[kMine][6] = std::to_string(std::stoi(plans[kMine][6]) + by);
+    save_plans(m.folder / std::string(feedsequenceplans_csv_name), plans, size);
+    return {PlanChange::Kind::changed, kMine, plans[kMine][2]};
+}
+
+// ---------------------------------------------------------------------------
+// A feed or a plan changed elsewhere while the user had moved a value of
+// diet 1: the window takes the change for every part of the diets the user
+// did not change, keeps the moved value, and says what it kept, at
+// "Refresh" (a box) or at once when the editor tells it (the line under the
+// plan). The diets not moved are those of a window opened after the change.
+TEST(FittedModelsFollowChanges, TheTablesReadAnewKeepOnlyWhatTheUserChanged) {
+    enum class Change { feed, plan };
+    enum class Taken { refresh, told };
+    struct Case {
+        const char* name;
+        MakeModel make;
+        Change change;
+        Taken taken;
+    };
+    const Case cases[] = {
+        {"pig, feed, Refresh", kPig, Change::feed, Taken::refresh},
+        {"pig, plan, Refresh", kPig, Change::plan, Taken::refresh},
+        {"pig, feed, told", kPig, Change::feed, Taken::told},
+        {"pig, plan, told", kPig, Change::plan, Taken::told},
+        {"broiler, feed, Refresh", kBroiler, Change::feed, Taken::refresh},
+        {"broiler, plan, Refresh", kBroiler, Change::plan, Taken::refresh},
+        {"broiler, feed, told", kBroiler, Change::feed, Taken::told},
+        {"broiler, plan, told", kBroiler, Change::plan, Taken::told},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = c.make(true);
+        ASSERT_EQ(m->plan(), kMine);
+        const std::string animal = m->animal();
+        const QString lysine = m->moveDiet1Lysine();
+        const kv::nutrient::DietColumn moved = m->panel().diet[1];
+        const std::string switch2 = m->panel().EditCond2;
+        const double cp2 = m->panel().diet[2].CP;
+        PlanTable plans;
+        int size = 0;
+        std::string what;
+        if (c.change == Change::feed) {
+            const FeedChange fc = raiseCrudeProtein(*m, 2);
+            what = feed_change_sentence(fc);
+            if (c.taken == Taken::told) m->feedUser()->feedsChanged(fc);
+        } else {
+            const PlanChange pc = moveSwitch(*m, 3, plans, size);
+            what = plan_change_sentence(pc);
+            if (c.taken == Taken::told) m->planUser()->plansChanged(pc, plans, size);
+        }
+        MessageDlgScript boxes;
+        if (c.taken == Taken::refresh) m->refresh();
+
+        const std::string kept =
+            "Diet 1 stays as you changed it; everything else of the diets was filled again from the feed table and "
+            "the plans as read now.";
+        if (c.taken == Taken::refresh) {
+            EXPECT_EQ(boxes.texts(), QStringList{QString::fromStdString(kept)});
+        } else {
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+            EXPECT_TRUE(m->note()->text().startsWith(QString::fromStdString(what + ". " + kept)))
+                << m->note()->text().toStdString();
+        }
+        EXPECT_EQ(m->plan(), kMine);
+        EXPECT_EQ(m->animal(), animal);
+        EXPECT_EQ(m->panelWidget()->edit(content_tag(1, kv::nutrient::rLys))->text(), lysine);
+        EXPECT_TRUE(m->panel().diet[1] == moved);
+        // Diets 2 and 3 and the switches are those of a window opened now.
+        auto fresh = c.make(false);
+        {
+            MessageDlgScript quiet;
+            if (m->species() == Species::pig) {
+                auto& p = static_cast<PigModel&>(*fresh);
+                p.w = std::make_unique<pigmodel::TTempPig>(nullptr, *m->store, m->folder, OpenerSet{});
+                p.w->setAttribute(Qt::WA_DeleteOnClose, false);
+                p.w->activateOnce();
+            } else {
+                auto& b = static_cast<BroilerModel&>(*fresh);
+                b.w = new broilermodel::TChick(nullptr, *m->store, m->folder, OpenerSet{});
+                b.w->activateOnce();
+            }
+            fresh->choosePlan(kMine);
+        }
+        EXPECT_TRUE(m->panel().diet[2] == fresh->panel().diet[2]);
+        EXPECT_TRUE(m->panel().diet[3] == fresh->panel().diet[3]);
+        EXPECT_EQ(m->panel().EditCond2, fresh->panel().EditCond2);
+        if (c.change == Change::plan) {
+            EXPECT_EQ(m->panel().EditCond2, std::to_string(std::stoi(switch2) + 3));
+        } else {
+            EXPECT_EQ(m->panel().diet[2].CP, cp2 + 25);
+        }
+        EXPECT_TRUE(m->hasRun());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// While the forcing box is ticked, the diets after each action are those a
+// window opened afresh forces for the same animal and plan: the forcing
+// starts from the diets as they stood before it, not from the diets forced
+// for the animal, plan or tables before.
+TEST(FittedModelsFollowChanges, TheForcedDietsAreThoseOfAFreshWindow) {
+    enum class Action { animal, plan, reset, refresh, feed };
+    struct Case {
+        const char* name;
+        MakeModel make;
+        Action action;
+    };
+    const Case cases[] = {
+        {"pig, animal", kPig, Action::animal},     {"pig, plan", kPig, Action::plan},
+        {"pig, Reset", kPig, Action::reset},       {"pig, Refresh", kPig, Action::refresh},
+        {"pig, feed", kPig, Action::feed},         {"broiler, animal", kBroiler, Action::animal},
+        {"broiler, plan", kBroiler, Action::plan}, {"broiler, Reset", kBroiler, Action::reset},
+        {"broiler, Refresh", kBroiler, Action::refresh}, {"broiler, feed", kBroiler, Action::feed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = c.make(true);
+        MessageDlgScript boxes;
+        m->chooseAnimal(1);
+        m->tickForcing();
+        int plan = kMine, row = 1;
+        switch (c.action) {
+            case Action::animal:
+                row = m->other_animal;
+                m->chooseAnimal(row);
+                break;
+            case Action::plan:
+                plan = m->other_plan;
+                m->choosePlan(plan);
+                break;
+            case Action::reset:
+                m->moveParameter();
+                m->resetParameters();
+                break;
+            case Action::refresh:
+                m->refresh();
+                break;
+            case Action::feed:
+                m->feedUser()->feedsChanged(raiseCrudeProtein(*m, 1));
+                break;
+        }
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+        ASSERT_TRUE(m->panelWidget()->CheckBoxForcedReq->isChecked());
+        ASSERT_EQ(m->plan(), plan);
+        const auto fresh = freshForcedLike(*m, plan, row);
+        EXPECT_EQ(m->animal(), fresh->animal());
+        for (int d = 1; d <= 3; ++d) {
+            SCOPED_TRACE("diet " + std::to_string(d));
+            EXPECT_EQ(m->panel().diet[d].CP, fresh->panel().diet[d].CP);
+            EXPECT_TRUE(m->panel().diet[d] == fresh->panel().diet[d]);
+        }
+        // What the panel shows is what the session holds.
+        EXPECT_EQ(m->panelWidget()->edit(content_tag(1, kv::nutrient::rCP))->text().trimmed().toStdString(),
+                  fresh->panel().diet[1].content[kv::nutrient::rCP].substr(
+                      fresh->panel().diet[1].content[kv::nutrient::rCP].find_first_not_of(' ')));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fits cleared in an estimation window (its plan changed, Clear, a new data
+// set) leave the window at once: no animal is listed, drawn or saved, and
+// the line under the plan says why. Fits of the other species leave it as
+// it was.
+TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
+    struct Case {
+        const char* name;
+        MakeModel make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"pig, plan change", kPig, "the estimation window took another plan"},
+        {"pig, Clear", kPig, "Clear in the estimation window"},
+        {"pig, new data set", kPig, "another data set was opened"},
+        {"broiler, plan change", kBroiler, "the estimation window took another plan"},
+        {"broiler, Clear", kBroiler, "Clear in the estimation window"},
+        {"broiler, new data set", kBroiler, "another data set was opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = c.make(true);
+        const int listed = m->listed();
+        ASSERT_GT(listed, 0);
+        ASSERT_GT(m->drawn(), 0);
+        const Species other = m->species() == Species::pig ? Species::broiler : Species::pig;
+        m->fitUser()->fitsCleared(other, "not these");
+        EXPECT_EQ(m->listed(), listed);
+        EXPECT_TRUE(m->hasRun());
+
+        // As the estimation window clears them: the store first, then the windows.
+        if (m->species() == Species::pig) {
+            m->store->ParT_size = 0;
+            m->store->estimation_NO = 0;
+        } else {
+            m->store->ParT_size_Broiler = 0;
+            m->store->estimation_NO_Broiler = 0;
+        }
+        m->fitUser()->fitsCleared(m->species(), c.why);
+        EXPECT_EQ(m->listed(), 0);
+        EXPECT_EQ(m->drawn(), 0);
+        EXPECT_FALSE(m->hasRun());
+        EXPECT_TRUE(m->note()->text().startsWith(QString("The fitted %1 were cleared (%2): no %3 is listed")
+                                                     .arg(m->species() == Species::pig ? "pigs" : "birds", c.why,
+                                                          m->species() == Species::pig ? "pig" : "bird")))
+            << m->note()->text().toStdString();
+        MessageDlgScript boxes;
+        m->save();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("There is nothing to be saved")) << boxes.texts()[0].toStdString();
+        // A click where the animals were selects nothing.
+        m->chooseAnimal(1);
+        EXPECT_FALSE(m->hasRun());
+        // "Refresh" says why it lists nothing while none is fitted.
+        MessageDlgScript refreshed;
+        m->refresh();
+        const std::string note =
+            kv::nutrient::cleared_fits_note(m->species() == Species::pig ? "pigs" : "birds", c.why);
+        EXPECT_EQ(refreshed.texts(), QStringList{QString::fromStdString(note)});
+        EXPECT_EQ(m->listed(), 0);
+        EXPECT_EQ(m->note()->text().toStdString(), note);
+    }
+}
+
+// The plan editor tells the windows of a plan deleted: the window on the
+// deleted plan takes the plan of the last fit and says so; the window on a
+// later plan keeps it at its new place, silently. Both simulate under it.
+TEST(FittedModelsFollowChanges, APlanDeletedInThePlanEditorReachesTheWindowAtOnce) {
+    struct Case {
+        const char* name;
+        MakeOwnedModel make;
+        bool in_use;  // the plan deleted is the window's; else the one before it
+        int fit_plan;
+        const char* plan_name;
+    };
+    const Case cases[] = {
+        {"pig, plan in use", kOwnedPig, true, 1, "Mine low CP"},
+        {"pig, plan before", kOwnedPig, false, 1, "Mine low CP"},
+        {"broiler, plan in use", kOwnedBroiler, true, 6, "Mine three-phase"},
+        {"broiler, plan before", kOwnedBroiler, false, 6, "Mine three-phase"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        auto m = c.make(&owner);
+        if (!c.in_use) {
+            // A plan of the user's before the window's: deleting it moves the window's plan up one place.
+            PlanTable plans;
+            int size = 0;
+            read_plans_file(m->folder / std::string(feedsequenceplans_csv_name), plans, size);
+            plans[size + 1] = plans[kMine];
+            plans[size + 1][1] = std::to_string(size + 1);
+            plans[kMine][2] = "Mine to delete";
+            save_plans(m->folder / std::string(feedsequenceplans_csv_name), plans, size + 1);
+            m->refresh();
+            m->choosePlan(kMine + 1);
+            ASSERT_EQ(m->plan(), kMine + 1);
+        }
+        auto* editor = new TFeedSequence(&owner, *m->store, m->folder);
+        editor->activateOnce();
+        editor->ListViewFSP->clearSelection();
+        editor->ListViewFSP->topLevelItem(kMine - 1)->setSelected(true);
+        {
+            MessageDlgScript yes;
+            editor->BitBtnCancelClick();
+        }
+        ASSERT_EQ(m->store->sequence_size, c.in_use ? kMine - 1 : kMine);
+        EXPECT_TRUE(m->hasRun());
+        if (c.in_use) {
+            EXPECT_EQ(m->plan(), c.fit_plan);
+            const QString fit_name = m->widget()->findChild<QComboBox*>("ComboBoxFeedSequence")
+                                         ->itemText(c.fit_plan);
+            EXPECT_TRUE(m->note()->text().startsWith(
+                QString("The feed sequence plan \"%1\" was deleted in the plan editor. The plan \"%1\" is no longer in "
+                        "the plans file: the window now simulates under \"%2\", the plan of the last fit.")
+                    .arg(c.plan_name, fit_name)))
+                << m->note()->text().toStdString();
+        } else {
+            EXPECT_EQ(m->plan(), kMine);
+            EXPECT_FALSE(m->note()->text().contains("plan editor")) << m->note()->text().toStdString();
+        }
+    }
+}
+
+// The pig window's line under the chart that names the first limiting
+// nutrient goes with the run it describes.
+TEST(FittedModelsFollowChanges, TheLimitLineGoesWithTheChart) {
+    PigModel m;
+    ASSERT_FALSE(m.w->LabelLimit->text().isEmpty());
+    ASSERT_FALSE(m.w->Output->LabelNSurplus->text().isEmpty());
+    m.w->fitsCleared(Species::pig, "Clear");
+    EXPECT_EQ(m.drawn(), 0);
+    EXPECT_TRUE(m.w->LabelLimit->text().isEmpty());
+    EXPECT_TRUE(m.w->Output->LabelNSurplus->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace kv::gui
