@@ -17,6 +17,8 @@
 
 #include "growthfit/fitting_window.h"
 
+#include "growthfit/engine/parameter_bounds.h"
+
 namespace kv::gui::growthfit {
 
 namespace {
@@ -54,9 +56,13 @@ QWidget* FittingWindow::buildLimitPanel() {
         g->addWidget(t, 0, k);
     }
     for (int i = 0; i < 3; ++i) g->addWidget(new QLabel(rows[i], box), i + 1, 0);
-    const ui::KeyFilter filter = ui::numberKeyFilter(QChar(sep_), sp_.maxDecimals, sp_.allowMinus);
     for (int k = 1; k <= 5; ++k) {
         const auto K = static_cast<std::size_t>(k);
+        // Only the window's separator, and no value beyond what the parameter
+        // can take; a value not above 0 is refused when the edit is left.
+        const double most = fitting::parameter_bound(sp_.species, k).most;
+        const ui::KeyFilter filter = ui::numberKeyFilter(QChar(sep_), sp_.maxDecimals, false, most);
+        const QString takes = ui::positiveTakes(most, sp_.maxDecimals, QChar(sep_));
         EditI[K] = numberEdit(QString("EditI") + kParamNames[k], box);
         EditL[K] = numberEdit(QString("EditL") + kParamNames[k], box);
         EditU[K] = numberEdit(QString("EditU") + kParamNames[k], box);
@@ -64,7 +70,7 @@ QWidget* FittingWindow::buildLimitPanel() {
         g->addWidget(EditL[K], 2, k);
         g->addWidget(EditU[K], 3, k);
         for (auto [e, kind] : {std::pair{EditI[K], 'I'}, std::pair{EditL[K], 'L'}, std::pair{EditU[K], 'U'}}) {
-            e->setKeyFilter(filter, ui::numberTakes(sp_.maxDecimals, sp_.allowMinus));
+            e->setKeyFilter(filter, takes);
             connect(e, &ui::FilteredEdit::exited, this, [this, k, kind = kind] { limitExit(k, kind); });
         }
     }
@@ -79,7 +85,6 @@ QWidget* FittingWindow::buildSliderPanel() {
 
     auto* sliders = new QGridLayout;
     sliders->setVerticalSpacing(2);
-    const ui::KeyFilter filter = ui::numberKeyFilter(QChar(sep_), sp_.maxDecimals, sp_.allowMinus);
     for (int k = 1; k <= 5; ++k) {
         const auto K = static_cast<std::size_t>(k);
         auto* label = new QLabel(sp_.sliderLabels[K - 1], panel);
@@ -88,7 +93,6 @@ QWidget* FittingWindow::buildSliderPanel() {
         TrackBar[K]->setObjectName(QString("TrackBar") + kParamNames[k]);
         TrackBar[K]->setMinimumWidth(200);
         EditTr[K] = numberEdit(QString("EditTr") + kParamNames[k], panel);
-        EditTr[K]->setKeyFilter(filter);
         EditTr[K]->setReadOnly(true);  // display only
         EditTr[K]->setFocusPolicy(Qt::NoFocus);
         EditTr[K]->setMaximumWidth(90);
