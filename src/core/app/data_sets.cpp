@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 
 #include "app/errors.h"
 #include "app/number_parse.h"
@@ -118,6 +119,10 @@ std::string data_line_notice(std::string_view source, std::size_t line, std::str
     std::string out(source);
     if (!out.empty()) out += ' ';
     return out + "line " + std::to_string(line) + ": " + std::string(reason);
+}
+
+std::string notice_file_name(std::string_view data_set) {
+    return std::filesystem::path(std::string(data_set)).filename().string();
 }
 
 std::string more_diagnostics_line(std::string_view source, std::size_t more) {
@@ -495,7 +500,7 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
     } catch (const FileError& e) {
         throw DataFileRefused(e.what(), {});
     }
-    AnimalScan scan = scan_animal_data(text, name);
+    AnimalScan scan = scan_animal_data(text, notice_file_name(name));
     if (scan.lines.empty()) {
         const std::string expected = std::string(data_row_format);
         std::string why;

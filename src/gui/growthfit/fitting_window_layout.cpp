@@ -13,7 +13,10 @@
 #include <QMenuBar>
 #include <QScatterSeries>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "growthfit/fitting_window.h"
 
@@ -95,7 +98,19 @@ QWidget* FittingWindow::buildSliderPanel() {
         EditTr[K] = numberEdit(QString("EditTr") + kParamNames[k], panel);
         EditTr[K]->setReadOnly(true);  // display only
         EditTr[K]->setFocusPolicy(Qt::NoFocus);
-        EditTr[K]->setMaximumWidth(90);
+        // Wide enough for the longest value the parameter can take in its
+        // format ("5000.0000" g), so that no value is cut at the left.
+        const double most = fitting::parameter_bound(sp_.species, k).most;
+        const QString widest = QString::number(most, 'f', k == 1 ? 6 : 4);
+        QStyleOptionFrame frame;
+        frame.initFrom(EditTr[K]);
+        const int width =
+            EditTr[K]->style()
+                ->sizeFromContents(QStyle::CT_LineEdit, &frame,
+                                   QSize(EditTr[K]->fontMetrics().horizontalAdvance(widest + "0") + 8, 0), EditTr[K])
+                .width();
+        EditTr[K]->setMinimumWidth(width);
+        EditTr[K]->setMaximumWidth(std::max(width, 90));
         sliders->addWidget(label, k - 1, 0);
         sliders->addWidget(TrackBar[K], k - 1, 1);
         sliders->addWidget(EditTr[K], k - 1, 2);
@@ -265,6 +280,11 @@ void FittingWindow::buildControls() {
     LabelEstimAll = new QLabel(body);
     LabelEstimAll->setObjectName("LabelEstimAll");
     LabelEstimAll->setWordWrap(true);  // a long note of left-out animals wraps instead of widening the window
+    // Three lines whatever it says (the whole text is its tooltip), so that
+    // the chart, the sliders and the buttons above do not move as the status
+    // line grows or shrinks.
+    LabelEstimAll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelEstimAll->setFixedHeight(3 * LabelEstimAll->fontMetrics().lineSpacing() + 2);
     ButtonCancelEstimAll = button("Cancel", "Stop estimating all the animals", body);
     connect(ButtonCancelEstimAll, &QPushButton::clicked, this, [this] { CancelEstimAllClick(); });
     prog->addWidget(LabelEstimAll, 2);
@@ -272,13 +292,13 @@ void FittingWindow::buildControls() {
     prog->addWidget(ButtonCancelEstimAll);
     main->addLayout(prog);
     // The status line keeps its room while hidden, so that the window does
-    // not jump when it first appears.
-    for (QWidget* w : std::initializer_list<QWidget*>{ProgressEstimAll, LabelEstimAll, ButtonCancelEstimAll}) {
-        QSizePolicy p = w->sizePolicy();
-        p.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(p);
+    // not jump when it first appears; it has the whole width while no
+    // "Estimate all" runs, and shares it with the progress bar while one does.
+    QSizePolicy keep = LabelEstimAll->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    LabelEstimAll->setSizePolicy(keep);
+    for (QWidget* w : std::initializer_list<QWidget*>{ProgressEstimAll, LabelEstimAll, ButtonCancelEstimAll})
         w->setVisible(false);
-    }
 
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);

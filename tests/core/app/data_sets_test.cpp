@@ -283,7 +283,8 @@ TEST(UserDataFile, SuccessCommitsNameListAndFlags) {
     store.estimation_NO_Broiler = 1;
     store.BroilerSex = 1;
     const auto diag = open_user_data_file(store, Species::broiler, path);
-    EXPECT_EQ(diag, Lines{path.string() + " line 63: the feed intake 'NA' is not a number"});
+    // The notice names the file as the user knows it, without its folders.
+    EXPECT_EQ(diag, Lines{"pens.csv line 63: the feed intake 'NA' is not a number"});
     EXPECT_EQ(store.Broiler_fname, path.string());
     EXPECT_EQ(store.Broiler_ID_List.lines(), (Lines{"P1;1;31;0", "P2;1;30;0"}));
     EXPECT_EQ(store.estimation_NO_Broiler, 0);

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <fstream>
 #include <functional>
@@ -285,6 +287,48 @@ TEST(FittingWindow, ALongIdentifierIsShownWhole) {
     EXPECT_LE(w->ID_Grid->cellRect(6, 1).right(), w->ID_Grid->viewport()->width());
 }
 
+// The controls stay where they are whatever the status line says (empty,
+// one line, many), and each slider value box shows the longest value its
+// parameter can take whole, in both windows.
+TEST(FittingWindow, ButtonsStayPutAndSliderValuesShowWhole) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_2");
+    kv::choose_builtin_data_set(f.store, "BroilerMale");
+    for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
+        std::unique_ptr<FittingWindow> w;
+        if (species == kv::Species::pig)
+            w = open<TParamEst>(f);
+        else
+            w = open<TParamEstBroiler>(f);
+        w->resize(1000, 640);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        const auto where = [&] {
+            QApplication::processEvents();
+            return std::vector<QPoint>{w->ButtonEstimAll->mapTo(w.get(), QPoint()),
+                                       w->ButtonReset->mapTo(w.get(), QPoint()),
+                                       w->TrackBar[1]->mapTo(w.get(), QPoint())};
+        };
+        const std::vector<QPoint> first = where();
+        for (const QString& text : {QString(), QString("12 of 12 animals fitted in 1.5 s"),
+                                    QString("119 animals in the data file, 4 left out: ").repeated(12)}) {
+            w->LabelEstimAll->setText(text);
+            w->LabelEstimAll->setVisible(!text.isEmpty());
+            EXPECT_EQ(where(), first) << text.size();
+        }
+        for (int k = 1; k <= 5; ++k) {
+            const double most = kv::fitting::parameter_bound(species, k).most;
+            const QString widest = QString::number(most, 'f', k == 1 ? 6 : 4);
+            ui::FilteredEdit* e = w->EditTr[static_cast<std::size_t>(k)];
+            e->setText(widest);
+            QStyleOptionFrame opt;
+            opt.initFrom(e);
+            const QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+            EXPECT_GE(room.width(), e->fontMetrics().horizontalAdvance(widest)) << k << " " << widest.toStdString();
+        }
+    }
+}
+
 TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
     fitfixture::Folder f;
     kv::choose_builtin_data_set(f.store, "sample_data_set_2");
@@ -438,7 +482,7 @@ TEST(FittingWindow, AnimalsWithoutAReadableWeightAreToldInTheStatusLineAndTheNot
     EXPECT_EQ(w->LabelEstimAll->text(), "2 animals in the data file, 1 without a readable body weight (fitted on feed "
                                         "intake alone): unweighed (no row has a body weight in WEIGHT or WEIGHT_NA)");
     EXPECT_TRUE(w->LabelEstimAll->isVisibleTo(w.get()));
-    EXPECT_EQ(notices, std::vector<std::string>{file.string() + ": animal unweighed has no readable body weight and "
+    EXPECT_EQ(notices, std::vector<std::string>{file.filename().string() + ": animal unweighed has no readable body weight and "
                                                 "is fitted on its feed intake alone: no row has a body weight in "
                                                 "WEIGHT or WEIGHT_NA"});
 }
