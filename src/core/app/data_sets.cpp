@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 
 #include "app/errors.h"
 #include "app/number_parse.h"
@@ -152,6 +153,10 @@ std::string data_line_notice(std::string_view source, std::size_t line, std::str
     std::string out(source);
     if (!out.empty()) out += ' ';
     return out + "line " + std::to_string(line) + ": " + std::string(reason);
+}
+
+std::string notice_file_name(std::string_view data_set) {
+    return std::filesystem::path(std::string(data_set)).filename().string();
 }
 
 std::string more_diagnostics_line(std::string_view source, std::size_t more) {
@@ -650,7 +655,7 @@ DataFileText read_data_file_text(const std::filesystem::path& path) {
     if (utf16) check(decoded.text, false);
     DataFileText out;
     out.text = std::move(decoded.text);
-    if (const std::string notice = mixed_encoding_notice(decoded, path.string()); !notice.empty())
+    if (const std::string notice = mixed_encoding_notice(decoded, notice_file_name(path.string())); !notice.empty())
         out.notices.push_back(notice);
     TextLines lines(out.text);
     std::string_view header;
@@ -743,7 +748,8 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
         throw DataFileRefused(e.what(), {});
     }
     const std::string& text = file.text;
-    AnimalScan scan = scan_animal_data(text, name);
+    const std::string source = notice_file_name(name);  // notices name the file, not its folders
+    AnimalScan scan = scan_animal_data(text, source);
     if (scan.lines.empty()) {
         const std::string expected = std::string(data_row_format);
         std::string why;
@@ -762,7 +768,7 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
         // The row notices would only repeat the reason on every line: one
         // notice says it for the file.
         throw DataFileRefused("No animal could be read from " + name + ": " + why + ".\r\n\r\n" + expected,
-                              {name + ": no animal could be read: " + why});
+                              {source + ": no animal could be read: " + why});
     }
     store.separator_dot = locale_decimal_separator_is_dot();
     if (species == Species::pig) {
@@ -778,7 +784,7 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
     // The species check first, as it concerns every fit of the file; then
     // what the reader said about the text, then the rows.
     std::vector<std::string> notices;
-    if (std::string scale = species_scale_notice(scan, species, name); !scale.empty()) notices.push_back(std::move(scale));
+    if (std::string scale = species_scale_notice(scan, species, source); !scale.empty()) notices.push_back(std::move(scale));
     for (std::string& n : file.notices) notices.push_back(std::move(n));
     if (notices.empty()) return std::move(scan.diagnostics);
     for (std::string& n : scan.diagnostics) notices.push_back(std::move(n));

@@ -43,6 +43,10 @@ bool is_builtin_data_set(std::string_view name);
 std::string bad_age_reason(std::string_view age_field);        // "the age '12.5' is not a whole number of days"
 std::string bad_intake_reason(std::string_view intake_field);  // "the feed intake 'NA' is not a number"
 std::string data_line_notice(std::string_view source, std::size_t line, std::string_view reason);
+// How a notice names a data set: a user's file by its name alone, as the
+// user knows it ("pigs.csv", not the folders above it), a built-in set by
+// its name.
+std::string notice_file_name(std::string_view data_set);
 
 // The body weight of a data row. WEIGHT (the fifth field) holds it on the
 // days the animal was weighed; where WEIGHT is empty, WEIGHT_NA (the fourth

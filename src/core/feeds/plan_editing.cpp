@@ -1,5 +1,6 @@
 #include "feeds/plan_editing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -207,6 +208,32 @@ std::string plan_change_sentence(const PlanChange& change) {
                        : change.kind == PlanChange::Kind::changed ? "changed"
                                                                   : "added";
     return "The feed sequence plan \"" + change.name + "\" was " + what + " in the plan editor";
+}
+
+FitsUnderPlan fits_under_plan(const Store& store, int k) {
+    const auto count = [k](const ParTable& par, const IdTable& ids, int size) {
+        int n = 0;
+        for (int l = 1; l <= std::min(size, max_animal_no); ++l)
+            if (!ids[l].empty() && par[l][7] == k) ++n;
+        return n;
+    };
+    return {count(store.ParT, store.ParIDT, store.ParT_size),
+            count(store.ParT_Broiler, store.ParIDT_Broiler, store.ParT_size_Broiler)};
+}
+
+std::string plan_delete_question(const Store& store, const PlanTable& plans, int k) {
+    const FitsUnderPlan fits = fits_under_plan(store, k);
+    std::string q = "Delete the feed sequence plan \"" + plans[k][2] + "\"? ";
+    const auto animals = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string who;
+    if (fits.pigs > 0) who = animals(fits.pigs, "pig", "pigs");
+    if (fits.broilers > 0) who += (who.empty() ? "" : " and ") + animals(fits.broilers, "broiler", "broilers");
+    if (who.empty()) return q + "No animal was fitted under it.";
+    const bool one = fits.pigs + fits.broilers == 1;
+    return q + who + (one ? " was" : " were") + " fitted under it: " + (one ? "its fit stands" : "their fits stand") +
+           " under no plan once it is deleted.";
 }
 
 void follow_plan_change(Store& store, const PlanChange& change) {

@@ -31,7 +31,6 @@ inline constexpr int builtin_plan_count = 6;
 inline constexpr std::string_view plan_exists_message = "Feed sequence plan already exists.";
 inline constexpr std::string_view plan_read_only_message =
     "The feed sequence plans in the range of #1 - #6 are read only.";
-inline constexpr std::string_view plan_delete_question = "Delete the selected feed sequence plan?";
 inline constexpr std::string_view plan_limit_message = "The number of feed sequence plans is limited to 1000.";
 inline constexpr std::string_view no_plan_caption = " There is no available feed sequence plan";
 
@@ -96,6 +95,21 @@ PlanEdit AddnewFeedSequenceToList(PlanTable& plans, int& sequence_size, const Pl
 // unless it is a built-in plan.
 PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selectedSeq, const PlanForm& form,
                                   const Store& store);
+
+// The fitted animals of the store (rows with an identifier, pigs and
+// broilers) whose fit was made under plan k (column 7 of ParT and
+// ParT_Broiler).
+struct FitsUnderPlan {
+    int pigs = 0;
+    int broilers = 0;
+};
+FitsUnderPlan fits_under_plan(const Store& store, int k);
+
+// What "Delete plan" asks before it deletes plan k, naming the plan and how
+// many fits were made under it: 'Delete the feed sequence plan "Late"? 12
+// pigs were fitted under it: their fits stand under no plan once it is
+// deleted.', or '... No animal was fitted under it.'.
+std::string plan_delete_question(const Store& store, const PlanTable& plans, int k);
 
 // Removes plan k: later plans move up one place, with all their fields,
 // and take the numbers 1..sequence_size - 1 in order.

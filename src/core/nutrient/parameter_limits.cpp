@@ -1,10 +1,9 @@
 #include "nutrient/parameter_limits.h"
 
-#include <cmath>
-
 #include "app/errors.h"
 #include "app/number_parse.h"
-#include "app/track_position.h"
+#include "growthfit/engine/estimation_grid.h"
+#include "growthfit/engine/parameter_bounds.h"
 
 namespace kv::nutrient {
 
@@ -30,12 +29,23 @@ ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::
         double& U = lim.U[i];
         L = read('L', k, texts.lower[k], defaults.lower[k]);
         U = read('U', k, texts.upper[k], defaults.upper[k]);
-        const bool finite = std::isfinite(U - L) && std::isfinite(trackValue(0, L, U)) &&
-                            std::isfinite(trackValue(track_width, L, U));
-        if (!finite) {
-            const char* why = "the slider between the limits overflows";
-            L = refuse('L', k, texts.lower[k], defaults.lower[k], why);
-            U = refuse('U', k, texts.upper[k], defaults.upper[k], why);
+        // A limit outside what the parameter can take (a meanPD of 1e29 g/d,
+        // a BW_init of 0) takes its default with its partner, so that the
+        // two stay in order.
+        const bool within = fitting::within_bounds(species, k, L) && fitting::within_bounds(species, k, U);
+        if (!within) {
+            const std::string why = "outside what " + std::string(fitting::parameter_name(species, k)) +
+                                    " can take, " + fitting::bounds_text(species, k);
+            const std::size_t named = lim.refused.size();
+            const auto was_named = [&](char kind) {
+                const std::string key = fitting::parameter_key(kind, k, species);
+                for (std::size_t j = 0; j < named; ++j)
+                    if (lim.refused[j] == key) return true;
+                return false;
+            };
+            // A limit that took its default as no number is named once.
+            L = was_named('L') ? L : refuse('L', k, texts.lower[k], defaults.lower[k], why.c_str());
+            U = was_named('U') ? U : refuse('U', k, texts.upper[k], defaults.upper[k], why.c_str());
         }
     }
     if (!lim.warning.empty())

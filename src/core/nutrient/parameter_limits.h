@@ -7,10 +7,10 @@
 //   if (!lim.warning.empty()) show(lim.warning);
 //
 // A limit that is no number takes its key's default. So do both limits of a
-// parameter whose slider arithmetic would not be finite (a span U - L that
-// overflows, a slider end that is not a number): a slider over them would
-// hand the model infinity or NaN. Each key that took its default is named,
-// with its text, in one warning.
+// parameter when either lies outside what the parameter can take
+// (fitting::parameter_bound: above 0 and at most a ceiling), so that no
+// slider hands the model a value no animal can have, infinity or NaN. Each
+// key that took its default is named, with its text, in one warning.
 #include <array>
 #include <string>
 #include <vector>

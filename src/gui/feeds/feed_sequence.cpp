@@ -541,7 +541,7 @@ void TFeedSequence::BitBtnCancelClick() {
         return;
     }
     if (planChangeWaits()) return;
-    if (MyMessageDlg(qs(plan_delete_question), mtWarning, {mbYes, mbNo}, {QStringLiteral("Yes"), QStringLiteral("No")},
+    if (MyMessageDlg(qs(plan_delete_question(store_, *PlanT, selectedSeq)), mtWarning, {mbYes, mbNo}, {QStringLiteral("Yes"), QStringLiteral("No")},
                      QString(), this) != mrYes)
         return;
     auto next = std::make_unique<PlanTable>(*PlanT);

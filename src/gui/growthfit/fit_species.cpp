@@ -11,7 +11,6 @@ const FitSpecies& pigFitSpecies() {
         1.0,
         "kg",
         5,
-        false,
         QSize(946, 644),
     };
     return s;
@@ -26,7 +25,6 @@ const FitSpecies& broilerFitSpecies() {
         1000.0,
         "g",
         6,
-        true,
         QSize(946, 646),
     };
     return s;

@@ -1,6 +1,6 @@
 #pragma once
 // What differs between the pig and the broiler fitting window: captions,
-// labels, units, the edit key filter and the store fields. Everything else
+// labels, units, the decimals of the edits and the store fields. Everything else
 // is one window implementation (FittingWindow), so the two never drift apart.
 #include <QSize>
 #include <QString>
@@ -18,7 +18,6 @@ struct FitSpecies {
     double plotScale;                       // kg -> chart unit (1 or 1000)
     QString massUnit;                       // "kg" / "g" on the chart axes
     int maxDecimals;                        // digits allowed after the separator
-    bool allowMinus;                        // "-" passes the key filter
     QSize clientSize;                       // designed client area
 };
 

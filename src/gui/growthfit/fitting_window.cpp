@@ -13,6 +13,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "growthfit/engine/fit_session.h"
+#include "growthfit/engine/parameter_bounds.h"
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
@@ -147,8 +148,10 @@ void FittingWindow::FormActivate() {
     showListingNotes();
     Chart1->clearAll();
     Chart1->hideAll();
-    safely([&] { eng_->LoadFromIni(); });
+    std::string outOfBounds;
+    safely([&] { outOfBounds = eng_->LoadFromIni(); });
     pullEdits();
+    if (!outOfBounds.empty()) report(qs(outOfBounds), "Limits corrected");
     enableForm(false);
     abra_ = 7;
     {
@@ -496,8 +499,26 @@ void FittingWindow::limitExit(int k, char kind) {
     if (inEditInit_ || running_ || !firstActivationDone()) return;
     if (!limitTextsRead(k, kind)) return;
     safely([&] {
+        const fitting::ParameterTexts before = eng_->edits;
         pushEdits();
         const std::string note = eng_->check_limits(k, kind);
+        // What the order of the limits leaves must be a value the parameter
+        // can take (a lower limit of 0 is none): else the edits of the
+        // parameter go back to what they held, and the window says why.
+        std::string refusal;
+        for (auto [which, text] : {std::pair{'I', eng_->edits.initial[k]}, std::pair{'L', eng_->edits.lower[k]},
+                                   std::pair{'U', eng_->edits.upper[k]}})
+            if (refusal.empty()) refusal = fitting::bound_refusal(sp_.species, k, which, text);
+        if (!refusal.empty()) {
+            eng_->edits = before;
+            pullEdits();
+            report(qs(refusal) + QString("\r\n\r\nThe lower limit, initial value and upper limit of %1 stay at %2, "
+                                         "%3 and %4.")
+                                     .arg(sp_.panelTitles[K(k - 1)], EditL[K(k)]->text(), EditI[K(k)]->text(),
+                                          EditU[K(k)]->text()),
+                   "Limit refused");
+            return;
+        }
         pullEdits();
         eng_->ButtonResetClick();
         pullSliders();

@@ -13,9 +13,14 @@
 #include <QMenuBar>
 #include <QScatterSeries>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "growthfit/fitting_window.h"
+
+#include "growthfit/engine/parameter_bounds.h"
 
 namespace kv::gui::growthfit {
 
@@ -54,9 +59,13 @@ QWidget* FittingWindow::buildLimitPanel() {
         g->addWidget(t, 0, k);
     }
     for (int i = 0; i < 3; ++i) g->addWidget(new QLabel(rows[i], box), i + 1, 0);
-    const ui::KeyFilter filter = ui::numberKeyFilter(QChar(sep_), sp_.maxDecimals, sp_.allowMinus);
     for (int k = 1; k <= 5; ++k) {
         const auto K = static_cast<std::size_t>(k);
+        // Only the window's separator, and no value beyond what the parameter
+        // can take; a value not above 0 is refused when the edit is left.
+        const double most = fitting::parameter_bound(sp_.species, k).most;
+        const ui::KeyFilter filter = ui::numberKeyFilter(QChar(sep_), sp_.maxDecimals, false, most);
+        const QString takes = ui::positiveTakes(most, sp_.maxDecimals, QChar(sep_));
         EditI[K] = numberEdit(QString("EditI") + kParamNames[k], box);
         EditL[K] = numberEdit(QString("EditL") + kParamNames[k], box);
         EditU[K] = numberEdit(QString("EditU") + kParamNames[k], box);
@@ -64,7 +73,7 @@ QWidget* FittingWindow::buildLimitPanel() {
         g->addWidget(EditL[K], 2, k);
         g->addWidget(EditU[K], 3, k);
         for (auto [e, kind] : {std::pair{EditI[K], 'I'}, std::pair{EditL[K], 'L'}, std::pair{EditU[K], 'U'}}) {
-            e->setKeyFilter(filter, ui::numberTakes(sp_.maxDecimals, sp_.allowMinus));
+            e->setKeyFilter(filter, takes);
             connect(e, &ui::FilteredEdit::exited, this, [this, k, kind = kind] { limitExit(k, kind); });
         }
     }
@@ -79,7 +88,6 @@ QWidget* FittingWindow::buildSliderPanel() {
 
     auto* sliders = new QGridLayout;
     sliders->setVerticalSpacing(2);
-    const ui::KeyFilter filter = ui::numberKeyFilter(QChar(sep_), sp_.maxDecimals, sp_.allowMinus);
     for (int k = 1; k <= 5; ++k) {
         const auto K = static_cast<std::size_t>(k);
         auto* label = new QLabel(sp_.sliderLabels[K - 1], panel);
@@ -88,10 +96,21 @@ QWidget* FittingWindow::buildSliderPanel() {
         TrackBar[K]->setObjectName(QString("TrackBar") + kParamNames[k]);
         TrackBar[K]->setMinimumWidth(200);
         EditTr[K] = numberEdit(QString("EditTr") + kParamNames[k], panel);
-        EditTr[K]->setKeyFilter(filter);
         EditTr[K]->setReadOnly(true);  // display only
         EditTr[K]->setFocusPolicy(Qt::NoFocus);
-        EditTr[K]->setMaximumWidth(90);
+        // Wide enough for the longest value the parameter can take in its
+        // format ("5000.0000" g), so that no value is cut at the left.
+        const double most = fitting::parameter_bound(sp_.species, k).most;
+        const QString widest = QString::number(most, 'f', k == 1 ? 6 : 4);
+        QStyleOptionFrame frame;
+        frame.initFrom(EditTr[K]);
+        const int width =
+            EditTr[K]->style()
+                ->sizeFromContents(QStyle::CT_LineEdit, &frame,
+                                   QSize(EditTr[K]->fontMetrics().horizontalAdvance(widest + "0") + 8, 0), EditTr[K])
+                .width();
+        EditTr[K]->setMinimumWidth(width);
+        EditTr[K]->setMaximumWidth(std::max(width, 90));
         sliders->addWidget(label, k - 1, 0);
         sliders->addWidget(TrackBar[K], k - 1, 1);
         sliders->addWidget(EditTr[K], k - 1, 2);
@@ -261,6 +280,11 @@ void FittingWindow::buildControls() {
     LabelEstimAll = new QLabel(body);
     LabelEstimAll->setObjectName("LabelEstimAll");
     LabelEstimAll->setWordWrap(true);  // a long note of left-out animals wraps instead of widening the window
+    // Three lines whatever it says (the whole text is its tooltip), so that
+    // the chart, the sliders and the buttons above do not move as the status
+    // line grows or shrinks.
+    LabelEstimAll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelEstimAll->setFixedHeight(3 * LabelEstimAll->fontMetrics().lineSpacing() + 2);
     ButtonCancelEstimAll = button("Cancel", "Stop estimating all the animals", body);
     connect(ButtonCancelEstimAll, &QPushButton::clicked, this, [this] { CancelEstimAllClick(); });
     prog->addWidget(LabelEstimAll, 2);
@@ -268,13 +292,13 @@ void FittingWindow::buildControls() {
     prog->addWidget(ButtonCancelEstimAll);
     main->addLayout(prog);
     // The status line keeps its room while hidden, so that the window does
-    // not jump when it first appears.
-    for (QWidget* w : std::initializer_list<QWidget*>{ProgressEstimAll, LabelEstimAll, ButtonCancelEstimAll}) {
-        QSizePolicy p = w->sizePolicy();
-        p.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(p);
+    // not jump when it first appears; it has the whole width while no
+    // "Estimate all" runs, and shares it with the progress bar while one does.
+    QSizePolicy keep = LabelEstimAll->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    LabelEstimAll->setSizePolicy(keep);
+    for (QWidget* w : std::initializer_list<QWidget*>{ProgressEstimAll, LabelEstimAll, ButtonCancelEstimAll})
         w->setVisible(false);
-    }
 
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);

@@ -33,6 +33,15 @@ double tickStep(double span, int maxIntervals, double minStep) {
     return std::max(tickStepOf(span, maxIntervals), minStep);
 }
 
+int tickDecimals(double step) {
+    if (!(step > 0) || !std::isfinite(step)) return 0;
+    for (int d = 0; d < 15; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::abs(scaled - std::round(scaled)) <= 1e-6 * scaled) return d;
+    }
+    return 15;
+}
+
 AxisScale fitAxisScale(double lo, double hi, int maxIntervals, double minStep) {
     maxIntervals = std::max(maxIntervals, 1);
     if (!std::isfinite(lo) || !std::isfinite(hi)) return {};

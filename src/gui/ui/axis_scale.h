@@ -16,6 +16,10 @@ struct AxisScale {
 // ticks on whole numbers, as counts want).
 double tickStep(double span, int maxIntervals = 8, double minStep = 0);
 
+// The decimals that write every multiple of `step` in full, with no exponent
+// (a step of 5e-06 gives 6: "0.000025"; a step from 1 up gives 0).
+int tickDecimals(double step);
+
 // The range of an axis over data from lo to hi: both ends on ticks, each at
 // most one step beyond the data, with at most `maxIntervals` steps. Data
 // that are not negative never get a negative end. A single value (lo == hi)

@@ -85,11 +85,19 @@ QCategoryAxis* newValueAxis() {
     return a;
 }
 
-// The label of the tick k * step: 12 significant digits hide the rounding of
-// the product, and 0 is written "0".
+// The label of the tick k * step: written out with at most the decimals of
+// the step and never with an exponent ("0.000025", not "2.5e-05"), which also
+// hides the rounding of the product; trailing zeros go ("1", "0.4"), and 0
+// is "0".
 QString tickLabel(double k, double step) {
     const double v = k * step;
-    return v == 0 ? QStringLiteral("0") : QString::number(v, 'g', 12).replace(QLatin1Char('.'), decimalSeparator());
+    if (v == 0 || std::abs(k) < 0.5) return QStringLiteral("0");
+    QString t = QString::number(v, 'f', tickDecimals(step));
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    return t.replace(QLatin1Char('.'), decimalSeparator());
 }
 
 // Labels and grid lines at the multiples of step within lo..hi.

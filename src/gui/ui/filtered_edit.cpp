@@ -61,34 +61,48 @@ QString withSeparator(const QString& text, QChar sep) {
     return QString::fromStdString(with_decimal_separator(text.toStdString(), static_cast<char>(sep.toLatin1())));
 }
 
-KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus) {
-    return [sep, maxDecimals, allowMinus](QChar k, const QString& proposed) {
-        const bool isSep = k == sep || k == QChar('.') || k == QChar(',');
-        if (!k.isDigit() && !isSep && !(allowMinus && k == QChar('-'))) return false;
+KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus, double most) {
+    return [sep, maxDecimals, allowMinus, most](QChar k, const QString& proposed) {
+        if (!k.isDigit() && k != sep && !(allowMinus && k == QChar('-'))) return false;
         if (k.isDigit() && k.unicode() > '9') return false;  // other scripts' digits
+        // A pasted or kept text with the other separator is no number here.
+        const QChar other = sep == QChar('.') ? QChar(',') : QChar('.');
+        if (proposed.contains(other)) return false;
         // A sign or a separator typed first goes in: the number follows.
         if (isNumberStart(proposed)) return true;
         if (!isNumberText(proposed)) return false;
         const QString t = proposed.trimmed();
-        int at = t.indexOf(QChar('.'));
-        if (at < 0) at = t.indexOf(QChar(','));
+        const int at = t.indexOf(sep);
         if (at >= 0 && t.size() - at - 1 > maxDecimals) return false;
-        return true;
+        QString dotted = t;
+        dotted.replace(sep, QChar('.'));
+        return dotted.toDouble() <= most;
     };
 }
 
-QString numberTakes(int maxDecimals, bool allowMinus) {
-    return allowMinus ? QStringLiteral("numbers with at most %1 decimals").arg(maxDecimals)
-                      : QStringLiteral("numbers not below 0 with at most %1 decimals").arg(maxDecimals);
+namespace {
+QString separatorAndDecimals(QChar sep, int decimals) {
+    return QStringLiteral("with \"%1\" as the decimal separator and at most %2 %3")
+        .arg(QString(sep))
+        .arg(decimals)
+        .arg(decimals == 1 ? QStringLiteral("decimal") : QStringLiteral("decimals"));
+}
+}  // namespace
+
+QString numberTakes(QChar sep, int maxDecimals, bool allowMinus) {
+    return (allowMinus ? QStringLiteral("numbers ") : QStringLiteral("numbers not below 0 ")) +
+           separatorAndDecimals(sep, maxDecimals);
+}
+
+QString positiveTakes(double most, int decimals, QChar sep) {
+    return QStringLiteral("numbers above 0 and at most %1 ").arg(QString::number(most, 'f', 0)) +
+           separatorAndDecimals(sep, decimals);
 }
 
 QString rangeTakes(double min, double max, int decimals, QChar sep) {
     const auto number = [sep](double v) { return QString::number(v).replace(QLatin1Char('.'), sep); };
     if (decimals <= 0) return QStringLiteral("whole numbers from %1 to %2").arg(number(min), number(max));
-    return QStringLiteral("numbers from %1 to %2 with \"%3\" as the decimal separator and at most %4 %5")
-        .arg(number(min), number(max), QString(sep))
-        .arg(decimals)
-        .arg(decimals == 1 ? QStringLiteral("decimal") : QStringLiteral("decimals"));
+    return QStringLiteral("numbers from %1 to %2 ").arg(number(min), number(max)) + separatorAndDecimals(sep, decimals);
 }
 
 FilteredEdit::FilteredEdit(QWidget* parent) : QLineEdit(parent) {

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
+#include <limits>
 
 class QLabel;
 class QTimer;
@@ -32,12 +33,18 @@ namespace kv::gui::ui {
 using KeyFilter = std::function<bool(QChar typed, const QString& proposed)>;
 
 // Key filter for decimal number edits: digits always, the decimal separator
-// `sep` (also ',' or '.'), '-' when allowMinus; the proposed text must read
-// as a number, or be the start of one ("-", "." or "-." alone), and carry at
-// most maxDecimals digits after the separator.
-KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus);
-// What an edit with that filter takes, in words.
-QString numberTakes(int maxDecimals, bool allowMinus);
+// `sep` of the window (never the other one: "2,5" under "." would read as
+// another number than the window shows), '-' when allowMinus; the proposed
+// text must read as a number, or be the start of one ("-", "." or "-."
+// alone), carry at most maxDecimals digits after the separator, and not
+// exceed `most`.
+KeyFilter numberKeyFilter(QChar sep, int maxDecimals, bool allowMinus,
+                          double most = std::numeric_limits<double>::infinity());
+// What an edit with that filter (and no `most`) takes, in words, naming the
+// separator.
+QString numberTakes(QChar sep, int maxDecimals, bool allowMinus);
+// What an edit of numbers above 0 and at most `most` (a whole number) takes.
+QString positiveTakes(double most, int decimals, QChar sep);
 // What an edit of numbers from min to max with at most `decimals` digits
 // after the separator `sep` takes, in words ("whole numbers ..." for none).
 QString rangeTakes(double min, double max, int decimals, QChar sep);

@@ -304,7 +304,7 @@ TEST(AnimalScan, FilesOfTheOtherSpeciesAreNoted) {
     Store store;
     const Lines notices = open_user_data_file(store, Species::pig, path);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].rfind(path.string() + ": most body weights are above 400", 0), 0u);
+    EXPECT_EQ(notices[0].rfind("broilers.csv: most body weights are above 400", 0), 0u);
     EXPECT_EQ(store.Animal_fname, path.string());
 }
 
@@ -470,10 +470,11 @@ TEST(UserDataFile, SuccessCommitsNameListAndFlags) {
     store.estimation_NO_Broiler = 1;
     store.BroilerSex = 1;
     const auto diag = open_user_data_file(store, Species::broiler, path);
-    // Intakes of 2.1 are no broiler's in g: said first, and the file opens.
+    // Intakes of 2.1 are no broiler's in g: said first, and the file opens;
+    // the notices name the file as the user knows it, without its folders.
     ASSERT_EQ(diag.size(), 2u);
-    EXPECT_EQ(diag[0].rfind(path.string() + ": most feed intakes are below 5, far below any broiler in g", 0), 0u);
-    EXPECT_EQ(diag[1], path.string() + " line 63: the feed intake 'NA' is not a number");
+    EXPECT_EQ(diag[0].rfind("pens.csv: most feed intakes are below 5, far below any broiler in g", 0), 0u);
+    EXPECT_EQ(diag[1], "pens.csv line 63: the feed intake 'NA' is not a number");
     EXPECT_EQ(store.Broiler_fname, path.string());
     EXPECT_EQ(store.Broiler_ID_List.lines(), (Lines{"P1;1;31;0", "P2;1;30;0"}));
     EXPECT_EQ(store.estimation_NO_Broiler, 0);

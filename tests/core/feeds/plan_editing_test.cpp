@@ -299,6 +299,44 @@ TEST(PlanTableEdits, RememberedPlanIndexesFollowAChange) {
 
 // Only the diets, the switch conditions and the switch values make two plans
 // feed differently.
+// "Delete plan" asks first, naming the plan and how many fits of the store
+// were made under it: fitted rows only (with an identifier, within the
+// table), pigs and broilers alike.
+TEST(PlanTableEdits, TheDeleteQuestionCountsTheFitsMadeUnderThePlan) {
+    kv::PlanTable plans;
+    plans[8][2] = "Late";
+    struct Case {
+        int pigs, broilers;  // fitted under plan 8
+        const char* says;
+    };
+    const Case cases[] = {
+        {0, 0, "No animal was fitted under it."},
+        {1, 0, "1 pig was fitted under it: its fit stands under no plan once it is deleted."},
+        {12, 0, "12 pigs were fitted under it: their fits stand under no plan once it is deleted."},
+        {0, 1, "1 broiler was fitted under it: its fit stands under no plan once it is deleted."},
+        {2, 3, "2 pigs and 3 broilers were fitted under it: their fits stand under no plan once it is deleted."},
+    };
+    for (const Case& c : cases) {
+        kv::Store store;
+        const auto fill = [](kv::ParTable& par, kv::IdTable& ids, int& size, int under) {
+            size = under + 4;
+            for (int l = 1; l <= under + 3; ++l) {
+                ids[l] = "A" + std::to_string(l);
+                par[l][7] = l <= under ? 8 : 3;  // the others under plan 3
+            }
+            par[under + 4][7] = 8;  // a row not fitted
+            par[size + 1][7] = 8;   // beyond the table, left from another data set
+            ids[size + 1] = "old";
+        };
+        fill(store.ParT, store.ParIDT, store.ParT_size, c.pigs);
+        fill(store.ParT_Broiler, store.ParIDT_Broiler, store.ParT_size_Broiler, c.broilers);
+        EXPECT_EQ(kv::plan_delete_question(store, plans, 8), std::string("Delete the feed sequence plan \"Late\"? ") + c.says);
+        const kv::FitsUnderPlan n = kv::fits_under_plan(store, 8);
+        EXPECT_EQ(n.pigs, c.pigs);
+        EXPECT_EQ(n.broilers, c.broilers);
+    }
+}
+
 TEST(PlanTableEdits, PlansFeedAlikeByTheirDietsAndSwitches) {
     kv::PlanRow a;
     const char* fields[] = {"7", "P7", "1", "2", "2", "60", "kg", "F1", "F2", "body weight", "", "", "", "", "0", "0"};

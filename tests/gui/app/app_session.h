@@ -3,9 +3,11 @@
 // store with both species fitted: the built-in male broilers, and the first
 // `pigs` pigs of the default data set entered as fitted, with made-up
 // parameters. Tool windows of every kind open on it.
+#include <QtGlobal>
 #include <string>
 
 #include "app/data_sets.h"
+#include "app/number_parse.h"
 #include "app/startup/first_run.h"
 #include "app/store.h"
 #include "core/app/temp_folder.h"
@@ -36,5 +38,14 @@ struct AppSession {
         store.ParIDT[pigs + 1].clear();
     }
 };
+
+// Why a test run under LC_ALL=de_DE.UTF-8 (KV_EXPECT_DECIMAL_COMMA set)
+// skips: that locale is not installed; "" when it runs.
+inline std::string missingLocale() {
+    if (!qEnvironmentVariableIsSet("KV_EXPECT_DECIMAL_COMMA") || !locale_decimal_separator_is_dot()) return {};
+    return "the locale " + qgetenv("LC_ALL").toStdString() +
+           " cannot be set on this machine (the locales package makes it: tools/install_deps.sh installs it and "
+           "generates de_DE.UTF-8)";
+}
 
 }  // namespace kv::gui

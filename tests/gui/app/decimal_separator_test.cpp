@@ -269,15 +269,6 @@ const std::vector<Case>& cases() {
     return table;
 }
 
-// Why a test run under LC_ALL=de_DE.UTF-8 (KV_EXPECT_DECIMAL_COMMA set)
-// skips: that locale is not installed; "" when it runs.
-std::string missingLocale() {
-    if (!qEnvironmentVariableIsSet("KV_EXPECT_DECIMAL_COMMA") || !locale_decimal_separator_is_dot()) return {};
-    return "the locale " + qgetenv("LC_ALL").toStdString() +
-           " cannot be set on this machine (the locales package makes it: tools/install_deps.sh installs it and "
-           "generates de_DE.UTF-8)";
-}
-
 TEST(DecimalSeparator, EveryWindowShowsTheOneOfTheRegionalSettings) {
     if (!missingLocale().empty()) GTEST_SKIP() << missingLocale();
     const QChar sep = ui::decimalSeparator();

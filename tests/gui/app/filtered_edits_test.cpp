@@ -2,7 +2,9 @@
 // typing or pasting a sign, a decimal separator of either kind, more digits
 // than it takes or letters either leaves exactly the text typed in the edit
 // or is refused where the user sees it. Nothing is dropped silently, so an
-// edit never reads another number than the one typed.
+// edit never reads another number than the one typed. Each takes only the
+// decimal separator its window shows (CTest runs that table once more under
+// a decimal comma).
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -33,6 +35,7 @@
 #include "feeds/feed_sequence.h"
 #include "growthfit/fitting_window.h"
 #include "pigmodel/temp_pig.h"
+#include "ui/decimal_separator.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/text_box.h"
@@ -147,6 +150,67 @@ TEST(FilteredEdits, EveryEditHoldsWhatWasTypedOrSaysItRefused) {
         }
         EXPECT_GE(tried, win.edits) << win.name;
         if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));  // the project typed into
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Every edit of every window, typed into and pasted into: a number with the
+// other decimal separator than the window shows is refused, and the refusal
+// names the separator the edit takes (or says it takes whole numbers); so is
+// a number of 30 digits, which no value of the program can be.
+TEST(TypedNumbers, EveryEditTakesTheWindowsSeparatorAndNoNumberBeyondItsBounds) {
+    if (!missingLocale().empty()) GTEST_SKIP() << missingLocale();
+    const QChar sep = ui::decimalSeparator();
+    const QChar other = sep == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    const QString huge = "1" + QString(29, QLatin1Char('0'));
+    for (const Window& win : windows()) {
+        SCOPED_TRACE(win.name);
+        Session s;
+        MessageDlgScript boxes;
+        QPointer<QWidget> w = win.open(s);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        settle();
+        ASSERT_TRUE(w) << win.name << " closed itself";
+        if (auto* tw = qobject_cast<ToolWindow*>(w.data())) tw->activateOnce();
+        win.prepare(w);
+        settle();
+        int tried = 0;
+        for (ui::FilteredEdit* e : w->findChildren<ui::FilteredEdit*>()) {
+            if (e->isReadOnly() || !e->isEnabledTo(w)) continue;
+            e->selectAll();
+            ++tried;
+            if (e->accepts(QLatin1Char('x'))) continue;  // a name, no number
+            const std::string where = std::string(win.name) + " " + e->objectName().toStdString();
+            const QString otherNumber = QString("1") + other + "5";
+            for (const QString& input : {otherNumber, QString(other) + "5", huge}) {
+                for (bool paste : {false, true}) {
+                    e->selectAll();
+                    QTest::keyClick(e, Qt::Key_Backspace);
+                    QSignalSpy refused(e, &ui::FilteredEdit::refused);
+                    if (paste) {
+                        QApplication::clipboard()->setText(input);
+                        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+                    } else {
+                        QTest::keyClicks(e, input);
+                    }
+                    const std::string what = where + (paste ? " pasting " : " typing ") + input.toStdString();
+                    EXPECT_FALSE(refused.isEmpty()) << what << ": taken as \"" << e->text().toStdString() << "\"";
+                    EXPECT_EQ(e->text(), "") << what;
+                    if (input != huge) {
+                        const QString said = e->refusalShown();
+                        EXPECT_TRUE(said.contains(QString("\"%1\" as the decimal separator").arg(sep)) ||
+                                    said.contains("whole"))
+                            << what << ": " << said.toStdString();
+                    }
+                    QTest::keyClick(e, Qt::Key_End);
+                }
+            }
+        }
+        EXPECT_GE(tried, win.edits) << win.name;
+        for (const QString& t : boxes.texts()) ADD_FAILURE() << win.name << ": " << t.toStdString();
+        if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -326,7 +326,8 @@ TEST(MainWindowDataSets, UserPigFileWithBadRowsNamesThemInTheNotices) {
     EXPECT_EQ(s.store().ID_List.lines(), (std::vector<std::string>{"P1;60;61;0", "P2;70;70;0"}));
     EXPECT_EQ(s.store().estimation_NO, 0);
     EXPECT_EQ(f.windowTitle(), "Vornique WP 3.5 Kornelvane v01.00.00");
-    const QString name = QString::fromStdString(file.string());
+    // The file is named as the guide's example names it: "pigs.csv line 4".
+    const QString name = QStringLiteral("pigs.csv");
     const QStringList memo = f.memoLines();
     const QStringList expected = {name + " line 4: the age '12.5' is not a whole number of days",
                                   name + " line 5: the feed intake 'NA' is not a number",
@@ -414,9 +415,10 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
         }
     }
     // Why the file did not open is in the notices too, said once for the
-    // file, and the notices can be read: enabled and showing their newest line.
+    // file (named as the user knows it, without its folders), and the
+    // notices can be read: enabled and showing their newest line.
     EXPECT_EQ(f.memoLines().last(),
-              q(commas) + ": no animal could be read: its fields are separated by \",\", not by \";\"");
+              QString("other format.csv") + ": no animal could be read: its fields are separated by \",\", not by \";\"");
     for (QWidget* w = f.Memo1; w; w = w->parentWidget()) EXPECT_TRUE(w->isEnabled());
     const QScrollBar* bar = f.Memo1->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);

@@ -583,7 +583,7 @@ TEST_F(FeedEditors, DeletingPlanEightOfTenMovesLaterPlansAndRememberedIndexes) {
     MessageDlgScript script;
     script.answer(kv::gui::mrYes);
     w->BitBtnCancelClick();
-    EXPECT_EQ(script.texts(), QStringList{"Delete the selected feed sequence plan?"});
+    EXPECT_EQ(script.texts(), QStringList{"Delete the feed sequence plan \"P8\"? No animal was fitted under it."});
     EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 9);
     EXPECT_EQ(w->ListViewFSP->columnCount(), 11);
     EXPECT_EQ(column(w->ListViewFSP, 0).join(","), "1,2,3,4,5,6,7,8,9");

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fit_session.h"
+#include "growthfit/engine/parameter_bounds.h"
 #include "growthfit/fitting_window.h"
 #include "ui/message_dlg.h"
 
@@ -168,6 +171,73 @@ TEST(FittingWindow, LimitRulesKeepLowerInitialUpperInOrder) {
     EXPECT_EQ(script.shown().size(), 3u);
 }
 
+// A limit or initial value that no value of the parameter can be, in every
+// limit edit of both windows: a limit is refused with its reason and the
+// three edits of the parameter stay as they were; an initial value out of
+// its limits is corrected aloud into them, as always. Limits of that kind
+// read from vdemo.ini give way to the defaults, said once at the opening.
+TEST(FittingWindow, ALimitNoParameterCanTakeIsRefusedOrCorrectedAloud) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_1");
+    kv::choose_builtin_data_set(f.store, "BroilerFemale");
+    std::ofstream(f.path() / "vdemo.ini", std::ios::binary)
+        << "[InitValues]\r\nEditUmeanPD.Text=1000000000000000000000000000000\r\nBREditLBW_init.Text=0\r\n";
+    struct Case {
+        char kind;
+        const char* typed;
+        const char* title;  // of the message
+    };
+    const Case cases[] = {
+        {'L', "0", "Limit refused"},
+        {'U', "0", "Limits corrected"},  // below the lower limit: set to it, a value of the parameter
+        {'U', "1e30", "Limit refused"},  // what a setting or an old text may hold
+        {'L', "1e30", "Limits corrected"},  // above the upper limit: set to it
+        {'I', "0", "Limits corrected"},
+    };
+    const auto K = [](int k) { return static_cast<std::size_t>(k); };
+    for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
+        MessageDlgScript opening;
+        std::unique_ptr<FittingWindow> w;
+        if (species == kv::Species::pig)
+            w = open<TParamEst>(f);
+        else
+            w = open<TParamEstBroiler>(f);
+        const auto defaults = kv::fitting::default_parameter_texts(species);
+        const int read = species == kv::Species::pig ? 2 : 5;  // the parameter vdemo.ini holds out of bounds
+        ASSERT_EQ(opening.shown().size(), 1u);
+        EXPECT_EQ(opening.shown()[0].title, "Limits corrected");
+        EXPECT_EQ(w->EditU[K(read)]->text(), QString::fromStdString(defaults.upper[read]));
+        EXPECT_EQ(w->EditL[K(read)]->text(), QString::fromStdString(defaults.lower[read]));
+        for (int k = 1; k <= 5; ++k) {
+            for (const Case& c : cases) {
+                const QString L = w->EditL[K(k)]->text(), I = w->EditI[K(k)]->text(), U = w->EditU[K(k)]->text();
+                ui::FilteredEdit* e = c.kind == 'L' ? w->EditL[K(k)] : c.kind == 'U' ? w->EditU[K(k)] : w->EditI[K(k)];
+                MessageDlgScript boxes;
+                retype(e, c.typed);
+                const std::string what = std::string(w->species().panelTitles[K(k - 1)].toStdString()) + " " +
+                                         c.kind + " " + c.typed;
+                ASSERT_EQ(boxes.shown().size(), 1u) << what;
+                EXPECT_EQ(boxes.shown()[0].title, c.title) << what;
+                if (QString(c.title) == "Limit refused") {
+                    EXPECT_TRUE(boxes.shown()[0].text.contains(QString("(%1) is no value").arg(c.typed)))
+                        << what << ": " << boxes.shown()[0].text.toStdString();
+                    EXPECT_EQ(w->EditL[K(k)]->text(), L) << what;
+                    EXPECT_EQ(w->EditI[K(k)]->text(), I) << what;
+                    EXPECT_EQ(w->EditU[K(k)]->text(), U) << what;
+                }
+                for (ui::FilteredEdit* x : {w->EditL[K(k)], w->EditI[K(k)], w->EditU[K(k)]})
+                    EXPECT_TRUE(kv::fitting::bound_refusal(species, k, 'L', x->text().toStdString()).empty())
+                        << what << ": " << x->text().toStdString();
+                // Back to the defaults for the next case.
+                w->EditL[K(k)]->setText(QString::fromStdString(defaults.lower[k]));
+                w->EditU[K(k)]->setText(QString::fromStdString(defaults.upper[k]));
+                MessageDlgScript quiet;
+                retype(w->EditI[K(k)], QString::fromStdString(defaults.initial[k]));
+            }
+        }
+    }
+}
+
 TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     fitfixture::Folder f;
     std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
@@ -215,6 +285,48 @@ TEST(FittingWindow, ALongIdentifierIsShownWhole) {
     EXPECT_GE(cell.width(), w->ID_Grid->fontMetrics().horizontalAdvance("410001234567") + 4);
     // The whole row fits in the grid without scrolling sideways.
     EXPECT_LE(w->ID_Grid->cellRect(6, 1).right(), w->ID_Grid->viewport()->width());
+}
+
+// The controls stay where they are whatever the status line says (empty,
+// one line, many), and each slider value box shows the longest value its
+// parameter can take whole, in both windows.
+TEST(FittingWindow, ButtonsStayPutAndSliderValuesShowWhole) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_2");
+    kv::choose_builtin_data_set(f.store, "BroilerMale");
+    for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
+        std::unique_ptr<FittingWindow> w;
+        if (species == kv::Species::pig)
+            w = open<TParamEst>(f);
+        else
+            w = open<TParamEstBroiler>(f);
+        w->resize(1000, 640);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        const auto where = [&] {
+            QApplication::processEvents();
+            return std::vector<QPoint>{w->ButtonEstimAll->mapTo(w.get(), QPoint()),
+                                       w->ButtonReset->mapTo(w.get(), QPoint()),
+                                       w->TrackBar[1]->mapTo(w.get(), QPoint())};
+        };
+        const std::vector<QPoint> first = where();
+        for (const QString& text : {QString(), QString("12 of 12 animals fitted in 1.5 s"),
+                                    QString("119 animals in the data file, 4 left out: ").repeated(12)}) {
+            w->LabelEstimAll->setText(text);
+            w->LabelEstimAll->setVisible(!text.isEmpty());
+            EXPECT_EQ(where(), first) << text.size();
+        }
+        for (int k = 1; k <= 5; ++k) {
+            const double most = kv::fitting::parameter_bound(species, k).most;
+            const QString widest = QString::number(most, 'f', k == 1 ? 6 : 4);
+            ui::FilteredEdit* e = w->EditTr[static_cast<std::size_t>(k)];
+            e->setText(widest);
+            QStyleOptionFrame opt;
+            opt.initFrom(e);
+            const QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+            EXPECT_GE(room.width(), e->fontMetrics().horizontalAdvance(widest)) << k << " " << widest.toStdString();
+        }
+    }
 }
 
 TEST(FittingWindow, TheStatusLineSaysWhichAnimalsTheListingLeftOut) {
@@ -370,7 +482,7 @@ TEST(FittingWindow, AnimalsWithoutAReadableWeightAreToldInTheStatusLineAndTheNot
     EXPECT_EQ(w->LabelEstimAll->text(), "2 animals in the data file, 1 without a readable body weight (fitted on feed "
                                         "intake alone): unweighed (no row has a body weight in WEIGHT or WEIGHT_NA)");
     EXPECT_TRUE(w->LabelEstimAll->isVisibleTo(w.get()));
-    EXPECT_EQ(notices, std::vector<std::string>{file.string() + ": animal unweighed has no readable body weight and "
+    EXPECT_EQ(notices, std::vector<std::string>{file.filename().string() + ": animal unweighed has no readable body weight and "
                                                 "is fitted on its feed intake alone: no row has a body weight in "
                                                 "WEIGHT or WEIGHT_NA"});
 }
@@ -436,6 +548,12 @@ TEST(FittingWindow, KeyFilterOfBothSpecies) {
         {pig.get(), "0.01234", "5", "0.01234"},      // at most 5 decimals
         {broiler.get(), "0.012345", "6", "0.012345"},  // at most 6 decimals
         {broiler.get(), "0.01234", "5", "0.012345"},
+        {pig.get(), "12", ",5", "12"},               // not the other separator
+        {broiler.get(), "12", ",5", "12"},
+        {pig.get(), "", "1000", "1000"},             // up to what meanPD can take
+        {pig.get(), "", "1001", ""},
+        {broiler.get(), "", "100", "100"},
+        {broiler.get(), "", "100.5", ""},
     };
     for (const auto& c : cases) {
         ui::FilteredEdit* e = c.w->EditU[2];
@@ -444,11 +562,14 @@ TEST(FittingWindow, KeyFilterOfBothSpecies) {
         QTest::keyClicks(e, c.keys);
         EXPECT_EQ(e->text(), c.result) << c.start << " + " << c.keys;
     }
-    ui::FilteredEdit* e = broiler->EditI[1];
-    e->setText("2");
-    e->setCursorPosition(0);
-    QTest::keyClick(e, '-');
-    EXPECT_EQ(e->text(), "-2");
+    // No parameter is negative: neither window takes a sign.
+    for (FittingWindow* w : {static_cast<FittingWindow*>(pig.get()), static_cast<FittingWindow*>(broiler.get())}) {
+        ui::FilteredEdit* e = w->EditI[1];
+        e->setText("2");
+        e->setCursorPosition(0);
+        QTest::keyClick(e, '-');
+        EXPECT_EQ(e->text(), "2");
+    }
 }
 
 TEST(FittingWindow, SliderMapping) {

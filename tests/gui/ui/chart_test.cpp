@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/axis_scale.h"
+#include "ui/decimal_separator.h"
 #include "gui/ui/legend_entries.h"
 #include "ui/chart.h"
 
@@ -636,6 +637,33 @@ TEST(Chart, TickLabelsAreRoundNumbers) {
         v.c.setAxisRange(Chart::Axis::Left, k.lo - 0.05, k.hi + 0.05);
         v.c.rescale();
         for (const QString& l : drawnLeftLabels(v.c)) EXPECT_FALSE(l.contains('e')) << l.toStdString();
+    }
+    // On every scale, the digestion model's tiny flows (2.5e-05 g/min) as
+    // huge sums: no exponent, each label the value of its tick, no two alike.
+    const QChar sep = kv::gui::ui::decimalSeparator();
+    for (double lo : {0.0, 1e-7, 2.1e-5, 0.3, 70.0, 5e11, 3e13}) {
+        for (double span : {4e-8, 3e-5, 0.5, 130.0, 7e12}) {
+            Chart c;
+            auto* s = c.addLineSeries("a", Qt::blue);
+            c.setPoints(s, {{lo, lo}, {lo + span, lo + span}});
+            c.rescale();
+            for (QValueAxis* a : {c.bottomAxis(), c.leftAxis()}) {
+                const QStringList labels = qobject_cast<QCategoryAxis*>(a)->categoriesLabels();
+                ASSERT_GE(labels.size(), 2) << lo << " + " << span;
+                for (const QString& l : labels) {
+                    EXPECT_FALSE(l.contains('e')) << lo << " + " << span << ": " << l.toStdString();
+                    QString dotted = l;
+                    dotted.replace(sep, '.');
+                    bool ok = false;
+                    const double v = dotted.toDouble(&ok);
+                    EXPECT_TRUE(ok) << l.toStdString();
+                    const double at = qobject_cast<QCategoryAxis*>(a)->endValue(l);
+                    EXPECT_NEAR(v, at, 1e-9 * std::max(std::abs(at), 1e-12) + 1e-15) << l.toStdString();
+                }
+                QStringList unique = labels;
+                EXPECT_EQ(unique.removeDuplicates(), 0);
+            }
+        }
     }
 }
 

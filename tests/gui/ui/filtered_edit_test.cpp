@@ -42,6 +42,8 @@ void paste(FilteredEdit& e, const QString& text) {
 TEST(FilteredEdit, NumberFilterTable) {
     const KeyFilter five = numberKeyFilter('.', 5, false);
     const KeyFilter six = numberKeyFilter('.', 6, true);
+    const KeyFilter comma = numberKeyFilter(',', 2, false);
+    const KeyFilter upTo300 = numberKeyFilter('.', 5, false, 300);
     struct Case {
         const KeyFilter* f;
         const char* start;
@@ -54,9 +56,17 @@ TEST(FilteredEdit, NumberFilterTable) {
         {&five, "", "-3", "", 2},               // no minus without allowMinus
         {&five, "0.01234", "5", "0.01234", 1},  // a sixth decimal is refused
         {&five, "1.5", ".", "1.5", 1},          // a second separator is refused
-        {&five, "0", ",5", "0,5", 0},           // the comma is a separator too
+        {&five, "0", ",5", "0", 2},             // the other separator is refused: "0,5" is no number here
         {&five, "", ".5", ".5", 0},             // a number may start with its separator
-        {&five, "", ",5", ",5", 0},
+        {&five, "", ",5", "", 2},
+        {&comma, "2", ",5", "2,5", 0},          // under a decimal comma, the comma
+        {&comma, "2", ".5", "2", 2},            // and never the point
+        {&comma, "", ".", "", 1},
+        {&comma, "2.5", "0", "2.5", 1},         // a kept text with the other separator takes no digit
+        {&upTo300, "", "300", "300", 0},        // a ceiling: up to it
+        {&upTo300, "", "300.00001", "", 1},     // and not a hair beyond
+        {&upTo300, "", "3001", "", 1},
+        {&upTo300, "", "1000000000000000000000000000000", "", 28},
         {&six, "0.012345", "6", "0.012345", 1}, // a seventh decimal is refused
         {&six, "0.01234", "5", "0.012345", 0},
         {&six, "", "-5", "-5", 0},              // ... or with its sign
@@ -77,14 +87,15 @@ TEST(FilteredEdit, RefusalIsShownBesideTheEdit) {
     QWidget w;
     auto* e = new FilteredEdit(&w);
     auto* other = new FilteredEdit(&w);
-    e->setKeyFilter(numberKeyFilter('.', 5, false), numberTakes(5, false));
+    e->setKeyFilter(numberKeyFilter('.', 5, false), numberTakes('.', 5, false));
     w.show();
     QApplication::setActiveWindow(&w);
     e->setFocus();
     EXPECT_EQ(e->refusalShown(), "");
     QTest::keyClicks(e, "-5");
     EXPECT_EQ(e->text(), "");
-    EXPECT_EQ(e->refusalShown(), "\"-5\" was not taken: this edit takes numbers not below 0 with at most 5 decimals.");
+    EXPECT_EQ(e->refusalShown(), "\"-5\" was not taken: this edit takes numbers not below 0 with \".\" as the decimal separator and at most 5 "
+              "decimals.");
     other->setFocus();
     EXPECT_EQ(e->refusalShown(), "");
 }
@@ -110,7 +121,7 @@ TEST(FilteredEdit, ARefusedKeyPutsBackWhatTheEditHeldBeforeTheEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " + " + c.typed);
         FilteredEdit e;
-        e.setKeyFilter(numberKeyFilter('.', 2, false), numberTakes(2, false));
+        e.setKeyFilter(numberKeyFilter('.', 2, false), numberTakes('.', 2, false));
         e.setMaxLength(5);
         e.setText(c.start);
         if (c.selected) e.selectAll();

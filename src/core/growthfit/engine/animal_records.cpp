@@ -242,7 +242,7 @@ std::vector<std::string> left_out_notices(const AnimalListing& listing, std::str
     std::vector<std::string> out;
     out.reserve(listing.left_out_animals.size());
     for (const LeftOutAnimal& a : listing.left_out_animals)
-        out.push_back(std::string(data_file) + ": animal " + a.id + " is left out of the parameter estimation: " +
+        out.push_back(notice_file_name(data_file) + ": animal " + a.id + " is left out of the parameter estimation: " +
                       a.reason);
     return out;
 }
@@ -267,7 +267,7 @@ std::string listing_note(const AnimalListing& listing, std::size_t named) {
 std::vector<std::string> listing_notices(const AnimalListing& listing, std::string_view data_file) {
     std::vector<std::string> out = left_out_notices(listing, data_file);
     for (const LeftOutAnimal& a : listing.without_weight)
-        out.push_back(std::string(data_file) + ": animal " + a.id +
+        out.push_back(notice_file_name(data_file) + ": animal " + a.id +
                       " has no readable body weight and is fitted on its feed intake alone: " + a.reason);
     return out;
 }

@@ -10,6 +10,7 @@
 #include "app/text_file.h"
 #include "feeds/plan_file.h"
 #include "growthfit/engine/output_files.h"
+#include "growthfit/engine/parameter_bounds.h"
 
 namespace kv::fitting {
 
@@ -75,7 +76,10 @@ void FitEngine::Param_list() {
     listing_log_ = Memo1;
 }
 
-void FitEngine::LoadFromIni() { edits = fitting::LoadFromIni(folder_, species_); }
+std::string FitEngine::LoadFromIni() {
+    edits = fitting::LoadFromIni(folder_, species_);
+    return bring_within_bounds(edits, species_);
+}
 void FitEngine::SaveToIni() const { fitting::SaveToIni(folder_, species_, edits); }
 int FitEngine::LoadFromIniFeedSq() const { return fitting::LoadFromIniFeedSq(folder_, species_, Animal_fname_); }
 void FitEngine::SaveToIniFeedSq() const {

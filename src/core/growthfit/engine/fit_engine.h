@@ -98,7 +98,10 @@ public:
     void Animal_list();
     // Rebuilding from the store.
     void Param_list();
-    void LoadFromIni();
+    // Reads the parameter texts; a parameter whose texts lie outside what it
+    // can take (parameter_bounds.h) takes its defaults. Returns the warning
+    // that says so, "" when every text stands.
+    std::string LoadFromIni();
     void SaveToIni() const;
     int LoadFromIniFeedSq() const;
     void SaveToIniFeedSq() const;

@@ -221,6 +221,8 @@ TEST(AnimalListing, AnimalsWithoutAReadableWeightAreNamed) {
               "D (line 9: the feed intake 'NA' is not a number); 2 without a readable body weight (fitted on feed "
               "intake alone): B (no row has a body weight in WEIGHT or WEIGHT_NA), C (line 6: the body weight "
               "'heavy' is not a number)");
+    // A user's file is named without its folders, as the scan's notices name it.
+    EXPECT_EQ(listing_notices(l, "/home/me/data/f.csv"), listing_notices(l, "f.csv"));
     EXPECT_EQ(listing_notices(l, "f.csv"),
               (std::vector<std::string>{
                   "f.csv: animal D is left out of the parameter estimation: line 9: the feed intake 'NA' is not a "
