@@ -6,39 +6,12 @@
 
 #include "app/errors.h"
 #include "nutrient/forcing.h"
+#include "test_feed.h"
 
 namespace kv::nutrient {
 namespace {
 
-feed_type make_feed(double cp, double lys) {
-    feed_type f;
-    f.DMT = 880;
-    f.AshT = 50;
-    f.FatT = 40;
-    f.CPT = cp;
-    f.StarchT = 400;
-    f.SugarsT = 40;
-    f.OM_GT = 85;
-    f.Fat_GT = 60;
-    f.CP_GT = 88;
-    f.CaT = 8;
-    f.PT = 5;
-    f.LysT = lys;
-    f.MetT = 3;
-    f.CysT = 3;
-    f.TrpT = 2;
-    f.ThrT = 6;
-    f.PheT = 8;
-    f.TyrT = 6;
-    f.LeuT = 14;
-    f.IleT = 7;
-    f.ValT = 9;
-    f.HisT = 4.5;
-    f.ArgT = 11;
-    f.Dig_Lys = f.Dig_Met = f.Dig_Trp = f.Dig_Thr = 90;
-    f.Dig_Cys = f.Dig_Phe = f.Dig_Tyr = f.Dig_Leu = f.Dig_Ile = f.Dig_Val = f.Dig_His = f.Dig_Arg = 85.5;
-    return f;
-}
+using fixture::make_feed;
 
 PlanRow plan(const char* f1, const char* f2, const char* c2, const char* v2, const char* f3 = "", const char* c3 = "",
              const char* v3 = "") {

@@ -5,26 +5,12 @@
 #include <functional>
 
 #include "feeds/energy.h"
+#include "test_feed.h"
 
 namespace kv::nutrient {
 namespace {
 
-feed_type feed(double cp) {
-    feed_type f;
-    f.DMT = 880;
-    f.AshT = 50;
-    f.FatT = 40;
-    f.CPT = cp;
-    f.StarchT = 400;
-    f.SugarsT = 40;
-    f.OM_GT = 85;
-    f.Fat_GT = 60;
-    f.CP_GT = 88;
-    f.CaT = 8;
-    f.PT = 5;
-    f.LysT = cp / 16;
-    return f;
-}
+feed_type feed(double cp) { return fixture::make_feed(cp, cp / 16); }
 
 PlanRow plan(const char* f2, const char* c2, const char* v2) {
     PlanRow p;

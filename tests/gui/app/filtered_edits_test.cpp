@@ -85,6 +85,25 @@ const std::vector<Window>& windows() {
     return table;
 }
 
+// Opens a window of the table with its edits editable.
+QPointer<QWidget> openWindow(const Window& win, Session& s) {
+    QPointer<QWidget> w = win.open(s);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    settle();
+    if (!w) return w;  // it closed itself: the caller says so
+    if (auto* tw = qobject_cast<ToolWindow*>(w.data())) tw->activateOnce();
+    win.prepare(w);
+    settle();
+    return w;
+}
+
+void closeWindow(QPointer<QWidget> w, MessageDlgScript& boxes) {
+    if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));  // a project typed into
+    if (w) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // What goes into each edit, typed and pasted.
 const char* const kInputs[] = {"-5", "1.5", "2.5", "1,5", "150", "123456789", "ab", "-1.25", "1x8"};
 
@@ -130,14 +149,8 @@ TEST(FilteredEdits, EveryEditHoldsWhatWasTypedOrSaysItRefused) {
         SCOPED_TRACE(win.name);
         Session s;
         MessageDlgScript boxes;
-        QPointer<QWidget> w = win.open(s);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        settle();
+        QPointer<QWidget> w = openWindow(win, s);
         ASSERT_TRUE(w) << win.name << " closed itself";
-        if (auto* tw = qobject_cast<ToolWindow*>(w.data())) tw->activateOnce();
-        win.prepare(w);
-        settle();
         for (const QString& t : boxes.texts()) ADD_FAILURE() << win.name << ": " << t.toStdString();
         int tried = 0;
         for (ui::FilteredEdit* e : w->findChildren<ui::FilteredEdit*>()) {
@@ -149,9 +162,7 @@ TEST(FilteredEdits, EveryEditHoldsWhatWasTypedOrSaysItRefused) {
                     for (bool over : {false, true}) expectExactOrRefused(e, input, paste, over, where);
         }
         EXPECT_GE(tried, win.edits) << win.name;
-        if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));  // the project typed into
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow(w, boxes);
     }
 }
 
@@ -168,14 +179,8 @@ TEST(TypedNumbers, EveryEditTakesTheWindowsSeparatorAndNoNumberBeyondItsBounds) 
         SCOPED_TRACE(win.name);
         Session s;
         MessageDlgScript boxes;
-        QPointer<QWidget> w = win.open(s);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        settle();
+        QPointer<QWidget> w = openWindow(win, s);
         ASSERT_TRUE(w) << win.name << " closed itself";
-        if (auto* tw = qobject_cast<ToolWindow*>(w.data())) tw->activateOnce();
-        win.prepare(w);
-        settle();
         int tried = 0;
         for (ui::FilteredEdit* e : w->findChildren<ui::FilteredEdit*>()) {
             if (e->isReadOnly() || !e->isEnabledTo(w)) continue;
@@ -210,28 +215,8 @@ TEST(TypedNumbers, EveryEditTakesTheWindowsSeparatorAndNoNumberBeyondItsBounds) 
         }
         EXPECT_GE(tried, win.edits) << win.name;
         for (const QString& t : boxes.texts()) ADD_FAILURE() << win.name << ": " << t.toStdString();
-        if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow(w, boxes);
     }
-}
-
-// Opens a window of the table with its edits editable.
-QPointer<QWidget> openWindow(const Window& win, Session& s) {
-    QPointer<QWidget> w = win.open(s);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    settle();
-    if (auto* tw = qobject_cast<ToolWindow*>(w.data())) tw->activateOnce();
-    win.prepare(w);
-    settle();
-    return w;
-}
-
-void closeWindow(QPointer<QWidget> w, MessageDlgScript& boxes) {
-    if (qobject_cast<TDigest*>(w.data())) boxes.answer(QString("Discard"));  // a project typed into
-    if (w) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // What the clipboard or a drop may hold besides text.
