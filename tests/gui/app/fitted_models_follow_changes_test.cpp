@@ -514,6 +514,9 @@ TEST(FittedModelsFollowChanges, TheLimitLineGoesWithTheChart) {
     PigModel m;
     ASSERT_FALSE(m.w->LabelLimit->text().isEmpty());
     ASSERT_FALSE(m.w->Output->LabelNSurplus->text().isEmpty());
+    // As the estimation window clears the fits: the store first, then the windows.
+    m.store->ParT_size = 0;
+    m.store->estimation_NO = 0;
     m.w->fitsCleared(Species::pig, "Clear");
     EXPECT_EQ(m.drawn(), 0);
     EXPECT_TRUE(m.w->LabelLimit->text().isEmpty());
