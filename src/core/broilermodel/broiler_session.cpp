@@ -13,9 +13,11 @@
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
+#include "nutrient/cleared_fits.h"
 #include "nutrient/diet_refill.h"
 #include "nutrient/forcing.h"
 #include "nutrient/parameter_limits.h"
+#include "nutrient/unforced_diets.h"
 
 namespace kv::broiler {
 
@@ -185,23 +187,9 @@ void BroilerSession::start(bool refresh) {
     if (!said.empty()) message(said, "Refresh", SessionMessage::Information);
 }
 
-DietPanel BroilerSession::user_diets() const {
-    DietPanel p = panel;
-    if (CheckBoxForcedReq && unforced_)
-        for (std::size_t d = 1; d <= 3; ++d) p.diet[d] = unforced_->diet[d];
-    return p;
-}
+DietPanel BroilerSession::user_diets() const { return nutrient::user_diets(panel, CheckBoxForcedReq, unforced_); }
 
-bool BroilerSession::restore_unforced() {
-    if (!unforced_ || panel.FeedSequence < 1) return false;
-    bool changed = false;
-    for (std::size_t d = 1; d <= 3; ++d)
-        if (!(panel.diet[d] == unforced_->diet[d])) {
-            panel.diet[d] = unforced_->diet[d];
-            changed = true;
-        }
-    return changed;
-}
+bool BroilerSession::restore_unforced() { return nutrient::restore_unforced(panel, unforced_); }
 
 RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::optional<DietPanel>& kept) const {
     const int n = panel.FeedSequence;

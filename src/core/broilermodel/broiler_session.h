@@ -34,7 +34,6 @@
 #include "broilermodel/input_tables.h"
 #include "broilermodel/simulated_values_file.h"
 #include "growthfit/engine/animal_records.h"
-#include "nutrient/cleared_fits.h"
 #include "nutrient/climate_table.h"
 #include "nutrient/diet_panel.h"
 #include "nutrient/fit_plan.h"

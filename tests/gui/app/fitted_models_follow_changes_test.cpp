@@ -23,6 +23,7 @@
 #include "feeds/plan_editing.h"
 #include "feeds/feed_sequence.h"
 #include "feeds/plan_file.h"
+#include "nutrient/cleared_fits.h"
 #include "gui/pigmodel/pig_window_fixture.h"
 #include "ui/message_dlg.h"
 
