@@ -13,9 +13,11 @@
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
+#include "nutrient/cleared_fits.h"
 #include "nutrient/diet_refill.h"
 #include "nutrient/forcing.h"
 #include "nutrient/parameter_limits.h"
+#include "nutrient/unforced_diets.h"
 
 namespace kv::broiler {
 
@@ -185,23 +187,9 @@ void BroilerSession::start(bool refresh) {
     if (!said.empty()) message(said, "Refresh", SessionMessage::Information);
 }
 
-DietPanel BroilerSession::user_diets() const {
-    DietPanel p = panel;
-    if (CheckBoxForcedReq && unforced_)
-        for (std::size_t d = 1; d <= 3; ++d) p.diet[d] = unforced_->diet[d];
-    return p;
-}
+DietPanel BroilerSession::user_diets() const { return nutrient::user_diets(panel, CheckBoxForcedReq, unforced_); }
 
-bool BroilerSession::restore_unforced() {
-    if (!unforced_ || panel.FeedSequence < 1) return false;
-    bool changed = false;
-    for (std::size_t d = 1; d <= 3; ++d)
-        if (!(panel.diet[d] == unforced_->diet[d])) {
-            panel.diet[d] = unforced_->diet[d];
-            changed = true;
-        }
-    return changed;
-}
+bool BroilerSession::restore_unforced() { return nutrient::restore_unforced(panel, unforced_); }
 
 RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::optional<DietPanel>& kept) const {
     const int n = panel.FeedSequence;
@@ -290,15 +278,28 @@ void BroilerSession::follow_plan_change(const PlanChange& change) {
     if (bird_) bird_->par[7] = change.fit_plan_after(static_cast<int>(bird_->par[7]));
 }
 
-void BroilerSession::clear_birds(const std::string& why) {
+std::string BroilerSession::drop_cleared_birds(const std::string& why) {
+    if (!started_) return {};
+    std::vector<nutrient::ListedAnimal> listed;
+    for (const FittedBird& b : birds_) listed.push_back({b.table_row, b.id});
+    const nutrient::StillFitted still = nutrient::still_fitted_animals(
+        store_, Species::broiler, Animal_fname_, listed, have_run_ && bird_ ? selected_row_ : 0, "birds", why);
+    if (still.note.empty()) return {};
     cleared_ = why;
-    birds_.clear();
-    bird_.reset();
-    selected_row_ = 0;
-    have_run_ = false;
-    simulated_id_.clear();
-    records_ = fitting::AnimalRecords{};
-    measured_ = MeasuredDays{};
+    std::vector<FittedBird> kept;
+    for (std::size_t i = 0; i < birds_.size(); ++i)
+        if (still.keep[i]) kept.push_back(std::move(birds_[i]));
+    birds_ = std::move(kept);
+    selected_row_ = still.row_after(selected_row_);
+    if (selected_row_ == 0) {
+        // The bird selected left: nothing of its run stays.
+        bird_.reset();
+        have_run_ = false;
+        simulated_id_.clear();
+        records_ = fitting::AnimalRecords{};
+        measured_ = MeasuredDays{};
+    }
+    return still.note;
 }
 
 void BroilerSession::load_limits() {

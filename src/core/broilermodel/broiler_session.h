@@ -117,9 +117,13 @@ public:
     // After the plan editor's change: the plan each listed bird was fitted
     // under, as it stands now.
     void follow_plan_change(const PlanChange& change);
-    // The fits of the birds were cleared (`why`: by what): no bird is
-    // listed, simulated or saved; "Refresh" says so while none is fitted.
-    void clear_birds(const std::string& why);
+    // Fits of birds were cleared in the store (`why`: by what): the birds
+    // whose fit the store no longer holds leave the list (and, when the bird
+    // simulated is one of them, the run, the chart and the save go with it);
+    // the others stay with their fits, the bird simulated with its run as it
+    // was. Returns what the window says (nutrient::still_fitted_animals);
+    // empty when every bird stays. "Refresh" says why while none is fitted.
+    std::string drop_cleared_birds(const std::string& why);
     // The diets as the user set them: the panel, with the diets as they
     // stood before the forcing while the box is ticked.
     nutrient::DietPanel user_diets() const;

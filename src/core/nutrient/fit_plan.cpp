@@ -64,10 +64,4 @@ RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int las
     return r;
 }
 
-std::string cleared_fits_note(const std::string& animals, const std::string& why) {
-    return "The fitted " + animals + " were cleared" + (why.empty() ? std::string() : " (" + why + ")") + ": no " +
-           animals.substr(0, animals.size() - 1) + " is listed, simulated or saved until " + animals +
-           " are fitted again in the parameter estimation and \"Refresh\" lists them.";
-}
-
 }  // namespace kv::nutrient

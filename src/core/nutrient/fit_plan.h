@@ -47,10 +47,4 @@ struct RefreshPlan {
 RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
                                int plan_count, const std::string& animals, int place_now = -1);
 
-// What a window says when the fits of its animals ("pigs" or "birds") were
-// cleared elsewhere (why: by what, in words; may be empty): it lists,
-// simulates and saves none of them until some are fitted again and
-// "Refresh" lists them. "Refresh" says it again while none is fitted.
-std::string cleared_fits_note(const std::string& animals, const std::string& why);
-
 }  // namespace kv::nutrient

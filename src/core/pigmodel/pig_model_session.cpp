@@ -9,6 +9,7 @@
 #include "app/number_parse.h"
 #include "nutrient/diet_refill.h"
 #include "nutrient/forcing.h"
+#include "nutrient/unforced_diets.h"
 #include "pigmodel/simulated_values.h"
 
 namespace kv::pigmodel {
@@ -124,23 +125,9 @@ void PigModelSession::resimulate(bool with_forcing) {
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
 }
 
-DietPanel PigModelSession::user_diets() const {
-    DietPanel p = panel;
-    if (CheckBoxForcedReq && unforced_)
-        for (std::size_t d = 1; d <= 3; ++d) p.diet[d] = unforced_->diet[d];
-    return p;
-}
+DietPanel PigModelSession::user_diets() const { return nutrient::user_diets(panel, CheckBoxForcedReq, unforced_); }
 
-bool PigModelSession::restore_unforced() {
-    if (!unforced_ || panel.FeedSequence < 1) return false;
-    bool changed = false;
-    for (std::size_t d = 1; d <= 3; ++d)
-        if (!(panel.diet[d] == unforced_->diet[d])) {
-            panel.diet[d] = unforced_->diet[d];
-            changed = true;
-        }
-    return changed;
-}
+bool PigModelSession::restore_unforced() { return nutrient::restore_unforced(panel, unforced_); }
 
 void PigModelSession::forget_animal() {
     have_animal_ = false;

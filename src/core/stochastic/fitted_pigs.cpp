@@ -28,9 +28,13 @@ void FittedPigs::keep_rows(const std::vector<bool>& keep) {
     std::size_t to = 0;
     for (std::size_t from = 0; from < rows_.size(); ++from) {
         if (from >= keep.size() || !keep[from]) continue;
-        rows_[to] = rows_[from];
-        ids_[to] = std::move(ids_[from]);
-        index_[to] = index_[from];
+        // A row that stays where it is is left alone: moving a string onto
+        // itself would empty it.
+        if (to != from) {
+            rows_[to] = rows_[from];
+            ids_[to] = std::move(ids_[from]);
+            index_[to] = index_[from];
+        }
         ++to;
     }
     rows_.resize(to);

@@ -491,10 +491,14 @@ void TChick::feedsChanged(const FeedChange& change) {
 
 void TChick::fitsCleared(Species species, const QString& why) {
     if (species != Species::broiler || !session_->started()) return;
-    session_->clear_birds(why.toStdString());
+    const std::string note = session_->drop_cleared_birds(why.toStdString());
+    if (note.empty()) return;
     fillGrid();
-    renderer_->clear();
-    changeNote_ = qs(kv::nutrient::cleared_fits_note("birds", why.toStdString()));
+    // The bird simulated stays painted at its new row (mirror); one that left takes its chart along.
+    ID_Grid->setPaintedCell(-1, -1);
+    ID_Grid->setRow(0);
+    if (!session_->run()) renderer_->clear();
+    changeNote_ = qs(note);
     mirror();
 }
 
@@ -591,8 +595,10 @@ void TChick::closeEvent(QCloseEvent* e) {
 void TChick::Savethesimulatedvalues1Click() {
     if (session_->fitted_rows() > 0 && !session_->run()) {
         // Without a run there is no file to write: say why instead of the writer's failure.
-        MyMessageDlg(QStringLiteral("Nothing has been simulated yet. Please select a feed sequence plan."), mtWarning,
-                     {mbOK}, {QStringLiteral("OK")}, QString(), this);
+        MyMessageDlg(session_->plan() >= 1
+                         ? QStringLiteral("No bird is simulated now. Please click a bird in the list to simulate it.")
+                         : QStringLiteral("Nothing has been simulated yet. Please select a feed sequence plan."),
+                     mtWarning, {mbOK}, {QStringLiteral("OK")}, QString(), this);
         return;
     }
     // The dialog is titled as the menu item that opened it.

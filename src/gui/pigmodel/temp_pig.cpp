@@ -7,6 +7,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "growthfit/engine/fitted_data_set.h"
+#include "nutrient/cleared_fits.h"
 #include "stochastic/fitted_pigs.h"
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
@@ -33,6 +34,7 @@ struct FlagGuard {
 // The identifier cell of the simulated animal.
 const QColor kSkyBlue(166, 202, 240);
 const char* const kNothingSimulated = "Nothing has been simulated yet. Please select a feed sequence plan.";
+const char* const kNoPigSimulated = "No pig is simulated now. Please click a pig in the list to simulate it.";
 // The chart is drawn at most this often while the search runs.
 constexpr int kSearchDrawMs = 250;
 
@@ -339,16 +341,35 @@ void TTempPig::feedsChanged(const FeedChange& change) {
 
 void TTempPig::fitsCleared(Species species, const QString& why) {
     if (species != Species::pig || !volt_activate_) return;
-    pigs_ = std::make_unique<kv::stochastic::FittedPigs>();
-    records_.reset();
-    selectedRow_ = 0;
-    if (session_) session_->forget_animal();
+    std::vector<kv::nutrient::ListedAnimal> listed;
+    for (int r = 1; r <= pigs_->ParT_size(); ++r) listed.push_back({pigs_->ParT_index(r), pigs_->ParIDT(r)});
+    const bool simulated = session_ && session_->result() && selectedRow_ >= 1;
+    const kv::nutrient::StillFitted still = kv::nutrient::still_fitted_animals(
+        store_, Species::pig, dataSet_, listed, simulated ? selectedRow_ : 0, "pigs", why.toStdString());
+    if (still.note.empty()) return;
+    // The pigs still fitted stay, each with the plan it was fitted under.
+    std::vector<int> plans{0};
+    for (int r = 1; r <= pigs_->ParT_size(); ++r)
+        if (still.keep[static_cast<std::size_t>(r - 1)]) plans.push_back(rowPlan_[static_cast<std::size_t>(r)]);
+    pigs_->keep_rows(still.keep);
     listAnimals();
-    emptyChart();
+    rowPlan_ = std::move(plans);
+    selectedRow_ = still.row_after(selectedRow_);
+    if (selectedRow_ >= 1) {
+        // The pig simulated stays with its run as it was.
+        ID_Grid->setRow(selectedRow_);
+        ID_Grid->setPaintedCell(1, selectedRow_, kSkyBlue);
+    } else {
+        records_.reset();
+        if (session_) session_->forget_animal();
+        emptyChart();
+    }
     cleared_ = why.toStdString();
-    changeNote_ = qs(kv::nutrient::cleared_fits_note("pigs", *cleared_));
-    syncPanel();
-    LabelFitPlan->setText(changeNote_);
+    changeNote_ = qs(still.note);
+    if (session_)
+        syncPanel();
+    else
+        LabelFitPlan->setText(changeNote_);
 }
 
 void TTempPig::listAnimals() {
@@ -612,7 +633,8 @@ void TTempPig::Savethesimulatedvalues1Click() {
         if (!ID_Grid->Cells(2, r).isEmpty()) ++fitted;
     if (fitted > 0 && !session_->result()) {
         // Without a run there is no file to write: say why instead of the writer's failure.
-        MyMessageDlg(kNothingSimulated, mtWarning, {mbOK}, {"OK"}, QString(), this);
+        MyMessageDlg(session_->plan() >= 1 ? kNoPigSimulated : kNothingSimulated, mtWarning, {mbOK}, {"OK"}, QString(),
+                     this);
         return;
     }
     // The dialog is titled as the menu item that opened it.

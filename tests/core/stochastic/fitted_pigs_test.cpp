@@ -64,5 +64,33 @@ TEST(FittedPigs, ToggleAndCompactionKeepTableOrder) {
     EXPECT_EQ(t.ParT_sizeU(), 0);
 }
 
+// Rows kept keep their identifier, store row, values and include flag, in
+// order, wherever they stand: among them the first rows, which stay where
+// they are.
+TEST(FittedPigs, KeptRowsKeepEverythingTheyHold) {
+    const std::vector<std::vector<bool>> keeps = {
+        {true, true, false, true, false}, {false, true, true, false, true}, {true, true, true, true, true},
+        {false, false, false, false, false}, {true, false, false, false, false}};
+    for (const std::vector<bool>& keep : keeps) {
+        FittedPigs t = test::table_of({1, 2, 3, 4, 5});
+        t.toggle(2);
+        t.MaradekAtpakol();
+        t.keep_rows(keep);
+        int r = 0;
+        for (int from = 1; from <= 5; ++from) {
+            if (!keep[static_cast<std::size_t>(from - 1)]) continue;
+            ++r;
+            SCOPED_TRACE("row " + std::to_string(from));
+            ASSERT_LE(r, t.ParT_size());
+            EXPECT_EQ(t.ParIDT(r), "P" + std::to_string(from));
+            EXPECT_EQ(t.ParT_index(r), from);
+            EXPECT_EQ(t.ParT(r)[1], from);
+            EXPECT_EQ(t.included(r), from != 2);
+        }
+        EXPECT_EQ(t.ParT_size(), r);
+        EXPECT_EQ(t.ParT_sizeU(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace kv::stochastic

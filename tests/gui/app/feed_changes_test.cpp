@@ -1,25 +1,29 @@
 // A feed changed in the feed editor while every window that holds feeds or
 // plans is open (both estimation windows, the fatty-acid window, the
-// stochastic window and the plan editor): each takes the feed table and the
-// plans as the files now hold them at once, so that no window goes on with
-// a table no longer in use; a change of the values of a feed that a plan
-// feeds lets go of the fits made under that plan, with a word in the window.
-// And fits cleared in the store (another plan chosen, "Overwrite", a data
-// set chosen in the main window) leave the fatty-acid and stochastic
-// windows at once, with a true word of why.
+// stochastic window, the fitted pig and broiler models and the plan editor):
+// each takes the feed table and the plans as the files now hold them at
+// once, so that no window goes on with a table no longer in use; a change of
+// the values of a feed that a plan feeds lets go of the fits made under that
+// plan, with a word in the window. And fits cleared in the store (another
+// plan chosen, "Overwrite", a data set chosen in the main window) leave the
+// fatty-acid and stochastic windows and the fitted models at once, with a
+// true word of why, while the animals still fitted stay.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QChart>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QXYSeries>
 #include <memory>
 
 #include "app/main_window.h"
 #include "app/text_file.h"
+#include "broilermodel/chick_window.h"
 #include "fattyacid/model_play.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_editing.h"
@@ -28,6 +32,7 @@
 #include "gui/app/app_session.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/fitting_window.h"
+#include "pigmodel/temp_pig.h"
 #include "stochastic/stoch_window.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
@@ -105,6 +110,56 @@ void select(QTreeWidget* list, int row) {
 
 QList<QPointF> chartOf(const fattyacid::TModelPlay* w) { return w->Chart1Series[0]->points(); }
 
+// What a fitted pig or broiler model shows: the plan, the diets, the animal
+// simulated and every point of its chart.
+struct ModelView {
+    int plan = 0;
+    std::array<kv::nutrient::DietColumn, 4> diets;
+    std::string cond2, cond3, animal;
+    QList<QList<QPointF>> chart;
+    bool operator==(const ModelView&) const = default;
+};
+ModelView viewOf(const kv::nutrient::DietPanel& p, const std::string& animal, ui::Chart* chart) {
+    ModelView v{p.FeedSequence, p.diet, p.EditCond2, p.EditCond3, animal, {}};
+    for (QAbstractSeries* s : chart->chart()->series())
+        if (auto* xy = qobject_cast<QXYSeries*>(s)) v.chart.push_back(xy->points());
+    return v;
+}
+ModelView viewOf(pigmodel::TTempPig* w) {
+    const auto* s = w->session();
+    return viewOf(s->panel, s->result() ? s->animal().id : std::string(), w->Chart1);
+}
+ModelView viewOf(broilermodel::TChick* w) {
+    auto& s = w->session();
+    return viewOf(s.panel, s.run() ? s.simulated_id() : std::string(), w->Chart1);
+}
+void simulateRow(pigmodel::TTempPig* w, int row) {
+    w->ID_Grid->setRow(row);
+    w->AnimalSelect();
+}
+void simulateRow(broilermodel::TChick* w, int row) {
+    w->ID_Grid->setRow(row);
+    w->ID_GridMouseUp();
+}
+// The identifiers a fitted model lists.
+std::vector<std::string> listedIn(ui::StringGrid* grid) {
+    std::vector<std::string> ids;
+    for (int r = 1; r < grid->RowCount(); ++r) ids.push_back(grid->Cells(1, r).toStdString());
+    return ids;
+}
+// A fitted model opened now on the files and store of `f`, showing `plan`
+// and the animal of the first row.
+template <class W>
+W* freshModel(OwnFeeds& f, int plan) {
+    MessageDlgScript quiet;
+    auto* w = f.open<W>(nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->ComboBoxFeedSequence->setCurrentIndex(plan);
+    emit w->ComboBoxFeedSequence->activated(plan);
+    simulateRow(w, 1);
+    return w;
+}
+
 // (a value changed, a new feed, a delete that renumbers) x every window that
 // holds feeds or plans.
 TEST(FeedChanges, EveryOpenWindowTakesTheFeedsAsTheFilesHoldThemAtOnce) {
@@ -119,6 +174,8 @@ TEST(FeedChanges, EveryOpenWindowTakesTheFeedsAsTheFilesHoldThemAtOnce) {
         auto* fat = f.open<fattyacid::TModelPlay>(&owner);
         auto* stoch = f.open<stochastic::TStoch>(&owner);
         auto* plans = f.open<TFeedSequence>(&owner);
+        auto* pigModel = f.open<pigmodel::TTempPig>(&owner);
+        auto* chick = f.open<broilermodel::TChick>(&owner);
         auto* editor = f.open<TFeedComposition>(&owner);
         ASSERT_EQ(pig->engine().FeedSequence, 7);
         ASSERT_EQ(broiler->engine().FeedSequence, 9);
@@ -131,6 +188,11 @@ TEST(FeedChanges, EveryOpenWindowTakesTheFeedsAsTheFilesHoldThemAtOnce) {
         const QList<QPointF> fatRun = chartOf(fat);
         ASSERT_FALSE(pigRss.isEmpty());
         ASSERT_FALSE(fatRun.isEmpty());
+        const ModelView pigShown = viewOf(pigModel), chickShown = viewOf(chick);
+        ASSERT_EQ(pigShown.plan, 7);
+        ASSERT_EQ(chickShown.plan, 9);
+        ASSERT_FALSE(pigShown.animal.empty());
+        ASSERT_FALSE(chickShown.animal.empty());
 
         MessageDlgScript boxes{mrYes};
         switch (kind) {
@@ -202,6 +264,24 @@ TEST(FeedChanges, EveryOpenWindowTakesTheFeedsAsTheFilesHoldThemAtOnce) {
         EXPECT_TRUE(chartOf(fat) == chartOf(fresh));
         EXPECT_EQ(chartOf(fat) == fatRun, !dietsChanged);
         delete fresh;
+
+        // The fitted models show the plan, the diets and the run of a model
+        // opened now on the same files and plan; Beta (diet 1 of "Beta
+        // single", diet 2 of "Beta broiler") shows its new value.
+        const std::unique_ptr<pigmodel::TTempPig> freshPig(freshModel<pigmodel::TTempPig>(f, 7));
+        const std::unique_ptr<broilermodel::TChick> freshChick(freshModel<broilermodel::TChick>(f, 9));
+        EXPECT_TRUE(viewOf(pigModel) == viewOf(freshPig.get()));
+        EXPECT_TRUE(viewOf(chick) == viewOf(freshChick.get()));
+        const QString betaFat = QString::number(now.feeds[kind == Kind::deleted ? 18 : 19].FatT, 'f', 1);
+        for (const auto& [panel, diet] : {std::pair{&pigModel->session()->panel, 1}, std::pair{&chick->session().panel, 2}})
+            EXPECT_EQ(QString::fromStdString(panel->diet[diet].content[kv::nutrient::rCF]).trimmed(), betaFat);
+        EXPECT_EQ(pigModel->PanelFeed->edit(kv::nutrient::content_tag(1, kv::nutrient::rCF))->text(),
+                  freshPig->PanelFeed->edit(kv::nutrient::content_tag(1, kv::nutrient::rCF))->text());
+        // A delete changes nothing of what they show.
+        if (kind == Kind::deleted) {
+            EXPECT_TRUE(viewOf(pigModel) == pigShown);
+            EXPECT_TRUE(viewOf(chick) == chickShown);
+        }
     }
 }
 
@@ -281,84 +361,196 @@ TEST(FeedChanges, FeedsWaitWhileAnEstimationRuns) {
 }
 
 // (fits cleared by another plan chosen, by "Overwrite" of Estimate all, by a
-// data set chosen in the main window) x (the fatty-acid window, the
-// stochastic window): the pigs whose fits are gone leave the list, the
-// charts and the file at once, and the window says why.
+// data set chosen in the main window) x (pigs, broilers) x (the fatty-acid
+// window, the stochastic window, the fitted pig and broiler models): the
+// animals whose fits are gone leave the list, the charts and the file at
+// once, and the window says why and how many stay; the animals still fitted
+// stay, the one a fitted model simulates with its run as it was. The
+// windows of the other species keep every animal.
 TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
     enum class How { plan, overwrite, data_set };
     struct Case {
+        Species species;
         How how;
-        int kept;           // pigs still fitted
-        const char* why;    // the start of what the windows say
+        int kept;           // animals still fitted
+        const char* why;    // the start of what the fatty-acid and stochastic windows say
+        int shown;          // the row the fitted model simulates before
+        bool shownKept;     // that animal is still fitted
+        const char* model;  // the start of what the fitted model says
     };
     const Case cases[] = {
-        {How::plan, 4, "The fits made under another feed sequence plan were cleared in the Parameter Estimation "
-                       "Module for Pigs as the plan \"Beta single\" was chosen: 4 of the 8 pigs"},
-        {How::overwrite, 1, "\"Estimate all\" in the Parameter Estimation Module for Pigs cleared every fit to fit "
-                            "the animals again, and 7 of them were not fitted again: 7 of the 8 pigs"},
-        {How::data_set, 0, "Another data set, sample_data_set_1, was chosen in the main window in place of "
-                           "sample_data_set_2: the 8 pigs"},
+        {Species::pig, How::plan, 4,
+         "The fits made under another feed sequence plan were cleared in the Parameter Estimation Module for Pigs as "
+         "the plan \"Beta single\" was chosen: 4 of the 8 pigs",
+         5, false,
+         "The fits of 4 of the 8 pigs listed were cleared (The fits made under another feed sequence plan were cleared "
+         "in the Parameter Estimation Module for Pigs as the plan \"Beta single\" was chosen): they are no longer "
+         "listed, simulated or saved; the 4 pigs still fitted stay listed. The chart showed "},
+        {Species::pig, How::overwrite, 1,
+         "\"Estimate all\" in the Parameter Estimation Module for Pigs cleared every fit to fit the animals again, "
+         "and 7 of them were not fitted again: 7 of the 8 pigs",
+         1, true,
+         "The fits of 7 of the 8 pigs listed were cleared (\"Estimate all\" in the Parameter Estimation Module for "
+         "Pigs cleared every fit to fit the animals again, and 7 of them were not fitted again): they are no longer "
+         "listed, simulated or saved; the pig still fitted stays listed. "},
+        {Species::pig, How::data_set, 0,
+         "Another data set, sample_data_set_1, was chosen in the main window in place of sample_data_set_2: the 8 pigs",
+         1, false,
+         "The fitted pigs were cleared (Another data set, sample_data_set_1, was chosen in the main window in place of "
+         "sample_data_set_2): no pig is listed"},
+        {Species::broiler, How::plan, 4, nullptr, 1, true,
+         "The fits of 4 of the 8 birds listed were cleared (The fits made under another feed sequence plan were "
+         "cleared in the Parameter Estimation Module for Broilers as the plan \"Beta broiler\" was chosen): they are "
+         "no longer listed, simulated or saved; the 4 birds still fitted stay listed. "},
+        {Species::broiler, How::overwrite, 1, nullptr, 2, false,
+         "The fits of 7 of the 8 birds listed were cleared (\"Estimate all\" in the Parameter Estimation Module for "
+         "Broilers cleared every fit to fit the animals again, and 7 of them were not fitted again): they are no "
+         "longer listed, simulated or saved; the bird still fitted stays listed. The chart showed "},
+        {Species::broiler, How::data_set, 0, nullptr, 1, false,
+         "The fitted birds were cleared (Another data set, BroilerFemale, was chosen in the main window in place of "
+         "BroilerMale): no bird is listed"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.how));
+        SCOPED_TRACE(std::string(c.species == Species::pig ? "pigs " : "broilers ") + std::to_string(static_cast<int>(c.how)));
+        const bool pigs = c.species == Species::pig;
         OwnFeeds f;
         TForm1 form(f.path());
         form.store() = f.s.store;
         Store& store = form.store();
-        if (c.how == How::plan)
-            for (int r = 5; r <= 8; ++r) store.ParT[r][7] = 8;  // four fits of another plan
+        if (c.how == How::plan)  // four fits of another plan
+            for (int r = 5; r <= 8; ++r) (pigs ? store.ParT[r][7] : store.ParT_Broiler[r][7]) = pigs ? 8 : 6;
         auto open = [&](auto* w) {
             w->activateOnce();
             return w;
         };
         auto* fat = open(new fattyacid::TModelPlay(&form, store, f.path(), OpenerSet{}));
         auto* stoch = open(new stochastic::TStoch(&form, store, f.path(), OpenerSet{}));
+        auto* pigModel = open(new pigmodel::TTempPig(&form, store, f.path(), OpenerSet{}));
+        auto* chick = open(new broilermodel::TChick(&form, store, f.path(), OpenerSet{}));
         ASSERT_EQ(fat->session().pig_count(), 8);
         ASSERT_EQ(stoch->session().pigs.ParT_size(), 8);
+        ASSERT_EQ(listedIn(pigModel->ID_Grid).size(), 8u);
+        const std::vector<std::string> birdIds = listedIn(chick->ID_Grid);
+        ASSERT_EQ(birdIds.size(), 8u);
         std::vector<std::string> ids;
         for (const auto& p : fat->session().pigs()) ids.push_back(p.id);
+        if (pigs)
+            simulateRow(pigModel, c.shown);
+        else
+            simulateRow(chick, c.shown);
+        const ModelView pigShown = viewOf(pigModel), chickShown = viewOf(chick);
+        ASSERT_FALSE((pigs ? pigShown : chickShown).animal.empty());
 
         switch (c.how) {
             case How::plan: {
-                auto* w = open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{}));
+                growthfit::FittingWindow* w =
+                    pigs ? static_cast<growthfit::FittingWindow*>(
+                               open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{})))
+                         : open(new growthfit::TParamEstBroiler(&form, store, f.path(), OpenerSet{}));
                 MessageDlgScript clear{QString("Clear the fits")};
-                w->ComboBoxFeedSequence->setCurrentIndex(7);
+                w->ComboBoxFeedSequence->setCurrentIndex(pigs ? 7 : 9);
                 w->ComboBoxFeedSequenceClick();
                 ASSERT_EQ(clear.shown().size(), 1u);
                 break;
             }
             case How::overwrite: {
-                auto* w = open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{}));
+                growthfit::FittingWindow* w =
+                    pigs ? static_cast<growthfit::FittingWindow*>(
+                               open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{})))
+                         : open(new growthfit::TParamEstBroiler(&form, store, f.path(), OpenerSet{}));
                 w->onEstimateAllProgress = [w](int, int) { w->CancelEstimAllClick(); };
                 MessageDlgScript overwrite{mrNo};
                 w->ButtonEstimAllClick();
                 break;
             }
-            case How::data_set: form.OpenJRPdatafile1Click(); break;
+            case How::data_set:
+                if (pigs)
+                    form.OpenJRPdatafile1Click();
+                else
+                    form.Broilerfemaledataset1Click();
+                break;
         }
 
-        EXPECT_EQ(fat->session().pig_count(), c.kept);
-        EXPECT_EQ(fat->ID_Grid->RowCount(), c.kept + 1);
-        EXPECT_TRUE(fat->LabelNote->text().startsWith(c.why)) << fat->LabelNote->text().toStdString();
-        EXPECT_EQ(stoch->session().pigs.ParT_size(), c.kept);
-        EXPECT_EQ(stoch->ID_Grid->RowCount(), c.kept + 1);
-        EXPECT_EQ(stoch->Chart2->allSeries().size(), c.kept);  // the population chart, one line a pig
-        EXPECT_TRUE(stoch->LabelPlanNote->text().startsWith(c.why)) << stoch->LabelPlanNote->text().toStdString();
-        // Nothing of a cleared pig is listed or saved.
-        for (const std::string& id : ids) {
-            bool fitted = false;
-            for (int r = 1; r <= store.ParT_size; ++r) fitted = fitted || (store.estimation_NO && store.ParIDT[r] == id);
-            bool listed = false;
-            for (const auto& p : fat->session().pigs()) listed = listed || p.id == id;
-            EXPECT_EQ(listed, fitted) << id;
-            if (c.kept > 0)
-                EXPECT_EQ(fat->session().simulated_values_text().find("\"" + id + "\"") != std::string::npos, fitted)
-                    << id;
+        if (pigs) {
+            EXPECT_EQ(fat->session().pig_count(), c.kept);
+            EXPECT_EQ(fat->ID_Grid->RowCount(), c.kept + 1);
+            EXPECT_TRUE(fat->LabelNote->text().startsWith(c.why)) << fat->LabelNote->text().toStdString();
+            EXPECT_EQ(stoch->session().pigs.ParT_size(), c.kept);
+            EXPECT_EQ(stoch->ID_Grid->RowCount(), c.kept + 1);
+            EXPECT_EQ(stoch->Chart2->allSeries().size(), c.kept);  // the population chart, one line a pig
+            EXPECT_TRUE(stoch->LabelPlanNote->text().startsWith(c.why)) << stoch->LabelPlanNote->text().toStdString();
+            // Nothing of a cleared pig is listed or saved.
+            for (const std::string& id : ids) {
+                bool fitted = false;
+                for (int r = 1; r <= store.ParT_size; ++r) fitted = fitted || (store.estimation_NO && store.ParIDT[r] == id);
+                bool listed = false;
+                for (const auto& p : fat->session().pigs()) listed = listed || p.id == id;
+                EXPECT_EQ(listed, fitted) << id;
+                const kv::stochastic::FittedPigs& table = stoch->session().pigs;
+                bool inTable = false;
+                for (int r = 1; r <= table.ParT_size(); ++r) inTable = inTable || table.ParIDT(r) == id;
+                EXPECT_EQ(inTable, fitted) << id;
+                if (c.kept > 0) {
+                    EXPECT_EQ(fat->session().simulated_values_text().find("\"" + id + "\"") != std::string::npos, fitted)
+                        << id;
+                }
+            }
+        } else {
+            // The pigs stay where only birds were cleared.
+            EXPECT_EQ(fat->session().pig_count(), 8);
+            EXPECT_EQ(stoch->session().pigs.ParT_size(), 8);
+            EXPECT_TRUE(viewOf(pigModel) == pigShown);
+            EXPECT_EQ(listedIn(pigModel->ID_Grid).size(), 8u);
         }
+        if (pigs) {
+            EXPECT_TRUE(viewOf(chick) == chickShown);
+            EXPECT_EQ(listedIn(chick->ID_Grid), birdIds);
+        }
+
+        // The fitted model of the species lists the animals still fitted, in
+        // their order; the one it simulated stays with its run as it was, or
+        // leaves the chart and the save.
+        ui::StringGrid* grid = pigs ? pigModel->ID_Grid : chick->ID_Grid;
+        const std::vector<std::string> before = pigs ? ids : birdIds;
+        std::vector<std::string> stillFitted;
+        for (int r = 1; r <= (pigs ? store.ParT_size : store.ParT_size_Broiler); ++r) {
+            const std::string& id = pigs ? store.ParIDT[r] : store.ParIDT_Broiler[r];
+            const bool fitted = (pigs ? store.estimation_NO : store.estimation_NO_Broiler) != 0 && !id.empty();
+            if (fitted && std::find(before.begin(), before.end(), id) != before.end()) stillFitted.push_back(id);
+        }
+        EXPECT_EQ(static_cast<int>(stillFitted.size()), c.kept);
+        EXPECT_EQ(listedIn(grid), stillFitted);
+        const ModelView shown = pigs ? viewOf(pigModel) : viewOf(chick);
+        const ModelView& was = pigs ? pigShown : chickShown;
+        QLabel* note = pigs ? pigModel->LabelFitPlan : chick->LabelFitPlan;
+        EXPECT_TRUE(note->text().startsWith(c.model)) << note->text().toStdString();
+        const QString simulated = QString::fromStdString(was.animal);
+        if (c.shownKept) {
+            EXPECT_TRUE(shown == was);
+            EXPECT_EQ(grid->Cells(1, grid->Row()), simulated);
+            EXPECT_TRUE(note->text().contains(simulated + " stays on the chart.")) << note->text().toStdString();
+        } else {
+            EXPECT_TRUE(shown.animal.empty());
+            EXPECT_EQ(pigs ? pigModel->renderer().drawn() : chick->renderer().drawn(), 0);
+            EXPECT_EQ(grid->Row(), 0);
+            if (c.kept > 0) {
+                EXPECT_TRUE(note->text().contains("The chart showed " + simulated + ", one of those cleared"))
+                    << note->text().toStdString();
+            }
+            MessageDlgScript boxes;
+            if (pigs)
+                pigModel->Savethesimulatedvalues1Click();
+            else
+                chick->Savethesimulatedvalues1Click();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(boxes.texts()[0].startsWith(c.kept > 0 ? "No " : "There is nothing to be saved"))
+                << boxes.texts()[0].toStdString();
+        }
+
         // Refresh tells the truth about the data set.
         MessageDlgScript boxes;
         fat->ButtonRefreshClick();
-        if (c.how == How::data_set) {
+        if (pigs && c.how == How::data_set) {
             ASSERT_EQ(boxes.shown().size(), 1u);
             EXPECT_FALSE(boxes.shown()[0].text.contains("opened again"));
             EXPECT_TRUE(boxes.shown()[0].text.startsWith("No animal of sample_data_set_1 is fitted now"));

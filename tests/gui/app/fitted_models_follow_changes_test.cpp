@@ -23,6 +23,7 @@
 #include "feeds/plan_editing.h"
 #include "feeds/feed_sequence.h"
 #include "feeds/plan_file.h"
+#include "nutrient/cleared_fits.h"
 #include "gui/pigmodel/pig_window_fixture.h"
 #include "ui/message_dlg.h"
 
@@ -514,6 +515,9 @@ TEST(FittedModelsFollowChanges, TheLimitLineGoesWithTheChart) {
     PigModel m;
     ASSERT_FALSE(m.w->LabelLimit->text().isEmpty());
     ASSERT_FALSE(m.w->Output->LabelNSurplus->text().isEmpty());
+    // As the estimation window clears the fits: the store first, then the windows.
+    m.store->ParT_size = 0;
+    m.store->estimation_NO = 0;
     m.w->fitsCleared(Species::pig, "Clear");
     EXPECT_EQ(m.drawn(), 0);
     EXPECT_TRUE(m.w->LabelLimit->text().isEmpty());

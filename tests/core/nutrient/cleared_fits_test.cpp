@@ -1,0 +1,80 @@
+#include "nutrient/cleared_fits.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace kv::nutrient {
+namespace {
+
+// Fits cleared in the store against a window's list of four animals A..D
+// (store rows 1..4 of data set "set", both species alike): the animals whose
+// fit is gone leave, the others stay in order, and the note says how many
+// left and stay and what became of the animal on the chart.
+TEST(StillFittedAnimals, TheClearedLeaveTheOthersStayAndTheNoteSaysHowMany) {
+    const std::vector<ListedAnimal> listed = {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}};
+    struct Case {
+        const char* name;
+        Species species;
+        std::function<void(Store&)> clear;
+        int simulated;
+        std::vector<bool> keep;
+        int simulated_after;
+        const char* why;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"nothing cleared", Species::pig, [](Store&) {}, 2, {true, true, true, true}, 2, "Clear", ""},
+        {"two cleared, the one simulated stays", Species::pig,
+         [](Store& s) { s.ParIDT[2].clear(), s.ParIDT[4].clear(); }, 3, {true, false, true, false}, 2, "Clear",
+         "The fits of 2 of the 4 pigs listed were cleared (Clear): they are no longer listed, simulated or saved; the "
+         "2 pigs still fitted stay listed. C stays on the chart."},
+        {"three cleared, the one simulated among them", Species::broiler,
+         [](Store& s) { s.ParIDT_Broiler[1].clear(), s.ParIDT_Broiler[2].clear(), s.ParIDT_Broiler[3].clear(); }, 1,
+         {false, false, false, true}, 0, "Overwrite",
+         "The fits of 3 of the 4 birds listed were cleared (Overwrite): they are no longer listed, simulated or saved; "
+         "the bird still fitted stays listed. The chart showed A, one of those cleared: click a bird in the list to "
+         "simulate it."},
+        {"a row that names another animal now, none simulated", Species::pig, [](Store& s) { s.ParIDT[4] = "E"; }, 0,
+         {true, true, true, false}, 0, "",
+         "The fit of 1 of the 4 pigs listed was cleared: it is no longer listed, simulated or saved; the 3 pigs still "
+         "fitted stay listed."},
+        {"a row beyond the table", Species::pig, [](Store& s) { s.ParT_size = 3; }, 4, {true, true, true, false}, 0,
+         "Clear",
+         "The fit of 1 of the 4 pigs listed was cleared (Clear): it is no longer listed, simulated or saved; the 3 "
+         "pigs still fitted stay listed. The chart showed D, one of those cleared: click a pig in the list to "
+         "simulate it."},
+        {"the data set chosen again", Species::pig, [](Store& s) { s.estimation_NO = 0; }, 1,
+         {false, false, false, false}, 0, "Chosen again",
+         "The fitted pigs were cleared (Chosen again): no pig is listed, simulated or saved until pigs are fitted "
+         "again in the parameter estimation and \"Refresh\" lists them."},
+        {"another data set", Species::broiler, [](Store& s) { s.Broiler_fname = "other"; }, 0,
+         {false, false, false, false}, 0, "",
+         "The fitted birds were cleared: no bird is listed, simulated or saved until birds are fitted again in the "
+         "parameter estimation and \"Refresh\" lists them."},
+        {"fits of the other species cleared", Species::broiler, [](Store& s) { s.estimation_NO = 0; }, 1,
+         {true, true, true, true}, 1, "Clear", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store store;
+        store.Animal_fname = store.Broiler_fname = "set";
+        store.estimation_NO = store.estimation_NO_Broiler = 1;
+        store.ParT_size = store.ParT_size_Broiler = 5;
+        for (const ListedAnimal& a : listed) store.ParIDT[a.row] = store.ParIDT_Broiler[a.row] = a.id;
+        c.clear(store);
+        const std::string animals = c.species == Species::pig ? "pigs" : "birds";
+        const StillFitted s = still_fitted_animals(store, c.species, "set", listed, c.simulated, animals, c.why);
+        EXPECT_EQ(s.keep, c.keep);
+        EXPECT_EQ(s.kept, static_cast<int>(std::count(c.keep.begin(), c.keep.end(), true)));
+        EXPECT_EQ(s.row_after(c.simulated), c.simulated_after);
+        EXPECT_EQ(s.note, c.note);
+        // Every row that stays moves up past the rows that left.
+        int after = 0;
+        for (int r = 1; r <= 4; ++r) EXPECT_EQ(s.row_after(r), c.keep[static_cast<std::size_t>(r - 1)] ? ++after : 0) << r;
+    }
+}
+
+}  // namespace
+}  // namespace kv::nutrient
