@@ -521,7 +521,9 @@ TEST(BroilerSession, EveryBirdsFileEqualsTheEstimationsOverItsDays) {
             for (std::size_t c = 2; c < want.size(); ++c) {
                 const double a = number(got[c]), b = number(want[c]);
                 EXPECT_EQ(std::isnan(a), std::isnan(b)) << id << " day " << d + 1 << " column " << c;
-                if (!std::isnan(b)) EXPECT_NEAR(a, b, 5e-4) << id << " day " << d + 1 << " column " << c;
+                if (!std::isnan(b)) {
+                    EXPECT_NEAR(a, b, 5e-4) << id << " day " << d + 1 << " column " << c;
+                }
             }
         }
         EXPECT_EQ(s.run()->napk[2], 12);

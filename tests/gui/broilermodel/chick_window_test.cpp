@@ -672,8 +672,9 @@ TEST(ChickWindow, FeedCompositionUnitsAndRefreshPlace) {
         view->click();
         settle();
         for (const QLabel* l : p->findChildren<QLabel*>())
-            if (l->isVisible())
+            if (l->isVisible()) {
                 EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+            }
     }
     for (int d = 1; d <= 3; ++d)
         for (int code : {kv::nutrient::rCPdup, kv::nutrient::rLys, kv::nutrient::rCys, kv::nutrient::rArg}) {

@@ -604,8 +604,9 @@ TEST_F(PigWindow, UnitsAndNamesOnScreen) {
         view->click();
         for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
         for (const QLabel* l : panel()->findChildren<QLabel*>())
-            if (l->isVisible())
+            if (l->isVisible()) {
                 EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+            }
     }
     EXPECT_EQ(panel()->edit(digest_tag(1, kv::nutrient::rCys))->toolTip(), "Standardized ileal digestibility (%)");
     // One count of decimals down each diet's digestibility column of the amino-acid view.
