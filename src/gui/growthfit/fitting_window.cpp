@@ -609,7 +609,10 @@ void FittingWindow::ButtonEstimAllClick() {
     safely([&] {
         pushEdits();
         fitting::EstimateAllAnswer answer = fitting::EstimateAllAnswer::Overwrite;
-        if (fitting::estimate_all_needs_question(*eng_)) {
+        // Only fits that were there before the run can be cleared by it: a
+        // run over a table without fits fits every animal and clears none.
+        const bool hadFits = fitting::estimate_all_needs_question(*eng_);
+        if (hadFits) {
             const int r = MyMessageDlg(fitting::estimate_all_question, mtInformation, {mbYes, mbNo, mbCancel},
                                        {"Keep values", "Overwrite", "Cancel"}, QString(), this);
             answer = r == mrYes ? fitting::EstimateAllAnswer::KeepValues
@@ -659,7 +662,7 @@ void FittingWindow::ButtonEstimAllClick() {
         setInputLocked(false);
         // "Overwrite" cleared every fit before fitting again: the animals it
         // did not fit again have none any more.
-        if (answer == fitting::EstimateAllAnswer::Overwrite && summary.planned > 0)
+        if (hadFits && answer == fitting::EstimateAllAnswer::Overwrite && summary.planned > 0)
             tellFitsCleared(QString("\"Estimate all\" in the %1 cleared every fit to fit the animals again, and %2 "
                                     "of them %3 not fitted again")
                                 .arg(sp_.windowName)

@@ -823,6 +823,46 @@ TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
     }
 }
 
+// The windows that use the fitted animals hear that fits were cleared only
+// when "Estimate all" cleared some: a run over a table without fits, or
+// "Keep values", clears none and tells none of them so.
+TEST(FittingWindow, EstimateAllTellsOfClearedFitsOnlyWhenItClearedSome) {
+    struct Listener : QWidget, FitUser {
+        using QWidget::QWidget;
+        QStringList heard;
+        void fitsCleared(kv::Species, const QString& why) override { heard << why; }
+    };
+    struct Case {
+        bool fittedBefore;
+        const char* answer;  // to the question; none is asked without fits
+        int told;
+    };
+    const Case cases[] = {{false, nullptr, 0}, {true, "Keep values", 0}, {true, "Overwrite", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "no fits before");
+        fitfixture::Folder f;
+        f.usePigFile(f.cut("sample_data_set_2", 3, "three_pigs.csv"));
+        QWidget owner;
+        auto* listener = new Listener(&owner);
+        auto* w = new TParamEst(&owner, f.store, f.path(), OpenerSet{});
+        w->activateOnce();
+        if (c.fittedBefore) {
+            select(*w, 1);
+            w->ButtonPEstimClick();
+            ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+        }
+        MessageDlgScript script;
+        if (c.answer) script.answer(QString(c.answer));
+        w->ButtonEstimAllClick();
+        EXPECT_EQ(script.shown().size(), c.answer ? 1u : 0u);
+        EXPECT_FALSE(w->ID_Grid->Cells(2, 3).isEmpty());
+        ASSERT_EQ(listener->heard.size(), c.told) << listener->heard.join("\n").toStdString();
+        if (c.told > 0)
+            EXPECT_TRUE(listener->heard[0].startsWith("\"Estimate all\" in the Parameter Estimation Module for Pigs "
+                                                      "cleared every fit"));
+    }
+}
+
 TEST(FittingWindow, CancelInTheMiddleOfEstimateAll) {
     fitfixture::Folder f;
     f.usePigFile(f.cut("sample_data_set_2", 8, "eight_pigs.csv"));
