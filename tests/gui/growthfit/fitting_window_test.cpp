@@ -857,9 +857,10 @@ TEST(FittingWindow, EstimateAllTellsOfClearedFitsOnlyWhenItClearedSome) {
         EXPECT_EQ(script.shown().size(), c.answer ? 1u : 0u);
         EXPECT_FALSE(w->ID_Grid->Cells(2, 3).isEmpty());
         ASSERT_EQ(listener->heard.size(), c.told) << listener->heard.join("\n").toStdString();
-        if (c.told > 0)
+        if (c.told > 0) {
             EXPECT_TRUE(listener->heard[0].startsWith("\"Estimate all\" in the Parameter Estimation Module for Pigs "
                                                       "cleared every fit"));
+        }
     }
 }
 
@@ -1336,7 +1337,9 @@ TEST(FittingWindow, TheChartAndTheBoxesFollowTheSlidersAfterAReset) {
         ASSERT_NE(shown(*w), selected);
         c.reset();
         EXPECT_EQ(shown(*w), selected);
-        if (c.row == 1) EXPECT_EQ(shown(*w), fit);
+        if (c.row == 1) {
+            EXPECT_EQ(shown(*w), fit);
+        }
         for (int k = 1; k <= 5; ++k)
             EXPECT_EQ(w->EditTr[k]->text(), c.row == 1 ? w->ID_Grid->Cells(k + 1, 1) : w->EditI[k]->text()) << k;
     }
