@@ -64,4 +64,12 @@ RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int las
     return r;
 }
 
+std::string nothing_to_save_note(bool tables_read, bool plan_chosen, const std::string& animal) {
+    if (!tables_read)
+        return "Nothing is simulated: the feed table or the plans could not be read after a change made elsewhere. "
+               "Press \"Refresh\" to read them again.";
+    if (plan_chosen) return "No " + animal + " is simulated now. Please click a " + animal + " in the list to simulate it.";
+    return "Nothing has been simulated yet. Please select a feed sequence plan.";
+}
+
 }  // namespace kv::nutrient

@@ -47,4 +47,10 @@ struct RefreshPlan {
 RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
                                int plan_count, const std::string& animals, int place_now = -1);
 
+// Why "Save the simulated values" of a fitted model writes no file although
+// fitted animals are listed: tables_read false, the feed table or the plans
+// could not be read after a change made elsewhere; otherwise no plan is
+// chosen, or no animal ("pig" or "bird") is simulated under the plan chosen.
+std::string nothing_to_save_note(bool tables_read, bool plan_chosen, const std::string& animal);
+
 }  // namespace kv::nutrient

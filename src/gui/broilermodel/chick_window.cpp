@@ -593,11 +593,10 @@ void TChick::closeEvent(QCloseEvent* e) {
 }
 
 void TChick::Savethesimulatedvalues1Click() {
-    if (session_->fitted_rows() > 0 && !session_->run()) {
-        // Without a run there is no file to write: say why instead of the writer's failure.
-        MyMessageDlg(session_->plan() >= 1
-                         ? QStringLiteral("No bird is simulated now. Please click a bird in the list to simulate it.")
-                         : QStringLiteral("Nothing has been simulated yet. Please select a feed sequence plan."),
+    if (!session_->started() || (session_->fitted_rows() > 0 && !session_->run())) {
+        // Without a run there is no file to write: say why instead of the writer's failure
+        // (not started: the tables could not be read after a change made elsewhere).
+        MyMessageDlg(qs(kv::nutrient::nothing_to_save_note(session_->started(), session_->plan() >= 1, "bird")),
                      mtWarning, {mbOK}, {QStringLiteral("OK")}, QString(), this);
         return;
     }

@@ -33,8 +33,6 @@ struct FlagGuard {
 
 // The identifier cell of the simulated animal.
 const QColor kSkyBlue(166, 202, 240);
-const char* const kNothingSimulated = "Nothing has been simulated yet. Please select a feed sequence plan.";
-const char* const kNoPigSimulated = "No pig is simulated now. Please click a pig in the list to simulate it.";
 // The chart is drawn at most this often while the search runs.
 constexpr int kSearchDrawMs = 250;
 
@@ -627,14 +625,15 @@ void TTempPig::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- save
 
 void TTempPig::Savethesimulatedvalues1Click() {
-    if (search_.running() || !session_) return;
+    if (search_.running()) return;
     int fitted = 0;
     for (int r = 1; r < ID_Grid->RowCount(); ++r)
         if (!ID_Grid->Cells(2, r).isEmpty()) ++fitted;
-    if (fitted > 0 && !session_->result()) {
-        // Without a run there is no file to write: say why instead of the writer's failure.
-        MyMessageDlg(session_->plan() >= 1 ? kNoPigSimulated : kNothingSimulated, mtWarning, {mbOK}, {"OK"}, QString(),
-                     this);
+    if (!session_ || (fitted > 0 && !session_->result())) {
+        // Without a run there is no file to write: say why instead of the writer's failure
+        // (no session: the tables could not be read after a change made elsewhere).
+        MyMessageDlg(qs(kv::nutrient::nothing_to_save_note(session_ != nullptr, session_ && session_->plan() >= 1, "pig")),
+                     mtWarning, {mbOK}, {"OK"}, QString(), this);
         return;
     }
     // The dialog is titled as the menu item that opened it.

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "feeds/feed_sequence.h"
 #include "feeds/plan_file.h"
 #include "nutrient/cleared_fits.h"
+#include "nutrient/fit_plan.h"
 #include "gui/pigmodel/pig_window_fixture.h"
 #include "ui/message_dlg.h"
 
@@ -446,6 +448,46 @@ TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
         EXPECT_EQ(refreshed.texts(), QStringList{QString::fromStdString(note)});
         EXPECT_EQ(m->listed(), 0);
         EXPECT_EQ(m->note()->text().toStdString(), note);
+    }
+}
+
+// A feed table that cannot be read after a change made elsewhere stops the
+// window: nothing is drawn or simulated with the table of before, the line
+// under the data file says why, Save says why it writes nothing, and
+// "Refresh" takes the table once it reads again.
+TEST(FittedModelsFollowChanges, AFeedTableThatCannotBeReadStopsTheWindowUntilRefresh) {
+    for (const MakeModel& make : {kPig, kBroiler}) {
+        auto m = make(true);
+        const bool pig = m->species() == Species::pig;
+        SCOPED_TRACE(pig ? "pig" : "broiler");
+        ASSERT_TRUE(m->hasRun());
+        const std::filesystem::path feeds = m->folder / std::string(feed_csv_name);
+        const bool hadFile = std::filesystem::exists(feeds);
+        const std::filesystem::path kept = m->folder / "feed.csv.kept";
+        if (hadFile) std::filesystem::copy_file(feeds, kept);
+        // The table as it was, and a line that does not read.
+        std::ofstream(feeds, std::ios::binary | std::ios::app)
+            << (hadFile ? std::string() : std::string(resources::get("feed"))) << "Bad;x;4;not a number\r\n";
+        FeedChange change;
+        change.feed = m->panel().Diet1;
+        change.name = "Any";
+        m->feedUser()->feedsChanged(change);
+        EXPECT_FALSE(m->hasRun());
+        EXPECT_EQ(m->drawn(), 0);
+        EXPECT_TRUE(m->note()->text().contains("The feed table or the plans cannot be read")) << m->note()->text().toStdString();
+
+        MessageDlgScript boxes;
+        m->save();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.texts()[0].toStdString(), kv::nutrient::nothing_to_save_note(false, false, pig ? "pig" : "bird"));
+
+        std::filesystem::remove(feeds);
+        if (hadFile) std::filesystem::rename(kept, feeds);
+        MessageDlgScript quiet;
+        m->refresh();
+        m->chooseAnimal(1);
+        EXPECT_TRUE(m->hasRun());
+        EXPECT_GT(m->drawn(), 0);
     }
 }
 
