@@ -57,15 +57,12 @@ FattyAcidSession::~FattyAcidSession() = default;
 void FattyAcidSession::initialise() {
     initialised_ = false;
     current_row_ = 0;
-    charts_ = {};
-    too_much_ = false;
+    forget_run();
     FeedSequence_ = 0;
     plan_ = {};
     plan_ok_ = false;
     used_Lys_ = 0;
     pigs_.clear();
-    sliders_ = {};
-    sliders_set_ = false;
     feeds_unread_.clear();
 
     read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT_, sequence_size_, false);
@@ -79,6 +76,13 @@ void FattyAcidSession::initialise() {
 
     use_plan(LoadFromIniFeedSq(folder_, Animal_fname_));
     initialised_ = true;
+}
+
+void FattyAcidSession::forget_run() {
+    charts_ = {};
+    too_much_ = false;
+    sliders_ = {};
+    sliders_set_ = false;
 }
 
 void FattyAcidSession::use_plan(int index) {
@@ -136,10 +140,7 @@ std::vector<std::string> FattyAcidSession::loadCombobox() const {
 void FattyAcidSession::choose_plan(int index) {
     // The charts show a run of the plan chosen or nothing: the run of the
     // plan before is gone, also when this one is refused.
-    charts_ = {};
-    too_much_ = false;
-    sliders_ = {};
-    sliders_set_ = false;
+    forget_run();
     use_plan(index);
     SaveToIniFeedSq(folder_, Animal_fname_, FeedSequence_);
 }
@@ -152,10 +153,7 @@ std::string FattyAcidSession::follow_plan_change(const PlanChange& change, const
         FeedSequence_ = change.plan_after(FeedSequence_);
         return {};
     }
-    charts_ = {};
-    too_much_ = false;
-    sliders_ = {};
-    sliders_set_ = false;
+    forget_run();
     const std::string said = plan_change_sentence(change);
     if (change.kind == PlanChange::Kind::deleted) {
         use_plan(0);
@@ -178,10 +176,7 @@ std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
         }
     } catch (const Error& e) {
         feeds_unread_ = feeds_not_read_again(change, e.what()) + " Nothing is simulated until Refresh reads them.";
-        charts_ = {};
-        too_much_ = false;
-        sliders_ = {};
-        sliders_set_ = false;
+        forget_run();
         return feeds_unread_;
     }
     feeds_unread_.clear();
@@ -191,10 +186,7 @@ std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
         if (plan_ok_) plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
         return {};
     }
-    charts_ = {};
-    too_much_ = false;
-    sliders_ = {};
-    sliders_set_ = false;
+    forget_run();
     use_plan(FeedSequence_);
     const std::string said =
         feed_change_sentence(change) + ", and the plan \"" + PlanT_[FeedSequence_][2] + "\" feeds it";

@@ -197,6 +197,9 @@ public:
     char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
 
 private:
+    // Nothing of the last run stays: no charts, and the sliders wait for
+    // their values.
+    void forget_run();
     void use_plan(int index);
     int count_pigs_reaching_switch() const;
     void require_biphase() const;
