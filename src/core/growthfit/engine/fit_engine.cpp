@@ -316,23 +316,38 @@ void FitEngine::clear_fits_of_other_plans(int plan) {
     if (ID_Grid.fitted_count() == 0) s.estimation_NO = 0;
 }
 
-std::string FitEngine::follow_plan_change(const PlanChange& change, const PlanTable& plans, int size) {
-    PlanT = plans;
-    store_.sequence_size = size;
-    int under = 0;  // the fits of the table made under the plan in use
+namespace {
+
+// "the fit of 1 animal in the table was", "the fits of 3 animals in the table were".
+std::string fits_in_table_were(int n) {
+    return n == 1 ? "the fit of 1 animal in the table was"
+                  : "the fits of " + std::to_string(n) + " animals in the table were";
+}
+
+}  // namespace
+
+int FitEngine::follow_fit_plans(const std::function<int(int)>& after) {
+    int under = 0;
     for (int r = 1; r < ID_Grid.RowCount(); ++r) {
         const int p = ID_Grid.fitted(r) ? fit_plan(r) : -1;
         if (p < 0) continue;
-        if (p == FeedSequence && change.touches(p)) ++under;
-        ID_Grid.matrix(r, 7) = change.fit_plan_after(p);
+        const int q = after(p);
+        if (p == FeedSequence && p != 0 && q == 0) ++under;
+        ID_Grid.matrix(r, 7) = q;
     }
+    return under;
+}
+
+std::string FitEngine::follow_plan_change(const PlanChange& change, const PlanTable& plans, int size) {
+    PlanT = plans;
+    store_.sequence_size = size;
+    const int under = follow_fit_plans([&](int p) { return change.fit_plan_after(p); });
     if (!change.touches(FeedSequence)) {
         FeedSequence = change.plan_after(FeedSequence);
         return {};
     }
     const std::string said = plan_change_sentence(change);
-    const std::string fits = under == 1 ? "the fit of 1 animal in the table was"
-                                        : "the fits of " + std::to_string(under) + " animals in the table were";
+    const std::string fits = fits_in_table_were(under);
     if (change.kind == PlanChange::Kind::deleted) {
         FeedSequence = 0;
         return said + ": nothing is fitted or simulated under it any more. " +
@@ -359,25 +374,15 @@ std::string FitEngine::follow_feed_change(const FeedChange& change) {
     }
     feeds_unread_.clear();
     const int size = store_.sequence_size;
-    int under = 0;  // the fits of the table made under the plan in use
-    for (int r = 1; r < ID_Grid.RowCount(); ++r) {
-        const int p = ID_Grid.fitted(r) ? fit_plan(r) : -1;
-        if (p < 0) continue;
-        const int after = change.fit_plan_after(PlanT, size, p);
-        if (p == FeedSequence && after != p) ++under;
-        ID_Grid.matrix(r, 7) = after;
-    }
+    const int under = follow_fit_plans([&](int p) { return change.fit_plan_after(PlanT, size, p); });
     if (FeedSequence < 1 || FeedSequence > size || !change.changes_diets(PlanT[FeedSequence])) return {};
     const std::string plan = plan_name(FeedSequence);
     const std::string said = feed_change_sentence(change) + ", and the plan in use, " + plan + ", feeds it";
     if (under == 0) return said + ": the window now simulates and fits under its new values.";
     FeedSequence = 0;
-    return said + ": " +
-           (under == 1 ? "the fit of 1 animal in the table was"
-                       : "the fits of " + std::to_string(under) + " animals in the table were") +
-           " made under its former values. Choose a plan to go on (choosing " + plan +
-           " again fits under the new values; you are asked before the former " + (under == 1 ? "fit is" : "fits are") +
-           " cleared).";
+    return said + ": " + fits_in_table_were(under) + " made under its former values. Choose a plan to go on " +
+           "(choosing " + plan + " again fits under the new values; you are asked before the former " +
+           (under == 1 ? "fit is" : "fits are") + " cleared).";
 }
 
 // ---- Estimation ------------------------------------------------------------------

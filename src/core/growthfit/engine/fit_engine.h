@@ -38,6 +38,7 @@
 // that needed it. The broiler's BW_init is typed, shown and stored in grams
 // and fitted in kilograms.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -259,6 +260,11 @@ public:
 
 private:
     ParamVector parse_five(const OneBased<std::string, 5>& texts) const;
+    // The fits of the table follow a change of the plans or the feeds: a fit
+    // made under plan p stands under plan after(p) (0: under no plan).
+    // Returns how many fits made under the plan in use stand under no plan
+    // now.
+    int follow_fit_plans(const std::function<int(int)>& after);
     void set_residual_texts(double value);
 
     Store& store_;
