@@ -22,6 +22,14 @@ int leading_finite(const DaySeries& s, int limit) {
     return n;
 }
 
+// The table rows whose run stopped on an error, in order.
+std::vector<int> failed_rows_of(const std::vector<PigRun>& runs) {
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (runs[i].failed) rows.push_back(static_cast<int>(i) + 1);
+    return rows;
+}
+
 }  // namespace
 
 FittedPeriod fitted_period(const PigRun& run) {
@@ -131,9 +139,17 @@ Population ElozetesSim5(const PigGrowthModel& model, const FittedPigs& pigs, int
         for (auto& t : pool) t.join();
     }
     if (error) std::rethrow_exception(error);
-    for (int r = 1; r <= n; ++r)
-        if (pop.run(r).failed) pop.failed_rows.push_back(r);
+    pop.failed_rows = failed_rows_of(pop.runs);
     return pop;
+}
+
+void keep_runs(Population& pop, const std::vector<bool>& keep, const FittedPigs& pigs) {
+    std::vector<PigRun> runs;
+    for (std::size_t i = 0; i < keep.size() && i < pop.runs.size(); ++i)
+        if (keep[i]) runs.push_back(std::move(pop.runs[i]));
+    pop.runs = std::move(runs);
+    pop.window = common_age_window(pigs);
+    pop.failed_rows = failed_rows_of(pop.runs);
 }
 
 std::string failure_message(const std::vector<int>& numbers) {

@@ -109,6 +109,12 @@ void simulation5Elozetes(const PigGrowthModel& model, const PigRow& row, PigGrow
 // (0: one per hardware thread; 1: serially on the calling thread).
 Population ElozetesSim5(const PigGrowthModel& model, const FittedPigs& pigs, int threads = 0);
 
+// Keeps the runs of the rows r whose keep[r - 1] is true, in order, for the
+// table `pigs` that kept the same rows (FittedPigs::keep_rows): the common
+// age window follows the pigs kept, and the failed rows are those of the
+// runs kept.
+void keep_runs(Population& pop, const std::vector<bool>& keep, const FittedPigs& pigs);
+
 // "Try to improve the parameter estimation of these animals:\r\n\r\n" and one
 // number per line ("3\r\n"); empty when `numbers` is empty.
 std::string failure_message(const std::vector<int>& numbers);

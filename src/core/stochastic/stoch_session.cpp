@@ -155,14 +155,7 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
     }
     if (kept == listed) return {};
     pigs.keep_rows(keep);
-    std::vector<PigRun> runs;
-    for (int r = 1; r <= listed && r <= static_cast<int>(population.runs.size()); ++r)
-        if (keep[static_cast<std::size_t>(r - 1)]) runs.push_back(std::move(population.runs[static_cast<std::size_t>(r - 1)]));
-    population.runs = std::move(runs);
-    population.window = common_age_window(pigs);
-    population.failed_rows.clear();
-    for (int r = 1; r <= static_cast<int>(population.runs.size()); ++r)
-        if (population.run(r).failed) population.failed_rows.push_back(r);
+    keep_runs(population, keep, pigs);
     bands.reset();
     bands_rows_.clear();
     const int gone = listed - kept;
