@@ -16,7 +16,7 @@
 // without text, or a drop without text does nothing. Whatever is refused is
 // said beside the edit for a few seconds, with what the edit takes:
 //
-//   e->setKeyFilter(numberKeyFilter('.', 5, false), numberTakes(5, false));
+//   e->setKeyFilter(numberKeyFilter('.', 5, false), numberTakes('.', 5, false));
 //   // typing "-5": refused beside the edit, which keeps what it held
 #include <QLineEdit>
 #include <QPointer>
