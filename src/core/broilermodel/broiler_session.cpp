@@ -201,15 +201,8 @@ RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::
     if (!next.kept || !changed) return next;
     // What the user changed stays; the rest is the plan's fill from the
     // tables read now. Diets whose plan cannot be filled stay whole.
-    DietRefill r{user, {}, false, false, false};
-    try {
-        DietPanel before(broiler_panel), after(broiler_panel);
-        before.ComboBoxNE = after.ComboBoxNE = user.ComboBoxNE;
-        before.fill(tables_->plans[n], tables_->feeds, P_dig, systems_);
-        after.fill(t.plans[next.plan], t.feeds, P_dig, systems_);
-        r = refill_unchanged(user, before, after);
-    } catch (const Error&) {
-    }
+    const DietRefill r = refill_from_tables(user, {tables_->plans[n], tables_->feeds, P_dig, systems_},
+                                            {t.plans[next.plan], t.feeds, P_dig, systems_});
     kept = r.panel;
     next.diets_kept = kept_diets_sentence(r);
     return next;

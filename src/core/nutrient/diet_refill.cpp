@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "app/errors.h"
+
 namespace kv::nutrient {
 
 namespace {
@@ -57,6 +59,18 @@ DietRefill refill_unchanged(const DietPanel& user, const DietPanel& before, cons
         r.kept_multiplier = true;
     }
     return r;
+}
+
+DietRefill refill_from_tables(const DietPanel& user, const PlanFill& before, const PlanFill& after) {
+    try {
+        DietPanel b(user.species()), a(user.species());
+        b.ComboBoxNE = a.ComboBoxNE = user.ComboBoxNE;
+        b.fill(before.plan, before.feeds, before.P_dig, before.systems);
+        a.fill(after.plan, after.feeds, after.P_dig, after.systems);
+        return refill_unchanged(user, b, a);
+    } catch (const Error&) {
+        return DietRefill{user, {}, false, false, false};
+    }
 }
 
 std::string kept_diets_sentence(const DietRefill& r) {

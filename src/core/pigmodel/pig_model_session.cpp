@@ -149,15 +149,8 @@ RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_
     if (next.kept && changed) {
         // What the user changed stays; the rest is the plan's fill from the
         // tables read now. Diets whose plan cannot be filled stay whole.
-        DietRefill r{user, {}, false, false, false};
-        try {
-            DietPanel before(pig_panel), after(pig_panel);
-            before.ComboBoxNE = after.ComboBoxNE = user.ComboBoxNE;
-            before.fill(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
-            after.fill(in_.plans[next.plan], in_.feeds, P_dig, systems_);
-            r = refill_unchanged(user, before, after);
-        } catch (const kv::Error&) {
-        }
+        const DietRefill r = refill_from_tables(user, {old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_},
+                                                {in_.plans[next.plan], in_.feeds, P_dig, systems_});
         panel = r.panel;
         panel.FeedSequence = next.plan;
         CheckBoxForcedReq = old.CheckBoxForcedReq;

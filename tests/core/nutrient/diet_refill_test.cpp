@@ -82,5 +82,23 @@ TEST(DietRefill, KeepsWhatTheUserChangedAndFillsTheRest) {
     }
 }
 
+// A plan the old or the new tables cannot fill (a feed number beyond the
+// feeds) leaves the user's diets whole, and nothing is said of them.
+TEST(DietRefill, PlanThatCannotBeFilledKeepsTheUsersDietsWhole) {
+    const EnergySystems systems = pig_energy_systems(feuil2_rs());
+    const std::vector<feed_type> feeds{feed(180), feed(155)};
+    const PlanRow good = plan("2", "2", "65"), beyond = plan("3", "2", "65");
+    DietPanel user(pig_panel);
+    user.fill(good, feeds, 0.6, systems);
+    user.move_slider(content_tag(1, rLys), 9);
+    for (const auto& [before, after] : {std::pair{&beyond, &good}, std::pair{&good, &beyond}}) {
+        const DietRefill r = refill_from_tables(user, {*before, feeds, 0.6, systems}, {*after, feeds, 0.6, systems});
+        EXPECT_TRUE(r.panel.diet == user.diet);
+        EXPECT_EQ(r.panel.mult_kAA, user.mult_kAA);
+        EXPECT_FALSE(r.kept_any());
+        EXPECT_EQ(kept_diets_sentence(r), "");
+    }
+}
+
 }  // namespace
 }  // namespace kv::nutrient
