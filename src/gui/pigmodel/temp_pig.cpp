@@ -302,7 +302,7 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
     const kv::nutrient::RefreshPlan p = next->take_settings(*session_, store_.FeedSequence_itemindex, place_now);
     const bool hadPig = session_->has_animal() && selectedRow_ >= 1;
     FittedPig pig = session_->animal();
-    if (hadPig && selectedRow_ < static_cast<int>(rowPlan_.size())) pig.plan = rowPlan_[static_cast<std::size_t>(selectedRow_)];
+    if (hadPig && selectedRow_ <= pigs_->ParT_size()) pig.plan = pigs_->fit_plan(selectedRow_);
     store_.sequence_size = sequence_size;
     session_ = std::move(next);
     fillPlanList(session_->plan());
@@ -323,7 +323,7 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
 
 void TTempPig::plansChanged(const PlanChange& change, const PlanTable&, int) {
     if (!volt_activate_ || !session_) return;
-    for (int& plan : rowPlan_) plan = change.fit_plan_after(plan);
+    for (int r = 1; r <= pigs_->ParT_size(); ++r) pigs_->set_fit_plan(r, change.fit_plan_after(pigs_->fit_plan(r)));
     const int plan = session_->plan();
     takeTables(change.touches(plan) ? plan_change_sentence(change) : std::string(),
                plan >= 1 ? change.plan_after(plan) : -1);
@@ -346,12 +346,8 @@ void TTempPig::fitsCleared(Species species, const QString& why) {
         store_, Species::pig, dataSet_, listed, simulated ? selectedRow_ : 0, "pigs", why.toStdString());
     if (still.note.empty()) return;
     // The pigs still fitted stay, each with the plan it was fitted under.
-    std::vector<int> plans{0};
-    for (int r = 1; r <= pigs_->ParT_size(); ++r)
-        if (still.keep[static_cast<std::size_t>(r - 1)]) plans.push_back(rowPlan_[static_cast<std::size_t>(r)]);
     pigs_->keep_rows(still.keep);
     listAnimals();
-    rowPlan_ = std::move(plans);
     selectedRow_ = still.row_after(selectedRow_);
     if (selectedRow_ >= 1) {
         // The pig simulated stays with its run as it was.
@@ -383,8 +379,6 @@ void TTempPig::listAnimals() {
         ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
         for (int c = 2; c <= 6; ++c) ID_Grid->setCells(c, r, parameterText(c - 1, p[c - 1], sep_));
     }
-    rowPlan_.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (int r = 1; r <= n; ++r) rowPlan_[static_cast<std::size_t>(r)] = static_cast<int>(pigs_->ParT(r)[7]);
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);
     ID_Grid->setUpdatesEnabled(true);
@@ -417,7 +411,7 @@ void TTempPig::AnimalSelect() {
     if (ID_Grid->Cells(2, r).isEmpty()) return;
     const kv::stochastic::PigRow& p = pigs_->ParT(r);
     const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9]),
-                        rowPlan_[static_cast<std::size_t>(r)]};
+                        pigs_->fit_plan(r)};
     param5SlideInit();
     for (int k = 1; k <= 5; ++k) {
         const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);
