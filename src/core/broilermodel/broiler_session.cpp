@@ -181,9 +181,7 @@ void BroilerSession::start(bool refresh) {
     if (!birds_.empty() && (next.message.empty() || panel.FeedSequence >= 1)) select_animal(row);
     panel.ComboBoxNE = energy;
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
-    const std::string said =
-        next.message + (next.message.empty() || next.diets_kept.empty() ? "" : "\r\n") + next.diets_kept;
-    if (!said.empty()) message(said, "Refresh", SessionMessage::Information);
+    if (!next.said().empty()) message(next.said(), "Refresh", SessionMessage::Information);
 }
 
 DietPanel BroilerSession::user_diets() const { return unforced_.user_diets(panel, CheckBoxForcedReq); }

@@ -97,4 +97,9 @@ std::string kept_diets_sentence(const DietRefill& r) {
            "; everything else of the diets was filled again from the feed table and the plans as read now.";
 }
 
+bool feed_change_touches(const FeedChange& change, const DietPanel& panel) {
+    return change.kind != FeedChange::Kind::added && panel.FeedSequence >= 1 &&
+           (change.feed == panel.Diet1 || change.feed == panel.Diet2 || change.feed == panel.Diet3);
+}
+
 }  // namespace kv::nutrient

@@ -16,6 +16,7 @@
 #include <array>
 #include <string>
 
+#include "feeds/feed_editing.h"
 #include "nutrient/diet_panel.h"
 
 namespace kv::nutrient {
@@ -55,5 +56,10 @@ DietRefill refill_from_tables(const DietPanel& user, const PlanFill& before, con
 // now." Empty when nothing was kept, or when the plan's fill is what it was
 // (the tables read now change nothing of the diets).
 std::string kept_diets_sentence(const DietRefill& r);
+
+// Whether a change the feed editor wrote touches the diets of the panel: the
+// feed changed or deleted is one the plan in use filled a diet from. A feed
+// added touches none, and without a plan nothing is touched.
+bool feed_change_touches(const FeedChange& change, const DietPanel& panel);
 
 }  // namespace kv::nutrient

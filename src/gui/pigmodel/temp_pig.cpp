@@ -8,6 +8,7 @@
 #include "app/number_parse.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "nutrient/cleared_fits.h"
+#include "nutrient/diet_refill.h"
 #include "stochastic/fitted_pigs.h"
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
@@ -207,11 +208,10 @@ void TTempPig::start(bool refresh) {
     // A refresh takes the new tables and fits and keeps what the user set;
     // it says when it takes another plan and what of the diets it kept.
     const bool carried = refresh && session_;
-    std::string keptPig, planMessage, dietsKept;
+    std::string keptPig;
+    kv::nutrient::RefreshPlan refreshed;
     if (carried) {
-        const kv::nutrient::RefreshPlan p = next->take_settings(*session_, store_.FeedSequence_itemindex);
-        planMessage = p.message;
-        dietsKept = p.diets_kept;
+        refreshed = next->take_settings(*session_, store_.FeedSequence_itemindex);
         if (session_->result()) keptPig = session_->animal().id;
     }
     session_ = std::move(next);
@@ -247,11 +247,10 @@ void TTempPig::start(bool refresh) {
         ID_Grid->setRow(row);
         // A refresh that leaves no plan says so once, below; otherwise the
         // pig is simulated (or the plan asked for).
-        if (planMessage.empty() || session_->plan() >= 1) AnimalSelect();
+        if (refreshed.message.empty() || session_->plan() >= 1) AnimalSelect();
     }
     request([&] { session_->set_energy_system(refresh ? session_->panel.ComboBoxNE : 2); });
-    const std::string said = planMessage + (planMessage.empty() || dietsKept.empty() ? "" : "\r\n") + dietsKept;
-    if (!said.empty()) MyMessageDlg(qs(said), mtInformation, {mbOK}, {"OK"}, "Refresh", this);
+    if (!refreshed.said().empty()) MyMessageDlg(qs(refreshed.said()), mtInformation, {mbOK}, {"OK"}, "Refresh", this);
 }
 
 std::unique_ptr<PigModelSession> TTempPig::newSession(kv::pigmodel::PigModelInputs in) {
@@ -293,9 +292,7 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
         // its session until "Refresh" reads the tables.
         session_.reset();
         emptyChart();
-        changeNote_ = qs((lead.empty() ? std::string() : lead + ". ") +
-                         "The feed table or the plans cannot be read: " + e.what() +
-                         " Nothing is simulated until \"Refresh\" reads them.");
+        changeNote_ = qs(kv::nutrient::tables_unread_note(lead, e.what()));
         LabelFitPlan->setText(changeNote_);
         return;
     }
@@ -306,12 +303,7 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
     store_.sequence_size = sequence_size;
     session_ = std::move(next);
     fillPlanList(session_->plan());
-    if (!lead.empty()) {
-        std::string note = lead + ".";
-        for (const std::string& more : {p.message, p.diets_kept})
-            if (!more.empty()) note += " " + more;
-        changeNote_ = qs(note);
-    }
+    if (!lead.empty()) changeNote_ = qs(kv::nutrient::tables_taken_note(lead, p));
     if (session_->plan() >= 1 && hadPig) {
         request([&] { session_->select_animal(pig); });
         showTemperatureGrid();
@@ -331,10 +323,8 @@ void TTempPig::plansChanged(const PlanChange& change, const PlanTable&, int) {
 
 void TTempPig::feedsChanged(const FeedChange& change) {
     if (!volt_activate_ || !session_) return;
-    const kv::nutrient::DietPanel& d = session_->panel;
-    const bool touched = change.kind != FeedChange::Kind::added && session_->plan() >= 1 &&
-                         (change.feed == d.Diet1 || change.feed == d.Diet2 || change.feed == d.Diet3);
-    takeTables(touched ? feed_change_sentence(change) : std::string(), session_->plan());
+    takeTables(kv::nutrient::feed_change_touches(change, session_->panel) ? feed_change_sentence(change) : std::string(),
+               session_->plan());
 }
 
 void TTempPig::fitsCleared(Species species, const QString& why) {

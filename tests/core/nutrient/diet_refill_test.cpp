@@ -100,5 +100,33 @@ TEST(DietRefill, PlanThatCannotBeFilledKeepsTheUsersDietsWhole) {
     }
 }
 
+// A feed change touches the diets of a panel only when the plan in use
+// filled a diet from the feed changed or deleted.
+TEST(DietRefill, FeedChangeTouchesTheDietsFilledFromTheFeed) {
+    DietPanel panel(pig_panel);
+    panel.FeedSequence = 1;
+    panel.Diet1 = 4;
+    panel.Diet2 = 7;
+    panel.Diet3 = 9;
+    using K = FeedChange::Kind;
+    struct Case {
+        K kind;
+        int feed, plan;
+        bool touches;
+    };
+    const Case cases[] = {
+        {K::changed, 4, 1, true}, {K::changed, 7, 1, true}, {K::deleted, 9, 1, true},
+        {K::added, 4, 1, false},  {K::changed, 5, 1, false}, {K::changed, 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.kind) << " feed " << c.feed << " plan " << c.plan);
+        panel.FeedSequence = c.plan;
+        FeedChange change;
+        change.kind = c.kind;
+        change.feed = c.feed;
+        EXPECT_EQ(feed_change_touches(change, panel), c.touches);
+    }
+}
+
 }  // namespace
 }  // namespace kv::nutrient
