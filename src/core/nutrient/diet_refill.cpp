@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "nutrient/climate_table.h"
 
 namespace kv::nutrient {
 
@@ -27,7 +28,8 @@ void take_switches(DietPanel& to, const DietPanel& from) {
     to.labelUnit3 = from.labelUnit3;
 }
 
-bool column_empty(const DietColumn& c) { return c.content[rDM].find_first_not_of(' ') == std::string::npos; }
+// As the windows tell a diet column without values: its dry matter edit is blank.
+bool column_empty(const DietColumn& c) { return blank(c.content[rDM]); }
 
 }  // namespace
 
