@@ -17,7 +17,6 @@
 #include "nutrient/diet_refill.h"
 #include "nutrient/forcing.h"
 #include "nutrient/parameter_limits.h"
-#include "nutrient/unforced_diets.h"
 
 namespace kv::broiler {
 
@@ -182,14 +181,10 @@ void BroilerSession::start(bool refresh) {
     if (!birds_.empty() && (next.message.empty() || panel.FeedSequence >= 1)) select_animal(row);
     panel.ComboBoxNE = energy;
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
-    const std::string said =
-        next.message + (next.message.empty() || next.diets_kept.empty() ? "" : "\r\n") + next.diets_kept;
-    if (!said.empty()) message(said, "Refresh", SessionMessage::Information);
+    if (!next.said().empty()) message(next.said(), "Refresh", SessionMessage::Information);
 }
 
-DietPanel BroilerSession::user_diets() const { return nutrient::user_diets(panel, CheckBoxForcedReq, unforced_); }
-
-bool BroilerSession::restore_unforced() { return nutrient::restore_unforced(panel, unforced_); }
+DietPanel BroilerSession::user_diets() const { return unforced_.user_diets(panel, CheckBoxForcedReq); }
 
 RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::optional<DietPanel>& kept) const {
     const int n = panel.FeedSequence;
@@ -201,15 +196,8 @@ RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::
     if (!next.kept || !changed) return next;
     // What the user changed stays; the rest is the plan's fill from the
     // tables read now. Diets whose plan cannot be filled stay whole.
-    DietRefill r{user, {}, false, false, false};
-    try {
-        DietPanel before(broiler_panel), after(broiler_panel);
-        before.ComboBoxNE = after.ComboBoxNE = user.ComboBoxNE;
-        before.fill(tables_->plans[n], tables_->feeds, P_dig, systems_);
-        after.fill(t.plans[next.plan], t.feeds, P_dig, systems_);
-        r = refill_unchanged(user, before, after);
-    } catch (const Error&) {
-    }
+    const DietRefill r = refill_from_tables(user, {tables_->plans[n], tables_->feeds, P_dig, systems_},
+                                            {t.plans[next.plan], t.feeds, P_dig, systems_});
     kept = r.panel;
     next.diets_kept = kept_diets_sentence(r);
     return next;
@@ -232,7 +220,7 @@ void BroilerSession::take_diets(int plan, const std::optional<DietPanel>& kept, 
         }
         panel.mult_kAA = 1;
     }
-    unforced_ = panel;
+    unforced_.take(panel);
 }
 
 RefreshPlan BroilerSession::take_tables(int place_now) {
@@ -261,7 +249,7 @@ RefreshPlan BroilerSession::take_tables(int place_now) {
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
     if (bird_ && panel.FeedSequence >= 1) {
         // The bird as it is, its parameters as the user left them.
-        if (CheckBoxForcedReq) restore_unforced();
+        if (CheckBoxForcedReq) unforced_.restore(panel);
         force_for_the_bird(simulation5());
         redraw();
     } else {
@@ -369,7 +357,7 @@ bool BroilerSession::select_animal(int row) {
     // While the box is ticked the bird is forced from the diets as they
     // stood before the forcing; a bird that does not run leaves the diets.
     const DietPanel shown = panel;
-    if (CheckBoxForcedReq) restore_unforced();
+    if (CheckBoxForcedReq) unforced_.restore(panel);
     const bool ok = simulation5();
     if (!ok) panel = shown;
     redraw();
@@ -389,7 +377,7 @@ void BroilerSession::reset_parameters() {
     if (!bird_) return;
     take_bird_parameters();
     const DietPanel shown = panel;
-    if (CheckBoxForcedReq) restore_unforced();
+    if (CheckBoxForcedReq) unforced_.restore(panel);
     const bool ok = simulation5();
     if (!ok) panel = shown;
     force_for_the_bird(ok);
@@ -412,7 +400,7 @@ bool BroilerSession::choose_plan(int k) {
     plan_chosen_ = true;
     picked_.reset();
     // While the box is ticked the plan's diets are forced.
-    unforced_ = panel;
+    unforced_.take(panel);
     if (bird_) {
         const bool ok = simulation5();
         redraw();
@@ -575,7 +563,7 @@ void BroilerSession::set_diet2(bool on) {
     const char sep = store_.separator_dot ? '.' : ',';
     if (on && blank(panel.text(content_tag(2, rDM)))) {
         picked_.reset();
-        if (unforced_ && blank(unforced_->text(content_tag(2, rDM)))) unforced_->copy_column(1, 2);
+        unforced_.copy_column_when_empty(1, 2);
         panel.copy_column(1, 2);
         panel.NEFuncLabel(systems_, sep);
     }
@@ -613,7 +601,7 @@ void BroilerSession::set_diet3(bool on) {
     const char sep = store_.separator_dot ? '.' : ',';
     if (on && blank(panel.text(content_tag(3, rDM)))) {
         picked_.reset();
-        if (unforced_ && blank(unforced_->text(content_tag(3, rDM)))) unforced_->copy_column(2, 3);
+        unforced_.copy_column_when_empty(2, 3);
         panel.copy_column(2, 3);
         panel.NEFuncLabel(systems_, sep);
     }
@@ -660,7 +648,7 @@ void BroilerSession::reset_feeds() {
             message(e.what(), "Error", SessionMessage::Error);
             return;
         }
-        unforced_ = panel;
+        unforced_.take(panel);
     }
     picked_.reset();
     simulation5();
@@ -728,7 +716,7 @@ bool BroilerSession::move_slider(int position) {
     redraw();
     // A diet value moved is the user's: the diets the forcing starts from
     // take it too.
-    if (!decode_tag(tag).condition && unforced_) unforced_->move_slider(tag, value);
+    unforced_.move_slider(tag, value);
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
     return ok;
@@ -741,17 +729,9 @@ void BroilerSession::set_forcing(bool on) {
     Operation op(*this);
     if (CheckBoxForcedReq == on) return;
     CheckBoxForcedReq = on;
-    // Ticked, the forcing starts from the diets as the user set them: the
-    // forced contents an earlier tick left, untouched since, are not its
-    // start (the run is made again without them). Diets changed since are
-    // the user's, and the forcing starts from them.
-    if (on) {
-        if (unforced_ && forced_left_ && *forced_left_ == panel.diet) {
-            if (restore_unforced()) simulation5();
-        } else {
-            unforced_ = panel;
-        }
-    }
+    // Ticked, the forcing starts from the diets as the user set them (the
+    // run is made again when the forced contents of an earlier tick go).
+    if (on && unforced_.tick(panel)) simulation5();
     CheckBoxForcedReqClick();
 }
 
@@ -864,7 +844,7 @@ void BroilerSession::CheckBoxForcedReqClick() {
     // A refused forcing clears the box and comes back here.
     if (CheckBoxForcedReq) {
         if (!force_diets()) return;
-        forced_left_ = panel.diet;
+        unforced_.forced(panel);
         // The energy values follow the forced contents.
         panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
     }

@@ -39,6 +39,7 @@
 #include "nutrient/fit_plan.h"
 #include "nutrient/solver_log.h"
 #include "nutrient/switch_search.h"
+#include "nutrient/unforced_diets.h"
 
 namespace kv::broiler {
 
@@ -266,10 +267,6 @@ private:
                                   std::optional<nutrient::DietPanel>& kept) const;
     // The panel of plan `plan` of the tables in use, or the kept diets.
     void take_diets(int plan, const std::optional<nutrient::DietPanel>& kept, int energy);
-    // The panel's diets put back to those; true when that changed them.
-    bool restore_unforced();
-    // The diets as the last forcing left them.
-    std::optional<std::array<nutrient::DietColumn, 4>> forced_left_;
     void load_limits();
     void take_bird_parameters();
     bool force_diets();
@@ -292,7 +289,7 @@ private:
     // The diets as the user set them, without the forcing: the plan's fill
     // and every value the user moved since. Each forcing (the box ticked,
     // another bird, plan or tables while it is) starts from them.
-    std::optional<nutrient::DietPanel> unforced_;
+    nutrient::UnforcedDiets unforced_;
     std::optional<std::string> cleared_;  // why the birds' fits were cleared
     std::array<double, 6> G_{}, L_{}, U_{};  // 1..5
     std::string duration_text_ = "42";

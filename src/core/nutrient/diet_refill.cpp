@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include "app/errors.h"
+#include "nutrient/climate_table.h"
+
 namespace kv::nutrient {
 
 namespace {
@@ -25,7 +28,8 @@ void take_switches(DietPanel& to, const DietPanel& from) {
     to.labelUnit3 = from.labelUnit3;
 }
 
-bool column_empty(const DietColumn& c) { return c.content[rDM].find_first_not_of(' ') == std::string::npos; }
+// As the windows tell a diet column without values: its dry matter edit is blank.
+bool column_empty(const DietColumn& c) { return blank(c.content[rDM]); }
 
 }  // namespace
 
@@ -59,6 +63,18 @@ DietRefill refill_unchanged(const DietPanel& user, const DietPanel& before, cons
     return r;
 }
 
+DietRefill refill_from_tables(const DietPanel& user, const PlanFill& before, const PlanFill& after) {
+    try {
+        DietPanel b(user.species()), a(user.species());
+        b.ComboBoxNE = a.ComboBoxNE = user.ComboBoxNE;
+        b.fill(before.plan, before.feeds, before.P_dig, before.systems);
+        a.fill(after.plan, after.feeds, after.P_dig, after.systems);
+        return refill_unchanged(user, b, a);
+    } catch (const Error&) {
+        return DietRefill{user, {}, false, false, false};
+    }
+}
+
 std::string kept_diets_sentence(const DietRefill& r) {
     if (!r.kept_any() || !r.refilled) return {};
     std::vector<std::string> parts;
@@ -81,6 +97,11 @@ std::string kept_diets_sentence(const DietRefill& r) {
     return list + (one ? " stays" : " stay") +
            " as you changed " + (one ? "it" : "them") +
            "; everything else of the diets was filled again from the feed table and the plans as read now.";
+}
+
+bool feed_change_touches(const FeedChange& change, const DietPanel& panel) {
+    return change.kind != FeedChange::Kind::added && panel.FeedSequence >= 1 &&
+           (change.feed == panel.Diet1 || change.feed == panel.Diet2 || change.feed == panel.Diet3);
 }
 
 }  // namespace kv::nutrient

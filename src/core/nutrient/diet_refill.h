@@ -6,10 +6,8 @@
 // the pig and the broiler windows.
 //
 // How to call it:
-//   DietPanel before(species), after(species);
-//   before.fill(old_plan_row, old_feeds, P_dig, systems);   // what the user started from
-//   after.fill(new_plan_row, new_feeds, P_dig, systems);    // the same plan as read now
-//   DietRefill r = refill_unchanged(users_diets, before, after);
+//   DietRefill r = refill_from_tables(users_diets, {old_plan_row, old_feeds, P_dig, systems},   // what the user started from
+//                                     {new_plan_row, new_feeds, P_dig, systems});              // the same plan as read now
 //   panel = r.panel;  if (r.kept_any()) say(kept_diets_sentence(r));
 //
 // The parts compared are each diet column (its values and their full-
@@ -18,6 +16,7 @@
 #include <array>
 #include <string>
 
+#include "feeds/feed_editing.h"
 #include "nutrient/diet_panel.h"
 
 namespace kv::nutrient {
@@ -38,10 +37,29 @@ struct DietRefill {
 // values. The energy labels are not recomputed here.
 DietRefill refill_unchanged(const DietPanel& user, const DietPanel& before, const DietPanel& after);
 
+// A plan's fill from the tables a window read: the plan's row, the feeds,
+// the digestible phosphorus and the energy systems (DietPanel::fill).
+struct PlanFill {
+    const PlanRow& plan;
+    const std::vector<feed_type>& feeds;
+    double P_dig;
+    const EnergySystems& systems;
+};
+
+// refill_unchanged with `before` and `after` filled in the user's energy
+// system. When either plan cannot be filled the user's diets stay whole,
+// and nothing is said of them.
+DietRefill refill_from_tables(const DietPanel& user, const PlanFill& before, const PlanFill& after);
+
 // "Diet 1 and the diet switches stay as you changed them; everything else
 // of the diets was filled again from the feed table and the plans as read
 // now." Empty when nothing was kept, or when the plan's fill is what it was
 // (the tables read now change nothing of the diets).
 std::string kept_diets_sentence(const DietRefill& r);
+
+// Whether a change the feed editor wrote touches the diets of the panel: the
+// feed changed or deleted is one the plan in use filled a diet from. A feed
+// added touches none, and without a plan nothing is touched.
+bool feed_change_touches(const FeedChange& change, const DietPanel& panel);
 
 }  // namespace kv::nutrient

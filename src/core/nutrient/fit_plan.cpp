@@ -72,4 +72,21 @@ std::string nothing_to_save_note(bool tables_read, bool plan_chosen, const std::
     return "Nothing has been simulated yet. Please select a feed sequence plan.";
 }
 
+std::string RefreshPlan::said() const {
+    return message + (message.empty() || diets_kept.empty() ? "" : "\r\n") + diets_kept;
+}
+
+std::string tables_taken_note(const std::string& lead, const RefreshPlan& p) {
+    if (lead.empty()) return {};
+    std::string note = lead + ".";
+    for (const std::string& more : {p.message, p.diets_kept})
+        if (!more.empty()) note += " " + more;
+    return note;
+}
+
+std::string tables_unread_note(const std::string& lead, const std::string& why) {
+    return (lead.empty() ? std::string() : lead + ". ") + "The feed table or the plans cannot be read: " + why +
+           " Nothing is simulated until \"Refresh\" reads them.";
+}
+
 }  // namespace kv::nutrient

@@ -34,6 +34,10 @@ struct RefreshPlan {
     bool kept = false;  // the plan the window had, found again in the new table
     std::string message;
     std::string diets_kept;  // what of the user's diets stayed (kept_diets_sentence); empty for nothing
+
+    // What "Refresh" says: the message, and what of the diets stayed on a
+    // line of its own; empty when neither says anything.
+    std::string said() const;
 };
 // old_name: the window's plan (empty for none); chosen: the user chose it or
 // changed its diets; last_fit_plan: the plan of the last accepted fit of the
@@ -52,5 +56,14 @@ RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int las
 // could not be read after a change made elsewhere; otherwise no plan is
 // chosen, or no animal ("pig" or "bird") is simulated under the plan chosen.
 std::string nothing_to_save_note(bool tables_read, bool plan_chosen, const std::string& animal);
+
+// What the window says under its plan when it took the feed table and the
+// plans an editor wrote: `lead`, what the change did to the plan in use
+// ("The feed sequence plan "P" was changed in the plan editor"), and what
+// the plan and the diets became (p). Empty for an empty lead: a change that
+// did not touch the plan in use is not told.
+std::string tables_taken_note(const std::string& lead, const RefreshPlan& p);
+// ... and when the tables could not be read (why: the reader's refusal).
+std::string tables_unread_note(const std::string& lead, const std::string& why);
 
 }  // namespace kv::nutrient

@@ -9,7 +9,6 @@
 #include "app/number_parse.h"
 #include "nutrient/diet_refill.h"
 #include "nutrient/forcing.h"
-#include "nutrient/unforced_diets.h"
 #include "pigmodel/simulated_values.h"
 
 namespace kv::pigmodel {
@@ -125,9 +124,7 @@ void PigModelSession::resimulate(bool with_forcing) {
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
 }
 
-DietPanel PigModelSession::user_diets() const { return nutrient::user_diets(panel, CheckBoxForcedReq, unforced_); }
-
-bool PigModelSession::restore_unforced() { return nutrient::restore_unforced(panel, unforced_); }
+DietPanel PigModelSession::user_diets() const { return unforced_.user_diets(panel, CheckBoxForcedReq); }
 
 void PigModelSession::forget_animal() {
     have_animal_ = false;
@@ -149,19 +146,12 @@ RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_
     if (next.kept && changed) {
         // What the user changed stays; the rest is the plan's fill from the
         // tables read now. Diets whose plan cannot be filled stay whole.
-        DietRefill r{user, {}, false, false, false};
-        try {
-            DietPanel before(pig_panel), after(pig_panel);
-            before.ComboBoxNE = after.ComboBoxNE = user.ComboBoxNE;
-            before.fill(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
-            after.fill(in_.plans[next.plan], in_.feeds, P_dig, systems_);
-            r = refill_unchanged(user, before, after);
-        } catch (const kv::Error&) {
-        }
+        const DietRefill r = refill_from_tables(user, {old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_},
+                                                {in_.plans[next.plan], in_.feeds, P_dig, systems_});
         panel = r.panel;
         panel.FeedSequence = next.plan;
         CheckBoxForcedReq = old.CheckBoxForcedReq;
-        unforced_ = panel;
+        unforced_.take(panel);
         plan_chosen_ = old.plan_chosen_;
         // The energy coefficients were read again.
         panel.NEFuncLabel(systems_, decimal_separator);
@@ -192,7 +182,7 @@ bool PigModelSession::select_animal(const FittedPig& pig) {
     // it (a refusal unticks the box and says why). A pig that does not run
     // leaves the diets as they were.
     const DietPanel shown = panel;
-    if (CheckBoxForcedReq) restore_unforced();
+    if (CheckBoxForcedReq) unforced_.restore(panel);
     const bool ok = simulate_animal(pig);
     if (!ok) {
         panel = shown;
@@ -226,7 +216,7 @@ bool PigModelSession::choose_plan(int n, bool by_user) {
     plan_chosen_ = by_user;
     picked_.reset();
     // While the box is ticked the plan's diets are forced.
-    unforced_ = panel;
+    unforced_.take(panel);
     const bool ok = simulation5();
     redraw();
     if (ok && CheckBoxForcedReq) CheckBoxForcedReqClick();
@@ -259,7 +249,7 @@ void PigModelSession::set_diet2(bool on) {
     panel.CheckBoxDiet2 = on;
     if (on && blank(panel.text(content_tag(2, rDM)))) {
         picked_.reset();
-        if (unforced_ && blank(unforced_->text(content_tag(2, rDM)))) unforced_->copy_column(1, 2);
+        unforced_.copy_column_when_empty(1, 2);
         panel.copy_column(1, 2);
         panel.NEFuncLabel(systems_, decimal_separator);
     }
@@ -286,7 +276,7 @@ void PigModelSession::set_diet3(bool on) {
     }
     if (on && blank(panel.text(content_tag(3, rDM)))) {
         picked_.reset();
-        if (unforced_ && blank(unforced_->text(content_tag(3, rDM)))) unforced_->copy_column(2, 3);
+        unforced_.copy_column_when_empty(2, 3);
         panel.copy_column(2, 3);
         panel.NEFuncLabel(systems_, decimal_separator);
     }
@@ -337,7 +327,7 @@ void PigModelSession::reset_feeds() {
             message(e.what(), "Error", SessionMessage::Error);
             return;
         }
-        unforced_ = panel;
+        unforced_.take(panel);
     }
     picked_.reset();
     simulation5();
@@ -383,7 +373,7 @@ bool PigModelSession::move_slider(double value) {
     redraw();
     // A diet value moved is the user's: the diets the forcing starts from
     // take it too.
-    if (!decode_tag(tag).condition && unforced_) unforced_->move_slider(tag, value);
+    unforced_.move_slider(tag, value);
     if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, decimal_separator);
     return ok;
@@ -392,17 +382,9 @@ bool PigModelSession::move_slider(double value) {
 void PigModelSession::set_forcing(bool on) {
     if (CheckBoxForcedReq == on) return;
     CheckBoxForcedReq = on;
-    // Ticked, the forcing starts from the diets as the user set them: the
-    // forced contents an earlier tick left, untouched since, are not its
-    // start (the run is made again without them). Diets changed since are
-    // the user's, and the forcing starts from them.
-    if (on) {
-        if (unforced_ && forced_left_ && *forced_left_ == panel.diet) {
-            if (restore_unforced()) simulation5();
-        } else {
-            unforced_ = panel;
-        }
-    }
+    // Ticked, the forcing starts from the diets as the user set them (the
+    // run is made again when the forced contents of an earlier tick go).
+    if (on && unforced_.tick(panel)) simulation5();
     CheckBoxForcedReqClick();
 }
 
@@ -500,7 +482,7 @@ void PigModelSession::CheckBoxForcedReqClick() {
         return;
     }
     if (force_diets()) {
-        forced_left_ = panel.diet;
+        unforced_.forced(panel);
         simulation5();
         // The energy values follow the forced contents.
         panel.NEFuncLabel(systems_, decimal_separator);

@@ -16,7 +16,6 @@
 //
 // A run commits its result only when it completes; a failed run leaves the
 // previous result current and reports its failure once through hooks.message.
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,6 +30,7 @@
 #include "nutrient/fit_plan.h"
 #include "nutrient/solver_log.h"
 #include "nutrient/switch_search.h"
+#include "nutrient/unforced_diets.h"
 #include "pigmodel/pig_nutrient_model.h"
 
 namespace kv::pigmodel {
@@ -222,11 +222,7 @@ private:
     // The diets as the user set them, without the forcing: the plan's fill
     // and every value the user moved since. Each forcing (the box ticked,
     // another animal, plan or tables while it is) starts from them.
-    std::optional<nutrient::DietPanel> unforced_;
-    // The panel's diets put back to those; true when that changed them.
-    bool restore_unforced();
-    // The diets as the last forcing left them.
-    std::optional<std::array<nutrient::DietColumn, 4>> forced_left_;
+    nutrient::UnforcedDiets unforced_;
 };
 
 }  // namespace kv::pigmodel

@@ -42,6 +42,9 @@ public:
 
     bool included(int r) const { return ParT(r)[include_column] == 1; }
     void set_included(int r, bool on) { rows_[check(r)][include_column] = on ? 1 : 0; }
+    // Column 7 of row r: the plan its fit stands under now.
+    int fit_plan(int r) const { return static_cast<int>(ParT(r)[7]); }
+    void set_fit_plan(int r, int plan) { rows_[check(r)][7] = plan; }
     // Keeps the rows r whose keep[r - 1] is true, in order, with their
     // include flags; the compaction (PartU) is emptied.
     void keep_rows(const std::vector<bool>& keep);

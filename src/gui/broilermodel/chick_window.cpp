@@ -13,6 +13,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "broilermodel/chart_pages.h"
+#include "nutrient/diet_refill.h"
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
@@ -452,19 +453,12 @@ void TChick::takeTables(const std::string& lead, int place_now) {
     try {
         p = session_->take_tables(place_now);
     } catch (const kv::Error& e) {
-        changeNote_ = qs((lead.empty() ? std::string() : lead + ". ") +
-                         "The feed table or the plans cannot be read: " + e.what() +
-                         " Nothing is simulated until \"Refresh\" reads them.");
+        changeNote_ = qs(kv::nutrient::tables_unread_note(lead, e.what()));
         renderer_->clear();
         mirror();
         return;
     }
-    if (!lead.empty()) {
-        std::string note = lead + ".";
-        for (const std::string& more : {p.message, p.diets_kept})
-            if (!more.empty()) note += " " + more;
-        changeNote_ = qs(note);
-    }
+    if (!lead.empty()) changeNote_ = qs(kv::nutrient::tables_taken_note(lead, p));
     fillPlans();
     mirror();
     if (session_->run())
@@ -483,10 +477,8 @@ void TChick::plansChanged(const PlanChange& change, const PlanTable&, int) {
 
 void TChick::feedsChanged(const FeedChange& change) {
     if (!session_->started()) return;
-    const kv::nutrient::DietPanel& d = session_->panel;
-    const bool touched = change.kind != FeedChange::Kind::added && session_->plan() >= 1 &&
-                         (change.feed == d.Diet1 || change.feed == d.Diet2 || change.feed == d.Diet3);
-    takeTables(touched ? feed_change_sentence(change) : std::string(), session_->plan());
+    takeTables(kv::nutrient::feed_change_touches(change, session_->panel) ? feed_change_sentence(change) : std::string(),
+               session_->plan());
 }
 
 void TChick::fitsCleared(Species species, const QString& why) {

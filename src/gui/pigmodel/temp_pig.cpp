@@ -8,6 +8,7 @@
 #include "app/number_parse.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "nutrient/cleared_fits.h"
+#include "nutrient/diet_refill.h"
 #include "stochastic/fitted_pigs.h"
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
@@ -207,11 +208,10 @@ void TTempPig::start(bool refresh) {
     // A refresh takes the new tables and fits and keeps what the user set;
     // it says when it takes another plan and what of the diets it kept.
     const bool carried = refresh && session_;
-    std::string keptPig, planMessage, dietsKept;
+    std::string keptPig;
+    kv::nutrient::RefreshPlan refreshed;
     if (carried) {
-        const kv::nutrient::RefreshPlan p = next->take_settings(*session_, store_.FeedSequence_itemindex);
-        planMessage = p.message;
-        dietsKept = p.diets_kept;
+        refreshed = next->take_settings(*session_, store_.FeedSequence_itemindex);
         if (session_->result()) keptPig = session_->animal().id;
     }
     session_ = std::move(next);
@@ -247,11 +247,10 @@ void TTempPig::start(bool refresh) {
         ID_Grid->setRow(row);
         // A refresh that leaves no plan says so once, below; otherwise the
         // pig is simulated (or the plan asked for).
-        if (planMessage.empty() || session_->plan() >= 1) AnimalSelect();
+        if (refreshed.message.empty() || session_->plan() >= 1) AnimalSelect();
     }
     request([&] { session_->set_energy_system(refresh ? session_->panel.ComboBoxNE : 2); });
-    const std::string said = planMessage + (planMessage.empty() || dietsKept.empty() ? "" : "\r\n") + dietsKept;
-    if (!said.empty()) MyMessageDlg(qs(said), mtInformation, {mbOK}, {"OK"}, "Refresh", this);
+    if (!refreshed.said().empty()) MyMessageDlg(qs(refreshed.said()), mtInformation, {mbOK}, {"OK"}, "Refresh", this);
 }
 
 std::unique_ptr<PigModelSession> TTempPig::newSession(kv::pigmodel::PigModelInputs in) {
@@ -293,25 +292,18 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
         // its session until "Refresh" reads the tables.
         session_.reset();
         emptyChart();
-        changeNote_ = qs((lead.empty() ? std::string() : lead + ". ") +
-                         "The feed table or the plans cannot be read: " + e.what() +
-                         " Nothing is simulated until \"Refresh\" reads them.");
+        changeNote_ = qs(kv::nutrient::tables_unread_note(lead, e.what()));
         LabelFitPlan->setText(changeNote_);
         return;
     }
     const kv::nutrient::RefreshPlan p = next->take_settings(*session_, store_.FeedSequence_itemindex, place_now);
     const bool hadPig = session_->has_animal() && selectedRow_ >= 1;
     FittedPig pig = session_->animal();
-    if (hadPig && selectedRow_ < static_cast<int>(rowPlan_.size())) pig.plan = rowPlan_[static_cast<std::size_t>(selectedRow_)];
+    if (hadPig && selectedRow_ <= pigs_->ParT_size()) pig.plan = pigs_->fit_plan(selectedRow_);
     store_.sequence_size = sequence_size;
     session_ = std::move(next);
     fillPlanList(session_->plan());
-    if (!lead.empty()) {
-        std::string note = lead + ".";
-        for (const std::string& more : {p.message, p.diets_kept})
-            if (!more.empty()) note += " " + more;
-        changeNote_ = qs(note);
-    }
+    if (!lead.empty()) changeNote_ = qs(kv::nutrient::tables_taken_note(lead, p));
     if (session_->plan() >= 1 && hadPig) {
         request([&] { session_->select_animal(pig); });
         showTemperatureGrid();
@@ -323,7 +315,7 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
 
 void TTempPig::plansChanged(const PlanChange& change, const PlanTable&, int) {
     if (!volt_activate_ || !session_) return;
-    for (int& plan : rowPlan_) plan = change.fit_plan_after(plan);
+    for (int r = 1; r <= pigs_->ParT_size(); ++r) pigs_->set_fit_plan(r, change.fit_plan_after(pigs_->fit_plan(r)));
     const int plan = session_->plan();
     takeTables(change.touches(plan) ? plan_change_sentence(change) : std::string(),
                plan >= 1 ? change.plan_after(plan) : -1);
@@ -331,10 +323,8 @@ void TTempPig::plansChanged(const PlanChange& change, const PlanTable&, int) {
 
 void TTempPig::feedsChanged(const FeedChange& change) {
     if (!volt_activate_ || !session_) return;
-    const kv::nutrient::DietPanel& d = session_->panel;
-    const bool touched = change.kind != FeedChange::Kind::added && session_->plan() >= 1 &&
-                         (change.feed == d.Diet1 || change.feed == d.Diet2 || change.feed == d.Diet3);
-    takeTables(touched ? feed_change_sentence(change) : std::string(), session_->plan());
+    takeTables(kv::nutrient::feed_change_touches(change, session_->panel) ? feed_change_sentence(change) : std::string(),
+               session_->plan());
 }
 
 void TTempPig::fitsCleared(Species species, const QString& why) {
@@ -346,12 +336,8 @@ void TTempPig::fitsCleared(Species species, const QString& why) {
         store_, Species::pig, dataSet_, listed, simulated ? selectedRow_ : 0, "pigs", why.toStdString());
     if (still.note.empty()) return;
     // The pigs still fitted stay, each with the plan it was fitted under.
-    std::vector<int> plans{0};
-    for (int r = 1; r <= pigs_->ParT_size(); ++r)
-        if (still.keep[static_cast<std::size_t>(r - 1)]) plans.push_back(rowPlan_[static_cast<std::size_t>(r)]);
     pigs_->keep_rows(still.keep);
     listAnimals();
-    rowPlan_ = std::move(plans);
     selectedRow_ = still.row_after(selectedRow_);
     if (selectedRow_ >= 1) {
         // The pig simulated stays with its run as it was.
@@ -383,8 +369,6 @@ void TTempPig::listAnimals() {
         ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
         for (int c = 2; c <= 6; ++c) ID_Grid->setCells(c, r, parameterText(c - 1, p[c - 1], sep_));
     }
-    rowPlan_.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (int r = 1; r <= n; ++r) rowPlan_[static_cast<std::size_t>(r)] = static_cast<int>(pigs_->ParT(r)[7]);
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);
     ID_Grid->setUpdatesEnabled(true);
@@ -417,7 +401,7 @@ void TTempPig::AnimalSelect() {
     if (ID_Grid->Cells(2, r).isEmpty()) return;
     const kv::stochastic::PigRow& p = pigs_->ParT(r);
     const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9]),
-                        rowPlan_[static_cast<std::size_t>(r)]};
+                        pigs_->fit_plan(r)};
     param5SlideInit();
     for (int k = 1; k <= 5; ++k) {
         const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);

@@ -178,7 +178,6 @@ private:
     std::unique_ptr<kv::stochastic::FittedPigs> pigs_;
     fitting::DataRows data_;
     std::optional<fitting::AnimalRecords> records_;
-    std::vector<int> rowPlan_;  // 1-based: the plan each listed pig was fitted under, as it stands now
     QString changeNote_;
     std::optional<std::string> cleared_;  // why the pigs' fits were cleared
     kv::pigmodel::ParameterLimits limits_;

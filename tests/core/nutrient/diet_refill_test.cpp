@@ -82,5 +82,51 @@ TEST(DietRefill, KeepsWhatTheUserChangedAndFillsTheRest) {
     }
 }
 
+// A plan the old or the new tables cannot fill (a feed number beyond the
+// feeds) leaves the user's diets whole, and nothing is said of them.
+TEST(DietRefill, PlanThatCannotBeFilledKeepsTheUsersDietsWhole) {
+    const EnergySystems systems = pig_energy_systems(feuil2_rs());
+    const std::vector<feed_type> feeds{feed(180), feed(155)};
+    const PlanRow good = plan("2", "2", "65"), beyond = plan("3", "2", "65");
+    DietPanel user(pig_panel);
+    user.fill(good, feeds, 0.6, systems);
+    user.move_slider(content_tag(1, rLys), 9);
+    for (const auto& [before, after] : {std::pair{&beyond, &good}, std::pair{&good, &beyond}}) {
+        const DietRefill r = refill_from_tables(user, {*before, feeds, 0.6, systems}, {*after, feeds, 0.6, systems});
+        EXPECT_TRUE(r.panel.diet == user.diet);
+        EXPECT_EQ(r.panel.mult_kAA, user.mult_kAA);
+        EXPECT_FALSE(r.kept_any());
+        EXPECT_EQ(kept_diets_sentence(r), "");
+    }
+}
+
+// A feed change touches the diets of a panel only when the plan in use
+// filled a diet from the feed changed or deleted.
+TEST(DietRefill, FeedChangeTouchesTheDietsFilledFromTheFeed) {
+    DietPanel panel(pig_panel);
+    panel.FeedSequence = 1;
+    panel.Diet1 = 4;
+    panel.Diet2 = 7;
+    panel.Diet3 = 9;
+    using K = FeedChange::Kind;
+    struct Case {
+        K kind;
+        int feed, plan;
+        bool touches;
+    };
+    const Case cases[] = {
+        {K::changed, 4, 1, true}, {K::changed, 7, 1, true}, {K::deleted, 9, 1, true},
+        {K::added, 4, 1, false},  {K::changed, 5, 1, false}, {K::changed, 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.kind) << " feed " << c.feed << " plan " << c.plan);
+        panel.FeedSequence = c.plan;
+        FeedChange change;
+        change.kind = c.kind;
+        change.feed = c.feed;
+        EXPECT_EQ(feed_change_touches(change, panel), c.touches);
+    }
+}
+
 }  // namespace
 }  // namespace kv::nutrient

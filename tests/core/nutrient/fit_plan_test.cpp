@@ -70,5 +70,36 @@ TEST(FitPlanNote, NamesThePlanOfTheFitAndWhetherItIsTheOneSimulated) {
     EXPECT_EQ(plan_name(plans, 3, 4), "");
 }
 
+// What a fitted-animal window says of the tables it read anew: at "Refresh"
+// the plan's message with what of the diets stayed on a line of its own;
+// after a change made elsewhere, one line led by what the change did to the
+// plan in use, and nothing for a change that did not touch it.
+TEST(TablesReadAnew, SayWhatChangedAndWhatStayed) {
+    const std::string lead = "The feed sequence plan \"P\" was changed in the plan editor";
+    struct Case {
+        const char* message;
+        const char* diets_kept;
+        std::string said, taken;
+    };
+    const Case cases[] = {
+        {"", "", "", lead + "."},
+        {"Plan gone.", "", "Plan gone.", lead + ". Plan gone."},
+        {"", "Diet 1 stays.", "Diet 1 stays.", lead + ". Diet 1 stays."},
+        {"Plan gone.", "Diet 1 stays.", "Plan gone.\r\nDiet 1 stays.", lead + ". Plan gone. Diet 1 stays."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.message) + "|" + c.diets_kept);
+        const RefreshPlan p{1, true, c.message, c.diets_kept};
+        EXPECT_EQ(p.said(), c.said);
+        EXPECT_EQ(tables_taken_note(lead, p), c.taken);
+        EXPECT_EQ(tables_taken_note("", p), "");
+    }
+    EXPECT_EQ(tables_unread_note(lead, "feed.csv, line 4: no number."),
+              lead + ". The feed table or the plans cannot be read: feed.csv, line 4: no number. Nothing is simulated "
+                     "until \"Refresh\" reads them.");
+    EXPECT_EQ(tables_unread_note("", "why."),
+              "The feed table or the plans cannot be read: why. Nothing is simulated until \"Refresh\" reads them.");
+}
+
 }  // namespace
 }  // namespace kv::nutrient
