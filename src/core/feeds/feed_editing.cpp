@@ -408,6 +408,18 @@ std::string feed_used_reason(Store& store, const FeedLibraryFiles& files, int pF
 
 bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) { return !feed_used_reason(store, files, pF).empty(); }
 
+void follow_feed_change(Store& store, const FeedLibraryFiles& files, const FeedChange& change) {
+    if (!change.values_changed || change.kind == FeedChange::Kind::deleted) return;  // no plan's diets changed
+    PlanTable plans;
+    int n = 0;
+    try {
+        read_plans_file(files.plans_file(), plans, n);
+        follow_feed_change(store, plans, n, change);
+    } catch (const Error&) {
+        // No plans file that reads: no plan feeds the feed.
+    }
+}
+
 namespace {
 
 // "Line 12 of the feed composition file feed.csv could not be read at
