@@ -640,7 +640,7 @@ DataFileText read_data_file_text(const std::filesystem::path& path) {
     std::string bytes = read_file(path, [&](std::string_view chunk) {
         if (first) {
             first = false;
-            utf16 = chunk.size() >= 2 && (chunk.substr(0, 2) == "\xFF\xFE" || chunk.substr(0, 2) == "\xFE\xFF");
+            utf16 = starts_with_utf16_mark(chunk);
             if (!utf16 && chunk.find('\0') != std::string_view::npos && looks_like_utf16(chunk))
                 check(chunk, true);
         }

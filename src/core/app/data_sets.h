@@ -48,12 +48,6 @@ std::string data_line_notice(std::string_view source, std::size_t line, std::str
 // its name.
 std::string notice_file_name(std::string_view data_set);
 
-// The body weight of a data row. WEIGHT (the fifth field) holds it on the
-// days the animal was weighed; where WEIGHT is empty, WEIGHT_NA (the fourth
-// field) is read instead. An empty field or "NA" means "not weighed". A
-// WEIGHT that does not read as a number, or a WEIGHT_NA that is neither a
-// number nor "NA", is unreadable: the day counts as not weighed and the
-// readers say so. A WEIGHT_NA of 0 or below is taken as "not weighed".
 // How a data file writes its numbers, known from the whole file
 // (number_style_of):
 // - plain: no number of the file has a "," (a file with "." decimals, or
@@ -77,6 +71,12 @@ bool has_thousands_dots(std::string_view field);
 // does not read (value is then left as it was).
 bool parse_data_number(std::string_view field, NumberStyle style, double& value);
 
+// The body weight of a data row. WEIGHT (the fifth field) holds it on the
+// days the animal was weighed; where WEIGHT is empty, WEIGHT_NA (the fourth
+// field) is read instead. An empty field or "NA" means "not weighed". A
+// WEIGHT that does not read as a number, or a WEIGHT_NA that is neither a
+// number nor "NA", is unreadable: the day counts as not weighed and the
+// readers say so. A WEIGHT_NA of 0 or below is taken as "not weighed".
 struct RowWeight {
     enum class Kind { none, read, unreadable };
     Kind kind = Kind::none;

@@ -131,10 +131,14 @@ std::string utf16_as_utf8(std::string_view bytes, bool big_endian) {
 
 }  // namespace
 
+bool starts_with_utf16_mark(std::string_view bytes) {
+    return bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF");
+}
+
 DecodedText decode_text(std::string bytes) {
     DecodedText out;
     const std::string_view all = bytes;
-    if (all.size() >= 2 && (all.substr(0, 2) == "\xFF\xFE" || all.substr(0, 2) == "\xFE\xFF")) {
+    if (starts_with_utf16_mark(all)) {
         const bool big_endian = all[0] == '\xFE';
         out.encoding = big_endian ? TextEncoding::utf16be : TextEncoding::utf16le;
         out.text = utf16_as_utf8(all.substr(2), big_endian);

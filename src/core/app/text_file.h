@@ -55,6 +55,10 @@ DecodedText decode_text(std::string bytes);
 // decode_text's text.
 std::string as_utf8(std::string text);
 
+// Whether the bytes start with a UTF-16 byte-order mark (FF FE or FE FF),
+// by which decode_text reads them as UTF-16.
+bool starts_with_utf16_mark(std::string_view bytes);
+
 // What a reader says once about a text whose lines were read in two
 // encodings, naming `source` and the lines ("f.csv: line 7 is not UTF-8:
 // it is read in the Windows code page (Windows-1252)", at most 10 lines

@@ -8,6 +8,7 @@
 #include "app/number_parse.h"
 #include "feeds/csv_fields.h"
 #include "feeds/feed_file.h"
+#include "feeds/plan_editing.h"
 #include "feeds/plan_file.h"
 
 namespace kv {
@@ -373,14 +374,7 @@ bool same_feed_values(const feed_type& a, const feed_type& b) {
 }
 
 void follow_feed_change(Store& store, const PlanTable& plans, int size, const FeedChange& change) {
-    const auto follow = [&](int index) { return change.fit_plan_after(plans, size, index); };
-    store.FeedSequence_itemindex = follow(store.FeedSequence_itemindex);
-    store.FeedSequence_itemindex_Broiler = follow(store.FeedSequence_itemindex_Broiler);
-    for (ParTable* table : {&store.ParT, &store.ParT_Broiler})
-        for (ParRow& row : *table) {
-            const double v = row[7];
-            if (std::fabs(v) < 1e6 && v == std::round(v)) row[7] = follow(static_cast<int>(v));
-        }
+    follow_fit_plans(store, [&](int index) { return change.fit_plan_after(plans, size, index); });
 }
 
 std::string feed_change_sentence(const FeedChange& change) {
@@ -413,6 +407,18 @@ std::string feed_used_reason(Store& store, const FeedLibraryFiles& files, int pF
 }
 
 bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF) { return !feed_used_reason(store, files, pF).empty(); }
+
+void follow_feed_change(Store& store, const FeedLibraryFiles& files, const FeedChange& change) {
+    if (!change.values_changed || change.kind == FeedChange::Kind::deleted) return;  // no plan's diets changed
+    PlanTable plans;
+    int n = 0;
+    try {
+        read_plans_file(files.plans_file(), plans, n);
+        follow_feed_change(store, plans, n, change);
+    } catch (const Error&) {
+        // No plans file that reads: no plan feeds the feed.
+    }
+}
 
 namespace {
 

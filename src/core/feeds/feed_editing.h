@@ -242,6 +242,11 @@ std::string feed_used_reason(Store& store, const FeedLibraryFiles& files, int pF
 // Whether a plan of the plans file names feed pF (feed_used_reason says so).
 bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF);
 
+// follow_feed_change with the plans of the plans file, read only when the
+// change changed a feed's values; a plans file that is missing or does not
+// read feeds no feed, and nothing follows.
+void follow_feed_change(Store& store, const FeedLibraryFiles& files, const FeedChange& change);
+
 // While feed.csv was not read whole at start-up (store.feed_table_partial)
 // the table holds only part of the file: the feed editor and the plan
 // editor then only show what they hold, and these sentences tell the user

@@ -236,14 +236,18 @@ std::string plan_delete_question(const Store& store, const PlanTable& plans, int
            " under no plan once it is deleted.";
 }
 
-void follow_plan_change(Store& store, const PlanChange& change) {
-    store.FeedSequence_itemindex = change.fit_plan_after(store.FeedSequence_itemindex);
-    store.FeedSequence_itemindex_Broiler = change.fit_plan_after(store.FeedSequence_itemindex_Broiler);
+void follow_fit_plans(Store& store, const std::function<int(int)>& after) {
+    store.FeedSequence_itemindex = after(store.FeedSequence_itemindex);
+    store.FeedSequence_itemindex_Broiler = after(store.FeedSequence_itemindex_Broiler);
     for (ParTable* table : {&store.ParT, &store.ParT_Broiler})
         for (ParRow& row : *table) {
             const double v = row[7];
-            if (std::fabs(v) < 1e6 && v == std::round(v)) row[7] = change.fit_plan_after(static_cast<int>(v));
+            if (std::fabs(v) < 1e6 && v == std::round(v)) row[7] = after(static_cast<int>(v));
         }
+}
+
+void follow_plan_change(Store& store, const PlanChange& change) {
+    follow_fit_plans(store, [&](int index) { return change.fit_plan_after(index); });
 }
 
 void renumber_form_feeds(PlanForm& form, int k) {

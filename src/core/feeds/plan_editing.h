@@ -12,12 +12,13 @@
 //   PlanChange              what the editor wrote: a plan added, changed or
 //                           deleted, and where each plan index then points
 //   follow_plan_change      the remembered plan indexes of the store after
-//                           such a change
+//                           such a change (follow_fit_plans)
 //
 // Plans 1 to builtin_plan_count are the built-in ones and read-only. A plan
 // names its diets by their position in the feed table; 0 is no diet. A
 // condition is 0 (none), 1 (age, in days) or 2 (body weight, in kg).
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -146,10 +147,14 @@ bool same_diets(const PlanRow& a, const PlanRow& b);
 // change of its plan.
 std::string plan_change_sentence(const PlanChange& change);
 
-// After a change: the remembered plan indexes of the store (the last fit's
-// plan of each species and column 7 of the fitted rows) follow
-// fit_plan_after, so a fit never stands under a plan other than the one it
-// was made under.
+// The remembered plan indexes of the store (the last fit's plan of each
+// species, and column 7 of the fitted rows where it holds a whole number)
+// each become after(index).
+void follow_fit_plans(Store& store, const std::function<int(int)>& after);
+
+// After a change: the remembered plan indexes of the store follow
+// fit_plan_after (follow_fit_plans), so a fit never stands under a plan
+// other than the one it was made under.
 void follow_plan_change(Store& store, const PlanChange& change);
 
 // After feed k was removed from the feed table: a diet above k moves down

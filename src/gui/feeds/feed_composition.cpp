@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "feeds/feed_sequence.h"
-#include "feeds/plan_file.h"
 #include "feeds/plan_users.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
@@ -369,17 +368,8 @@ void TFeedComposition::followFeedChange(const FeedChange& change, bool written) 
         for (TFeedSequence* w : toolWindowsOf<TFeedSequence>(parentWidget())) w->feedsChanged(change);
         return;
     }
-    if (change.values_changed && change.kind != FeedChange::Kind::deleted) {
-        // The fits made under a plan that feeds the feed stand under no plan.
-        PlanTable plans;
-        int n = 0;
-        try {
-            read_plans_file(files().plans_file(), plans, n);
-            follow_feed_change(store_, plans, n, change);
-        } catch (const Error&) {
-            // No plans file that reads: no plan feeds the feed.
-        }
-    }
+    // The fits made under a plan that feeds the feed stand under no plan.
+    follow_feed_change(store_, files(), change);
     for (FeedUser* u : toolWindowsOf<FeedUser>(parentWidget())) u->feedsChanged(change);
 }
 

@@ -476,6 +476,34 @@ TEST_F(FeedLibraryFilesTest, FeedUsedReadsThePlansFile) {
     EXPECT_EQ(store.sequence_size, 0);
 }
 
+// A change of feed 20's values leaves the fits under plan 7, which feeds
+// it, under no plan; without a plans file that reads no plan feeds it.
+TEST_F(FeedLibraryFilesTest, AFeedChangeFollowsThePlansOfThePlansFile) {
+    const struct {
+        const char* what;
+        const char* plans_file;  // written over the file; nullptr: removed; "": as set up
+        int after;
+    } cases[] = {
+        {"the plans file", "", 0},
+        {"no plans file", nullptr, 7},
+        {"a plans file that does not read", "a;b;c\r\n", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (!c.plans_file)
+            std::filesystem::remove(files.plans_file());
+        else if (*c.plans_file)
+            kv::write_file_atomic(files.plans_file(), c.plans_file);
+        store.ParT[1][7] = store.ParT_Broiler[1][7] = 7;
+        store.FeedSequence_itemindex = 7;
+        kv::follow_feed_change(store, files, {kv::FeedChange::Kind::changed, 20, "Feed 20", true});
+        EXPECT_EQ(store.ParT[1][7], c.after);
+        EXPECT_EQ(store.ParT_Broiler[1][7], c.after);
+        EXPECT_EQ(store.FeedSequence_itemindex, c.after);
+    }
+}
+
 TEST_F(FeedLibraryFilesTest, SaveAppendsACloneAndWritesTheFile) {
     const auto r = kv::save_feed(store, files, 0, sample_feed("Feed 3 (Clone)"));
     EXPECT_EQ(r.position, 21);
