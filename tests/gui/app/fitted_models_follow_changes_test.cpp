@@ -534,6 +534,40 @@ TEST(FittedModelsFollowChanges, ASwitchChangedWhileForcedForcesFromTheDietsBefor
     }
 }
 
+// With a parameter slider moved, a plan chosen while the box is ticked
+// forces the diets for the animal as its sliders show it, as a window opened
+// on it with the same slider moved forces them, not at its fitted parameters.
+TEST(FittedModelsFollowChanges, TheForcingServesTheParametersTheSlidersShow) {
+    for (const MakeModel& make : {kPig, kBroiler}) {
+        auto m = make(true);
+        SCOPED_TRACE(m->species() == Species::pig ? "pig" : "broiler");
+        MessageDlgScript boxes;
+        m->chooseAnimal(1);
+        m->tickForcing();
+        m->moveParameter();
+        m->choosePlan(m->other_plan);
+        ASSERT_TRUE(m->panelWidget()->CheckBoxForcedReq->isChecked());
+        const auto fitted = freshForcedLike(*m, m->other_plan, 1);
+        EXPECT_NE(m->panel().diet[1].CP, fitted->panel().diet[1].CP);
+        auto moved = m->species() == Species::pig ? kPig(false) : kBroiler(false);
+        if (auto* p = dynamic_cast<PigModel*>(moved.get())) {
+            p->w = std::make_unique<pigmodel::TTempPig>(nullptr, *m->store, m->folder, OpenerSet{});
+            p->w->setAttribute(Qt::WA_DeleteOnClose, false);
+            p->w->activateOnce();
+        } else {
+            auto* b = static_cast<BroilerModel*>(moved.get());
+            b->w = new broilermodel::TChick(nullptr, *m->store, m->folder, OpenerSet{});
+            b->w->activateOnce();
+        }
+        moved->choosePlan(m->other_plan);
+        moved->chooseAnimal(1);
+        moved->moveParameter();
+        moved->tickForcing();
+        expectSameForcing(*m, *moved);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Fits cleared in an estimation window (its plan changed, Clear, a new data
 // set) leave the window at once: no animal is listed, drawn or saved, and
