@@ -529,6 +529,9 @@ bool BroilerSession::simulation5() {
 }
 
 void BroilerSession::resimulate(bool with_forcing) {
+    // A change of the switches forces anew from the diets before any
+    // forcing, never from the diets forced for the switches before.
+    if (with_forcing && CheckBoxForcedReq) unforced_.restore(panel);
     simulation5();
     redraw();
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
@@ -706,6 +709,10 @@ bool BroilerSession::move_slider(int position) {
     const int tag = picked_->tag;
     const DietPanel before = panel;
     const double value = trackValue(position, picked_->L, picked_->U, composition_track_width);
+    // A switch moved while the box is ticked is forced from the diets before
+    // any forcing, as a switch typed is.
+    const bool reforce = decode_tag(tag).condition && CheckBoxForcedReq;
+    if (reforce) unforced_.restore(panel);
     panel.move_slider(tag, value);
     const bool ok = simulation5();
     if (!ok && run_failed_) {
@@ -717,7 +724,7 @@ bool BroilerSession::move_slider(int position) {
     // A diet value moved is the user's: the diets the forcing starts from
     // take it too.
     unforced_.move_slider(tag, value);
-    if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
+    if (reforce) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
     return ok;
 }

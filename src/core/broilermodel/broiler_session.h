@@ -158,7 +158,8 @@ public:
     // bird; the prompt item (0) changes nothing. False when the plan was not
     // taken (the prompt item, or a plan the panel refuses, with a message).
     // A plan the user chose stays at "Refresh" while the plans hold it.
-    // While the forcing box is ticked the plan's diets are then forced.
+    // While the forcing box is ticked the plan's diets are then forced for
+    // the bird with the parameters it is simulated with (the sliders').
     bool choose_plan(int k);
     // What the window says of the plan the bird was fitted under.
     std::string fit_plan_note() const;
@@ -184,6 +185,9 @@ public:
     void set_temperature_effect(bool on);
 
     // --- Diet panel ----------------------------------------------------
+    // While the forcing box is ticked, a switch or a diet switched on or off
+    // forces the diets anew from the diets before any forcing, never from
+    // the diets forced for the switches before.
     void set_diet2(bool on);
     void set_diet3(bool on);
     void set_condition_kind_of(int diet, int kind);
@@ -241,6 +245,7 @@ private:
     int condition_value(int diet) const override;
     void set_condition_value(int diet, int value) override;
     void set_diet(int diet, bool on) override;
+    void unforce() override { unforced_.restore(panel); }
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
     bool forced() const override { return CheckBoxForcedReq; }

@@ -119,6 +119,9 @@ bool PigModelSession::run_or_report(bool report) {
 bool PigModelSession::simulation5() { return run_or_report(!in_MinN_); }
 
 void PigModelSession::resimulate(bool with_forcing) {
+    // A change of the switches forces anew from the diets before any
+    // forcing, never from the diets forced for the switches before.
+    if (with_forcing && CheckBoxForcedReq) unforced_.restore(panel);
     simulation5();
     redraw();
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
@@ -363,6 +366,10 @@ bool PigModelSession::move_slider(double value) {
     if (!picked_) return false;
     const int tag = picked_->tag;
     const DietPanel before = panel;
+    // A switch moved while the box is ticked is forced from the diets before
+    // any forcing, as a switch typed is.
+    const bool reforce = decode_tag(tag).condition && CheckBoxForcedReq;
+    if (reforce) unforced_.restore(panel);
     panel.move_slider(tag, value);
     const bool ok = simulation5();
     if (!ok && run_failed_) {
@@ -374,7 +381,7 @@ bool PigModelSession::move_slider(double value) {
     // A diet value moved is the user's: the diets the forcing starts from
     // take it too.
     unforced_.move_slider(tag, value);
-    if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
+    if (reforce) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, decimal_separator);
     return ok;
 }

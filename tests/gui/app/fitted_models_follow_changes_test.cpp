@@ -15,8 +15,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/resources.h"
+#include "app/track_position.h"
 #include "broilermodel/chick_window.h"
 #include "core/broilermodel/session_fixture.h"
 #include "feeds/feed_editing.h"
@@ -65,6 +67,8 @@ struct Model {
     virtual void save() = 0;
     virtual QLabel* note() = 0;
     virtual Species species() = 0;
+    virtual std::optional<kv::nutrient::SliderSetup> picked() = 0;  // the value picked for the slider
+    virtual double surplus() = 0;  // the N surplus of the run shown
 
     PlanUser* planUser() { return dynamic_cast<PlanUser*>(widget()); }
     FeedUser* feedUser() { return dynamic_cast<FeedUser*>(widget()); }
@@ -131,6 +135,8 @@ struct PigModel : Model {
     void save() override { w->Savethesimulatedvalues1Click(); }
     QLabel* note() override { return w->LabelFitPlan; }
     Species species() override { return Species::pig; }
+    std::optional<kv::nutrient::SliderSetup> picked() override { return w->session()->picked(); }
+    double surplus() override { return w->session()->report().CalcNSurplus; }
 };
 
 struct BroilerModel : Model {
@@ -174,6 +180,8 @@ struct BroilerModel : Model {
     void save() override { w->Savethesimulatedvalues1Click(); }
     QLabel* note() override { return w->LabelFitPlan; }
     Species species() override { return Species::broiler; }
+    std::optional<kv::nutrient::SliderSetup> picked() override { return w->session().picked(); }
+    double surplus() override { return w->session().CalcNSurplus(); }
 };
 
 using MakeModel = std::function<std::unique_ptr<Model>(bool open)>;
@@ -384,6 +392,179 @@ TEST(FittedModelsFollowChanges, TheForcedDietsAreThoseOfAFreshWindow) {
         EXPECT_EQ(m->panelWidget()->edit(content_tag(1, kv::nutrient::rCP))->text().trimmed().toStdString(),
                   fresh->panel().diet[1].content[kv::nutrient::rCP].substr(
                       fresh->panel().diet[1].content[kv::nutrient::rCP].find_first_not_of(' ')));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A switch changed while the forcing box is ticked forces the diets from the
+// diets before any forcing, however often it was touched: a switch typed
+// (each key unticks the phase, ticked again after), a switch moved with the
+// slider away and back three times, and "Minimize N surplus" run twice leave
+// the diets a window opened afresh forces for the same animal, plan and
+// switches; the second search finds the switches of the first.
+
+// Types `text` over the switch value of diet d as a user does: each key
+// unticks the phase and the later ones, which are ticked again after.
+void typeSwitch(Model& m, int d, const QString& text) {
+    nutrient::DietPanelWidget* p = m.panelWidget();
+    const bool diet3 = p->CheckBoxDiet3->isChecked();
+    nutrient::ConditionEdit* e = d == 2 ? p->EditCond2 : p->EditCond3;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    ASSERT_EQ(e->text(), text);
+    if (d == 2) p->CheckBoxDiet2->click();
+    if (diet3) p->CheckBoxDiet3->click();
+}
+
+// The picked switch value moved with the slider to `value`.
+void slideSwitchTo(Model& m, int value) {
+    const std::optional<kv::nutrient::SliderSetup> s = m.picked();
+    ASSERT_TRUE(s && s->tag == kv::nutrient::tag_cond2);
+    m.panelWidget()->TrackBarSl->setPosition(trackPosition(value, s->L, s->U, nutrient::kCompositionWidth));
+    ASSERT_EQ(m.panel().EditCond2, std::to_string(value));
+}
+
+// A second window on the folder and store of `m`, with `plan`, the animal of
+// `row` and the switches of `m` set before the forcing is ticked.
+std::unique_ptr<Model> freshForcedWithSwitches(Model& m, int plan, int row) {
+    auto fresh = m.species() == Species::pig ? kPig(false) : kBroiler(false);
+    MessageDlgScript quiet;
+    if (auto* p = dynamic_cast<PigModel*>(fresh.get())) {
+        p->w = std::make_unique<pigmodel::TTempPig>(nullptr, *m.store, m.folder, OpenerSet{});
+        p->w->setAttribute(Qt::WA_DeleteOnClose, false);
+        p->w->activateOnce();
+    } else {
+        auto* b = static_cast<BroilerModel*>(fresh.get());
+        b->w = new broilermodel::TChick(nullptr, *m.store, m.folder, OpenerSet{});
+        b->w->activateOnce();
+    }
+    fresh->choosePlan(plan);
+    fresh->chooseAnimal(row);
+    const DietPanel& want = m.panel();
+    nutrient::DietPanelWidget* p = fresh->panelWidget();
+    if (want.CheckBoxDiet2 && !p->CheckBoxDiet2->isChecked()) p->CheckBoxDiet2->click();
+    if (want.CheckBoxDiet3 && !p->CheckBoxDiet3->isChecked()) p->CheckBoxDiet3->click();
+    EXPECT_EQ(fresh->panel().ComboBoxCondition2, want.ComboBoxCondition2);
+    if (fresh->panel().EditCond2 != want.EditCond2) typeSwitch(*fresh, 2, QString::fromStdString(want.EditCond2));
+    if (want.CheckBoxDiet3) {
+        EXPECT_EQ(fresh->panel().ComboBoxCondition3, want.ComboBoxCondition3);
+        if (fresh->panel().EditCond3 != want.EditCond3) typeSwitch(*fresh, 3, QString::fromStdString(want.EditCond3));
+    }
+    if (!want.CheckBoxDiet3 && p->CheckBoxDiet3->isChecked()) p->CheckBoxDiet3->click();
+    EXPECT_EQ(fresh->panel().CheckBoxDiet2, want.CheckBoxDiet2);
+    EXPECT_EQ(fresh->panel().CheckBoxDiet3, want.CheckBoxDiet3);
+    EXPECT_EQ(fresh->panel().EditCond2, want.EditCond2);
+    fresh->tickForcing();
+    return fresh;
+}
+
+// The diets in use, the switches and the N surplus of `m` are those of `fresh`.
+void expectSameForcing(Model& m, Model& fresh) {
+    const DietPanel& a = m.panel();
+    const DietPanel& b = fresh.panel();
+    EXPECT_EQ(a.EditCond2, b.EditCond2);
+    EXPECT_EQ(a.CheckBoxDiet3, b.CheckBoxDiet3);
+    if (a.CheckBoxDiet3) {
+        EXPECT_EQ(a.EditCond3, b.EditCond3);
+    }
+    const int last = !a.CheckBoxDiet2 ? 1 : a.CheckBoxDiet3 ? 3 : 2;
+    for (int d = 1; d <= last; ++d) {
+        SCOPED_TRACE("diet " + std::to_string(d));
+        EXPECT_EQ(a.diet[d].CP, b.diet[d].CP);
+        EXPECT_TRUE(a.diet[d] == b.diet[d]);
+    }
+    EXPECT_EQ(m.surplus(), fresh.surplus());
+}
+
+TEST(FittedModelsFollowChanges, ASwitchChangedWhileForcedForcesFromTheDietsBeforeForcing) {
+    enum class Action { typed, slider, search };
+    struct Case {
+        const char* name;
+        MakeModel make;
+        Action action;
+        int away;  // the switch value of diet 2 typed, or moved to and back from
+    };
+    // The pig's plan switches at 65 kg, the broiler's at 11 days.
+    const Case cases[] = {
+        {"pig, typed", kPig, Action::typed, 72},
+        {"pig, slider there and back", kPig, Action::slider, 75},
+        {"pig, Minimize N surplus twice", kPig, Action::search, 0},
+        {"broiler, typed", kBroiler, Action::typed, 15},
+        {"broiler, slider there and back", kBroiler, Action::slider, 16},
+        {"broiler, Minimize N surplus twice", kBroiler, Action::search, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = c.make(true);
+        MessageDlgScript boxes;
+        m->chooseAnimal(1);
+        m->tickForcing();
+        const std::string before = m->panel().EditCond2;
+        switch (c.action) {
+            case Action::typed:
+                typeSwitch(*m, 2, QString::number(c.away));
+                break;
+            case Action::slider:
+                QTest::mousePress(m->panelWidget()->EditCond2, Qt::RightButton);
+                for (int i = 0; i < 3; ++i) {
+                    slideSwitchTo(*m, c.away);
+                    slideSwitchTo(*m, std::stoi(before));
+                }
+                break;
+            case Action::search: {
+                m->panelWidget()->ButtonMinN->click();
+                const auto fresh = freshForcedWithSwitches(*m, kMine, 1);
+                expectSameForcing(*m, *fresh);
+                const DietPanel first = m->panel();
+                // A second search from where the first ended finds the same switches.
+                m->panelWidget()->ButtonMinN->click();
+                EXPECT_EQ(m->panel().EditCond2, first.EditCond2);
+                EXPECT_EQ(m->panel().CheckBoxDiet3, first.CheckBoxDiet3);
+                if (first.CheckBoxDiet3) {
+                    EXPECT_EQ(m->panel().EditCond3, first.EditCond3);
+                }
+                break;
+            }
+        }
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+        ASSERT_TRUE(m->panelWidget()->CheckBoxForcedReq->isChecked());
+        const auto fresh = freshForcedWithSwitches(*m, kMine, 1);
+        expectSameForcing(*m, *fresh);
+    }
+}
+
+// With a parameter slider moved, a plan chosen while the box is ticked
+// forces the diets for the animal as its sliders show it, as a window opened
+// on it with the same slider moved forces them, not at its fitted parameters.
+TEST(FittedModelsFollowChanges, TheForcingServesTheParametersTheSlidersShow) {
+    for (const MakeModel& make : {kPig, kBroiler}) {
+        auto m = make(true);
+        SCOPED_TRACE(m->species() == Species::pig ? "pig" : "broiler");
+        MessageDlgScript boxes;
+        m->chooseAnimal(1);
+        m->tickForcing();
+        m->moveParameter();
+        m->choosePlan(m->other_plan);
+        ASSERT_TRUE(m->panelWidget()->CheckBoxForcedReq->isChecked());
+        const auto fitted = freshForcedLike(*m, m->other_plan, 1);
+        EXPECT_NE(m->panel().diet[1].CP, fitted->panel().diet[1].CP);
+        auto moved = m->species() == Species::pig ? kPig(false) : kBroiler(false);
+        if (auto* p = dynamic_cast<PigModel*>(moved.get())) {
+            p->w = std::make_unique<pigmodel::TTempPig>(nullptr, *m->store, m->folder, OpenerSet{});
+            p->w->setAttribute(Qt::WA_DeleteOnClose, false);
+            p->w->activateOnce();
+        } else {
+            auto* b = static_cast<BroilerModel*>(moved.get());
+            b->w = new broilermodel::TChick(nullptr, *m->store, m->folder, OpenerSet{});
+            b->w->activateOnce();
+        }
+        moved->choosePlan(m->other_plan);
+        moved->chooseAnimal(1);
+        moved->moveParameter();
+        moved->tickForcing();
+        expectSameForcing(*m, *moved);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
     }
 }
 
