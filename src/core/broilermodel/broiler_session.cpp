@@ -139,7 +139,9 @@ void BroilerSession::start(bool refresh) {
     have_run_ = false;
     simulated_id_.clear();
 
-    // The simulation length of the settings file (a text that is not 0..99: 42).
+    // The simulation length of the settings file (a text that is not 0..99:
+    // 42, said with the limits below).
+    std::string duration_note;
     if (!keep) {
         try {
             const auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
@@ -147,9 +149,14 @@ void BroilerSession::start(bool refresh) {
         } catch (const FileError&) {
             duration_text_ = kDefaultDuration;
         }
-        if (!whole_0_to_99(duration_text_)) duration_text_ = kDefaultDuration;
+        if (!whole_0_to_99(duration_text_)) {
+            duration_note = std::string(kDurationKey) + " = '" + duration_text_ +
+                            "': not a whole number of days from 0 to 99; the simulation lasts " + kDefaultDuration +
+                            " days.";
+            duration_text_ = kDefaultDuration;
+        }
     }
-    load_limits();
+    load_limits(duration_note);
 
     // Every fitted bird of the store, rows without an identifier left out.
     birds_.clear();
@@ -290,7 +297,7 @@ std::string BroilerSession::drop_cleared_birds(const std::string& why) {
     return still.note;
 }
 
-void BroilerSession::load_limits() {
+void BroilerSession::load_limits(const std::string& duration_note) {
     const fitting::ParameterTexts defaults = fitting::default_parameter_texts(Species::broiler);
     fitting::ParameterTexts t = defaults;
     try {
@@ -298,13 +305,19 @@ void BroilerSession::load_limits() {
     } catch (const FileError& e) {
         message(std::string(e.what()) + "\r\nThe default slider limits are used.");
     }
-    // A limit that is not a number, or a pair whose slider would overflow,
-    // takes its default; one warning names them all.
+    // A limit that is not a number, or outside what its parameter can take,
+    // gives way with its partner to their defaults; one warning names it.
     const nutrient::ParameterLimits lim = nutrient::parameter_limits(t, Species::broiler);
     L_ = lim.L;
     U_ = lim.U;
-    // Start-up reads them twice (settings, then the first bird): one warning.
-    if (!lim.warning.empty() && !limits_warned_) message(lim.warning);
+    // Start-up reads them twice (settings, then the first bird): one warning,
+    // which names a duration that gave way too.
+    if (!duration_note.empty())
+        message(lim.warning.empty()
+                    ? "This value of vdemo.ini cannot be used, so its default is taken:\r\n" + duration_note
+                    : lim.warning + "\r\n" + duration_note);
+    else if (!lim.warning.empty() && !limits_warned_)
+        message(lim.warning);
     limits_warned_ = !lim.warning.empty();
 }
 
