@@ -10,6 +10,7 @@
 #include "app/number_parse.h"
 #include "app/track_position.h"
 #include "broilermodel/day_diet.h"
+#include "feeds/feed_file.h"
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
@@ -106,6 +107,10 @@ void BroilerSession::start(bool refresh) {
     // Every table first: a failure leaves the session as it was.
     auto tables = std::make_unique<BroilerTables>();
     read_broiler_tables(folder_, *tables);
+    // Feed lines that do not read: the other feeds and the plans are read,
+    // and a plan that needs such a feed is refused when it is filled.
+    if (const std::string unread = unread_feeds_message(tables->feeds); !unread.empty())
+        message(unread, "Feed table", SessionMessage::Warning);
     ClimateTable table = readTempFile_rs(broiler_climate);
 
     // A refresh keeps what the user set: the climate, the options, the
@@ -244,6 +249,8 @@ RefreshPlan BroilerSession::take_tables(int place_now) {
         simulated_id_.clear();
         throw;
     }
+    if (const std::string unread = unread_feeds_message(tables->feeds); !unread.empty())
+        message(unread, "Feed table", SessionMessage::Warning);
     std::optional<DietPanel> kept;
     const RefreshPlan next = plan_on(*tables, place_now, kept);
     const int energy = panel.ComboBoxNE;
