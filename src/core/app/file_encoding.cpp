@@ -67,6 +67,7 @@ std::optional<std::string> to_code_page(std::string_view text) {
     const auto& table = code_page_bytes();
     std::string out;
     out.reserve(text.size());
+    bool beyond_ascii = false;
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         if (!next_code_point(text, i, cp)) return std::nullopt;
@@ -77,7 +78,13 @@ std::optional<std::string> to_code_page(std::string_view text) {
         const auto it = table.find(cp);
         if (it == table.end()) return std::nullopt;
         out += it->second;
+        beyond_ascii = true;
     }
+    // Some texts give code-page bytes that are also well-formed UTF-8
+    // ("ß™" gives DF 99, which as_utf8 reads as "ߙ"): such bytes would read
+    // back as other characters, and would leave the file in two encodings.
+    // The code page keeps only a text that its bytes read back to.
+    if (beyond_ascii && as_utf8(out) != text) return std::nullopt;
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "app/number_parse.h"
 #include "app/track_position.h"
 #include "broilermodel/day_diet.h"
+#include "feeds/feed_file.h"
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
@@ -106,6 +107,10 @@ void BroilerSession::start(bool refresh) {
     // Every table first: a failure leaves the session as it was.
     auto tables = std::make_unique<BroilerTables>();
     read_broiler_tables(folder_, *tables);
+    // Feed lines that do not read: the other feeds and the plans are read,
+    // and a plan that needs such a feed is refused when it is filled.
+    if (const std::string unread = unread_feeds_message(tables->feeds); !unread.empty())
+        message(unread, "Feed table", SessionMessage::Warning);
     ClimateTable table = readTempFile_rs(broiler_climate);
 
     // A refresh keeps what the user set: the climate, the options, the
@@ -139,7 +144,9 @@ void BroilerSession::start(bool refresh) {
     have_run_ = false;
     simulated_id_.clear();
 
-    // The simulation length of the settings file (a text that is not 0..99: 42).
+    // The simulation length of the settings file (a text that is not 0..99:
+    // 42, said with the limits below).
+    std::string duration_note;
     if (!keep) {
         try {
             const auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
@@ -147,9 +154,14 @@ void BroilerSession::start(bool refresh) {
         } catch (const FileError&) {
             duration_text_ = kDefaultDuration;
         }
-        if (!whole_0_to_99(duration_text_)) duration_text_ = kDefaultDuration;
+        if (!whole_0_to_99(duration_text_)) {
+            duration_note = std::string(kDurationKey) + " = '" + duration_text_ +
+                            "': not a whole number of days from 0 to 99; the simulation lasts " + kDefaultDuration +
+                            " days.";
+            duration_text_ = kDefaultDuration;
+        }
     }
-    load_limits();
+    load_limits(duration_note);
 
     // Every fitted bird of the store, rows without an identifier left out.
     birds_.clear();
@@ -237,6 +249,8 @@ RefreshPlan BroilerSession::take_tables(int place_now) {
         simulated_id_.clear();
         throw;
     }
+    if (const std::string unread = unread_feeds_message(tables->feeds); !unread.empty())
+        message(unread, "Feed table", SessionMessage::Warning);
     std::optional<DietPanel> kept;
     const RefreshPlan next = plan_on(*tables, place_now, kept);
     const int energy = panel.ComboBoxNE;
@@ -290,7 +304,7 @@ std::string BroilerSession::drop_cleared_birds(const std::string& why) {
     return still.note;
 }
 
-void BroilerSession::load_limits() {
+void BroilerSession::load_limits(const std::string& duration_note) {
     const fitting::ParameterTexts defaults = fitting::default_parameter_texts(Species::broiler);
     fitting::ParameterTexts t = defaults;
     try {
@@ -298,13 +312,19 @@ void BroilerSession::load_limits() {
     } catch (const FileError& e) {
         message(std::string(e.what()) + "\r\nThe default slider limits are used.");
     }
-    // A limit that is not a number, or a pair whose slider would overflow,
-    // takes its default; one warning names them all.
+    // A limit that is not a number, or outside what its parameter can take,
+    // gives way with its partner to their defaults; one warning names it.
     const nutrient::ParameterLimits lim = nutrient::parameter_limits(t, Species::broiler);
     L_ = lim.L;
     U_ = lim.U;
-    // Start-up reads them twice (settings, then the first bird): one warning.
-    if (!lim.warning.empty() && !limits_warned_) message(lim.warning);
+    // Start-up reads them twice (settings, then the first bird): one warning,
+    // which names a duration that gave way too.
+    if (!duration_note.empty())
+        message(lim.warning.empty()
+                    ? "This value of vdemo.ini cannot be used, so its default is taken:\r\n" + duration_note
+                    : lim.warning + "\r\n" + duration_note);
+    else if (!lim.warning.empty() && !limits_warned_)
+        message(lim.warning);
     limits_warned_ = !lim.warning.empty();
 }
 

@@ -272,7 +272,9 @@ private:
                                   std::optional<nutrient::DietPanel>& kept) const;
     // The panel of plan `plan` of the tables in use, or the kept diets.
     void take_diets(int plan, const std::optional<nutrient::DietPanel>& kept, int energy);
-    void load_limits();
+    // The slider limits of vdemo.ini (nutrient::parameter_limits), their
+    // warning said once, with `duration_note` (a duration that gave way).
+    void load_limits(const std::string& duration_note = {});
     void take_bird_parameters();
     bool force_diets();
     void force_for_the_bird(bool simulated);

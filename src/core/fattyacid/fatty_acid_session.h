@@ -114,7 +114,14 @@ public:
     // ConversionError when the plan's feed or condition fields are not
     // integers (the plan is then refused), FileError when vdemo.ini cannot
     // be written.
+    // A plan that needs a feed whose line of feed.csv does not read
+    // (plan_unread_feed) is refused with ModelError, and not remembered; a
+    // remembered one runs nothing, and no_run_note() says why.
     void choose_plan(int index);
+    // What the window says of feed lines that do not read (each an unread
+    // feed: unread_feeds_message), after initialise(); "" when every line
+    // reads. follow_feed_change appends it to what it says.
+    const std::string& unread_feed_lines() const { return unread_lines_; }
     // The chosen plan has a switch condition (the selection may run).
     bool biphase() const;
     // Why the charts show nothing, for the window to show beside them: the
@@ -212,6 +219,8 @@ private:
     std::filesystem::path folder_;
     bool initialised_ = false;
     std::string feeds_unread_;  // why nothing runs: the feeds could not be read again
+    std::string unread_lines_;  // what is said of feed lines that do not read (unread_feeds_message)
+    std::string plan_unread_;   // why the chosen plan runs nothing: it needs such a feed
 
     PlanTable PlanT_;
     int sequence_size_ = 0;

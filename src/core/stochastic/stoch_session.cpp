@@ -40,7 +40,7 @@ const std::array<const char*, 8> StochSession::grid_header{"",     "ID",    "Pre
 StochSession::StochSession(Store& store, std::filesystem::path folder)
     : store_(store), folder_(std::move(folder)) {}
 
-void StochSession::read_inputs() {
+std::string StochSession::read_inputs() {
     PlanT = PlanTable{};
     read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT, store_.sequence_size, true);
     sheets = PigSheets::builtin();
@@ -48,6 +48,7 @@ void StochSession::read_inputs() {
     // only the feeds read.
     feed_count = 0;
     read_tool_feed_table(folder_ / std::string(feed_csv_name), FeedColumns::without_fatty_acids, feedT, &feed_count);
+    return unread_feeds_message(feedT, feed_count);
 }
 
 std::vector<std::string> StochSession::loadCombobox() const {
@@ -129,18 +130,20 @@ std::string StochSession::follow_plan_change(const PlanChange& change) {
 std::string StochSession::follow_feed_change(const FeedChange& change) {
     if (!built_) return {};
     model_.reset();  // built again, from what is read now, at the next build
+    std::string unread;
     try {
-        read_inputs();
+        unread = read_inputs();
     } catch (const Error& e) {
         return feeds_not_read_again(change, e.what()) +
                " The runs, curves and quantiles shown here are those of the feeds as they were; Refresh reads them "
                "again.";
     }
+    // Lines of feed.csv that do not read are said after what the change did.
     if (FeedSequence < 1 || FeedSequence > store_.sequence_size || !change.changes_diets(PlanT[FeedSequence]))
-        return {};
+        return unread;
     return feed_change_sentence(change) + ", and the plan the pigs were fitted under, \"" + PlanT[FeedSequence][2] +
            "\", feeds it: the runs, curves and quantiles shown here are those of its former values. Refresh shows "
-           "the pigs again once they have been fitted under a plan.";
+           "the pigs again once they have been fitted under a plan." + (unread.empty() ? "" : "\r\n" + unread);
 }
 
 std::string StochSession::drop_cleared_pigs(const std::string& why) {

@@ -86,8 +86,11 @@ public:
     // ---- Inputs ----------------------------------------------------------
     // The plans (ten-field lines completed; store.sequence_size rewritten),
     // the built-in pig sheets and a fresh feed table from feed.csv. Throws
-    // FileError, ConversionError or RangeError of the readers.
-    void read_inputs();
+    // FileError, ConversionError or RangeError of the readers. Returns what
+    // the window says of feed lines that do not read (unread_feeds_message;
+    // the table build refuses a plan that needs such a feed), "" when every
+    // line reads.
+    std::string read_inputs();
     std::vector<std::string> loadCombobox() const;
 
     // ---- Table build -------------------------------------------------------

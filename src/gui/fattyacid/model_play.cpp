@@ -86,6 +86,9 @@ void TModelPlay::initialise(bool refresh) {
         close();
         return;
     }
+    // Feed lines that do not read: the other feeds and the plans are read.
+    if (!session_->unread_feed_lines().empty())
+        MyMessageDlg(qs(session_->unread_feed_lines()), mtWarning, {mbOK}, {"OK"}, "Feed table", this);
     planNote_.clear();
     fitsNote_.clear();
     fillPlanList();

@@ -14,11 +14,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 
 #include "feeds/feed_editing.h"
 #include "feeds/plan_file.h"
 #include "feeds/plan_users.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/growth_model.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
@@ -258,9 +260,16 @@ void TFeedSequence::refreshDeleteButton() {
 
 void TFeedSequence::refreshSaveButton() {
     if (readOnly()) {
-        SaveRefusal->refuse(store_.feed_table_partial
-                                ? qs(plans_need_whole_feed_table_message(store_))
-                                : QStringLiteral("The feed sequence plan file cannot be read; the plans are shown read-only."));
+        QString why = store_.feed_table_partial
+                          ? qs(plans_need_whole_feed_table_message(store_))
+                          : QStringLiteral("The feed sequence plan file cannot be read; the plans are shown read-only.");
+        // A plan shown that needs a feed whose line does not read says so.
+        if (!collapsed() && !newPlan && selectedSeq >= 1 && selectedSeq <= store_.sequence_size) {
+            const std::string refusal = kv::plan_unread_feed(
+                (*PlanT)[selectedSeq], std::span<const feed_type>(store_.feedT.begin(), static_cast<std::size_t>(store_.feed_size)));
+            if (!refusal.empty()) why = qs(refusal) + "\r\n" + why;
+        }
+        SaveRefusal->refuse(why);
         return;
     }
     if (collapsed()) {

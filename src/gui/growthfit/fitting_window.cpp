@@ -136,10 +136,12 @@ void FittingWindow::FormActivate() {
     }
     Chart1->setTitle(QString());
     ComboBoxFeedSequence->clear();
-    safely([&] {
-        eng_->import();
-        eng_->readFeedSequenceFile();
-    });
+    // The plans are read whatever the feeds: a feed line that does not read
+    // is named here, and only a plan that needs its feed is refused.
+    std::string unreadFeeds;
+    safely([&] { unreadFeeds = eng_->import(); });
+    safely([&] { eng_->readFeedSequenceFile(); });
+    if (!unreadFeeds.empty()) report(qs(unreadFeeds), "Feed table");
     for (const auto& item : eng_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
     ComboBoxFeedSequence->setCurrentIndex(0);
     LabelFileName->setText(qs(Animal_fname_));
@@ -167,6 +169,12 @@ void FittingWindow::FormActivate() {
                 LabelEstimAll->setText(fitsWithoutPlanNote());
                 LabelEstimAll->setVisible(true);
             }
+        }
+        // A remembered plan that needs a feed whose line does not read is not
+        // chosen; the line says why.
+        if (const std::string refusal = eng_->plan_refusal(idx); !refusal.empty()) {
+            idx = -1;
+            setStatusLine(qs(refusal));
         }
         ComboBoxFeedSequence->setCurrentIndex(idx >= 0 && idx < ComboBoxFeedSequence->count() ? idx : -1);
     }
@@ -265,6 +273,11 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
     if (!eng_->feeds_unread().empty()) {
         showPlanInUse();
         report(qs(eng_->feeds_unread()));
+        return;
+    }
+    if (const std::string refusal = eng_->plan_refusal(idx); !refusal.empty()) {
+        showPlanInUse();
+        report(qs(refusal), "Feed sequence plan");
         return;
     }
     const std::string question = eng_->plan_change_question(idx);

@@ -6,6 +6,7 @@
 #include "app/data_sets.h"
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "feeds/feed_file.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "nutrient/cleared_fits.h"
 #include "nutrient/diet_refill.h"
@@ -193,6 +194,10 @@ void TTempPig::start(bool refresh) {
     // window as it was.
     int sequence_size = 0;
     kv::pigmodel::PigModelInputs in = kv::pigmodel::read_pig_model_inputs(folder_, sequence_size);
+    // Feed lines that do not read: the other feeds and the plans are read,
+    // and a plan that needs such a feed is refused when it is chosen.
+    if (const std::string unread = kv::unread_feeds_message(in.feeds); !unread.empty())
+        MyMessageDlg(qs(unread), mtWarning, {mbOK}, {"OK"}, "Feed table", this);
     auto pigs = std::make_unique<kv::stochastic::FittedPigs>();
     pigs->build(store_);
     fitting::DataRows data;
@@ -296,6 +301,8 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
         LabelFitPlan->setText(changeNote_);
         return;
     }
+    if (const std::string unread = kv::unread_feeds_message(next->inputs().feeds); !unread.empty())
+        MyMessageDlg(qs(unread), mtWarning, {mbOK}, {"OK"}, "Feed table", this);
     const kv::nutrient::RefreshPlan p = next->take_settings(*session_, store_.FeedSequence_itemindex, place_now);
     const bool hadPig = session_->has_animal() && selectedRow_ >= 1;
     FittedPig pig = session_->animal();

@@ -108,7 +108,10 @@ void TStoch::ButtonRefreshClick() {
 bool TStoch::activate() {
     setWindowTitle(ui::toolWindowTitle(QString::fromUtf8(ks::window_name)));
     try {
-        session_->read_inputs();
+        // Feed lines that do not read: the other feeds and the plans are
+        // read; building the table refuses a plan that needs such a feed.
+        if (const std::string unread = session_->read_inputs(); !unread.empty())
+            warn(this, qs(unread), QStringLiteral("Feed table"));
         if (!listColumnsMade_) {
             ListViewParStat->setHeaderLabels({"Parameter", "n", "mean", "sd", "min", "median", "max"});
             const int widths[] = {80, 40, 100, 100, 100, 100, 100};

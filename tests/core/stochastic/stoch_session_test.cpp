@@ -102,10 +102,29 @@ TEST(StochSession, ReadOrSetUpErrorsAtActivation) {
         std::filesystem::remove(s.folder.path() / "feed.csv");
         EXPECT_THROW(s.activate(), FileError);
     }
-    {
+    for (int feed : {4, 10}) {
+        // A feed line that does not read: named when the inputs are read; the
+        // table is built unless the pigs' plan needs that feed (feed 4).
         Session s(pigs(4));
-        write_file_atomic(s.folder.path() / "feed.csv", std::string(feed_csv_header) + "\r\nbad;line\r\n");
-        EXPECT_THROW(s.activate(), ConversionError);
+        auto lines = split_lines(resources::get("feed"));
+        lines[static_cast<std::size_t>(feed)].replace(lines[static_cast<std::size_t>(feed)].find(';'), 1, ";x;");
+        write_file_atomic(s.folder.path() / "feed.csv", join_lines_crlf(lines));
+        const std::string unread = s.s.read_inputs();
+        EXPECT_EQ(unread.rfind("A line of feed.csv cannot be read:\r\nline " + std::to_string(feed + 1), 0), 0u) << unread;
+        if (feed == 4) {
+            try {
+                s.s.DataInit();
+                ADD_FAILURE() << "built";
+            } catch (const ModelError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Feed 4 (\"Standard grower diet\") of the feed sequence plan cannot be "
+                                                      "used: line 5 of feed.csv cannot be read (The line has 99 columns",
+                                                      0),
+                          0u)
+                    << e.what();
+            }
+        } else {
+            EXPECT_TRUE(s.s.DataInit().enough_pigs);
+        }
     }
     {
         // A plan index that names no plan of the file.

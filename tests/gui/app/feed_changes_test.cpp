@@ -36,6 +36,7 @@
 #include "stochastic/stoch_window.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/refusal_line.h"
 
 namespace kv::gui {
 namespace {
@@ -283,6 +284,174 @@ TEST(FeedChanges, EveryOpenWindowTakesTheFeedsAsTheFilesHoldThemAtOnce) {
             EXPECT_TRUE(viewOf(chick) == chickShown);
         }
     }
+}
+
+// Line 20 of feed.csv ("Beta", feed 19) with a field that is not a number,
+// x every window that reads feed.csv: each names feed.csv, the line and the
+// column when it opens; the plans whose feeds were read stay usable; a plan
+// that needs "Beta" (7 "Beta single", 8 "Beta biphase", 9 "Beta broiler")
+// says so when it is chosen, or when the window takes it up as the plan of
+// the fits; the editors, which only show the table, say it of the plan or
+// feed shown.
+TEST(FeedChanges, AFeedLineThatDoesNotReadIsNamedAndRefusesOnlyThePlansThatNeedIt) {
+    OwnFeeds f;
+    {
+        std::vector<std::string> lines = split_lines(read_file(f.path() / "feed.csv"));
+        ASSERT_EQ(lines.size(), 20u);
+        std::string& beta = lines[19];
+        std::size_t at = 0;
+        for (int k = 0; k < 7; ++k) at = beta.find(';', at) + 1;
+        beta.replace(at, beta.find(';', at) - at, "abc");
+        write_file_atomic(f.path() / "feed.csv", join_lines_crlf(lines));
+    }
+    const QString line = "line 20 (feed 19, \"Beta\"): Column 8 (CP) holds 'abc', which is not a number.";
+    const QString refusal = "Feed 19 (\"Beta\") of the feed sequence plan cannot be used: line 20 of feed.csv cannot be "
+                            "read (Column 8 (CP) holds 'abc', which is not a number).";
+    const auto names = [&](const MessageDlgScript& boxes, const QString& what) {
+        for (const QString& t : boxes.texts())
+            if (t.contains(what)) return true;
+        return false;
+    };
+    const auto choose = [](QComboBox* combo, int plan) {
+        combo->setCurrentIndex(plan);
+        emit combo->activated(plan);
+    };
+
+    // The main window at start-up: every feed but Beta read, the editors only show.
+    {
+        TForm1 form(f.path());
+        MessageDlgScript boxes;
+        form.FormActivate();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("A line of feed.csv cannot be read:\r\n" + line)) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(form.store().feed_size, 19);
+        EXPECT_EQ(form.store().feedT[18].FoodNameT, "Alpha");
+        EXPECT_TRUE(form.store().feed_table_partial);
+        EXPECT_EQ(form.store().feed_unread_line, 20);
+    }
+    ASSERT_FALSE(load_feed_table_at_start(f.s.store, f.path()));
+    const std::string fileBefore = read_file(f.path() / "feed.csv");
+
+    // The fatty-acid window: its remembered plan 8 needs Beta and runs
+    // nothing; plan 2 runs; plan 8 chosen again is refused.
+    {
+        SCOPED_TRACE("fatty acids");
+        MessageDlgScript boxes;
+        std::unique_ptr<fattyacid::TModelPlay> w(f.open<fattyacid::TModelPlay>(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_GE(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].title, "Feed table");
+        EXPECT_TRUE(boxes.texts()[0].contains(line));
+        EXPECT_FALSE(w->session().biphase());
+        EXPECT_TRUE(w->LabelNote->text().contains(refusal)) << w->LabelNote->text().toStdString();
+        choose(w->ComboBoxFeedSequence, 2);
+        EXPECT_TRUE(w->session().biphase());
+        const std::size_t shown = boxes.shown().size();
+        choose(w->ComboBoxFeedSequence, 8);
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.texts().back().startsWith(refusal)) << boxes.texts().back().toStdString();
+    }
+
+    // The stochastic window builds under the plan of the pigs' fits: refused.
+    {
+        SCOPED_TRACE("stochastic");
+        MessageDlgScript boxes;
+        QPointer<stochastic::TStoch> w = f.open<stochastic::TStoch>(nullptr);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[0].title, "Feed table");
+        EXPECT_TRUE(boxes.texts()[0].contains(line));
+        EXPECT_TRUE(boxes.texts()[1].contains(refusal)) << boxes.texts()[1].toStdString();
+        delete w.data();
+    }
+
+    // The fitted models take up the plan of the fits: refused; plan 3 / 6 runs.
+    {
+        SCOPED_TRACE("fitted pig model");
+        MessageDlgScript boxes;
+        std::unique_ptr<pigmodel::TTempPig> w(f.open<pigmodel::TTempPig>(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_TRUE(names(boxes, line));
+        EXPECT_TRUE(names(boxes, refusal));
+        choose(w->ComboBoxFeedSequence, 3);
+        simulateRow(w.get(), 1);
+        EXPECT_EQ(w->session()->panel.FeedSequence, 3);
+        EXPECT_TRUE(w->session()->result());
+        const std::size_t shown = boxes.shown().size();
+        choose(w->ComboBoxFeedSequence, 7);
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.texts().back().startsWith(refusal)) << boxes.texts().back().toStdString();
+        EXPECT_EQ(w->session()->panel.FeedSequence, 3);
+    }
+    {
+        SCOPED_TRACE("fitted broiler model");
+        MessageDlgScript boxes;
+        std::unique_ptr<broilermodel::TChick> w(f.open<broilermodel::TChick>(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_TRUE(names(boxes, line));
+        EXPECT_TRUE(names(boxes, refusal));
+        choose(w->ComboBoxFeedSequence, 6);
+        simulateRow(w.get(), 1);
+        EXPECT_EQ(w->session().panel.FeedSequence, 6);
+        EXPECT_TRUE(w->session().run());
+        const std::size_t shown = boxes.shown().size();
+        choose(w->ComboBoxFeedSequence, 9);
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.texts().back().startsWith(refusal)) << boxes.texts().back().toStdString();
+        EXPECT_EQ(w->session().panel.FeedSequence, 6);
+    }
+
+    // Both estimation windows (last: another plan clears the fits): the plan
+    // of the fits needs Beta, so none is chosen; the plan of the fits, chosen,
+    // is refused; plan 3 or 6 runs.
+    for (const auto& [species, fitsPlan, other] : {std::tuple{Species::pig, 7, 3}, std::tuple{Species::broiler, 9, 6}}) {
+        SCOPED_TRACE(species == Species::pig ? "pig estimation" : "broiler estimation");
+        MessageDlgScript boxes;
+        std::unique_ptr<growthfit::FittingWindow> w;
+        if (species == Species::pig)
+            w.reset(f.open<growthfit::TParamEst>(nullptr));
+        else
+            w.reset(f.open<growthfit::TParamEstBroiler>(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].title, "Feed table");
+        EXPECT_TRUE(boxes.texts()[0].contains(line)) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(w->ComboBoxFeedSequence->count(), 10);  // the prompt and every plan
+        EXPECT_EQ(w->engine().FeedSequence, 0);
+        EXPECT_TRUE(w->LabelEstimAll->text().startsWith(refusal)) << w->LabelEstimAll->text().toStdString();
+        choose(w->ComboBoxFeedSequence, fitsPlan);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.texts()[1].startsWith(refusal)) << boxes.texts()[1].toStdString();
+        EXPECT_EQ(w->engine().FeedSequence, 0);
+        {
+            MessageDlgScript clear{mrYes};  // the fits of plan 7 / 9 give way
+            choose(w->ComboBoxFeedSequence, other);
+        }
+        EXPECT_EQ(w->engine().FeedSequence, other);
+        w->ID_Grid->setRow(1);
+        w->ID_GridMouseUp();
+        EXPECT_FALSE(w->EditFunctionValue->text().isEmpty());
+        EXPECT_EQ(boxes.shown().size(), 2u);
+    }
+
+    // The editors only show the table, and say it of the plan or feed shown.
+    {
+        SCOPED_TRACE("editors");
+        MessageDlgScript boxes;
+        std::unique_ptr<TFeedSequence> plans(f.open<TFeedSequence>(nullptr));
+        plans->setAttribute(Qt::WA_DeleteOnClose, false);
+        select(plans->ListViewFSP, 7);
+        EXPECT_TRUE(plans->SaveRefusal->text().startsWith(refusal)) << plans->SaveRefusal->text().toStdString();
+        select(plans->ListViewFSP, 3);
+        EXPECT_FALSE(plans->SaveRefusal->text().contains("Feed 19")) << plans->SaveRefusal->text().toStdString();
+        std::unique_ptr<TFeedComposition> feeds(f.open<TFeedComposition>(nullptr));
+        feeds->setAttribute(Qt::WA_DeleteOnClose, false);
+        select(feeds->ListViewFSP, 19);
+        EXPECT_TRUE(feeds->SaveRefusal->text().startsWith("Line 20 of feed.csv cannot be read (Column 8 (CP) holds 'abc'"))
+            << feeds->SaveRefusal->text().toStdString();
+        select(feeds->ListViewFSP, 18);
+        EXPECT_FALSE(feeds->SaveRefusal->text().contains("Line 20 of feed.csv cannot")) << feeds->SaveRefusal->text().toStdString();
+    }
+    EXPECT_EQ(read_file(f.path() / "feed.csv"), fileBefore);
 }
 
 // Own feeds "Alpha" and "Beta", the plan "Beta single", a pig shown with its

@@ -646,9 +646,8 @@ TEST(FittedModelsFollowChanges, AFeedTableThatCannotBeReadStopsTheWindowUntilRef
         const bool hadFile = std::filesystem::exists(feeds);
         const std::filesystem::path kept = m->folder / "feed.csv.kept";
         if (hadFile) std::filesystem::copy_file(feeds, kept);
-        // The table as it was, and a line that does not read.
-        std::ofstream(feeds, std::ios::binary | std::ios::app)
-            << (hadFile ? std::string() : std::string(resources::get("feed"))) << "Bad;x;4;not a number\r\n";
+        // A table no line of which can be read: UTF-16 with half a character pair.
+        std::ofstream(feeds, std::ios::binary | std::ios::trunc) << std::string("\xFF\xFEN\0\x00\xD8", 6);
         FeedChange change;
         change.feed = m->panel().Diet1;
         change.name = "Any";

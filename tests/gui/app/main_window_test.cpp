@@ -116,16 +116,19 @@ TEST(MainWindowStart, ExistingFeedFileIsReadAndKept) {
 }
 
 // A file that opens but does not read is not "locked": the message names the
-// line that does not read and the feeds kept before it.
+// line that does not read and why, and what was kept: every other feed (a
+// line that does not read is an unread feed in its place), or the feeds
+// before it (a table too long).
 TEST(MainWindowStart, BadFeedFileNamesItsLineOnce) {
     struct Case {
         const char* what;
         std::string content;
-        QString says;
+        QString says, ends;
     };
     const Case cases[] = {
         {"a field that does not convert", feedTable(1) + "Bad;x;4;not a number\r\n",
-         "Line 3 of the feed composition file feed.csv cannot be read"},
+         "A line of feed.csv cannot be read:\r\nline 3 (feed 2, \"Bad\"): The line has 4 columns",
+         "the feed composition and feed sequence plan editors only show the feeds and plans."},
         {"101 feeds",
          [] {
              std::string s = feedTable(1);
@@ -133,7 +136,7 @@ TEST(MainWindowStart, BadFeedFileNamesItsLineOnce) {
              for (int i = 1; i < 101; ++i) s += row;
              return s;
          }(),
-         "Line 102 of the feed composition file feed.csv cannot be read"},
+         "Line 102 of the feed composition file feed.csv cannot be read", "The 100 feeds before that line are kept."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,9 +148,7 @@ TEST(MainWindowStart, BadFeedFileNamesItsLineOnce) {
         ASSERT_EQ(boxes.shown().size(), 1u);
         const auto& box = boxes.shown()[0];
         EXPECT_TRUE(box.text.startsWith(c.says)) << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith(QString("The %1 feeds before that line are kept.").arg(form.store().feed_size)) ||
-                    box.text.endsWith("The feed before that line is kept."))
-            << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(c.ends)) << box.text.toStdString();
         EXPECT_EQ(box.kind, mtWarning);
         EXPECT_EQ(box.captions, QStringList({"OK"}));
         EXPECT_EQ(box.title, "");

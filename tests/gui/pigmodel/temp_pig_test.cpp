@@ -1121,7 +1121,8 @@ TEST_F(PigWindow, RefreshFillsUnchangedDietsFromTheFeedTableReadAgain) {
 // enabled again.
 TEST(PigWindowOpening, AFailedActivationClosesTheWindow) {
     pigfixture::Folder f;
-    std::ofstream(f.path() / "feed.csv", std::ios::app) << "not;a;feed\r\n";
+    // A feed table no line of which can be read (UTF-16 with half a character pair).
+    std::ofstream(f.path() / "feed.csv", std::ios::binary | std::ios::trunc) << std::string("\xFF\xFEN\0\x00\xD8", 6);
     QPushButton opener;
     MessageDlgScript boxes;
     QPointer<TTempPig> w = new TTempPig(nullptr, f.store, f.path(), {&opener});
