@@ -280,6 +280,26 @@ void BroilerSession::follow_plan_change(const PlanChange& change) {
     if (bird_) bird_->par[7] = change.fit_plan_after(static_cast<int>(bird_->par[7]));
 }
 
+void BroilerSession::follow_feed_change(const FeedChange& change) {
+    if (!started_) return;
+    auto after = [&](double plan) {
+        return change.fit_plan_after(tables_->plans, tables_->sequence_size, static_cast<int>(plan));
+    };
+    for (FittedBird& b : birds_) b.par[7] = after(b.par[7]);
+    if (bird_) bird_->par[7] = after(bird_->par[7]);
+}
+
+std::string BroilerSession::refitted_note() const {
+    if (!started_) return {};
+    std::vector<fitting::CopiedFit> listed(birds_.size());
+    for (std::size_t i = 0; i < birds_.size(); ++i) {
+        listed[i].row = birds_[i].table_row;
+        listed[i].id = birds_[i].id;
+        for (int c = 1; c <= 9; ++c) listed[i].par[c] = birds_[i].par[static_cast<std::size_t>(c)];
+    }
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::broiler, Animal_fname_, listed), "birds");
+}
+
 std::string BroilerSession::drop_cleared_birds(const std::string& why) {
     if (!started_) return {};
     std::vector<nutrient::ListedAnimal> listed;
@@ -301,6 +321,7 @@ std::string BroilerSession::drop_cleared_birds(const std::string& why) {
         records_ = fitting::AnimalRecords{};
         measured_ = MeasuredDays{};
     }
+    if (birds_.empty()) Animal_fname_ = store_.Broiler_fname;
     return still.note;
 }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/store.h"
+#include "feeds/feed_editing.h"
 #include "feeds/plan_editing.h"
 #include "broilermodel/driver.h"
 #include "broilermodel/input_tables.h"
@@ -118,13 +119,22 @@ public:
     // After the plan editor's change: the plan each listed bird was fitted
     // under, as it stands now.
     void follow_plan_change(const PlanChange& change);
+    // After the feed editor's change: a bird fitted under a plan whose diets
+    // the change changed stands under no plan, as in the store.
+    void follow_feed_change(const FeedChange& change);
     // Fits of birds were cleared in the store (`why`: by what): the birds
     // whose fit the store no longer holds leave the list (and, when the bird
     // simulated is one of them, the run, the chart and the save go with it);
     // the others stay with their fits, the bird simulated with its run as it
     // was. Returns what the window says (nutrient::still_fitted_animals);
     // empty when every bird stays. "Refresh" says why while none is fitted.
+    // When no bird stays, data_set() is the store's data set, whose birds
+    // "Refresh" lists.
     std::string drop_cleared_birds(const std::string& why);
+    // What the window says of the listed birds that were fitted again in the
+    // parameter estimation since they were listed (fitting::refitted_note);
+    // empty for none.
+    std::string refitted_note() const;
     // The diets as the user set them: the panel, with the diets as they
     // stood before the forcing while the box is ticked.
     nutrient::DietPanel user_diets() const;

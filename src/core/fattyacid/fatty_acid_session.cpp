@@ -231,6 +231,9 @@ std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
         too_much_ = false;
     }
     pigs_reaching_switch_ = count_pigs_reaching_switch();
+    // No pig of the data set before is listed: the data set shown is the
+    // one Refresh lists the pigs of.
+    if (pigs_.empty()) Animal_fname_ = store_.Animal_fname;
     if (pigs_.empty())
         return why + ": " +
                (gone == 1 ? std::string("the pig this window listed has")
@@ -239,6 +242,14 @@ std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
     return why + ": " + std::to_string(gone) + " of the " + std::to_string(listed) + " pigs this window listed " +
            (gone == 1 ? "has" : "have") + " no fit any more, so it lists, draws and saves only the " +
            std::to_string(pigs_.size()) + " still fitted.";
+}
+
+std::string FattyAcidSession::refitted_note() const {
+    if (!initialised_) return {};
+    std::vector<fitting::CopiedFit> listed;
+    listed.reserve(pigs_.size());
+    for (const FittedPig& pig : pigs_) listed.push_back({pig.par_row, pig.id, pig.par});
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, listed), "pigs");
 }
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }

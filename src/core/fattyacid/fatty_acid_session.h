@@ -164,6 +164,10 @@ public:
     // left, leaves empty charts. Returns what the window says of it; empty
     // when every listed pig is still fitted.
     std::string drop_cleared_pigs(const std::string& why);
+    // What the window says of the listed pigs that were fitted again in the
+    // parameter estimation since they were listed (fitting::refitted_note);
+    // empty for none.
+    std::string refitted_note() const;
     int pig_count() const { return static_cast<int>(pigs_.size()); }
     // Grid row r (1..pig_count): row number, identifier, Precocity "%8.6f",
     // meanPD, FI50, FI100, BW_init "%8.4f".

@@ -135,6 +135,11 @@ void PigModelSession::forget_animal() {
     animal_ = simulated_ = FittedPig{};
 }
 
+void PigModelSession::keep_animal(const FittedPig& pig) {
+    animal_ = pig;
+    have_animal_ = true;
+}
+
 RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_fit_plan, int place_now) {
     climate = old.climate;
     options = old.options;

@@ -113,6 +113,9 @@ public:
     // its run (its fit was cleared).
     bool has_animal() const { return have_animal_; }
     void forget_animal();
+    // The animal of the window while no plan is chosen (the plan in use was
+    // deleted elsewhere): nothing runs now, and choosing a plan simulates it.
+    void keep_animal(const FittedPig& pig);
 
     // The animal to simulate; runs it when a plan is chosen. While the
     // forcing box is ticked the diets are then forced for it, starting from

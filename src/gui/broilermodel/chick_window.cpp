@@ -334,6 +334,7 @@ void TChick::startup(bool refresh) {
     if (refresh) {
         if (!session_->refresh()) return;
         changeNote_.clear();
+        refitNote_.clear();
         renderer_->clear();
     } else {
         renderer_->clear();
@@ -368,10 +369,10 @@ void TChick::fillGrid() {
 void TChick::mirror() {
     BroilerSession& s = *session_;
     LabelFileName->setText(qs(s.data_set()));
-    const QString fitNote = qs(s.fit_plan_note());
-    LabelFitPlan->setText(changeNote_.isEmpty() ? fitNote
-                          : fitNote.isEmpty()   ? changeNote_
-                                                : changeNote_ + " " + fitNote);
+    QStringList lines;
+    for (const QString& line : {changeNote_, qs(s.fit_plan_note()), refitNote_})
+        if (!line.isEmpty()) lines << line;
+    LabelFitPlan->setText(lines.join(" "));
     {
         const QSignalBlocker block(ComboBoxFeedSequence);
         ComboBoxFeedSequence->setCurrentIndex(s.plan());
@@ -395,13 +396,18 @@ void TChick::mirror() {
     LabelLimit->clear();
 }
 
+// The sliders work on the bird simulated; without one they are disabled
+// and their values blank.
 void TChick::mirrorSliders() {
+    const bool on = session_->bird() != nullptr;
     for (int k = 1; k <= 5; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const QSignalBlocker block(TrackBar[i]);
-        TrackBar[i]->setPosition(session_->parameter_position(k));
-        EditTr[i]->setText(qs(session_->parameter_text(k)));
+        TrackBar[i]->setEnabled(on);
+        if (on) TrackBar[i]->setPosition(session_->parameter_position(k));
+        EditTr[i]->setText(on ? qs(session_->parameter_text(k)) : QString());
     }
+    ButtonReset5->setEnabled(on);
 }
 
 void TChick::showMessage(const SessionMessage& m) {
@@ -477,6 +483,7 @@ void TChick::plansChanged(const PlanChange& change, const PlanTable&, int) {
 
 void TChick::feedsChanged(const FeedChange& change) {
     if (!session_->started()) return;
+    session_->follow_feed_change(change);
     takeTables(kv::nutrient::feed_change_touches(change, session_->panel) ? feed_change_sentence(change) : std::string(),
                session_->plan());
 }
@@ -491,6 +498,13 @@ void TChick::fitsCleared(Species species, const QString& why) {
     ID_Grid->setRow(0);
     if (!session_->run()) renderer_->clear();
     changeNote_ = qs(note);
+    refitNote_ = qs(session_->refitted_note());
+    mirror();
+}
+
+void TChick::fitsAccepted(Species species) {
+    if (species != Species::broiler || !session_->started()) return;
+    refitNote_ = qs(session_->refitted_note());
     mirror();
 }
 

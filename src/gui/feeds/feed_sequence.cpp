@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -474,13 +475,18 @@ void TFeedSequence::BitBtnNewClick() {
     setCollapsed(false);
     // What the new plan lacks shows at once.
     refreshSaveButton();
-    selectedSeq = -1;
     // Any plan of the list can now be chosen again, also the last one shown.
-    ListViewFSP->blockSignals(true);
-    ListViewFSP->clearSelection();
-    ListViewFSP->blockSignals(false);
+    clearListSelection();
     refreshDeleteButton();
     EditName->setFocus();
+}
+
+void TFeedSequence::clearListSelection() {
+    selectedSeq = -1;
+    selectedID.clear();
+    const QSignalBlocker block(ListViewFSP);
+    ListViewFSP->clearSelection();
+    ListViewFSP->setCurrentItem(nullptr);
 }
 
 void TFeedSequence::ComboBoxClick() {
@@ -517,6 +523,8 @@ bool TFeedSequence::BitBtnSaveClick() {
     if (outcome != PlanEdit::done) {
         pending_ = false;
         setCollapsed(true);
+        // No plan is selected: a click on any plan shows it.
+        clearListSelection();
         refreshSaveButton();
         refreshDeleteButton();
         return false;
@@ -538,6 +546,9 @@ bool TFeedSequence::BitBtnSaveClick() {
     }
     pending_ = false;
     setCollapsed(true);
+    // Only the list shows, with no plan selected: a click on any plan, the
+    // one just saved too, shows it again.
+    clearListSelection();
     refreshSaveButton();
     refreshDeleteButton();
     return true;

@@ -395,6 +395,10 @@ void FittingWindow::tellFitsCleared(const QString& why) {
     for (FitUser* u : toolWindowsOf<FitUser>(parentWidget())) u->fitsCleared(sp_.species, why);
 }
 
+void FittingWindow::tellFitsAccepted() {
+    for (FitUser* u : toolWindowsOf<FitUser>(parentWidget())) u->fitsAccepted(sp_.species);
+}
+
 void FittingWindow::showPlanInUse() {
     ComboBoxFeedSequence->setCurrentIndex(eng_->FeedSequence > 0 ? eng_->FeedSequence : 0);
 }
@@ -601,6 +605,7 @@ void FittingWindow::singleEstimation(bool bTrack) {
             showGridRow(r);
             pullSliders();
             pullResiduals(eng_->current_row, false, true);
+            tellFitsAccepted();
         } else {
             // The sliders hold the last attempt, drawn as any slider values.
             pullSliders();
@@ -681,6 +686,7 @@ void FittingWindow::ButtonEstimAllClick() {
                                 .arg(sp_.windowName)
                                 .arg(summary.planned - summary.succeeded)
                                 .arg(summary.planned - summary.succeeded == 1 ? "was" : "were"));
+        if (summary.succeeded > 0) tellFitsAccepted();
         if (closePending_) {
             close();
             return;

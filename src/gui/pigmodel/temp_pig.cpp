@@ -225,9 +225,11 @@ void TTempPig::start(bool refresh) {
     records_.reset();
     selectedRow_ = 0;
     changeNote_.clear();
+    refitNote_.clear();
     cleared_.reset();
 
     emptyChart();
+    enableSliders(false);
     showView(View::Animals);
     setWindowTitle(ui::toolWindowTitle("The fitted growing pig model"));
     volt_activate_ = true;
@@ -298,7 +300,7 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
         session_.reset();
         emptyChart();
         changeNote_ = qs(kv::nutrient::tables_unread_note(lead, e.what()));
-        LabelFitPlan->setText(changeNote_);
+        showNotes();
         return;
     }
     if (const std::string unread = kv::unread_feeds_message(next->inputs().feeds); !unread.empty())
@@ -315,6 +317,9 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
         request([&] { session_->select_animal(pig); });
         showTemperatureGrid();
     } else {
+        // Without a plan nothing runs; the pig stays, with the parameters
+        // its sliders show, and runs once a plan is chosen.
+        if (hadPig) session_->keep_animal(pig);
         emptyChart();
         syncPanel();
     }
@@ -330,6 +335,12 @@ void TTempPig::plansChanged(const PlanChange& change, const PlanTable&, int) {
 
 void TTempPig::feedsChanged(const FeedChange& change) {
     if (!volt_activate_ || !session_) return;
+    // A fit made under a plan whose diets the change changed stands under
+    // no plan, as in the store (the plans file is the same before and after
+    // a change of values).
+    const kv::pigmodel::PigModelInputs& in = session_->inputs();
+    for (int r = 1; r <= pigs_->ParT_size(); ++r)
+        pigs_->set_fit_plan(r, change.fit_plan_after(in.plans, in.plan_count, pigs_->fit_plan(r)));
     takeTables(kv::nutrient::feed_change_touches(change, session_->panel) ? feed_change_sentence(change) : std::string(),
                session_->plan());
 }
@@ -354,13 +365,32 @@ void TTempPig::fitsCleared(Species species, const QString& why) {
         records_.reset();
         if (session_) session_->forget_animal();
         emptyChart();
+        enableSliders(false);
+    }
+    if (still.kept == 0) {
+        // No pig of the data set before is listed: the data file shown is
+        // the one "Refresh" lists the pigs of.
+        dataSet_ = store_.Animal_fname;
+        LabelFileName->setText(qs(dataSet_));
     }
     cleared_ = why.toStdString();
     changeNote_ = qs(still.note);
+    refitNote_ = refittedNote();
     if (session_)
         syncPanel();
     else
-        LabelFitPlan->setText(changeNote_);
+        showNotes();
+}
+
+void TTempPig::fitsAccepted(Species species) {
+    if (species != Species::pig || !volt_activate_) return;
+    refitNote_ = refittedNote();
+    showNotes();
+}
+
+QString TTempPig::refittedNote() const {
+    return qs(fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, dataSet_, pigs_->copied_fits()),
+                                     "pigs"));
 }
 
 void TTempPig::listAnimals() {
@@ -410,6 +440,7 @@ void TTempPig::AnimalSelect() {
     const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9]),
                         pigs_->fit_plan(r)};
     param5SlideInit();
+    enableSliders(true);
     for (int k = 1; k <= 5; ++k) {
         const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);
         EditTr[static_cast<std::size_t>(k)]->setText(parameterText(k, p[k], sep_));
@@ -480,13 +511,25 @@ void TTempPig::syncPanel() {
     const auto& p = session_->picked();
     const int position = p ? trackPosition(p->cur, p->L, p->U, nutrient::kCompositionWidth) : 0;
     PanelFeed->showState(session_->panel, p, position, session_->CheckBoxForcedReq);
-    const QString fitNote = qs(session_->fit_plan_note());
-    LabelFitPlan->setText(changeNote_.isEmpty() ? fitNote
-                          : fitNote.isEmpty()   ? changeNote_
-                                                : changeNote_ + " " + fitNote);
+    showNotes();
     const QSignalBlocker b1(PanelFeed->CheckBoxP), b2(PanelTemperature->CheckBoxTemp);
     PanelFeed->CheckBoxP->setChecked(session_->options.P);
     PanelTemperature->CheckBoxTemp->setChecked(session_->options.Temp);
+}
+
+void TTempPig::showNotes() {
+    QStringList lines;
+    for (const QString& line : {changeNote_, session_ ? qs(session_->fit_plan_note()) : QString(), refitNote_})
+        if (!line.isEmpty()) lines << line;
+    LabelFitPlan->setText(lines.join(" "));
+}
+
+void TTempPig::enableSliders(bool on) {
+    for (int k = 1; k <= 5; ++k) {
+        TrackBar[static_cast<std::size_t>(k)]->setEnabled(on);
+        if (!on) EditTr[static_cast<std::size_t>(k)]->clear();
+    }
+    ButtonReset5->setEnabled(on);
 }
 
 void TTempPig::afterRun() {

@@ -145,8 +145,9 @@ bool TStoch::activate() {
 
 bool TStoch::DataInit() {
     const ks::BuildOutcome b = session_->DataInit();
-    LabelPlanNote->clear();
-    LabelPlanNote->hide();
+    notes_.clear();
+    refitNote_.clear();
+    showNotes();
     LabelFileName->setText(qs(session_->Animal_fname()));
     const int plan = session_->FeedSequence;
     ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan < ComboBoxFeedSequence->count() ? plan : -1);
@@ -194,9 +195,14 @@ void TStoch::showAgeWindow() {
 }
 
 void TStoch::addNote(const std::string& note) {
-    const QString before = LabelPlanNote->isHidden() ? QString() : LabelPlanNote->text();
-    LabelPlanNote->setText(before.isEmpty() ? qs(note) : before + "\n" + qs(note));
-    LabelPlanNote->show();
+    notes_ = notes_.isEmpty() ? qs(note) : notes_ + "\n" + qs(note);
+    showNotes();
+}
+
+void TStoch::showNotes() {
+    const QString text = notes_.isEmpty() || refitNote_.isEmpty() ? notes_ + refitNote_ : notes_ + "\n" + refitNote_;
+    LabelPlanNote->setText(text);
+    LabelPlanNote->setVisible(!text.isEmpty());
 }
 
 // The window simulates nothing after its build: a change of the plan its
@@ -205,8 +211,8 @@ void TStoch::plansChanged(const PlanChange& change, const PlanTable&, int) {
     if (!firstActivationDone()) return;
     const std::string note = session_->follow_plan_change(change);
     if (note.empty()) return;
-    LabelPlanNote->setText(qs(note));
-    LabelPlanNote->show();
+    notes_ = qs(note);
+    showNotes();
 }
 
 // As a plan change: the feeds are taken for the next build, and a change of
@@ -224,9 +230,13 @@ void TStoch::fitsCleared(Species species, const QString& why) {
     if (species != Species::pig || !firstActivationDone()) return;
     const std::string note = session_->drop_cleared_pigs(why.toStdString());
     if (note.empty()) return;
+    refitNote_ = qs(session_->refitted_note());
     addNote(note);
+    LabelFileName->setText(qs(session_->Animal_fname()));
     fillGrid();
     showAgeWindow();
+    // The sample is what stays included, on every page.
+    EditSampleSize->setText(QString::number(session_->pigs.included_count()));
     CheckBoxRandomPrepared->setChecked(false);
     CheckBoxQuantiles->setChecked(false);
     RadioGroup2Click();
@@ -235,6 +245,12 @@ void TStoch::fitsCleared(Species species, const QString& why) {
     RadioGroupSim1Click();
     RadioGroupSim2Click();
     PageControl1Change();
+}
+
+void TStoch::fitsAccepted(Species species) {
+    if (species != Species::pig || !firstActivationDone()) return;
+    refitNote_ = qs(session_->refitted_note());
+    showNotes();
 }
 
 void TStoch::fillGrid() {
@@ -522,7 +538,7 @@ void TStoch::BitBtnSaveClick() {
     if (!o.warning.empty()) warn(this, qs(o.warning), QString::fromUtf8(ks::failure_title));
     switch (o.status) {
         case ks::ResampleOutcome::Status::nothing_to_do:
-            warn(this, QString::fromUtf8(ks::nothing_to_do_message), QString::fromUtf8(ks::nothing_to_do_title));
+            warn(this, qs(o.refusal), QString::fromUtf8(ks::nothing_to_do_title));
             return;
         case ks::ResampleOutcome::Status::empty_window:
             warn(this, QString::fromUtf8(ks::empty_window_message), QString::fromUtf8(ks::empty_window_title));

@@ -609,6 +609,9 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
             simulateRow(chick, c.shown);
         const ModelView pigShown = viewOf(pigModel), chickShown = viewOf(chick);
         ASSERT_FALSE((pigs ? pigShown : chickShown).animal.empty());
+        // The stochastic window shows its resampling page.
+        stoch->PageControl1->setCurrentWidget(stoch->TabSheetResample);
+        ASSERT_EQ(stoch->EditSampleSize->text(), "8");
 
         switch (c.how) {
             case How::plan: {
@@ -648,6 +651,21 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
             EXPECT_EQ(stoch->ID_Grid->RowCount(), c.kept + 1);
             EXPECT_EQ(stoch->Chart2->allSeries().size(), c.kept);  // the population chart, one line a pig
             EXPECT_TRUE(stoch->LabelPlanNote->text().startsWith(c.why)) << stoch->LabelPlanNote->text().toStdString();
+            // The sample is what is left, and "Start resampling" says how many pigs it needs.
+            EXPECT_EQ(stoch->EditSampleSize->text(), QString::number(c.kept));
+            {
+                MessageDlgScript boxes;
+                stoch->BitBtnSaveClick();
+                if (c.kept >= kv::stochastic::min_pigs) {
+                    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+                } else {
+                    ASSERT_EQ(boxes.shown().size(), 1u);
+                    EXPECT_EQ(boxes.texts()[0].toStdString(),
+                              c.kept == 0 ? kv::stochastic::nothing_to_resample_message(0, 0)
+                                          : kv::stochastic::too_few_to_resample_message(c.kept, c.kept, c.kept));
+                    EXPECT_TRUE(boxes.texts()[0].contains("needs at least 4 included pigs"));
+                }
+            }
             // Nothing of a cleared pig is listed or saved.
             for (const std::string& id : ids) {
                 bool fitted = false;
@@ -716,6 +734,18 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
                 << boxes.texts()[0].toStdString();
         }
 
+        // The data file shown is the one in use: a data set chosen in the
+        // main window takes the place of the one whose animals all left.
+        const std::string& dataSet = pigs ? store.Animal_fname : store.Broiler_fname;
+        if (c.how == How::data_set) {
+            ASSERT_EQ(dataSet, pigs ? "sample_data_set_1" : "BroilerFemale");
+        }
+        EXPECT_EQ((pigs ? pigModel->LabelFileName : chick->LabelFileName)->text().toStdString(), dataSet);
+        if (pigs) {
+            EXPECT_EQ(fat->LabelFileName->text().toStdString(), dataSet);
+            EXPECT_EQ(stoch->LabelFileName->text().toStdString(), dataSet);
+        }
+
         // Refresh tells the truth about the data set.
         MessageDlgScript boxes;
         fat->ButtonRefreshClick();
@@ -725,6 +755,69 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
             EXPECT_TRUE(boxes.shown()[0].text.startsWith("No animal of sample_data_set_1 is fitted now"));
         }
     }
+}
+
+// A pig fitted again in the estimation window while the fatty-acid and
+// stochastic windows and the fitted pig model list it with its fit of
+// before: each says at once that a newer fit is there, and goes on with the
+// fit it listed; Refresh takes the newer one, as a window opened now shows it.
+TEST(FitsAccepted, TheToolWindowsSayANewerFitIsThere) {
+    OwnFeeds f;
+    TForm1 form(f.path());
+    form.store() = f.s.store;
+    Store& store = form.store();
+    auto open = [&](auto* w) {
+        w->activateOnce();
+        return w;
+    };
+    auto* fat = open(new fattyacid::TModelPlay(&form, store, f.path(), OpenerSet{}));
+    auto* stoch = open(new stochastic::TStoch(&form, store, f.path(), OpenerSet{}));
+    auto* pigModel = open(new pigmodel::TTempPig(&form, store, f.path(), OpenerSet{}));
+    auto* est = open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{}));
+    // The first pig whose fit from the made-up values converges.
+    int row = 0;
+    for (int r = 1; r <= 8 && row == 0; ++r) {
+        MessageDlgScript quiet;
+        const double before = store.ParT[r][1];
+        est->ID_Grid->setRow(r);
+        est->ID_GridMouseUp();
+        est->ButtonPEstimClick();
+        if (store.ParT[r][1] != before) row = r;
+    }
+    ASSERT_GT(row, 0);
+    const std::string id = store.ParIDT[row];
+    const QString listed = stoch->ID_Grid->Cells(2, row);
+    ASSERT_EQ(listed, fat->ID_Grid->Cells(2, row));
+    const QString newer = QString::fromStdString(fit::refitted_note({id}, "pigs"));
+    ASSERT_TRUE(newer.startsWith(QString("A newer fit of %1 was accepted").arg(QString::fromStdString(id))));
+    struct Shown {
+        const char* window;
+        QLabel* note;
+        ui::StringGrid* grid;
+    };
+    const Shown shown[] = {{"fatty acids", fat->LabelNote, fat->ID_Grid},
+                           {"stochastic", stoch->LabelPlanNote, stoch->ID_Grid},
+                           {"pig model", pigModel->LabelFitPlan, pigModel->ID_Grid}};
+    for (const Shown& w : shown) {
+        SCOPED_TRACE(w.window);
+        EXPECT_TRUE(w.note->isVisibleTo(w.note->window()));
+        EXPECT_TRUE(w.note->text().endsWith(newer)) << w.note->text().toStdString();
+        EXPECT_EQ(w.grid->Cells(2, row), listed);
+    }
+    MessageDlgScript quiet;
+    fat->ButtonRefreshClick();
+    stoch->ButtonRefreshClick();
+    pigModel->ButtonRefreshClick();
+    std::unique_ptr<fattyacid::TModelPlay> freshFat(open(new fattyacid::TModelPlay(nullptr, store, f.path(), OpenerSet{})));
+    std::unique_ptr<stochastic::TStoch> freshStoch(open(new stochastic::TStoch(nullptr, store, f.path(), OpenerSet{})));
+    for (const Shown& w : shown) {
+        SCOPED_TRACE(w.window);
+        EXPECT_FALSE(w.note->text().contains(newer)) << w.note->text().toStdString();
+        EXPECT_NE(w.grid->Cells(2, row), listed);
+        EXPECT_EQ(w.grid->Cells(2, row), freshStoch->ID_Grid->Cells(2, row));
+    }
+    EXPECT_EQ(fat->ID_Grid->Cells(2, row), freshFat->ID_Grid->Cells(2, row));
+    EXPECT_EQ(stoch->LabelPlanNote->isVisibleTo(stoch), freshStoch->LabelPlanNote->isVisibleTo(freshStoch.get()));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "feeds/plan_editing.h"
 #include "feeds/feed_sequence.h"
 #include "feeds/plan_file.h"
+#include "growthfit/engine/fitted_data_set.h"
+#include "growthfit/fitting_window.h"
 #include "nutrient/cleared_fits.h"
 #include "nutrient/fit_plan.h"
 #include "gui/pigmodel/pig_window_fixture.h"
@@ -69,6 +71,11 @@ struct Model {
     virtual Species species() = 0;
     virtual std::optional<kv::nutrient::SliderSetup> picked() = 0;  // the value picked for the slider
     virtual double surplus() = 0;  // the N surplus of the run shown
+    virtual void open(QWidget* owner) = 0;
+    virtual QLabel* fileName() = 0;
+    virtual ui::TrackBar* slider(int k) = 0;
+    virtual QLineEdit* sliderValue(int k) = 0;
+    virtual QPushButton* resetButton() = 0;
 
     PlanUser* planUser() { return dynamic_cast<PlanUser*>(widget()); }
     FeedUser* feedUser() { return dynamic_cast<FeedUser*>(widget()); }
@@ -137,6 +144,11 @@ struct PigModel : Model {
     Species species() override { return Species::pig; }
     std::optional<kv::nutrient::SliderSetup> picked() override { return w->session()->picked(); }
     double surplus() override { return w->session()->report().CalcNSurplus; }
+    void open(QWidget* owner) override { openWindow(owner); }
+    QLabel* fileName() override { return w->LabelFileName; }
+    ui::TrackBar* slider(int k) override { return w->TrackBar[static_cast<std::size_t>(k)]; }
+    QLineEdit* sliderValue(int k) override { return w->EditTr[static_cast<std::size_t>(k)]; }
+    QPushButton* resetButton() override { return w->ButtonReset5; }
 };
 
 struct BroilerModel : Model {
@@ -182,6 +194,11 @@ struct BroilerModel : Model {
     Species species() override { return Species::broiler; }
     std::optional<kv::nutrient::SliderSetup> picked() override { return w->session().picked(); }
     double surplus() override { return w->session().CalcNSurplus(); }
+    void open(QWidget* owner) override { openWindow(owner); }
+    QLabel* fileName() override { return w->LabelFileName; }
+    ui::TrackBar* slider(int k) override { return w->TrackBar[static_cast<std::size_t>(k)]; }
+    QLineEdit* sliderValue(int k) override { return w->EditTr[static_cast<std::size_t>(k)]; }
+    QPushButton* resetButton() override { return w->ButtonReset5; }
 };
 
 using MakeModel = std::function<std::unique_ptr<Model>(bool open)>;
@@ -195,9 +212,9 @@ const MakeOwnedModel kOwnedBroiler = [](QWidget* o) -> std::unique_ptr<Model> {
 };
 
 // A second window of the same model on the same folder and store, opened
-// now, with `plan` and the animal of `row` chosen and the diets forced.
+// now, with `plan` and the animal of `row` chosen.
 template <class M>
-std::unique_ptr<Model> freshForced(Model& m, int plan, int row) {
+std::unique_ptr<Model> openFresh(Model& m, int plan, int row) {
     auto fresh = std::make_unique<M>(false);
     // The copy reads the original's folder and store.
     if constexpr (std::is_same_v<M, PigModel>) {
@@ -212,11 +229,16 @@ std::unique_ptr<Model> freshForced(Model& m, int plan, int row) {
     }
     fresh->choosePlan(plan);
     fresh->chooseAnimal(row);
-    fresh->tickForcing();
     return fresh;
 }
+std::unique_ptr<Model> freshLike(Model& m, int plan, int row) {
+    return m.species() == Species::pig ? openFresh<PigModel>(m, plan, row) : openFresh<BroilerModel>(m, plan, row);
+}
+// ... with the diets forced.
 std::unique_ptr<Model> freshForcedLike(Model& m, int plan, int row) {
-    return m.species() == Species::pig ? freshForced<PigModel>(m, plan, row) : freshForced<BroilerModel>(m, plan, row);
+    auto f = freshLike(m, plan, row);
+    f->tickForcing();
+    return f;
 }
 
 // The feed of diet `d` of plan `plan` in the folder, with its crude protein
@@ -727,6 +749,152 @@ TEST(FittedModelsFollowChanges, APlanDeletedInThePlanEditorReachesTheWindowAtOnc
         } else {
             EXPECT_EQ(m->plan(), kMine);
             EXPECT_FALSE(m->note()->text().contains("plan editor")) << m->note()->text().toStdString();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Each line of the window follows a change made elsewhere at once: it shows
+// what a window opened now shows, or says what to do.
+//   feed:         a value of a feed of the plan the animals were fitted
+//                 under, saved in the feed editor: the fits stand under no
+//                 plan, and the line says so as a fresh window does.
+//   refit:        the animal on the chart fitted again in the estimation
+//                 window: the line says that a newer fit is there; Refresh
+//                 takes it, as a fresh window shows it.
+//   data set:     another data set chosen in the main window: the data file
+//                 shown is the new one.
+//   plan deleted: the plan in use (that of the fits too) deleted in the plan
+//                 editor, then another plan chosen: the animal on the chart
+//                 is simulated and drawn under it at once.
+//   animal left:  the fit of the animal on the chart cleared: the sliders
+//                 let go of its values until an animal is clicked.
+TEST(FittedModelsFollowChanges, EachLineShowsWhatIsInUseNow) {
+    enum class Change { feed, refit, data_set, plan_deleted, animal_left };
+    struct Case {
+        const char* name;
+        Species species;
+        Change change;
+    };
+    const Case cases[] = {
+        {"pig, feed", Species::pig, Change::feed},
+        {"pig, refit", Species::pig, Change::refit},
+        {"pig, data set", Species::pig, Change::data_set},
+        {"pig, plan deleted", Species::pig, Change::plan_deleted},
+        {"pig, animal left", Species::pig, Change::animal_left},
+        {"broiler, feed", Species::broiler, Change::feed},
+        {"broiler, refit", Species::broiler, Change::refit},
+        {"broiler, data set", Species::broiler, Change::data_set},
+        {"broiler, plan deleted", Species::broiler, Change::plan_deleted},
+        {"broiler, animal left", Species::broiler, Change::animal_left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool pig = c.species == Species::pig;
+        QWidget owner;
+        std::unique_ptr<Model> m = pig ? std::unique_ptr<Model>(std::make_unique<PigModel>(false))
+                                       : std::make_unique<BroilerModel>(false);
+        Store& store = *m->store;
+        ParTable& fits = pig ? store.ParT : store.ParT_Broiler;
+        const int fitted = pig ? store.ParT_size : store.ParT_size_Broiler;
+        if (c.change == Change::refit) fits[1][1] *= 1.1;  // a fit the estimation will better
+        if (c.change == Change::plan_deleted) {
+            for (int r = 1; r <= fitted; ++r) fits[r][7] = kMine;
+            (pig ? store.FeedSequence_itemindex : store.FeedSequence_itemindex_Broiler) = kMine;
+        }
+        m->open(&owner);
+        ASSERT_TRUE(m->hasRun());
+        const std::string id = m->animal();
+        const QString values = m->sliderValue(1)->text();
+        MessageDlgScript boxes;
+        switch (c.change) {
+            case Change::feed: {
+                // As the feed editor saves it: the store's fits follow, then the windows hear.
+                const FeedChange fc = raiseCrudeProtein(*m, 1);
+                follow_feed_change(store, FeedLibraryFiles{m->folder}, fc);
+                m->feedUser()->feedsChanged(fc);
+                ASSERT_EQ(fits[1][7], 0);
+                const auto now = freshLike(*m, kMine, 1);
+                EXPECT_TRUE(now->note()->text().startsWith(QString::fromStdString(
+                    id + " was fitted under a plan the plans file does not hold")))
+                    << now->note()->text().toStdString();
+                EXPECT_TRUE(m->note()->text().endsWith(now->note()->text())) << m->note()->text().toStdString();
+                break;
+            }
+            case Change::refit: {
+                std::unique_ptr<growthfit::FittingWindow> est;
+                if (pig)
+                    est = std::make_unique<growthfit::TParamEst>(&owner, store, m->folder, OpenerSet{});
+                else
+                    est = std::make_unique<growthfit::TParamEstBroiler>(&owner, store, m->folder, OpenerSet{});
+                est->setAttribute(Qt::WA_DeleteOnClose, false);
+                est->activateOnce();
+                const double before = fits[1][1];
+                est->ID_Grid->setRow(1);
+                est->ID_GridMouseUp();
+                est->ButtonPEstimClick();
+                ASSERT_NE(fits[1][1], before);
+                const std::string newer = fitting::refitted_note({id}, pig ? "pigs" : "birds");
+                EXPECT_TRUE(m->note()->text().endsWith(QString::fromStdString(newer))) << m->note()->text().toStdString();
+                // The window goes on with the fit it listed until Refresh.
+                EXPECT_EQ(m->sliderValue(1)->text(), values);
+                m->refresh();
+                const auto now = freshLike(*m, kMine, 1);
+                EXPECT_EQ(m->note()->text(), now->note()->text());
+                for (int k = 1; k <= 5; ++k) EXPECT_EQ(m->sliderValue(k)->text(), now->sliderValue(k)->text()) << k;
+                EXPECT_NE(m->sliderValue(1)->text(), values);
+                break;
+            }
+            case Change::data_set: {
+                const char* other = pig ? "sample_data_set_1" : "BroilerFemale";
+                choose_builtin_data_set(store, other);
+                m->fitUser()->fitsCleared(c.species, "another data set was chosen");
+                EXPECT_EQ(m->fileName()->text(), other);
+                EXPECT_EQ(m->listed(), 0);
+                break;
+            }
+            case Change::plan_deleted: {
+                auto* editor = new TFeedSequence(&owner, store, m->folder);
+                editor->activateOnce();
+                editor->ListViewFSP->clearSelection();
+                editor->ListViewFSP->topLevelItem(kMine - 1)->setSelected(true);
+                {
+                    MessageDlgScript yes;
+                    editor->BitBtnCancelClick();
+                }
+                ASSERT_EQ(m->plan(), 0);
+                EXPECT_EQ(m->drawn(), 0);
+                m->choosePlan(m->other_plan);
+                EXPECT_EQ(m->animal(), id);
+                EXPECT_GT(m->drawn(), 0);
+                const auto now = freshLike(*m, m->other_plan, 1);
+                EXPECT_EQ(m->note()->text(), now->note()->text());
+                EXPECT_TRUE(m->panel().diet == now->panel().diet);
+                break;
+            }
+            case Change::animal_left: {
+                // As Clear in the estimation window takes the fit of the animal on the chart.
+                (pig ? store.ParIDT : store.ParIDT_Broiler)[1].clear();
+                m->fitUser()->fitsCleared(c.species, "Clear in the estimation window");
+                ASSERT_FALSE(m->hasRun());
+                for (int k = 1; k <= 5; ++k) {
+                    EXPECT_FALSE(m->slider(k)->isEnabled()) << k;
+                    EXPECT_TRUE(m->sliderValue(k)->text().isEmpty()) << k;
+                }
+                EXPECT_FALSE(m->resetButton()->isEnabled());
+                EXPECT_TRUE(m->note()->text().endsWith("click a " + QString(pig ? "pig" : "bird") +
+                                                       " in the list to simulate it."))
+                    << m->note()->text().toStdString();
+                m->chooseAnimal(1);
+                const auto now = freshLike(*m, kMine, 1);
+                EXPECT_EQ(m->animal(), now->animal());
+                for (int k = 1; k <= 5; ++k) {
+                    EXPECT_TRUE(m->slider(k)->isEnabled()) << k;
+                    EXPECT_EQ(m->sliderValue(k)->text(), now->sliderValue(k)->text()) << k;
+                }
+                EXPECT_TRUE(m->resetButton()->isEnabled());
+                break;
+            }
         }
     }
 }

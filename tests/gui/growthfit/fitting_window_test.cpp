@@ -883,12 +883,15 @@ TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
 
 // The windows that use the fitted animals hear that fits were cleared only
 // when "Estimate all" cleared some: a run over a table without fits, or
-// "Keep values", clears none and tells none of them so.
+// "Keep values", clears none and tells none of them so. They hear of fits
+// accepted once for a single fit and once at the end of "Estimate all".
 TEST(FittingWindow, EstimateAllTellsOfClearedFitsOnlyWhenItClearedSome) {
     struct Listener : QWidget, FitUser {
         using QWidget::QWidget;
         QStringList heard;
+        int accepted = 0;
         void fitsCleared(kv::Species, const QString& why) override { heard << why; }
+        void fitsAccepted(kv::Species species) override { accepted += species == kv::Species::pig ? 1 : 100; }
     };
     struct Case {
         bool fittedBefore;
@@ -908,6 +911,7 @@ TEST(FittingWindow, EstimateAllTellsOfClearedFitsOnlyWhenItClearedSome) {
             select(*w, 1);
             w->ButtonPEstimClick();
             ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+            EXPECT_EQ(listener->accepted, 1);
         }
         MessageDlgScript script;
         if (c.answer) script.answer(QString(c.answer));
@@ -915,6 +919,7 @@ TEST(FittingWindow, EstimateAllTellsOfClearedFitsOnlyWhenItClearedSome) {
         EXPECT_EQ(script.shown().size(), c.answer ? 1u : 0u);
         EXPECT_FALSE(w->ID_Grid->Cells(2, 3).isEmpty());
         ASSERT_EQ(listener->heard.size(), c.told) << listener->heard.join("\n").toStdString();
+        EXPECT_EQ(listener->accepted, c.fittedBefore ? 2 : 1);
         if (c.told > 0) {
             EXPECT_TRUE(listener->heard[0].startsWith("\"Estimate all\" in the Parameter Estimation Module for Pigs "
                                                       "cleared every fit"));
