@@ -122,7 +122,7 @@ feed_type parse_feed_line(std::string_view line, FeedColumns which) {
         const Column& c = cols[static_cast<std::size_t>(col)];
         if (!c.field) continue;
         if (c.fatty_acid && which == FeedColumns::without_fatty_acids) continue;
-        feed.*(c.field) = strtofloatSajat(field_text(spans[static_cast<std::size_t>(col - 1)], false));
+        feed.*(c.field) = strtofloatSajat(field_text(spans[static_cast<std::size_t>(col - 1)], true));
     }
     check_derived_values(feed);
     return feed;
@@ -166,7 +166,7 @@ namespace {
 // Whether the column `text`, as read from the file, still gives `value`.
 bool reads_as(const std::string& text, double value) {
     try {
-        return strtofloatSajat(field_text(text, false)) == value;
+        return strtofloatSajat(field_text(text, true)) == value;
     } catch (const ConversionError&) {
         return false;
     }
