@@ -148,8 +148,8 @@ TEST(TextEncoding, AMarkBeforeCodePageTextDecidesNothing) {
     const Case cases[] = {
         {"a header in the code page, rows in ASCII",
          mark + "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xFC" "chtern)\r\n70;P1;1.5;30\r\n",
-         mark + "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xC3\xBC" "chtern)\r\n70;P1;1.5;30\r\n", TextEncoding::code_page,
-         {}, "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xC3\xBC" "chtern)"},
+         mark + "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xC3\xBC" "chtern)\r\n70;P1;1.5;30\r\n",
+         TextEncoding::code_page, {}, "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xC3\xBC" "chtern)"},
         {"the code page throughout", mark + "M\xFCller;1\r\n\xE9;2", mark + "M\xC3\xBCller;1\r\n\xC3\xA9;2",
          TextEncoding::code_page, {}, "M\xC3\xBCller;1"},
         {"the mark twice", mark + mark + "M\xFCller", mark + mark + "M\xC3\xBCller", TextEncoding::code_page, {},
