@@ -847,13 +847,11 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     Animal cur;
     bool open = false;
     AnimalScan::Scale cur_scale;
-    // Every animal's identifier and first line, for identifiers that differ
-    // only by invisible characters.
-    std::vector<std::pair<std::string, std::size_t>> animals;
-    bool hidden_blanks = false;
+    std::size_t cur_first_line = 0;
+    bool hidden_blanks = false;  // an identifier holds a tab or Unicode blank
     const auto close_animal = [&] {
         out.lines.push_back(list_line(cur));
-        out.animal_scales.push_back({cur.id, animals.back().second, cur_scale});
+        out.animal_scales.push_back({cur.id, cur_first_line, cur_scale});
         open = false;
     };
     bool extra_noted = false;  // the extra fields are said once for the file
@@ -970,7 +968,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
             cur = Animal{std::string(f.id), 0, age, age};
             cur_scale = {};
             previous_weight.value = previous_intake.value = 0;
-            animals.emplace_back(cur.id, line);
+            cur_first_line = line;
             hidden_blanks = hidden_blanks || has_hidden_blank(cur.id);
             open = true;
         }
@@ -1011,22 +1009,23 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
 
     // Identifiers that look alike and differ by invisible characters.
     if (hidden_blanks) {
+        const std::vector<AnimalScan::AnimalScale>& animals = out.animal_scales;
         std::unordered_map<std::string, std::size_t> seen;  // visible form -> first animal with it
         std::unordered_set<std::string> told;               // pairs named, by both identifiers
         for (std::size_t i = 0; i < animals.size(); ++i) {
-            const auto [it, first] = seen.try_emplace(visible_form(animals[i].first), i);
+            const auto [it, first] = seen.try_emplace(visible_form(animals[i].id), i);
             if (first) continue;
-            const std::string& one = animals[it->second].first;
-            const std::string& other = animals[i].first;
+            const std::string& one = animals[it->second].id;
+            const std::string& other = animals[i].id;
             if (one == other || !told.insert(one + '\n' + other).second) continue;
             std::vector<std::string> names;
             const std::string shown_one = shown_with_blanks(one, names), shown_other = shown_with_blanks(other, names);
             std::string what;
             for (std::size_t k = 0; k < names.size(); ++k)
                 what += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
-            line = animals[i].second;
+            line = animals[i].first_line;
             diagnose("the identifier " + quoted(std::string_view(shown_other)) + " differs from " +
-                     quoted(std::string_view(shown_one)) + " (line " + std::to_string(animals[it->second].second) +
+                     quoted(std::string_view(shown_one)) + " (line " + std::to_string(animals[it->second].first_line) +
                      ") only by invisible characters (" + what +
                      "): they are read as two animals; if they are one, write its identifier alike on every row");
         }
