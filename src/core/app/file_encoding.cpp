@@ -106,9 +106,9 @@ std::optional<std::string> to_utf16(std::string_view text, bool big_endian) {
     return out;
 }
 
-constexpr std::array<FileEncoding, 5> all_encodings = {FileEncoding::utf8, FileEncoding::utf8_bom,
-                                                     FileEncoding::windows_1252, FileEncoding::utf16le_bom,
-                                                     FileEncoding::utf16be_bom};
+constexpr std::array<FileEncoding, 6> all_encodings = {FileEncoding::utf8,         FileEncoding::utf8_bom,
+                                                     FileEncoding::windows_1252, FileEncoding::windows_1252_bom,
+                                                     FileEncoding::utf16le_bom,  FileEncoding::utf16be_bom};
 
 }  // namespace
 
@@ -118,6 +118,9 @@ std::optional<std::string> encode_text(std::string_view text, FileEncoding encod
         case FileEncoding::utf8: return std::string(text);
         case FileEncoding::utf8_bom: return "\xEF\xBB\xBF" + std::string(text);
         case FileEncoding::windows_1252: return to_code_page(text);
+        case FileEncoding::windows_1252_bom:
+            if (std::optional<std::string> bytes = to_code_page(text)) return "\xEF\xBB\xBF" + *bytes;
+            return std::nullopt;
         case FileEncoding::utf16le_bom: return to_utf16(text, false);
         case FileEncoding::utf16be_bom: return to_utf16(text, true);
     }

@@ -24,6 +24,7 @@ enum class FileEncoding {
     utf8,          // no byte-order mark
     utf8_bom,      // EF BB BF first
     windows_1252,  // the Windows code page as_utf8 reads non-UTF-8 text in
+    windows_1252_bom,  // EF BB BF first, then the Windows code page (as some programs save)
     utf16le_bom,   // FF FE first
     utf16be_bom,   // FE FF first
 };

@@ -168,7 +168,7 @@ feed_type parse_feed_line(std::string_view line, FeedColumns which) {
         const Column& c = cols[static_cast<std::size_t>(col)];
         if (!c.field) continue;
         if (c.fatty_acid && which == FeedColumns::without_fatty_acids) continue;
-        const std::string text = field_text(spans[static_cast<std::size_t>(col - 1)], false);
+        const std::string text = field_text(spans[static_cast<std::size_t>(col - 1)], true);
         if (!parse_decimal(text, feed.*(c.field)))
             throw ConversionError("Column " + std::to_string(col) + " (" + std::string(column_name(col)) +
                                   ") holds '" + text + "', which is not a number");
@@ -232,7 +232,7 @@ namespace {
 // Whether the column `text`, as read from the file, still gives `value`.
 bool reads_as(const std::string& text, double value) {
     try {
-        return strtofloatSajat(field_text(text, false)) == value;
+        return strtofloatSajat(field_text(text, true)) == value;
     } catch (const ConversionError&) {
         return false;
     }

@@ -17,8 +17,9 @@
 // (as spreadsheets write text, or every field); a column whose quotes do
 // not pair is read as written, quotes included (feeds/csv_fields.h). All 98
 // column texts are kept with the feed as the line held them. The name is
-// kept unchanged (unquoted); every number goes through strtofloatSajat ("."
-// or ",", leading blanks allowed). A line of another number of columns, an
+// kept unchanged (unquoted, its blanks kept); every number goes through
+// strtofloatSajat ("." or ","), without the blanks, tabs and Unicode blanks
+// at its ends (a no-break space after a number reads like a blank). A line of another number of columns, an
 // empty line, a bad number or a feed whose derived values (organic matter,
 // nutrient fractions, energy values) are not finite is no feed
 // (parse_feed_line throws ConversionError naming the column); the table

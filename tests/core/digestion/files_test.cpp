@@ -284,7 +284,7 @@ TEST_P(ProjectEncodings, ReadAndWrittenBack) {
         q.description = p.description + "\r\n" + line;
         saveProject(file, q);
         const std::string saved = read_file(file);
-        EXPECT_EQ(test::encoding_name(saved), e.encoding == FileEncoding::windows_1252 ? "UTF8" : e.name);
+        EXPECT_EQ(test::encoding_name(saved), test::is_code_page(e.encoding) ? "UTF8" : e.name);
         EXPECT_EQ(loadProject(file).description, q.description);
     }
     // A new file is UTF-8.

@@ -178,6 +178,88 @@ TEST(FeedLibraryFiles, NewAndChangedLinesKeepTheFileQuoting) {
     }
 }
 
+// Every Unicode blank at the ends of a field reads like a plain blank: a
+// plan's fields are taken without it, a number of feed.csv reads, a name in
+// quotes is the text inside them, and a feed name that is not quoted keeps
+// it as it keeps a plain blank. Unchanged, each line is written back byte
+// for byte, in UTF-8 and in the Windows code page (a no-break space, 0xA0).
+TEST(FeedLibraryFiles, UnicodeBlanksAroundFieldsReadLikeBlanks) {
+    const struct {
+        const char* what;
+        std::string blank;
+    } blanks[] = {
+        {"plain blank", " "},
+        {"no-break space", "\xC2\xA0"},
+        {"narrow no-break space", "\xE2\x80\xAF"},
+        {"figure space", "\xE2\x80\x87"},
+        {"ideographic space", "\xE3\x80\x80"},
+        {"zero-width space", "\xE2\x80\x8B"},
+        {"byte-order mark", "\xEF\xBB\xBF"},
+        {"no-break space and a blank", "\xC2\xA0 "},
+    };
+    test::TempFolder dir;
+    for (const auto& b : blanks) {
+        SCOPED_TRACE(b.what);
+        const std::string& B = b.blank;
+        const auto around = [&](const std::string& text) { return B + text + B; };
+        // feed.csv: a quoted name and numbers with the blank at both ends.
+        auto cols = columns_of(builtin_feed_line);
+        cols[0] = around("\"Wheat; soft\"");
+        cols[3] = around(cols[3]);    // DM
+        cols[73] = around(cols[73]);  // Lys
+        const std::string feed_line = join(cols);
+        const std::string feed_text = std::string(feed_csv_header) + "\r\n" + feed_line + "\r\n";
+        FeedTable feeds;
+        ASSERT_EQ(read_feed_table(feed_text, feeds), 1);
+        EXPECT_EQ(feeds[1].FoodNameT, "Wheat; soft");
+        EXPECT_EQ(feeds[1].DMT, 873.3);
+        EXPECT_EQ(feeds[1].LysT, 8.17);
+        EXPECT_EQ(feed_table_text(feeds, 1), feed_text);
+        cols[0] = around("Gerste");
+        FeedTable kept;
+        ASSERT_EQ(read_feed_table(std::string(feed_csv_header) + "\r\n" + join(cols) + "\r\n", kept), 1);
+        EXPECT_EQ(kept[1].FoodNameT, around("Gerste")) << "a name that is not quoted keeps its blanks";
+
+        // The plans file: every field without the blank, quoted or not.
+        const std::string plan_line = "7;" + around("\"Grower\"") + ";" + around("4") + ";1;" + around("2") + ";" +
+                                      around("65") + ";kg;" + around("Standard grower diet") +
+                                      ";\"x\";body weight;;;;;0;0";
+        PlanTable plans;
+        int n = 0;
+        read_plans(plan_line + "\r\n", plans, n);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(plans[1][2], "Grower");
+        EXPECT_EQ(plans[1][3], "4");
+        EXPECT_EQ(plans[1][5], "2");
+        EXPECT_EQ(plans[1][6], "65");
+        EXPECT_EQ(plans[1][8], "Standard grower diet");
+        EXPECT_EQ(plans_text(plans, 1), plan_line + "\r\n");
+    }
+    // A no-break space as the code page writes it, around a number and a
+    // plan's field: read, and saved back over the file as the same bytes.
+    auto cols = columns_of(builtin_feed_line);
+    cols[0] = "M\xFCsli";
+    cols[73] = "\xA0" "8.17\xA0";
+    const std::string feed_bytes = std::string(feed_csv_header) + "\r\n" + join(cols) + "\r\n";
+    write_file_atomic(dir.path() / "feed.csv", feed_bytes);
+    FeedTable feeds;
+    ASSERT_EQ(read_feed_table(read_file(dir.path() / "feed.csv"), feeds), 1);
+    EXPECT_EQ(feeds[1].FoodNameT, "M\xC3\xBCsli");
+    EXPECT_EQ(feeds[1].LysT, 8.17);
+    save_feed_table(dir.path() / "feed.csv", feeds, 1);
+    EXPECT_EQ(read_file(dir.path() / "feed.csv"), feed_bytes);
+    const std::string plan_bytes = "7;\"M\xFCsli\xA0\";\xA0" "4\xA0" + user_plan_tail + "\r\n";
+    write_file_atomic(dir.path() / "plans.csv", plan_bytes);
+    PlanTable plans;
+    int n = 0;
+    read_plans_file(dir.path() / "plans.csv", plans, n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(plans[1][2], "M\xC3\xBCsli\xC2\xA0") << "inside the quotes the blank is part of the name";
+    EXPECT_EQ(plans[1][3], "4");
+    save_plans(dir.path() / "plans.csv", plans, 1);
+    EXPECT_EQ(read_file(dir.path() / "plans.csv"), plan_bytes);
+}
+
 class FeedLibraryEncodings : public testing::TestWithParam<test::EncodingCase> {
 protected:
     // What the file holds after a save, in which encoding, and whether
@@ -230,7 +312,7 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
         plans[n][2] = new_name;
         save_plans(file, plans, n);
         const std::string saved = read_file(file);
-        const bool fits = new_name == added || e.encoding != FileEncoding::windows_1252;
+        const bool fits = new_name == added || !test::is_code_page(e.encoding);
         expect_written(saved, read_lines, std::size_t(-1), fits ? e.name : "UTF8");
         PlanTable back;
         int m = 0;
@@ -268,7 +350,7 @@ TEST_P(FeedLibraryEncodings, FeedFile) {
         feeds[16].FoodNameT = name;
         save_feed_table(file, feeds, 17);
         const std::string saved = read_file(file);
-        const bool fits = name[0] == 'B' || e.encoding != FileEncoding::windows_1252;
+        const bool fits = name[0] == 'B' || !test::is_code_page(e.encoding);
         expect_written(saved, lines, 16, fits ? e.name : "UTF8");
         FeedTable back;
         ASSERT_EQ(read_feed_table(saved, back), 17);

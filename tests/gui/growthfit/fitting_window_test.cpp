@@ -1448,11 +1448,12 @@ TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFit) {
                               "short (fewer than 8 records)"))
         << text.toStdString();
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0].rfind(file + ": animal A1-06 was not fitted by Estimate all: the parameter estimation has "
-                                      "not converged. Precocity and meanPD are not determined by the records",
+    // Named as the other notices name the file, without its folders.
+    EXPECT_EQ(notices[0].rfind("pigs.csv: animal A1-06 was not fitted by Estimate all: the parameter estimation has "
+                               "not converged. Precocity and meanPD are not determined by the records",
                                0),
               0u)
         << notices[0];
-    EXPECT_EQ(notices[1], file + ": animal short was not fitted by Estimate all: it has 5 records, and the estimation "
-                                 "needs at least 8.");
+    EXPECT_EQ(notices[1], "pigs.csv: animal short was not fitted by Estimate all: it has 5 records, and the estimation "
+                          "needs at least 8.");
 }

@@ -334,7 +334,7 @@ std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::
         else
             why = "the parameter estimation has not converged." +
                   (a.not_determined.empty() ? std::string() : " " + a.not_determined);
-        out.push_back(std::string(data_file) + ": animal " + a.id + " was not fitted by Estimate all: " + why);
+        out.push_back(notice_file_name(data_file) + ": animal " + a.id + " was not fitted by Estimate all: " + why);
     }
     return out;
 }

@@ -98,9 +98,10 @@ std::string not_fitted_reason(const AnimalFitReport& animal);
 // naming the first `named`; empty when every stored animal was fitted.
 std::string not_fitted_note(const SessionSummary& summary, std::size_t named = 3);
 
-// One notice for every animal not fitted, with the whole reason:
-// "<data file>: animal 52388 was not fitted by Estimate all: the parameter
-// estimation has not converged."
+// One notice for every animal not fitted, with the whole reason, naming the
+// data file as the other notices do, without its folders
+// (kv::notice_file_name): "pigs.csv: animal 52388 was not fitted by
+// Estimate all: the parameter estimation has not converged."
 std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::string_view data_file);
 
 class FitSession {
