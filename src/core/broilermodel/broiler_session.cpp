@@ -92,7 +92,7 @@ bool BroilerSession::refresh() {
     // After another data set was chosen the store's fits are those of the set
     // before until one of the new set is accepted: the birds and the name
     // listed stay, and the user is told why.
-    if (started_ && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
+    if ((started_ || halted_) && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
         message(cleared_ ? cleared_fits_note("birds", *cleared_)
                          : fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname),
                 "Refresh");
@@ -119,7 +119,9 @@ void BroilerSession::start(bool refresh) {
     // tables), the forcing box, and the bird.
     // A plan the user did not choose follows the plan of the last fit, and
     // one the new plans no longer hold gives way to it; the window says so.
-    const bool keep = refresh && started_;
+    // Also after tables that could not be read stopped the session (halted_):
+    // what the user set then stays as it was.
+    const bool keep = refresh && (started_ || halted_);
     const int old_energy = panel.ComboBoxNE;
     std::optional<DietPanel> kept;
     RefreshPlan next;
@@ -182,6 +184,7 @@ void BroilerSession::start(bool refresh) {
     // fit) filled from the tables; outside the plans read, none.
     const int energy = keep ? old_energy : 1;
     started_ = true;
+    halted_ = false;
     plan_chosen_ = chosen;
     CheckBoxForcedReq = forced;
     take_diets(next.plan, kept, energy);
@@ -203,8 +206,9 @@ RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::
     const std::string old_name = nutrient::plan_name(tables_->plans, tables_->sequence_size, n);
     const DietPanel user = user_diets();
     const bool changed = !old_name.empty() && !user.is_fill_of(tables_->plans[n], tables_->feeds, P_dig, systems_);
+    const auto refusal = [&](int k) { return fill_refusal(panel, {t.plans[k], t.feeds, P_dig, systems_}); };
     RefreshPlan next = plan_after_refresh(old_name, plan_chosen_ || changed, store_.FeedSequence_itemindex_Broiler,
-                                          t.plans, t.sequence_size, "birds", place_now);
+                                          t.plans, t.sequence_size, "birds", place_now, refusal);
     if (!next.kept || !changed) return next;
     // What the user changed stays; the rest is the plan's fill from the
     // tables read now. Diets whose plan cannot be filled stay whole.
@@ -245,6 +249,7 @@ RefreshPlan BroilerSession::take_tables(int place_now) {
         // Nothing goes on with the tables of before: the session waits for
         // "Refresh" to read them.
         started_ = false;
+        halted_ = true;
         have_run_ = false;
         simulated_id_.clear();
         throw;

@@ -320,6 +320,9 @@ private:
     bool have_run_ = false;
     bool run_failed_ = false;  // the last run started threw
     bool started_ = false;
+    // The feed table or the plans could not be read after a change made
+    // elsewhere: nothing runs until "Refresh", which keeps what the user set.
+    bool halted_ = false;
     bool in_MinN_ = false;
     bool plan_chosen_ = false;  // the user chose the plan in use
     int operation_depth_ = 0;

@@ -148,8 +148,9 @@ RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_
     const std::string old_name = plan_name(old.in_.plans, old.in_.plan_count, n);
     const DietPanel user = old.user_diets();
     const bool changed = !old_name.empty() && !user.is_fill_of(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
+    const auto refusal = [&](int k) { return fill_refusal(panel, {in_.plans[k], in_.feeds, P_dig, systems_}); };
     RefreshPlan next = plan_after_refresh(old_name, old.plan_chosen_ || changed, last_fit_plan, in_.plans,
-                                          in_.plan_count, "pigs", place_now);
+                                          in_.plan_count, "pigs", place_now, refusal);
     if (next.plan < 1) return next;
     if (next.kept && changed) {
         // What the user changed stays; the rest is the plan's fill from the

@@ -445,9 +445,10 @@ void TChick::ID_GridMouseUp() {
     mirror();
 }
 
+// The first item chooses nothing and a plan the session refuses (it says
+// why) is not taken: mirror() puts the list back on the plan in use.
 void TChick::ComboBoxFeedSequenceClick(int index) {
-    if (index >= 1) changeNote_.clear();
-    session_->choose_plan(index);
+    if (session_->choose_plan(index)) changeNote_.clear();
     mirror();
 }
 

@@ -210,16 +210,19 @@ void TTempPig::start(bool refresh) {
 
     store_.sequence_size = sequence_size;
     auto next = newSession(std::move(in));
-    // A refresh takes the new tables and fits and keeps what the user set;
-    // it says when it takes another plan and what of the diets it kept.
-    const bool carried = refresh && session_;
+    // A refresh takes the new tables and fits and keeps what the user set,
+    // also when the tables could not be read for a while (the session held
+    // then); it says when it takes another plan and what of the diets it kept.
+    const PigModelSession* before = session_ ? session_.get() : held_.get();
+    const bool carried = refresh && before;
     std::string keptPig;
     kv::nutrient::RefreshPlan refreshed;
     if (carried) {
-        refreshed = next->take_settings(*session_, store_.FeedSequence_itemindex);
-        if (session_->result()) keptPig = session_->animal().id;
+        refreshed = next->take_settings(*before, store_.FeedSequence_itemindex);
+        if (before->result()) keptPig = before->animal().id;
     }
     session_ = std::move(next);
+    held_.reset();
     pigs_ = std::move(pigs);
     data_ = std::move(data);
     records_.reset();
@@ -295,9 +298,10 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
     try {
         next = newSession(kv::pigmodel::read_pig_model_inputs(folder_, sequence_size));
     } catch (const kv::Error& e) {
-        // Nothing goes on with the tables of before: the window lets go of
-        // its session until "Refresh" reads the tables.
-        session_.reset();
+        // Nothing goes on with the tables of before: the window holds its
+        // session aside, for "Refresh" to take what the user set from it
+        // once it reads the tables; the list keeps showing its plan.
+        held_ = std::move(session_);
         emptyChart();
         changeNote_ = qs(kv::nutrient::tables_unread_note(lead, e.what()));
         showNotes();
@@ -426,7 +430,7 @@ void TTempPig::readRecords(const std::string& id) {
 void TTempPig::AnimalSelect() {
     const int r = ID_Grid->Row();
     if (r < 1 || !session_) return;
-    if (ComboBoxFeedSequence->currentIndex() < 1) {
+    if (session_->plan() < 1) {
         MyMessageDlg("Please select a feed sequence plan", mtWarning, {mbOK}, {"OK"}, QString(), this);
         return;
     }
@@ -486,12 +490,27 @@ void TTempPig::ButtonReset5Click() {
 // ---------------------------------------------------------------- plan and options
 
 void TTempPig::ComboBoxFeedSequenceClick(int item) {
-    if (!volt_activate_ || inTrInit_ || item == 0 || !session_) return;
-    changeNote_.clear();
+    if (!volt_activate_ || inTrInit_) return;
+    // The first item chooses nothing, a plan the session refuses (it says
+    // why) is not taken, and without tables nothing is: the list goes back
+    // to the plan in use, so it never shows a plan the window does not use.
+    if (!session_ || item < 1) {
+        showPlanInUse();
+        return;
+    }
     request([&] { session_->choose_plan(item, true); });
+    if (session_->plan() != item) return;
+    changeNote_.clear();
+    showNotes();
     // A pig clicked while no plan was chosen (the click was refused) is
     // simulated now, so the highlighted pig is the one on the chart.
     if (ID_Grid->Row() >= 1 && ID_Grid->Row() != selectedRow_) AnimalSelect();
+}
+
+void TTempPig::showPlanInUse() {
+    const QSignalBlocker b(ComboBoxFeedSequence);
+    const PigModelSession* s = session_ ? session_.get() : held_.get();
+    ComboBoxFeedSequence->setCurrentIndex(s ? s->plan() : 0);
 }
 
 void TTempPig::CheckBoxPClick(bool on) {
@@ -508,6 +527,7 @@ void TTempPig::CheckBoxForcedReqClick(bool on) {
 
 void TTempPig::syncPanel() {
     if (!session_) return;
+    showPlanInUse();
     const auto& p = session_->picked();
     const int position = p ? trackPosition(p->cur, p->L, p->U, nutrient::kCompositionWidth) : 0;
     PanelFeed->showState(session_->panel, p, position, session_->CheckBoxForcedReq);

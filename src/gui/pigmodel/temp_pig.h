@@ -161,6 +161,9 @@ private:
     void report(const kv::pigmodel::SessionMessage& m);
     std::unique_ptr<kv::pigmodel::PigModelSession> newSession(kv::pigmodel::PigModelInputs in);
     void fillPlanList(int plan);
+    // The plan list shows the plan in use (that of the session held while
+    // the tables cannot be read; the first item for none).
+    void showPlanInUse();
     // The chart emptied, with the lines under it that describe a run.
     void emptyChart();
     // The line under the data file: the last change made elsewhere, the plan
@@ -185,6 +188,10 @@ private:
     std::string dataSet_;  // the data set whose fitted pigs are listed
     char sep_ = '.';
     std::unique_ptr<kv::pigmodel::PigModelSession> session_;
+    // The session of before while the feed table or the plans cannot be read
+    // after a change made elsewhere: nothing runs on it; "Refresh" takes what
+    // the user set from it.
+    std::unique_ptr<kv::pigmodel::PigModelSession> held_;
     std::unique_ptr<kv::stochastic::FittedPigs> pigs_;
     fitting::DataRows data_;
     std::optional<fitting::AnimalRecords> records_;
