@@ -138,7 +138,7 @@ TEST(FitIni, ReadByTheRuleOfEveryFileAndWrittenBackInItsEncoding) {
         const std::string other = "\xC5\x90szi.csv";  // "Őszi": not in the code page
         SaveToIniFeedSq(dir.path(), Species::pig, other, 5);
         EXPECT_EQ(kv::test::encoding_name(test::read_bytes(dir.path() / "vdemo.ini")),
-                  e.encoding == FileEncoding::windows_1252 ? "UTF8" : e.name);
+                  kv::test::is_code_page(e.encoding) ? "UTF8" : e.name);
         EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, name), 4);
         EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, other), 5);
     }
