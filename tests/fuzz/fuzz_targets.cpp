@@ -140,8 +140,15 @@ void feed_file(std::string_view bytes) {
     } catch (const Error&) {
         // The feeds before the refused line stay read; n counts them.
     }
-    // Saved unchanged, every feed line is the line read (as UTF-8).
-    const std::vector<std::string> lines = split_lines(as_utf8(std::string(bytes)));
+    // Saved unchanged, every feed line is the line read (as UTF-8). A text
+    // that does not decode (UTF-16 with a broken character) reads no feed.
+    std::vector<std::string> lines;
+    try {
+        lines = split_lines(as_utf8(std::string(bytes)));
+    } catch (const Error&) {
+        require(n == 0, "feeds read from a text that does not decode");
+        return;
+    }
     const std::vector<std::string> written = split_lines(feed_table_text(table, n, '.'));
     for (int i = 1; i <= n; ++i) require(written[static_cast<std::size_t>(i)] == lines[static_cast<std::size_t>(i)],
                                          "a feed line read is written back otherwise");
@@ -172,8 +179,15 @@ void plans_file(std::string_view bytes) {
             // n counts the plans read before the refused line.
         }
         // Saved unchanged, every plan's line is the line read (as UTF-8),
-        // but for the older 10-field form, which is completed.
-        const std::vector<std::string> lines = split_lines(as_utf8(std::string(bytes)));
+        // but for the older 10-field form, which is completed. A text that
+        // does not decode (UTF-16 with a broken character) reads no plan.
+        std::vector<std::string> lines;
+        try {
+            lines = split_lines(as_utf8(std::string(bytes)));
+        } catch (const Error&) {
+            require(n == 0, "plans read from a text that does not decode");
+            continue;
+        }
         const std::vector<std::string> written = split_lines(plans_text(*plans, n));
         require(written.size() == static_cast<std::size_t>(n), "saved plans are not one line each");
         for (std::size_t i = 0; i < written.size(); ++i)

@@ -1,8 +1,13 @@
 #include "app/data_sets.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/errors.h"
 #include "app/number_parse.h"
@@ -63,11 +68,25 @@ std::string quoted(std::string_view field) {
     return out + "'";
 }
 
-bool blank(std::string_view s) {
-    for (char c : s)
-        if (c != ' ' && c != '\t') return false;
-    return true;
+bool blank(std::string_view s) { return trim_blanks(s).empty(); }
+
+// The number of blanks, tabs and Unicode blanks that start `s` at `i`.
+std::size_t blanks_at(std::string_view s, std::size_t i) {
+    if (i < s.size() && s[i] != ' ' && s[i] != '\t' && (static_cast<unsigned char>(s[i]) & 0x80) == 0) return 0;
+    const std::size_t start = i;
+    for (;;) {
+        if (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        else if (const std::size_t n = unicode_blank_at(s, i); n > 0)
+            i += n;
+        else
+            return i - start;
+    }
 }
+
+// Whether the byte is no part of a plain ASCII character: a field that
+// starts or ends with one may hold a Unicode blank there.
+bool beyond_ascii(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
 
 }  // namespace
 
@@ -115,13 +134,16 @@ bool parse_data_number(std::string_view field, NumberStyle style, double& value)
     return parse_decimal(digits, value);
 }
 
-RowWeight row_weight(const WeightFields& f, NumberStyle style) {
+RowWeight row_weight(const WeightFields& f, NumberStyle style) { return row_weight(f, {style, style, style}); }
+
+RowWeight row_weight(const WeightFields& f, const ColumnStyles& styles) {
     RowWeight w;
     const std::string_view weight = trim_blanks(f.weight);
     if (!weight.empty()) {
         w.text = f.weight;
         if (weight == "NA") return w;
-        w.kind = parse_data_number(f.weight, style, w.value) ? RowWeight::Kind::read : RowWeight::Kind::unreadable;
+        w.kind = parse_data_number(f.weight, styles.weight, w.value) ? RowWeight::Kind::read
+                                                                     : RowWeight::Kind::unreadable;
         return w;
     }
     const std::string_view weight_na = trim_blanks(f.weight_na);
@@ -129,7 +151,7 @@ RowWeight row_weight(const WeightFields& f, NumberStyle style) {
     w.text = f.weight_na;
     w.from_weight_na = true;
     double v = 0;
-    if (!parse_data_number(f.weight_na, style, v))
+    if (!parse_data_number(f.weight_na, styles.weight_na, v))
         w.kind = RowWeight::Kind::unreadable;
     else if (v > 0) {
         w.kind = RowWeight::Kind::read;
@@ -189,8 +211,7 @@ Field next_field(std::string_view& rest, bool& more) {
         more = p != std::string_view::npos;
         rest = more ? rest.substr(p + 1) : std::string_view{};
     };
-    std::size_t b = 0;
-    while (b < rest.size() && (rest[b] == ' ' || rest[b] == '\t')) ++b;
+    const std::size_t b = blanks_at(rest, 0);
     if (b == rest.size() || rest[b] != '"') {
         plain_cut();
         return f;
@@ -204,8 +225,7 @@ Field next_field(std::string_view& rest, bool& more) {
         doubled = true;
     }
     if (q != std::string_view::npos) {
-        std::size_t after = q + 1;
-        while (after < rest.size() && (rest[after] == ' ' || rest[after] == '\t')) ++after;
+        const std::size_t after = q + 1 + blanks_at(rest, q + 1);
         if (after == rest.size() || rest[after] == ';') {
             f.text = rest.substr(b + 1, q - b - 1);
             f.doubled = doubled;
@@ -383,8 +403,12 @@ DataFields cut_data_row(std::string_view row, const DataColumns& columns, std::s
             if (doubled_fields & (1u << c)) text[c] = std::string_view(unquoted).substr(at[c], size[c]);
     out.id = text[0];
     if (!out.id.empty() && (out.id.front() == ' ' || out.id.front() == '\t' || out.id.back() == ' ' ||
-                            out.id.back() == '\t'))
+                            out.id.back() == '\t' || beyond_ascii(out.id.front()) || beyond_ascii(out.id.back())))
         out.id = trim_blanks(out.id);
+    // A Unicode blank at an end of a number is read like a plain blank.
+    for (int c = 1; c < 5; ++c)
+        if (!text[c].empty() && (beyond_ascii(text[c].front()) || beyond_ascii(text[c].back())))
+            text[c] = trim_blanks(text[c]);
     out.age = text[1];
     out.intake = text[2];
     out.weights.weight_na = text[3];
@@ -395,7 +419,7 @@ DataFields cut_data_row(std::string_view row, const DataColumns& columns, std::s
 std::string_view data_row_id(std::string_view row, const DataColumns& columns, std::string& unquoted) {
     if (columns.id == 0 && !columns.by_name) {
         const std::string_view id = row.substr(0, row.find(';'));
-        const auto plain = [](char c) { return c != ' ' && c != '\t' && c != '"'; };
+        const auto plain = [](char c) { return c != ' ' && c != '\t' && c != '"' && !beyond_ascii(c); };
         if (id.empty() || (plain(id.front()) && plain(id.back()))) return id;
     }
     DataColumns id_only = columns;
@@ -455,6 +479,7 @@ NumberStyle number_style_of(std::string_view text) {
     };
     std::string unquoted;
     for (bool row = !layout.header; row || lines.next(line); row = false) {
+        if (!row && is_comment_line(line)) continue;
         const DataFields f = cut_data_row(line, layout.columns, unquoted);
         look(f.intake);
         look(f.weights.weight_na);
@@ -462,6 +487,180 @@ NumberStyle number_style_of(std::string_view text) {
         if (comma && dot) return NumberStyle::mixed;
     }
     return comma ? NumberStyle::comma_decimal : NumberStyle::plain;
+}
+
+namespace {
+
+// A number field as column_styles_of sees it: a whole number (digits, an
+// optional sign), a number whose "." groups thousands, any other number, or
+// no number.
+enum class NumberShape { none, whole, grouped, other };
+
+NumberShape number_shape(std::string_view field, double& value) {
+    const std::string_view t = trim_blanks(field);
+    if (t.empty() || t == "NA") return NumberShape::none;
+    const std::size_t lead = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    bool digits_only = t.size() > lead, comma = false;
+    for (std::size_t i = lead; i < t.size(); ++i) {
+        digits_only = digits_only && t[i] >= '0' && t[i] <= '9';
+        comma = comma || t[i] == ',';
+    }
+    // The digits' value, the group marks passed over (a whole number or a
+    // grouped one has no other character).
+    const auto digits_value = [&] {
+        double v = 0;
+        for (std::size_t i = lead; i < t.size(); ++i)
+            if (t[i] != '.') v = 10 * v + (t[i] - '0');
+        return t[0] == '-' ? -v : v;
+    };
+    if (digits_only) {
+        // "#.##0" writes 1000 and more with a group mark: a whole number of
+        // four digits is a file of another format.
+        if (t.size() - lead > 3) return NumberShape::other;
+        value = digits_value();
+        return NumberShape::whole;
+    }
+    if (!comma && has_thousands_dots(t)) {
+        value = digits_value();
+        return NumberShape::grouped;
+    }
+    return parse_decimal(t, value) ? NumberShape::other : NumberShape::none;
+}
+
+// The identifier and the number fields (intake, WEIGHT_NA, WEIGHT) of a row
+// as cut_data_row cuts them: the quick way for a row without quotes read by
+// position, which is every row of most files.
+struct NumberFields {
+    std::string_view id, fields[3];
+};
+NumberFields number_fields(std::string_view row, const DataColumns& columns, std::string& unquoted) {
+    NumberFields out;
+    // The first five fields, cut at ";" in one walk; a quote among them
+    // takes the general way.
+    std::string_view part[5];
+    bool quotes = columns.by_name;
+    if (!quotes) {
+        const char* start = row.data();
+        const char* const end = start + row.size();
+        std::size_t k = 0;
+        for (const char* p = start; p != end; ++p) {
+            if (*p == ';') {
+                part[k++] = std::string_view(start, static_cast<std::size_t>(p - start));
+                start = p + 1;
+                if (k == 5) break;
+            } else if (*p == '"') {
+                quotes = true;
+                break;
+            }
+        }
+        if (k < 5) part[k] = std::string_view(start, static_cast<std::size_t>(end - start));
+    }
+    if (quotes) {
+        const DataFields f = cut_data_row(row, columns, unquoted);
+        out.id = f.id;
+        out.fields[0] = f.intake;
+        out.fields[1] = f.weights.weight_na;
+        out.fields[2] = f.weights.weight;
+        return out;
+    }
+    out.id = trim_blanks(part[0]);
+    for (std::size_t c = 0; c < 3; ++c) out.fields[c] = part[c + 2];
+    return out;
+}
+
+// Whether a whole value and a value read as grouped thousands, next to each
+// other in one animal's column, lie within a factor of ten of each other.
+bool close_as_grouped(double whole, double grouped) {
+    return std::abs(grouped) <= 10 * std::abs(whole) && std::abs(whole) <= 10 * std::abs(grouped);
+}
+
+}  // namespace
+
+namespace {
+
+// What column_styles_of finds in one number column of a file without a
+// decimal comma.
+struct ColumnNumbers {
+    NumberStyle style = NumberStyle::plain;
+    // Every number of the column is whole (at most three digits) or could
+    // group thousands: counted, and whether they are read as grouped.
+    bool whole_or_grouped = false;
+    long long whole = 0, grouped = 0;
+};
+
+// The number columns (intake, WEIGHT_NA, WEIGHT) of a text whose number
+// style is `style`, as column_styles_of describes them.
+std::array<ColumnNumbers, 3> column_numbers(std::string_view text, NumberStyle style) {
+    std::array<ColumnNumbers, 3> out;
+    if (style != NumberStyle::plain) {
+        for (ColumnNumbers& c : out) c.style = style;
+        return out;
+    }
+    // Without a "." no number is grouped.
+    if (text.find('.') == std::string_view::npos) return out;
+    TextLines lines(text);
+    std::string_view line;
+    std::size_t comments = 0;
+    if (!next_line_after_comments(lines, line, comments)) return out;
+    const DataLayout layout = data_layout(line);
+    if (!layout.refusal.empty()) return out;
+    struct Column {
+        bool other = false;    // a number neither whole nor grouped: the column is not grouped
+        bool against = false;  // a passage that grouping does not explain
+        long long whole = 0, grouped = 0, passages = 0;
+        NumberShape last = NumberShape::none;  // the animal's value before, in this column
+        double last_value = 0;
+    } columns[3];
+    std::string animal, unquoted;
+    for (bool row = !layout.header; row || lines.next(line); row = false) {
+        if (!row && is_comment_line(line)) continue;
+        const NumberFields f = number_fields(line, layout.columns, unquoted);
+        const bool same_animal = f.id == animal;
+        if (!same_animal) animal.assign(f.id);
+        const std::string_view* const fields = f.fields;
+        bool open = false;  // a column still undecided
+        for (int k = 0; k < 3; ++k) {
+            Column& c = columns[k];
+            if (!same_animal) c.last = NumberShape::none;
+            if (c.other) continue;
+            open = true;
+            double value = 0;
+            const NumberShape shape = number_shape(fields[k], value);
+            if (shape == NumberShape::none) continue;
+            if (shape == NumberShape::other) {
+                c.other = true;
+                continue;
+            }
+            ++(shape == NumberShape::whole ? c.whole : c.grouped);
+            if (value == 0) continue;  // an empty day says nothing of the scale
+            if (c.last != NumberShape::none && c.last != shape) {
+                if (close_as_grouped(shape == NumberShape::whole ? value : c.last_value,
+                                     shape == NumberShape::whole ? c.last_value : value))
+                    ++c.passages;
+                else
+                    c.against = true;
+            }
+            c.last = shape;
+            c.last_value = value;
+        }
+        if (!open) return out;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const Column& c = columns[k];
+        ColumnNumbers& o = out[static_cast<std::size_t>(k)];
+        o.whole_or_grouped = !c.other;
+        o.whole = c.whole;
+        o.grouped = c.grouped;
+        if (!c.other && !c.against && c.whole > 0 && c.grouped > 0 && c.passages > 0) o.style = NumberStyle::grouped;
+    }
+    return out;
+}
+
+}  // namespace
+
+ColumnStyles column_styles_of(std::string_view text) {
+    const auto c = column_numbers(text, number_style_of(text));
+    return {c[0].style, c[1].style, c[2].style};
 }
 
 std::string species_scale_notice(const AnimalScan& scan, Species species, std::string_view source) {
@@ -484,9 +683,141 @@ std::string species_scale_notice(const AnimalScan& scan, Species species, std::s
            "file through \"Open Pig User data file\", or write the birds' values in g.";
 }
 
+namespace {
+
+// Whether most of the weights or of the intakes of `n` lie beyond the scale
+// of the species, and which.
+struct OutOfScale {
+    bool weights = false, intakes = false;
+};
+OutOfScale out_of_scale(const AnimalScan::Scale& n, Species species) {
+    const auto most = [](long long part, long long all) { return all > 0 && 2 * part > all; };
+    if (species == Species::pig) return {most(n.weights_above_400, n.weights), most(n.intakes_above_20, n.intakes)};
+    return {most(n.weights_below_20, n.weights), most(n.intakes_below_5, n.intakes)};
+}
+
+}  // namespace
+
+std::vector<std::string> animal_scale_notices(const AnimalScan& scan, Species species, std::string_view source) {
+    std::vector<std::string> out;
+    if (!species_scale_notice(scan, species, source).empty()) return out;
+    constexpr std::size_t named = 10;
+    std::size_t more = 0;
+    const bool pig = species == Species::pig;
+    const std::string from = std::string(source) + (source.empty() ? "" : ": ");
+    for (std::size_t i = 0; i < scan.animal_scales.size(); ++i) {
+        const OutOfScale off = out_of_scale(scan.animal_scales[i].scale, species);
+        if (!off.weights && !off.intakes) continue;
+        if (out.size() == named) {
+            ++more;
+            continue;
+        }
+        std::string what = off.weights ? (pig ? "body weights are above 400" : "body weights are below 20") : "";
+        if (off.intakes)
+            what += std::string(what.empty() ? "" : " and most of its ") +
+                    (pig ? "feed intakes are above 20" : "feed intakes are below 5");
+        out.push_back(from + "animal " + scan.animal_scales[i].id + " (from line " +
+                      std::to_string(scan.animal_scales[i].first_line) + "): most of its " + what +
+                      (pig ? ", far beyond any pig in kg: it looks like a broiler pen or values in g. It is read as a "
+                             "pig, in kg; its fit would be meaningless. Take it out of the file, or open its rows as "
+                             "broilers through \"Open Broiler User data file\"."
+                           : ", far below any broiler in g: it looks like a pig or values in kg. It is read as a "
+                             "broiler, in g; its fit would be meaningless. Take it out of the file, or open its rows "
+                             "as pigs through \"Open Pig User data file\"."));
+    }
+    if (more > 0)
+        out.push_back(from + std::to_string(more) + (more == 1 ? " more animal lies" : " more animals lie") +
+                      " beyond the scale of " + (pig ? "pigs" : "broilers") + " in the same way");
+    return out;
+}
+
+namespace {
+
+// A tab or Unicode blank at s[i]: its length (0 for anything else, a plain
+// blank too).
+std::size_t hidden_blank_at(std::string_view s, std::size_t i) {
+    return i < s.size() && s[i] == '\t' ? 1 : unicode_blank_at(s, i);
+}
+
+bool has_hidden_blank(std::string_view id) {
+    for (std::size_t i = 0; i < id.size(); ++i)
+        if (hidden_blank_at(id, i) > 0) return true;
+    return false;
+}
+
+// The identifier as it looks: a tab or Unicode space as a blank, the
+// characters of no width (zero-width space, word joiner, byte-order mark,
+// Mongolian vowel separator) left out.
+std::string visible_form(std::string_view id) {
+    std::string out;
+    for (std::size_t i = 0; i < id.size();) {
+        const std::size_t n = hidden_blank_at(id, i);
+        if (n == 0) {
+            out += id[i++];
+            continue;
+        }
+        const std::string_view b = id.substr(i, n);
+        if (b != "\xE2\x80\x8B" && b != "\xE2\x81\xA0" && b != "\xEF\xBB\xBF" && b != "\xE1\xA0\x8E") out += ' ';
+        i += n;
+    }
+    return out;
+}
+
+// The identifier with each tab and Unicode blank shown ("A1<U+00A0>03"),
+// and the names of those it holds.
+std::string shown_with_blanks(std::string_view id, std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < id.size();) {
+        const std::size_t n = hidden_blank_at(id, i);
+        if (n == 0) {
+            out += id[i++];
+            continue;
+        }
+        const std::string name = n == 1 ? std::string("a tab") : unicode_blank_name(id.substr(i, n));
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        if (n == 1) {
+            out += "<tab>";
+        } else {
+            const std::size_t open = name.rfind('(');
+            out += "<" + name.substr(open + 1, name.size() - open - 2) + ">";
+        }
+        i += n;
+    }
+    return out;
+}
+
+// The names of the number columns, in the order intake, WEIGHT_NA, WEIGHT.
+constexpr const char* number_column_names[3] = {"FEED_INTAKE", "WEIGHT_NA", "WEIGHT"};
+
+// The digits of a number whose "." groups thousands, without the marks.
+std::string without_group_marks(std::string_view field) {
+    std::string value;
+    for (const char c : trim_blanks(field))
+        if (c != '.') value += c;
+    return value;
+}
+
+// Whether a field could be a whole number with its thousands grouped by "."
+// ("1.039"), no decimal comma after.
+bool could_group_thousands(std::string_view field) {
+    return field.find('.') != std::string_view::npos && field.find(',') == std::string_view::npos &&
+           has_thousands_dots(field);
+}
+
+}  // namespace
+
 AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     AnimalScan out;
     out.style = number_style_of(text);
+    const std::array<ColumnNumbers, 3> numbers = column_numbers(text, out.style);
+    out.columns = {numbers[0].style, numbers[1].style, numbers[2].style};
+    const NumberStyle column_style[3] = {out.columns.intake, out.columns.weight_na, out.columns.weight};
+    // A column of whole numbers, not read as grouped, in which some numbers
+    // could group thousands: each of those is named.
+    bool name_grouping[3];
+    for (std::size_t k = 0; k < 3; ++k)
+        name_grouping[k] = numbers[k].style == NumberStyle::plain && numbers[k].whole_or_grouped &&
+                           numbers[k].grouped > 0 && numbers[k].whole > numbers[k].grouped;
     std::size_t more = 0;
     std::size_t line = 0;
     const auto diagnose = [&](const std::string& reason) {
@@ -515,15 +846,30 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     if (!layout.notice.empty()) diagnose(layout.notice);
     Animal cur;
     bool open = false;
+    AnimalScan::Scale cur_scale;
+    std::size_t cur_first_line = 0;
+    bool hidden_blanks = false;  // an identifier holds a tab or Unicode blank
+    const auto close_animal = [&] {
+        out.lines.push_back(list_line(cur));
+        out.animal_scales.push_back({cur.id, cur_first_line, cur_scale});
+        open = false;
+    };
     bool extra_noted = false;  // the extra fields are said once for the file
-    // Numbers whose "." groups thousands: in a decimal-comma file said once
-    // (the first of them and their count), in a file of both decimals each.
-    std::size_t grouped = 0, grouped_line = 0;
-    std::string grouped_text, grouped_value;
-    const auto look_grouped = [&](std::string_view field) {
+    // Comment lines after the header: said once, the first and their count.
+    std::size_t inner_comments = 0, inner_comment_line = 0;
+    // Numbers whose "." groups thousands: in a decimal-comma file and in a
+    // column read as grouped said once (the first of them and their count),
+    // in a file of both decimals each.
+    struct Grouped {
+        std::size_t count = 0, line = 0;
+        std::string text, value;
+        bool columns[3] = {false, false, false};
+    } comma_grouped, whole_grouped;
+    const auto look_grouped = [&](std::string_view field, std::size_t column) {
+        const NumberStyle style = column_style[column];
         // In a file of both decimals, "1,039" could be a decimal comma or a
         // thousands group as much as "1.039" could.
-        if (out.style == NumberStyle::mixed && field.find('.') == std::string_view::npos) {
+        if (style == NumberStyle::mixed && field.find('.') == std::string_view::npos) {
             const std::string_view t = trim_blanks(field);
             const std::size_t comma = t.find(',');
             const std::size_t lead = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
@@ -536,29 +882,67 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
                          std::string(t.substr(comma + 1)));
             return;
         }
-        if (out.style == NumberStyle::plain || field.find('.') == std::string_view::npos || !has_thousands_dots(field))
+        if (name_grouping[column] && could_group_thousands(field)) {
+            diagnose("the number " + quoted(field) + " could be a whole number with its thousands grouped by \".\", "
+                     "as the other numbers of " + number_column_names[column] +
+                     " are whole, but the values of the animals leave a doubt: it is read with a decimal point; if "
+                     "its \".\" groups thousands, write it " + without_group_marks(field));
+            return;
+        }
+        if (style == NumberStyle::plain || field.find('.') == std::string_view::npos || !has_thousands_dots(field))
             return;
         double v = 0;
-        if (!parse_data_number(field, out.style, v)) return;
-        std::string value;  // the number without its group marks
-        for (const char c : trim_blanks(field))
-            if (c != '.') value += c;
-        if (out.style == NumberStyle::mixed) {
+        if (!parse_data_number(field, style, v)) return;
+        const std::string value = without_group_marks(field);
+        if (style == NumberStyle::mixed) {
             if (field.find(',') == std::string_view::npos)
                 diagnose("the number " + quoted(field) +
                          " is read as it stands, with a decimal point, as the file writes decimals with \".\" as "
                          "well as \",\"; if its \".\" groups thousands, write it " + value);
             return;
         }
-        if (grouped++ == 0) {
-            grouped_line = line;
-            grouped_text = quoted(field);
-            grouped_value = value;
+        Grouped& g = style == NumberStyle::grouped ? whole_grouped : comma_grouped;
+        g.columns[column] = true;
+        if (g.count++ == 0) {
+            g.line = line;
+            g.text = quoted(field);
+            g.value = value;
         }
     };
+    // The animal's last body weight and intake above 0, for the numbers
+    // that fall to a hundredth: the field's text is a view into the text of
+    // the file, or kept apart when it came from `unquoted`.
+    struct Previous {
+        double value = 0;
+        std::size_t line = 0;
+        std::string_view text;
+        std::string kept;
+    } previous_weight, previous_intake;
     std::string unquoted;
+    const auto remember = [&](Previous& p, double value, std::string_view field) {
+        p.value = value;
+        p.line = line;
+        p.text = trim_blanks(field);
+        const char* const at = p.text.data();
+        if (!unquoted.empty() && at >= unquoted.data() && at < unquoted.data() + unquoted.size()) {
+            p.kept.assign(p.text);
+            p.text = p.kept;
+        }
+    };
+    const auto fall = [&](const char* what, const char* noun, std::string_view field, const Previous& before) {
+        std::string reason = std::string(what) + quoted(field) + " is less than a hundredth of the animal's " + noun +
+                             " before it (" + quoted(before.text) + " on line " + std::to_string(before.line) + ")";
+        reason += could_group_thousands(field)
+                      ? "; if its \".\" groups thousands, write it " + without_group_marks(field)
+                      : std::string("; check the number");
+        diagnose(reason);
+    };
     for (bool first = !layout.header; first || rows.next(row); first = false) {
         if (!first) ++line;
+        if (!first && is_comment_line(row)) {
+            if (inner_comments++ == 0) inner_comment_line = line;
+            continue;
+        }
         const DataFields f = cut_data_row(row, layout.columns, unquoted);
         if (!f.unpaired_quotes.empty())
             diagnose("the field " + quoted(f.unpaired_quotes) +
@@ -567,59 +951,139 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
         int age = 0;
         const bool age_ok = parse_whole_number(f.age, age);
         double intake = 0;
-        const bool intake_ok = parse_data_number(f.intake, out.style, intake);
+        const bool intake_ok = parse_data_number(f.intake, out.columns.intake, intake);
         if (!age_ok) diagnose(bad_age_reason(f.age));
         if (!intake_ok) diagnose(bad_intake_reason(f.intake));
         if (!extra_noted && f.weights.has_extra) {
             diagnose(extra_fields_reason(f.weights, layout.columns.by_name));
             extra_noted = true;
         }
-        look_grouped(f.intake);
-        look_grouped(f.weights.weight_na);
-        look_grouped(f.weights.weight);
+        look_grouped(f.intake, 0);
+        look_grouped(f.weights.weight_na, 1);
+        look_grouped(f.weights.weight, 2);
         if (!age_ok || !intake_ok) continue;
-        const RowWeight w = row_weight(f.weights, out.style);
-        if (w.kind == RowWeight::Kind::unreadable) diagnose(bad_weight_reason(w) + "; the day counts as not weighed");
-        if (w.kind == RowWeight::Kind::read && w.value > 0) {
-            ++out.scale.weights;
-            out.scale.weights_above_400 += w.value > 400;
-            out.scale.weights_below_20 += w.value < 20;
-        }
-        if (intake > 0) {
-            ++out.scale.intakes;
-            out.scale.intakes_above_20 += intake > 20;
-            out.scale.intakes_below_5 += intake < 5;
-        }
 
-        if (open && f.id != cur.id) {
-            out.lines.push_back(list_line(cur));
-            open = false;
-        }
+        if (open && f.id != cur.id) close_animal();
         if (!open) {
             cur = Animal{std::string(f.id), 0, age, age};
+            cur_scale = {};
+            previous_weight.value = previous_intake.value = 0;
+            cur_first_line = line;
+            hidden_blanks = hidden_blanks || has_hidden_blank(cur.id);
             open = true;
         }
         ++cur.rows;
         if (age < cur.first) cur.first = age;
         if (age > cur.last) cur.last = age;
+
+        const RowWeight w = row_weight(f.weights, out.columns);
+        if (w.kind == RowWeight::Kind::unreadable) diagnose(bad_weight_reason(w) + "; the day counts as not weighed");
+        for (AnimalScan::Scale* scale : {&out.scale, &cur_scale}) {
+            if (w.kind == RowWeight::Kind::read && w.value > 0) {
+                ++scale->weights;
+                scale->weights_above_400 += w.value > 400;
+                scale->weights_below_20 += w.value < 20;
+            }
+            if (intake > 0) {
+                ++scale->intakes;
+                scale->intakes_above_20 += intake > 20;
+                scale->intakes_below_5 += intake < 5;
+            }
+        }
+        if (w.kind == RowWeight::Kind::read && w.value > 0) {
+            const std::size_t column = w.from_weight_na ? 1 : 2;
+            const bool named = name_grouping[column] && could_group_thousands(w.text);
+            if (!named && previous_weight.value > 0 && w.value < previous_weight.value / 100)
+                fall(w.from_weight_na ? "the body weight (WEIGHT_NA) " : "the body weight ", "body weight", w.text,
+                     previous_weight);
+            remember(previous_weight, w.value, w.text);
+        }
+        if (intake > 0) {
+            if (previous_intake.value > 0 && intake < previous_intake.value / 100 &&
+                column_style[0] == NumberStyle::plain && !name_grouping[0] && could_group_thousands(f.intake))
+                fall("the feed intake ", "feed intake", f.intake, previous_intake);
+            remember(previous_intake, intake, f.intake);
+        }
     }
-    if (open) out.lines.push_back(list_line(cur));
-    if (grouped > 0) {
-        std::string note = std::string(source) + (source.empty() ? "" : ": ") +
-                           "decimals are written with \",\", so a \".\" between groups of three digits groups "
-                           "thousands: " + grouped_text + " on line " + std::to_string(grouped_line) +
-                           " is read as " + grouped_value;
-        if (grouped > 1) note += ", and " + std::to_string(grouped - 1) + " more numbers like it likewise";
-        out.diagnostics.push_back(std::move(note));
+    if (open) close_animal();
+
+    // Identifiers that look alike and differ by invisible characters.
+    if (hidden_blanks) {
+        const std::vector<AnimalScan::AnimalScale>& animals = out.animal_scales;
+        std::unordered_map<std::string, std::size_t> seen;  // visible form -> first animal with it
+        std::unordered_set<std::string> told;               // pairs named, by both identifiers
+        for (std::size_t i = 0; i < animals.size(); ++i) {
+            const auto [it, first] = seen.try_emplace(visible_form(animals[i].id), i);
+            if (first) continue;
+            const std::string& one = animals[it->second].id;
+            const std::string& other = animals[i].id;
+            if (one == other || !told.insert(one + '\n' + other).second) continue;
+            std::vector<std::string> names;
+            const std::string shown_one = shown_with_blanks(one, names), shown_other = shown_with_blanks(other, names);
+            std::string what;
+            for (std::size_t k = 0; k < names.size(); ++k)
+                what += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+            line = animals[i].first_line;
+            diagnose("the identifier " + quoted(std::string_view(shown_other)) + " differs from " +
+                     quoted(std::string_view(shown_one)) + " (line " + std::to_string(animals[it->second].first_line) +
+                     ") only by invisible characters (" + what +
+                     "): they are read as two animals; if they are one, write its identifier alike on every row");
+        }
     }
+
+    // What is said once for the file, kept within the lines promised: the
+    // notices of single rows make room for it.
+    std::vector<std::string> once;
+    const std::string from = std::string(source) + (source.empty() ? "" : ": ");
+    if (comma_grouped.count > 0) {
+        std::string note = from + "decimals are written with \",\", so a \".\" between groups of three digits groups "
+                           "thousands: " + comma_grouped.text + " on line " + std::to_string(comma_grouped.line) +
+                           " is read as " + comma_grouped.value;
+        if (comma_grouped.count > 1)
+            note += ", and " + std::to_string(comma_grouped.count - 1) + " more numbers like it likewise";
+        once.push_back(std::move(note));
+    }
+    if (whole_grouped.count > 0) {
+        std::vector<std::string> names;
+        for (std::size_t k = 0; k < 3; ++k)
+            if (whole_grouped.columns[k]) names.push_back(number_column_names[k]);
+        std::string note = from + joined(names) + " hold" + (names.size() == 1 ? "s" : "") +
+                           " whole numbers, those from 1000 on with a \".\" between groups of three digits, as a "
+                           "spreadsheet's #.##0 writes them: the \".\" groups thousands, so " + whole_grouped.text +
+                           " on line " + std::to_string(whole_grouped.line) + " is read as " + whole_grouped.value;
+        if (whole_grouped.count > 1)
+            note += ", and " + std::to_string(whole_grouped.count - 1) +
+                    (whole_grouped.count == 2 ? " more number like it likewise" : " more numbers like it likewise");
+        once.push_back(std::move(note));
+    }
+    if (inner_comments > 0)
+        once.push_back(data_line_notice(
+            source, inner_comment_line,
+            inner_comments == 1
+                ? std::string("the line starts with \"#\": it is read as a comment and skipped")
+                : "this line and " + std::to_string(inner_comments - 1) +
+                      (inner_comments == 2 ? " other line" : " other lines") +
+                      " after the header start with \"#\": they are read as comments and skipped"));
+    if (out.diagnostics.size() + once.size() > max_scan_diagnostics) {
+        const std::size_t keep = max_scan_diagnostics - once.size();
+        more += out.diagnostics.size() - keep;
+        out.diagnostics.resize(keep);
+    }
+    for (std::string& note : once) out.diagnostics.push_back(std::move(note));
     if (more > 0) out.diagnostics.push_back(more_diagnostics_line(source, more));
     return out;
 }
 
 DataFileText read_data_file_text(const std::filesystem::path& path) {
     std::size_t line_length = 0;  // bytes since the last line end
+    // Every refusal leaves its reason in the notices too, under the file's name.
+    const std::string name = notice_file_name(path.string());
+    const auto refused = [&](const std::string& message, const std::string& why) {
+        return DataFileRefused(message, {name + ": the file was not opened: " + why});
+    };
     const auto refusal = [&](const std::string& why) {
-        return FileError(path.string() + " is not a data file: " + why + ".\r\n\r\n" + std::string(data_row_format));
+        return refused(path.string() + " is not a data file: " + why + ".\r\n\r\n" + std::string(data_row_format),
+                       "it is not a data file: " + why);
     };
     // Text with NUL bytes or without line ends is no data file; UTF-16 (with
     // its byte-order mark) is checked once it is read as UTF-8.
@@ -637,15 +1101,27 @@ DataFileText read_data_file_text(const std::filesystem::path& path) {
         }
     };
     bool first = true, utf16 = false;
-    std::string bytes = read_file(path, [&](std::string_view chunk) {
-        if (first) {
-            first = false;
-            utf16 = starts_with_utf16_mark(chunk);
-            if (!utf16 && chunk.find('\0') != std::string_view::npos && looks_like_utf16(chunk))
-                check(chunk, true);
-        }
-        if (!utf16) check(chunk, false);
-    });
+    std::string bytes;
+    try {
+        bytes = read_file(path, [&](std::string_view chunk) {
+            if (first) {
+                first = false;
+                utf16 = starts_with_utf16_mark(chunk);
+                if (!utf16 && chunk.find('\0') != std::string_view::npos && looks_like_utf16(chunk))
+                    check(chunk, true);
+            }
+            if (!utf16) check(chunk, false);
+        });
+    } catch (const DataFileRefused&) {
+        throw;
+    } catch (const FileError& e) {
+        // "Cannot open <path>: <the system's reason>."
+        std::string why = e.what();
+        if (const std::size_t at = why.find(path.string() + ": "); at != std::string::npos)
+            why = why.substr(at + path.string().size() + 2);
+        if (!why.empty() && why.back() == '.') why.pop_back();
+        throw refused(e.what(), why);
+    }
     DecodedText decoded;
     try {
         decoded = decode_text(std::move(bytes));
@@ -662,8 +1138,9 @@ DataFileText read_data_file_text(const std::filesystem::path& path) {
     std::size_t comments = 0;
     if (next_line_after_comments(lines, header, comments))
         if (const DataLayout layout = data_layout(header); !layout.refusal.empty())
-            throw FileError("The columns of " + path.string() + " cannot be read: " + layout.refusal + ".\r\n\r\n" +
-                            std::string(data_row_format));
+            throw refused("The columns of " + path.string() + " cannot be read: " + layout.refusal + ".\r\n\r\n" +
+                              std::string(data_row_format),
+                          "its columns cannot be read: " + layout.refusal);
     return out;
 }
 
@@ -717,7 +1194,7 @@ NoAnimalReason no_animal_reason(std::string_view text) {
         return comments > 0 ? NoAnimalReason::header_only : NoAnimalReason::empty;
     bool anything = false, rows = false, semicolons = false, tabs = false, commas = false;
     for (bool header = true; header || lines.next(line); header = false) {
-        if (blank(line)) continue;
+        if (blank(line) || (!header && is_comment_line(line))) continue;
         anything = true;
         if (header) {
             // A header written with another separator tells the file's
@@ -744,8 +1221,10 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
     DataFileText file;
     try {
         file = read_data_file_text(path);
+    } catch (const DataFileRefused&) {
+        throw;
     } catch (const FileError& e) {
-        throw DataFileRefused(e.what(), {});
+        throw DataFileRefused(e.what(), {notice_file_name(name) + ": the file was not opened: " + e.what()});
     }
     const std::string& text = file.text;
     const std::string source = notice_file_name(name);  // notices name the file, not its folders
@@ -785,6 +1264,7 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
     // what the reader said about the text, then the rows.
     std::vector<std::string> notices;
     if (std::string scale = species_scale_notice(scan, species, source); !scale.empty()) notices.push_back(std::move(scale));
+    for (std::string& n : animal_scale_notices(scan, species, source)) notices.push_back(std::move(n));
     for (std::string& n : file.notices) notices.push_back(std::move(n));
     if (notices.empty()) return std::move(scan.diagnostics);
     for (std::string& n : scan.diagnostics) notices.push_back(std::move(n));

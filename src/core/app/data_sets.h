@@ -59,8 +59,34 @@ std::string notice_file_name(std::string_view data_set);
 // - mixed: both a decimal "," and a decimal "." (such as "1,5" and "2.75"):
 //   "1.039,0" is 1039 (a "," after the group can only be the decimal), but
 //   "1.039" is read as 1.039 and "1,039" as 1.039, and the scan names each
-//   such value, which could be either.
-enum class NumberStyle { plain, comma_decimal, mixed };
+//   such value, which could be either;
+// - grouped, the style of a column (column_styles_of), never of a whole
+//   file: a file with no decimal comma whose column holds whole numbers and
+//   numbers whose "." groups thousands, as a spreadsheet's "#.##0" writes
+//   whole grams: "985", then "1.039" for 1039.
+enum class NumberStyle { plain, comma_decimal, mixed, grouped };
+
+// The style in which each number column of a file is read. A file with a
+// decimal comma reads every column in its style (number_style_of). In a
+// file without one, a column is read as grouped only where the file leaves
+// no doubt:
+// - every number of the column is a whole number of at most three digits
+//   ("985") or a number whose "." groups thousands ("1.039", "12.345.678":
+//   one to three digits, then groups of a "." and three digits), some of
+//   each; a decimal such as "2.5" or "95.50", or a whole number of four
+//   digits or more ("1039", which "#.##0" never writes), leaves a doubt;
+// - some animal passes in that column from a whole number to a grouped one
+//   (or back), the values of one animal taken in the order of its rows, and
+//   at every such passage, read as grouped thousands, the two values lie
+//   within a factor of ten of each other (985 and 1.039), which is to say
+//   that read with a decimal point the grouped value would be less than a
+//   hundredth of its whole neighbour. Where they do not (a pig's 26 next to
+//   25.123), the column keeps its decimal point.
+// Any other column is read in the file's style.
+struct ColumnStyles {
+    NumberStyle intake = NumberStyle::plain, weight_na = NumberStyle::plain, weight = NumberStyle::plain;
+    bool operator==(const ColumnStyles&) const = default;
+};
 
 // Whether the field is a number whose "." groups thousands: blanks aside, an
 // optional sign, one to three digits not starting with 0, one or more "."
@@ -93,6 +119,8 @@ struct WeightFields {
     bool has_extra = false;
 };
 RowWeight row_weight(const WeightFields& fields, NumberStyle style = NumberStyle::plain);
+// The same, each weight field read in the style of its column.
+RowWeight row_weight(const WeightFields& fields, const ColumnStyles& styles);
 
 // The reasons the readers give about weights and extra fields, e.g. "the
 // body weight 'abc' is not a number".
@@ -101,9 +129,11 @@ std::string extra_fields_reason(const WeightFields& fields, bool columns_by_name
 
 // ---- Columns and fields of a data row
 //
-// Lines at the top of a file that start with "#" (blanks before it aside),
-// such as "# exported from ...", are comments: they are skipped, and the
-// header is the line after them. A line starting with "#" whose second field
+// Lines that start with "#" (blanks before it aside), such as "# exported
+// from ..." at the top or "# pen 4" among the rows, are comments: they are
+// skipped wherever they stand, and the header is the first line after the
+// comments at the top. A comment among an animal's rows neither ends the
+// animal nor counts as a row. A line starting with "#" whose second field
 // is a whole number is a row of data (an identifier "#12"), not a comment.
 bool is_comment_line(std::string_view line);
 // The first line of `lines` that is no comment line into `line`, counting
@@ -156,19 +186,25 @@ struct DataFields {
     std::string_view unpaired_quotes;
 };
 // Cuts a row into its columns. Fields are separated by ";"; a field written
-// in double quotes, blanks around them aside, is the text inside, whatever it
+// in double quotes, blanks (trim_blanks) around them aside, is the text inside, whatever it
 // holds (";" too), two double quotes inside it standing for one. A field
 // that starts with a double quote which does not pair (no closing quote, or
 // text after it) is read as written, up to the next ";". The
-// identifier is taken without the blanks and tabs at its ends; the other
-// fields are left to their readers as they stand. `unquoted` is cleared and
-// receives the text of fields that held doubled quotes.
+// identifier is taken without the blanks, tabs and Unicode blanks at its
+// ends (trim_blanks: a no-break space pasted after it is no part of it);
+// the other fields are left to their readers as they stand, except that a
+// field with a Unicode blank at an end is taken without its blanks, so that
+// such a blank around a number is read like a plain blank. `unquoted` is
+// cleared and receives the text of fields that held doubled quotes.
 DataFields cut_data_row(std::string_view row, const DataColumns& columns, std::string& unquoted);
 // The identifier of a row as cut_data_row cuts it, without cutting the rest.
 std::string_view data_row_id(std::string_view row, const DataColumns& columns, std::string& unquoted);
 
 // The scan keeps this many notices and then one line that counts the rest,
-// so a file of another format cannot flood the notice memo.
+// so a file of another format cannot flood the notice memo: at most
+// max_scan_diagnostics + 1 lines. What it says once for the file (numbers
+// read as grouped thousands, comment lines) is among them, kept before the
+// notices of single rows.
 inline constexpr std::size_t max_scan_diagnostics = 300;
 std::string more_diagnostics_line(std::string_view source, std::size_t more);
 
@@ -188,23 +224,37 @@ struct AnimalScan {
     // missing days joined by ";", in data-set order.
     std::vector<std::string> lines;
     // Lines for the main window's notice memo, one per failing field of an
-    // invalid row (data_line_notice): at most max_scan_diagnostics lines,
-    // then more_diagnostics_line for the rest.
+    // invalid row (data_line_notice), and the numbers that cannot be what
+    // their animal's other values say, the identifiers that differ only by
+    // invisible characters and what is said once for the file: at most
+    // max_scan_diagnostics lines, then more_diagnostics_line for the rest.
     std::vector<std::string> diagnostics;
-    // The file's numbers (number_style_of).
+    // The file's numbers (number_style_of), and the style of each column
+    // (column_styles_of).
     NumberStyle style = NumberStyle::plain;
+    ColumnStyles columns;
     // The body weights above 0 and the feed intakes above 0 of the valid
     // rows, with how many of them lie beyond the scales of the species
-    // (species_scale_notice).
+    // (species_scale_notice): of the whole file, and of each animal (one
+    // per line of `lines`, with its identifier and the file line of its
+    // first row).
     struct Scale {
         long long weights = 0, weights_above_400 = 0, weights_below_20 = 0;
         long long intakes = 0, intakes_above_20 = 0, intakes_below_5 = 0;
     } scale;
+    struct AnimalScale {
+        std::string id;
+        std::size_t first_line = 0;
+        Scale scale;
+    };
+    std::vector<AnimalScale> animal_scales;
 };
 
 // The number style of a data set's text (NumberStyle), from the feed
-// intakes and body weights of its rows.
+// intakes and body weights of its rows, and the style of each column
+// (ColumnStyles).
 NumberStyle number_style_of(std::string_view text);
+ColumnStyles column_styles_of(std::string_view text);
 
 // A notice when the scan's numbers lie far outside the scale of the chosen
 // species, so that the file is likely of the other species or in other
@@ -213,16 +263,48 @@ NumberStyle number_style_of(std::string_view text);
 // day). It speaks when more than half of the body weights, or more than half
 // of the intakes, lie beyond these bounds; empty otherwise.
 std::string species_scale_notice(const AnimalScan& scan, Species species, std::string_view source);
+// When the file as a whole is of the chosen species' scale, one notice for
+// each animal whose body weights or intakes, more than half of them, lie
+// beyond it (broiler pens in a pig file), naming the animal and its first
+// line; at most 10, then one line counting the others. Empty when
+// species_scale_notice speaks for the file, or every animal is in scale.
+std::vector<std::string> animal_scale_notices(const AnimalScan& scan, Species species, std::string_view source);
 
 // Scans the text of a data set. Line 1 is the header (data_layout), which
 // says where ANIMAL_ID, AGE and FEED_INTAKE stand in a row (cut_data_row); a
 // header that cannot be placed gives its reason as the one notice and no
 // animal. A row is valid when its AGE is a whole number and its FEED_INTAKE
 // a number; invalid rows are noted (naming `source` and the line) and
-// ignored. An animal is a run of consecutive valid rows with the same
-// identifier. Lines end at CR, LF or CRLF; a leading byte-order mark is
-// skipped. The lines are not copied.
+// ignored. Comment lines are skipped (is_comment_line) and said once. An
+// animal is a run of consecutive valid rows with the same identifier. The
+// scan also names, with its line:
+// - a body weight less than a hundredth of the animal's weight before it,
+//   and an intake written as grouped thousands that is less than a
+//   hundredth of the animal's intake before it: no animal shrinks so; with
+//   a "." that could group thousands ("1.039" after 985) the notice says
+//   how to write the number;
+// - a number that could group thousands ("1.039") in a column of whole
+//   numbers that is not read as grouped (column_styles_of), when it is less
+//   than a hundredth of a whole neighbour of its animal;
+// - an identifier that differs from another only by invisible characters
+//   (Unicode blanks and tabs inside it), which makes two animals of what
+//   looks like one.
+// Lines end at CR, LF or CRLF; a leading byte-order mark is skipped. The
+// lines are not copied.
 AnimalScan scan_animal_data(std::string_view text, std::string_view source = {});
+
+// A user data file that was not opened: the message names the file and the
+// reason (it cannot be read, it is not a data file, or no animal could be
+// read from it and why, with the expected row format); `notices` are the
+// scan's lines about the rows that did not read, or one line with the
+// reason (naming the file without its folders) when that reason holds for
+// every row (another separator) or for the file (it cannot be read, is no
+// data file, or its header cannot be placed).
+struct DataFileRefused : FileError {
+    DataFileRefused(const std::string& message, std::vector<std::string> scan_notices)
+        : FileError(message), notices(std::move(scan_notices)) {}
+    std::vector<std::string> notices;
+};
 
 // A data file must be text with line ends: a file holding a NUL byte, or a
 // line longer than this, is no data file (the scan never reads it whole).
@@ -235,7 +317,8 @@ inline constexpr std::size_t max_data_line_length = 1 << 20;
 // a broken character, no line end within max_data_line_length bytes; such a
 // file is refused as soon as that is seen, without reading the rest) or has
 // a header that cannot be placed (data_layout); the message then gives
-// data_row_format.
+// data_row_format. What is thrown is a DataFileRefused, whose one notice
+// gives the reason under the file's name.
 std::string read_data_file(const std::filesystem::path& path);
 // read_data_file, with what the reader says about the text: the lines read
 // in the Windows code page among UTF-8 lines (mixed_encoding_notice).
@@ -271,17 +354,6 @@ std::string read_data_set(std::string_view name, const std::filesystem::path& ba
 std::vector<std::string> choose_builtin_data_set(Store& store, const BuiltInDataSet& set);
 // Looks the set up by its resource name; throws FileError for an unknown name.
 std::vector<std::string> choose_builtin_data_set(Store& store, std::string_view name);
-
-// A user data file that was not opened: the message names the file and the
-// reason (it cannot be read, it is not a data file, or no animal could be
-// read from it and why, with the expected row format); `notices` are the
-// scan's lines about the rows that did not read, or one line with the
-// reason when that reason holds for every row (another separator).
-struct DataFileRefused : FileError {
-    DataFileRefused(const std::string& message, std::vector<std::string> scan_notices)
-        : FileError(message), notices(std::move(scan_notices)) {}
-    std::vector<std::string> notices;
-};
 
 // Why the text of a data file yields no animal: it is empty (nothing but
 // blanks and line ends), holds a header line and no row, its rows are

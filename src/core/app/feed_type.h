@@ -28,6 +28,15 @@ struct feed_type {
     // program does not use, and every value that was not changed, as they
     // stood in the file.
     std::vector<std::string> line_read;
+
+    // A feed whose line of feed.csv could not be read: that line (the
+    // header is line 1) and why, naming the column ("column 8 (CP) holds
+    // 'abc', which is not a number"); 0 and "" for a feed that was read or
+    // made otherwise. Such a feed keeps its place, so that the feeds after it
+    // keep their numbers, and holds only its name; no model takes it
+    // (feeds/feed_file.h, unread_feed_refusal).
+    int unread_line = 0;
+    std::string unread_reason;
 };
 
 // The 57 numeric fields in record order (fields 2..58 of the record).
@@ -46,10 +55,10 @@ inline constexpr std::array<FeedField, 57> feed_fields = {
     &feed_type::C200T, &feed_type::C201T, &feed_type::C204T, &feed_type::C205T, &feed_type::C220T,
     &feed_type::C221T, &feed_type::C225T, &feed_type::C226T, &feed_type::C240T, &feed_type::FAlipT};
 
-// Two feeds are the same when their names and numbers are; where they were
-// read from plays no part.
+// Two feeds are the same when their names and numbers are, and both were
+// read (or neither); where they were read from plays no part.
 inline bool operator==(const feed_type& a, const feed_type& b) {
-    if (a.FoodNameT != b.FoodNameT) return false;
+    if (a.FoodNameT != b.FoodNameT || (a.unread_line > 0) != (b.unread_line > 0)) return false;
     for (FeedField f : feed_fields)
         if (!(a.*f == b.*f)) return false;
     return true;

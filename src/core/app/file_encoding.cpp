@@ -67,6 +67,7 @@ std::optional<std::string> to_code_page(std::string_view text) {
     const auto& table = code_page_bytes();
     std::string out;
     out.reserve(text.size());
+    bool beyond_ascii = false;
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         if (!next_code_point(text, i, cp)) return std::nullopt;
@@ -77,7 +78,13 @@ std::optional<std::string> to_code_page(std::string_view text) {
         const auto it = table.find(cp);
         if (it == table.end()) return std::nullopt;
         out += it->second;
+        beyond_ascii = true;
     }
+    // Some texts give code-page bytes that are also well-formed UTF-8
+    // ("ß™" gives DF 99, which as_utf8 reads as "ߙ"): such bytes would read
+    // back as other characters, and would leave the file in two encodings.
+    // The code page keeps only a text that its bytes read back to.
+    if (beyond_ascii && as_utf8(out) != text) return std::nullopt;
     return out;
 }
 
@@ -99,9 +106,9 @@ std::optional<std::string> to_utf16(std::string_view text, bool big_endian) {
     return out;
 }
 
-constexpr std::array<FileEncoding, 5> all_encodings = {FileEncoding::utf8, FileEncoding::utf8_bom,
-                                                     FileEncoding::windows_1252, FileEncoding::utf16le_bom,
-                                                     FileEncoding::utf16be_bom};
+constexpr std::array<FileEncoding, 6> all_encodings = {FileEncoding::utf8,         FileEncoding::utf8_bom,
+                                                     FileEncoding::windows_1252, FileEncoding::windows_1252_bom,
+                                                     FileEncoding::utf16le_bom,  FileEncoding::utf16be_bom};
 
 }  // namespace
 
@@ -111,6 +118,9 @@ std::optional<std::string> encode_text(std::string_view text, FileEncoding encod
         case FileEncoding::utf8: return std::string(text);
         case FileEncoding::utf8_bom: return "\xEF\xBB\xBF" + std::string(text);
         case FileEncoding::windows_1252: return to_code_page(text);
+        case FileEncoding::windows_1252_bom:
+            if (std::optional<std::string> bytes = to_code_page(text)) return "\xEF\xBB\xBF" + *bytes;
+            return std::nullopt;
         case FileEncoding::utf16le_bom: return to_utf16(text, false);
         case FileEncoding::utf16be_bom: return to_utf16(text, true);
     }

@@ -3,9 +3,10 @@
 // feed table, the plans file, digestion projects). Such a file is read
 // through as_utf8, the one rule by which the program reads text, so the
 // program holds its text as UTF-8. Written back, it keeps the encoding it
-// was in where every character of the new text fits, so that the lines
-// nobody changed are the same bytes as before and the file stays in one
-// encoding; otherwise, and for a new file, it is written in UTF-8.
+// was in where every character of the new text fits and reads back as
+// written, so that the lines nobody changed are the same bytes as before
+// and the file stays in one encoding; otherwise, and for a new file, it is
+// written in UTF-8.
 //
 //   FileEncoding          the encodings a file is written back in
 //   encode_text           UTF-8 text -> the bytes of an encoding
@@ -23,6 +24,7 @@ enum class FileEncoding {
     utf8,          // no byte-order mark
     utf8_bom,      // EF BB BF first
     windows_1252,  // the Windows code page as_utf8 reads non-UTF-8 text in
+    windows_1252_bom,  // EF BB BF first, then the Windows code page (as some programs save)
     utf16le_bom,   // FF FE first
     utf16be_bom,   // FE FF first
 };
@@ -30,7 +32,9 @@ enum class FileEncoding {
 // `text` (UTF-8; leading byte-order marks are not part of it) in `encoding`,
 // its byte-order mark first where the encoding has one. Nothing when a
 // character has no place in the encoding (in the code page) or the text is
-// not UTF-8.
+// not UTF-8; nothing in the code page also when its bytes would not read
+// back (as_utf8) to the same text: code-page bytes that happen to be
+// well-formed UTF-8 ("ß™" as DF 99) are read as UTF-8, as other characters.
 std::optional<std::string> encode_text(std::string_view text, FileEncoding encoding);
 
 // The encoding in which `text`, what as_utf8 made of `bytes`, gives back
@@ -41,7 +45,8 @@ std::optional<FileEncoding> encoding_of(std::string_view bytes, std::string_view
 // The bytes to write to `path` for `text` (UTF-8): in the encoding of the
 // file there now where every character fits; in UTF-8 when there is no
 // file (or it cannot be read), when its parts were in different encodings,
-// or when a character of `text` has no place in its code page.
+// or when `text` cannot be written in its code page (a character without a
+// place there, or bytes that would read back as other text: encode_text).
 std::string bytes_for_file(const std::filesystem::path& path, std::string_view text);
 
 // Writes `text` to `path` as bytes_for_file gives it, through a temporary

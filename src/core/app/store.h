@@ -103,10 +103,12 @@ struct Store {
 
     OneBased<feed_type, max_feed_size> feedT;
     int feed_size = 0;
-    // feed.csv did not read whole at start-up: feedT holds only the feeds
-    // before line feed_unread_line (0: the file could not be read at all).
-    // Writing the table back would drop the rest of the file, so nothing
-    // writes feed.csv, or a plan from this table, while it is set.
+    // feed.csv did not read whole at start-up: line feed_unread_line (the
+    // first one that did not read) is an unread feed in feedT, or feedT holds
+    // only the feeds before it (a table too long; 0: the file could not be
+    // read at all). Writing the table back would not write what the file
+    // holds, so nothing writes feed.csv, or a plan from this table, while
+    // it is set.
     bool feed_table_partial = false;
     int feed_unread_line = 0;
 

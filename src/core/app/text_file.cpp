@@ -14,9 +14,75 @@
 
 namespace kv {
 
+std::size_t unicode_blank_at(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return 0;
+    const auto b = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    switch (b(0)) {
+        case 0xC2: return b(1) == 0xA0 ? 2 : 0;  // U+00A0
+        case 0xE1:
+            if (b(1) == 0x9A && b(2) == 0x80) return 3;  // U+1680
+            if (b(1) == 0xA0 && b(2) == 0x8E) return 3;  // U+180E
+            return 0;
+        case 0xE2:
+            if (b(1) == 0x80 && ((b(2) >= 0x80 && b(2) <= 0x8B) || b(2) == 0xAF)) return 3;  // U+2000..U+200B, U+202F
+            if (b(1) == 0x81 && (b(2) == 0x9F || b(2) == 0xA0)) return 3;                  // U+205F, U+2060
+            return 0;
+        case 0xE3: return b(1) == 0x80 && b(2) == 0x80 ? 3 : 0;  // U+3000
+        case 0xEF: return b(1) == 0xBB && b(2) == 0xBF ? 3 : 0;  // U+FEFF
+        default: return 0;
+    }
+}
+
+std::size_t unicode_blank_before(std::string_view s, std::size_t end) {
+    if (end > s.size() || end == 0 || static_cast<unsigned char>(s[end - 1]) < 0x80) return 0;
+    for (const std::size_t len : {std::size_t{2}, std::size_t{3}})
+        if (end >= len && unicode_blank_at(s, end - len) == len) return len;
+    return 0;
+}
+
+std::string unicode_blank_name(std::string_view blank) {
+    char32_t cp = 0;
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(blank[k]); };
+    if (blank.size() == 2)
+        cp = static_cast<char32_t>((b(0) & 0x1F) << 6 | (b(1) & 0x3F));
+    else if (blank.size() == 3)
+        cp = static_cast<char32_t>((b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F));
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    const char* name = nullptr;
+    switch (cp) {
+        case 0x00A0: name = "a no-break space"; break;
+        case 0x2007: name = "a figure space"; break;
+        case 0x200B: name = "a zero-width space"; break;
+        case 0x202F: name = "a narrow no-break space"; break;
+        case 0x2060: name = "a word joiner"; break;
+        case 0x3000: name = "an ideographic space"; break;
+        case 0xFEFF: name = "a byte-order mark"; break;
+        default: name = "a Unicode space"; break;
+    }
+    return std::string(name) + " (" + code + ")";
+}
+
 std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    // Most fields start and end with a plain character: nothing to trim.
+    const auto plain = [](char c) { return c != ' ' && c != '\t' && (static_cast<unsigned char>(c) & 0x80) == 0; };
+    if (s.empty() || (plain(s.front()) && plain(s.back()))) return s;
+    for (;;) {
+        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix(1);
+        else if (const std::size_t n = unicode_blank_at(s, 0); n > 0)
+            s.remove_prefix(n);
+        else
+            break;
+    }
+    for (;;) {
+        if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
+        else if (const std::size_t n = unicode_blank_before(s, s.size()); n > 0)
+            s.remove_suffix(n);
+        else
+            break;
+    }
     return s;
 }
 
@@ -149,10 +215,13 @@ DecodedText decode_text(std::string bytes) {
         return out;
     }
     // Line by line: a line that is UTF-8 stays, any other is read in the
-    // code page. The line ends go with their line.
+    // code page. The line ends go with their line. A byte-order mark at the
+    // start is no part of the first line: kept, it decides nothing.
     out.text.reserve(all.size() + all.size() / 8);
+    const std::size_t mark = all.size() - without_bom(all).size();
+    out.text.append(all.substr(0, mark));
     bool utf8_beyond_ascii = false;
-    std::size_t pos = 0, line = 0;
+    std::size_t pos = mark, line = 0;
     while (pos < all.size()) {
         ++line;
         std::size_t end = all.find_first_of("\r\n", pos);
@@ -213,8 +282,18 @@ std::string_view without_bom(std::string_view text) {
 
 bool TextLines::next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
-    const std::size_t end = text_.find_first_of("\r\n", pos_);
-    if (end == std::string_view::npos) {
+    // The line ends at the first CR or LF: the next LF is found once and
+    // kept, and a CR looked for only before it, so that a text of CR ends
+    // alone is not searched again for an LF on every line.
+    const char* const base = text_.data();
+    const std::size_t n = text_.size();
+    if (lf_ == std::string_view::npos || lf_ < pos_) {
+        const void* lf = std::memchr(base + pos_, '\n', n - pos_);
+        lf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : n;
+    }
+    const void* cr = std::memchr(base + pos_, '\r', lf_ - pos_);
+    const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : lf_;
+    if (end == n) {
         line = text_.substr(pos_);
         pos_ = text_.size();
         return true;

@@ -49,7 +49,11 @@ struct DecodedText {
 //   the control characters of the same number).
 // A UTF-8 file with one stray code-page byte so keeps its other lines, and
 // a file saved in the code page reads whole as the code page. Line ends and
-// ASCII bytes stay where they were.
+// ASCII bytes stay where they were. A UTF-8 byte-order mark at the start
+// (EF BB BF, which some programs put before text in the code page too) is
+// set apart before the first line's encoding is decided and kept as it is:
+// it decides nothing, so a code-page first line after it reads in the code
+// page like the others.
 DecodedText decode_text(std::string bytes);
 
 // decode_text's text.
@@ -69,7 +73,21 @@ std::string mixed_encoding_notice(const DecodedText& decoded, std::string_view s
 // most pairs), for the message that refuses them.
 bool looks_like_utf16(std::string_view bytes);
 
-// The text without the blanks and tabs at its ends.
+// The Unicode blanks, as a cell pasted from a web page, a word processor or
+// another file brings them: the space separators other than the plain blank
+// (U+00A0 no-break space, U+1680, U+2000..U+200A, U+202F narrow no-break
+// space, U+205F, U+3000 ideographic space) and the invisible U+180E, U+200B
+// zero-width space, U+2060 word joiner and U+FEFF byte-order mark (which a
+// file joined to another leaves inside a line). Their length in bytes in
+// UTF-8 at s[i], or ending at s[end - 1]; 0 where none is. Plain blanks and
+// tabs are not counted here.
+std::size_t unicode_blank_at(std::string_view s, std::size_t i);
+std::size_t unicode_blank_before(std::string_view s, std::size_t end);
+// The code point of a Unicode blank of unicode_blank_at, for the notices
+// that name it ("a no-break space (U+00A0)").
+std::string unicode_blank_name(std::string_view blank);
+
+// The text without the blanks, tabs and Unicode blanks at its ends.
 std::string_view trim_blanks(std::string_view s);
 
 // Walks the lines of a text without copying them: "\r\n", "\n" and a lone
@@ -87,6 +105,9 @@ public:
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    // Where the next line feed at or after pos_ stands (the text's size when
+    // none does); npos until it is looked for.
+    std::size_t lf_ = std::string_view::npos;
 };
 
 // All lines of a text (TextLines), copied.

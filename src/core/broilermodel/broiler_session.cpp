@@ -10,6 +10,7 @@
 #include "app/number_parse.h"
 #include "app/track_position.h"
 #include "broilermodel/day_diet.h"
+#include "feeds/feed_file.h"
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/limit_marks.h"
 #include "growthfit/engine/fitted_data_set.h"
@@ -92,7 +93,7 @@ bool BroilerSession::refresh() {
     // After another data set was chosen the store's fits are those of the set
     // before until one of the new set is accepted: the birds and the name
     // listed stay, and the user is told why.
-    if (started_ && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
+    if ((started_ || halted_) && !fitting::fits_of_current_data_set(store_, Species::broiler)) {
         message(cleared_ ? cleared_fits_note("birds", *cleared_)
                          : fitting::unfitted_data_set_message(Animal_fname_, store_.Broiler_fname),
                 "Refresh");
@@ -107,6 +108,10 @@ void BroilerSession::start(bool refresh) {
     // Every table first: a failure leaves the session as it was.
     auto tables = std::make_unique<BroilerTables>();
     read_broiler_tables(folder_, *tables);
+    // Feed lines that do not read: the other feeds and the plans are read,
+    // and a plan that needs such a feed is refused when it is filled.
+    if (const std::string unread = unread_feeds_message(tables->feeds); !unread.empty())
+        message(unread, "Feed table", SessionMessage::Warning);
     ClimateTable table = readTempFile_rs(broiler_climate);
 
     // A refresh keeps what the user set: the climate, the options, the
@@ -115,7 +120,9 @@ void BroilerSession::start(bool refresh) {
     // tables), the forcing box, and the bird.
     // A plan the user did not choose follows the plan of the last fit, and
     // one the new plans no longer hold gives way to it; the window says so.
-    const bool keep = refresh && started_;
+    // Also after tables that could not be read stopped the session (halted_):
+    // what the user set then stays as it was.
+    const bool keep = refresh && (started_ || halted_);
     const int old_energy = panel.ComboBoxNE;
     std::optional<DietPanel> kept;
     RefreshPlan next;
@@ -140,7 +147,9 @@ void BroilerSession::start(bool refresh) {
     have_run_ = false;
     simulated_id_.clear();
 
-    // The simulation length of the settings file (a text that is not 0..99: 42).
+    // The simulation length of the settings file (a text that is not 0..99:
+    // 42, said with the limits below).
+    std::string duration_note;
     if (!keep) {
         try {
             const auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
@@ -148,9 +157,14 @@ void BroilerSession::start(bool refresh) {
         } catch (const FileError&) {
             duration_text_ = kDefaultDuration;
         }
-        if (!whole_0_to_99(duration_text_)) duration_text_ = kDefaultDuration;
+        if (!whole_0_to_99(duration_text_)) {
+            duration_note = std::string(kDurationKey) + " = '" + duration_text_ +
+                            "': not a whole number of days from 0 to 99; the simulation lasts " + kDefaultDuration +
+                            " days.";
+            duration_text_ = kDefaultDuration;
+        }
     }
-    load_limits();
+    load_limits(duration_note);
 
     // Every fitted bird of the store, rows without an identifier left out.
     birds_.clear();
@@ -172,6 +186,7 @@ void BroilerSession::start(bool refresh) {
     // fit) filled from the tables; outside the plans read, none.
     const int energy = keep ? old_energy : 1;
     started_ = true;
+    halted_ = false;
     plan_chosen_ = chosen;
     CheckBoxForcedReq = forced;
     take_diets(next.plan, kept, energy);
@@ -193,8 +208,9 @@ RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::
     const std::string old_name = nutrient::plan_name(tables_->plans, tables_->sequence_size, n);
     const DietPanel user = user_diets();
     const bool changed = !old_name.empty() && !user.is_fill_of(tables_->plans[n], tables_->feeds, P_dig, systems_);
+    const auto refusal = [&](int k) { return fill_refusal(panel, {t.plans[k], t.feeds, P_dig, systems_}); };
     RefreshPlan next = plan_after_refresh(old_name, plan_chosen_ || changed, store_.FeedSequence_itemindex_Broiler,
-                                          t.plans, t.sequence_size, "birds", place_now);
+                                          t.plans, t.sequence_size, "birds", place_now, refusal);
     if (!next.kept || !changed) return next;
     // What the user changed stays; the rest is the plan's fill from the
     // tables read now. Diets whose plan cannot be filled stay whole.
@@ -235,10 +251,13 @@ RefreshPlan BroilerSession::take_tables(int place_now) {
         // Nothing goes on with the tables of before: the session waits for
         // "Refresh" to read them.
         started_ = false;
+        halted_ = true;
         have_run_ = false;
         simulated_id_.clear();
         throw;
     }
+    if (const std::string unread = unread_feeds_message(tables->feeds); !unread.empty())
+        message(unread, "Feed table", SessionMessage::Warning);
     std::optional<DietPanel> kept;
     const RefreshPlan next = plan_on(*tables, place_now, kept);
     const int energy = panel.ComboBoxNE;
@@ -268,6 +287,26 @@ void BroilerSession::follow_plan_change(const PlanChange& change) {
     if (bird_) bird_->par[7] = change.fit_plan_after(static_cast<int>(bird_->par[7]));
 }
 
+void BroilerSession::follow_feed_change(const FeedChange& change) {
+    if (!started_) return;
+    auto after = [&](double plan) {
+        return change.fit_plan_after(tables_->plans, tables_->sequence_size, static_cast<int>(plan));
+    };
+    for (FittedBird& b : birds_) b.par[7] = after(b.par[7]);
+    if (bird_) bird_->par[7] = after(bird_->par[7]);
+}
+
+std::string BroilerSession::refitted_note() const {
+    if (!started_) return {};
+    std::vector<fitting::CopiedFit> listed(birds_.size());
+    for (std::size_t i = 0; i < birds_.size(); ++i) {
+        listed[i].row = birds_[i].table_row;
+        listed[i].id = birds_[i].id;
+        for (int c = 1; c <= 9; ++c) listed[i].par[c] = birds_[i].par[static_cast<std::size_t>(c)];
+    }
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::broiler, Animal_fname_, listed), "birds");
+}
+
 std::string BroilerSession::drop_cleared_birds(const std::string& why) {
     if (!started_) return {};
     std::vector<nutrient::ListedAnimal> listed;
@@ -289,10 +328,11 @@ std::string BroilerSession::drop_cleared_birds(const std::string& why) {
         records_ = fitting::AnimalRecords{};
         measured_ = MeasuredDays{};
     }
+    if (birds_.empty()) Animal_fname_ = store_.Broiler_fname;
     return still.note;
 }
 
-void BroilerSession::load_limits() {
+void BroilerSession::load_limits(const std::string& duration_note) {
     const fitting::ParameterTexts defaults = fitting::default_parameter_texts(Species::broiler);
     fitting::ParameterTexts t = defaults;
     try {
@@ -300,13 +340,19 @@ void BroilerSession::load_limits() {
     } catch (const FileError& e) {
         message(std::string(e.what()) + "\r\nThe default slider limits are used.");
     }
-    // A limit that is not a number, or a pair whose slider would overflow,
-    // takes its default; one warning names them all.
+    // A limit that is not a number, or outside what its parameter can take,
+    // gives way with its partner to their defaults; one warning names it.
     const nutrient::ParameterLimits lim = nutrient::parameter_limits(t, Species::broiler);
     L_ = lim.L;
     U_ = lim.U;
-    // Start-up reads them twice (settings, then the first bird): one warning.
-    if (!lim.warning.empty() && !limits_warned_) message(lim.warning);
+    // Start-up reads them twice (settings, then the first bird): one warning,
+    // which names a duration that gave way too.
+    if (!duration_note.empty())
+        message(lim.warning.empty()
+                    ? "This value of vdemo.ini cannot be used, so its default is taken:\r\n" + duration_note
+                    : lim.warning + "\r\n" + duration_note);
+    else if (!lim.warning.empty() && !limits_warned_)
+        message(lim.warning);
     limits_warned_ = !lim.warning.empty();
 }
 
@@ -539,6 +585,9 @@ bool BroilerSession::simulation5() {
 }
 
 void BroilerSession::resimulate(bool with_forcing) {
+    // A change of the switches forces anew from the diets before any
+    // forcing, never from the diets forced for the switches before.
+    if (with_forcing && CheckBoxForcedReq) unforced_.restore(panel);
     simulation5();
     redraw();
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
@@ -716,6 +765,10 @@ bool BroilerSession::move_slider(int position) {
     const int tag = picked_->tag;
     const DietPanel before = panel;
     const double value = trackValue(position, picked_->L, picked_->U, composition_track_width);
+    // A switch moved while the box is ticked is forced from the diets before
+    // any forcing, as a switch typed is.
+    const bool reforce = decode_tag(tag).condition && CheckBoxForcedReq;
+    if (reforce) unforced_.restore(panel);
     panel.move_slider(tag, value);
     const bool ok = simulation5();
     if (!ok && run_failed_) {
@@ -727,7 +780,7 @@ bool BroilerSession::move_slider(int position) {
     // A diet value moved is the user's: the diets the forcing starts from
     // take it too.
     unforced_.move_slider(tag, value);
-    if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
+    if (reforce) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
     return ok;
 }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/store.h"
+#include "feeds/feed_editing.h"
 #include "feeds/plan_editing.h"
 #include "broilermodel/driver.h"
 #include "broilermodel/input_tables.h"
@@ -119,13 +120,22 @@ public:
     // After the plan editor's change: the plan each listed bird was fitted
     // under, as it stands now.
     void follow_plan_change(const PlanChange& change);
+    // After the feed editor's change: a bird fitted under a plan whose diets
+    // the change changed stands under no plan, as in the store.
+    void follow_feed_change(const FeedChange& change);
     // Fits of birds were cleared in the store (`why`: by what): the birds
     // whose fit the store no longer holds leave the list (and, when the bird
     // simulated is one of them, the run, the chart and the save go with it);
     // the others stay with their fits, the bird simulated with its run as it
     // was. Returns what the window says (nutrient::still_fitted_animals);
     // empty when every bird stays. "Refresh" says why while none is fitted.
+    // When no bird stays, data_set() is the store's data set, whose birds
+    // "Refresh" lists.
     std::string drop_cleared_birds(const std::string& why);
+    // What the window says of the listed birds that were fitted again in the
+    // parameter estimation since they were listed (fitting::refitted_note);
+    // empty for none.
+    std::string refitted_note() const;
     // The diets as the user set them: the panel, with the diets as they
     // stood before the forcing while the box is ticked.
     nutrient::DietPanel user_diets() const;
@@ -162,7 +172,8 @@ public:
     // bird; the prompt item (0) changes nothing. False when the plan was not
     // taken (the prompt item, or a plan the panel refuses, with a message).
     // A plan the user chose stays at "Refresh" while the plans hold it.
-    // While the forcing box is ticked the plan's diets are then forced.
+    // While the forcing box is ticked the plan's diets are then forced for
+    // the bird with the parameters it is simulated with (the sliders').
     bool choose_plan(int k);
     // What the window says of the plan the bird was fitted under.
     std::string fit_plan_note() const;
@@ -188,6 +199,9 @@ public:
     void set_temperature_effect(bool on);
 
     // --- Diet panel ----------------------------------------------------
+    // While the forcing box is ticked, a switch or a diet switched on or off
+    // forces the diets anew from the diets before any forcing, never from
+    // the diets forced for the switches before.
     void set_diet2(bool on);
     void set_diet3(bool on);
     void set_condition_kind_of(int diet, int kind);
@@ -245,6 +259,7 @@ private:
     int condition_value(int diet) const override;
     void set_condition_value(int diet, int value) override;
     void set_diet(int diet, bool on) override;
+    void unforce() override { unforced_.restore(panel); }
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
     bool forced() const override { return CheckBoxForcedReq; }
@@ -271,7 +286,9 @@ private:
                                   std::optional<nutrient::DietPanel>& kept) const;
     // The panel of plan `plan` of the tables in use, or the kept diets.
     void take_diets(int plan, const std::optional<nutrient::DietPanel>& kept, int energy);
-    void load_limits();
+    // The slider limits of vdemo.ini (nutrient::parameter_limits), their
+    // warning said once, with `duration_note` (a duration that gave way).
+    void load_limits(const std::string& duration_note = {});
     void take_bird_parameters();
     bool force_diets();
     void force_for_the_bird(bool simulated);
@@ -307,6 +324,9 @@ private:
     bool have_run_ = false;
     bool run_failed_ = false;  // the last run started threw
     bool started_ = false;
+    // The feed table or the plans could not be read after a change made
+    // elsewhere: nothing runs until "Refresh", which keeps what the user set.
+    bool halted_ = false;
     bool in_MinN_ = false;
     bool plan_chosen_ = false;  // the user chose the plan in use
     int operation_depth_ = 0;

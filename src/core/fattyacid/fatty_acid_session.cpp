@@ -7,6 +7,7 @@
 #include "app/format.h"
 #include "app/text_file.h"
 #include "fattyacid/fatty_acid_file.h"
+#include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/engine/fit_ini.h"
@@ -69,6 +70,7 @@ void FattyAcidSession::initialise() {
     store_.sequence_size = sequence_size_;
     sheets_ = PigSheets::builtin();
     read_tool_feed_table(folder_ / std::string(feed_csv_name), FeedColumns::all, feedT_, &feed_count_);
+    unread_lines_ = unread_feeds_message(feedT_, feed_count_);
 
     const int rows = std::min(store_.ParT_size, max_animal_no);
     for (int k = 1; k <= rows; ++k)
@@ -89,9 +91,14 @@ void FattyAcidSession::use_plan(int index) {
     FeedSequence_ = index >= 1 && index <= sequence_size_ ? index : 0;
     plan_ = {};
     plan_ok_ = false;
+    plan_unread_.clear();
     used_Lys_ = 0;
     pigs_reaching_switch_ = 0;
     if (FeedSequence_ == 0) return;
+    // A plan that needs a feed whose line does not read runs nothing, and
+    // no_run_note says why.
+    plan_unread_ = plan_unread_feed(PlanT_[FeedSequence_], FeedTableView(feedT_.begin(), static_cast<std::size_t>(feed_count_)));
+    if (!plan_unread_.empty()) return;
     plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
     plan_ok_ = true;
     const int f = plan_.Diet1;
@@ -142,6 +149,8 @@ void FattyAcidSession::choose_plan(int index) {
     // plan before is gone, also when this one is refused.
     forget_run();
     use_plan(index);
+    // Refused, it is not remembered, as a plan whose fields do not read.
+    if (!plan_unread_.empty()) throw ModelError(plan_unread_);
     SaveToIniFeedSq(folder_, Animal_fname_, FeedSequence_);
 }
 
@@ -180,20 +189,25 @@ std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
         return feeds_unread_;
     }
     feeds_unread_.clear();
+    // Lines of feed.csv that do not read are said after what the change did.
+    unread_lines_ = unread_feeds_message(feedT_, feed_count_);
+    const auto with_unread = [&](std::string said) {
+        return unread_lines_.empty() ? said : said.empty() ? unread_lines_ : said + "\r\n" + unread_lines_;
+    };
     if (FeedSequence_ > sequence_size_) use_plan(0);
     if (FeedSequence_ < 1 || !change.changes_diets(PlanT_[FeedSequence_])) {
         // The same diets under the numbers that follow a delete.
         if (plan_ok_) plan_ = PreparedPlan::decode(PlanT_[FeedSequence_]);
-        return {};
+        return with_unread({});
     }
     forget_run();
     use_plan(FeedSequence_);
     const std::string said =
         feed_change_sentence(change) + ", and the plan \"" + PlanT_[FeedSequence_][2] + "\" feeds it";
-    if (!biphase() || current_row_ < 1) return said + ".";
+    if (!biphase() || current_row_ < 1) return with_unread(said + ".");
     select(current_row_);
-    return said + ": the charts show pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
-           " under its new values, the sliders those of its second diet.";
+    return with_unread(said + ": the charts show pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+                       " under its new values, the sliders those of its second diet.");
 }
 
 std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
@@ -217,6 +231,9 @@ std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
         too_much_ = false;
     }
     pigs_reaching_switch_ = count_pigs_reaching_switch();
+    // No pig of the data set before is listed: the data set shown is the
+    // one Refresh lists the pigs of.
+    if (pigs_.empty()) Animal_fname_ = store_.Animal_fname;
     if (pigs_.empty())
         return why + ": " +
                (gone == 1 ? std::string("the pig this window listed has")
@@ -227,11 +244,20 @@ std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
            std::to_string(pigs_.size()) + " still fitted.";
 }
 
+std::string FattyAcidSession::refitted_note() const {
+    if (!initialised_) return {};
+    std::vector<fitting::CopiedFit> listed;
+    listed.reserve(pigs_.size());
+    for (const FittedPig& pig : pigs_) listed.push_back({pig.par_row, pig.id, pig.par});
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, listed), "pigs");
+}
+
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
 
 std::string FattyAcidSession::no_run_note() const {
     if (!initialised_) return {};
     if (!feeds_unread_.empty()) return feeds_unread_;
+    if (!plan_unread_.empty()) return plan_unread_;
     if (biphase()) {
         if (current_row_ < 1 || !sliders_set_ || result_->FA_started) return {};
         const FattyAcidResult& r = *result_;
@@ -278,6 +304,7 @@ const feed_type& FattyAcidSession::second_feed() const {
     if (f < 1 || f > feed_count_)
         throw ModelError("Feed number " + std::to_string(f) + " of the feed sequence plan is outside the feed table (1.." +
                          std::to_string(feed_count_) + ")");
+    if (feedT_[f].unread_line > 0) throw ModelError(unread_feed_refusal(f, feedT_[f]));
     return feedT_[f];
 }
 

@@ -114,7 +114,14 @@ public:
     // ConversionError when the plan's feed or condition fields are not
     // integers (the plan is then refused), FileError when vdemo.ini cannot
     // be written.
+    // A plan that needs a feed whose line of feed.csv does not read
+    // (plan_unread_feed) is refused with ModelError, and not remembered; a
+    // remembered one runs nothing, and no_run_note() says why.
     void choose_plan(int index);
+    // What the window says of feed lines that do not read (each an unread
+    // feed: unread_feeds_message), after initialise(); "" when every line
+    // reads. follow_feed_change appends it to what it says.
+    const std::string& unread_feed_lines() const { return unread_lines_; }
     // The chosen plan has a switch condition (the selection may run).
     bool biphase() const;
     // Why the charts show nothing, for the window to show beside them: the
@@ -157,6 +164,10 @@ public:
     // left, leaves empty charts. Returns what the window says of it; empty
     // when every listed pig is still fitted.
     std::string drop_cleared_pigs(const std::string& why);
+    // What the window says of the listed pigs that were fitted again in the
+    // parameter estimation since they were listed (fitting::refitted_note);
+    // empty for none.
+    std::string refitted_note() const;
     int pig_count() const { return static_cast<int>(pigs_.size()); }
     // Grid row r (1..pig_count): row number, identifier, Precocity "%8.6f",
     // meanPD, FI50, FI100, BW_init "%8.4f".
@@ -212,6 +223,8 @@ private:
     std::filesystem::path folder_;
     bool initialised_ = false;
     std::string feeds_unread_;  // why nothing runs: the feeds could not be read again
+    std::string unread_lines_;  // what is said of feed lines that do not read (unread_feeds_message)
+    std::string plan_unread_;   // why the chosen plan runs nothing: it needs such a feed
 
     PlanTable PlanT_;
     int sequence_size_ = 0;

@@ -2,24 +2,40 @@
 
 #include <algorithm>
 
+#include "app/text_file.h"
+
 namespace kv {
 
 namespace {
 
-// Blanks and control characters around a field are not part of it.
+// Blanks, control characters and Unicode blanks (a no-break space pasted
+// from a web page, ...) around a field are not part of it.
 bool is_blank(char ch) {
     const auto c = static_cast<unsigned char>(ch);
     return c >= 1 && c <= ' ';
 }
 
 std::size_t skip_blanks(std::string_view s, std::size_t p) {
-    while (p < s.size() && is_blank(s[p])) ++p;
-    return p;
+    for (;;) {
+        if (p < s.size() && is_blank(s[p]))
+            ++p;
+        else if (const std::size_t n = unicode_blank_at(s, p); n > 0)
+            p += n;
+        else
+            return p;
+    }
 }
 
 std::string_view without_blanks(std::string_view s) {
     std::size_t b = skip_blanks(s, 0), e = s.size();
-    while (e > b && is_blank(s[e - 1])) --e;
+    for (;;) {
+        if (e > b && is_blank(s[e - 1]))
+            --e;
+        else if (const std::size_t n = unicode_blank_before(s, e); n > 0 && e - n >= b)
+            e -= n;
+        else
+            break;
+    }
     return s.substr(b, e - b);
 }
 

@@ -21,6 +21,9 @@ namespace kv {
 
 std::vector<std::string_view> field_spans(std::string_view line);
 
+// Blanks here are blanks, tabs and other control characters, and the
+// Unicode blanks (app/text_file.h: unicode_blank_at).
+//
 // Whether the field, blanks around it aside, is a text in paired double
 // quotes.
 bool paired_quotes(std::string_view span);

@@ -1,5 +1,6 @@
 #include "feeds/feed_editing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -438,8 +439,13 @@ void refuse_partial_feed_table(const Store& store) {
 }  // namespace
 
 std::string feed_table_partial_message(const Store& store) {
+    // The table holds the line as an unread feed, or stops before it (a
+    // table of more feeds than it can hold).
+    bool held = false;
+    for (int i = 1; i <= std::min(store.feed_size, max_feed_size); ++i)
+        held = held || (store.feedT[i].unread_line > 0 && store.feedT[i].unread_line == store.feed_unread_line);
     return unread_feed_file(store) +
-           (store.feed_unread_line > 0
+           (store.feed_unread_line > 0 && !held
                 ? ", so the feeds are shown read-only: saving them would lose every feed from that line on."
                 : ", so the feeds are shown read-only and the file is left as it is.") +
            "\r\nCorrect the file and restart the Kornelvane application to edit the feeds.";

@@ -1,8 +1,10 @@
 #include "feeds/feed_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/errors.h"
@@ -74,12 +76,13 @@ const std::array<Column, feed_csv_columns + 1>& columns() {
 
 // The name as a column of the file: a line break, which no line can hold,
 // as a space; in double quotes when it holds ";" or a double quote, so that
-// it reads back as one column with every character.
-std::string name_column(const std::string& name) {
+// it reads back as one column with every character, or when the file
+// quotes its names.
+std::string name_column(const std::string& name, bool quoted) {
     std::string s = name;
     for (char& ch : s)
         if (ch == '\r' || ch == '\n') ch = ' ';
-    if (s.find_first_of(";\"") != std::string::npos) return quoted_field(s);
+    if (quoted || s.find_first_of(";\"") != std::string::npos) return quoted_field(s);
     return s;
 }
 
@@ -107,6 +110,49 @@ void check_derived_values(const feed_type& feed) {
         fail("an energy value");
 }
 
+// The name of column `col` (1..98) in the header.
+std::string_view column_name(int col) {
+    static const std::vector<std::string_view> names = field_spans(feed_csv_header);
+    return names[static_cast<std::size_t>(col - 1)];
+}
+
+// The feed of a line that could not be read: its place kept, its name
+// where the line has one, its line as read (so that a save writes it back
+// as it stands), and why.
+feed_type unread_feed(std::string_view line, int line_no, const std::string& why) {
+    feed_type feed;
+    const std::vector<std::string_view> spans = field_spans(line);
+    feed.line_read.assign(spans.begin(), spans.end());
+    feed.FoodNameT = field_text(spans[0], false);
+    feed.unread_line = line_no;
+    feed.unread_reason = why;
+    return feed;
+}
+
+// Feed lines 2.. of `lines` into feedT[1..]: a line that does not read
+// keeps its place as an unread feed. More feed lines than the table holds
+// throw RangeError (`strict_size`) or are left unread.
+int read_feed_lines(const std::vector<std::string>& lines, FeedColumns columns, FeedTable& feedT, int* feeds_read,
+                    bool strict_size) {
+    int n = 0;
+    if (feeds_read) *feeds_read = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (n == FeedTable::size()) {
+            if (!strict_size) break;
+            throw RangeError("The feed table holds at most " + std::to_string(FeedTable::size()) +
+                             " feeds; line " + std::to_string(i + 1) + " is one too many");
+        }
+        try {
+            feedT[n + 1] = parse_feed_line(lines[i], columns);
+        } catch (const ConversionError& e) {
+            feedT[n + 1] = unread_feed(lines[i], static_cast<int>(i) + 1, e.what());
+        }
+        ++n;
+        if (feeds_read) *feeds_read = n;
+    }
+    return n;
+}
+
 }  // namespace
 
 feed_type parse_feed_line(std::string_view line, FeedColumns which) {
@@ -122,7 +168,10 @@ feed_type parse_feed_line(std::string_view line, FeedColumns which) {
         const Column& c = cols[static_cast<std::size_t>(col)];
         if (!c.field) continue;
         if (c.fatty_acid && which == FeedColumns::without_fatty_acids) continue;
-        feed.*(c.field) = strtofloatSajat(field_text(spans[static_cast<std::size_t>(col - 1)], false));
+        const std::string text = field_text(spans[static_cast<std::size_t>(col - 1)], true);
+        if (!parse_decimal(text, feed.*(c.field)))
+            throw ConversionError("Column " + std::to_string(col) + " (" + std::string(column_name(col)) +
+                                  ") holds '" + text + "', which is not a number");
     }
     check_derived_values(feed);
     return feed;
@@ -131,34 +180,51 @@ feed_type parse_feed_line(std::string_view line, FeedColumns which) {
 int read_feed_table(std::string_view file_text, FeedTable& feedT, int* feeds_read) {
     // Every file is read by the one rule: UTF-8, or else the Windows code page.
     const auto lines = split_lines(as_utf8(std::string(file_text)));
-    int n = 0;
-    if (feeds_read) *feeds_read = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (n == FeedTable::size())
-            throw RangeError("The feed table holds at most " + std::to_string(FeedTable::size()) +
-                             " feeds; line " + std::to_string(i + 1) + " is one too many");
-        feedT[n + 1] = parse_feed_line(lines[i]);
-        ++n;
-        if (feeds_read) *feeds_read = n;
-    }
-    return n;
+    return read_feed_lines(lines, FeedColumns::all, feedT, feeds_read, true);
 }
 
 int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns, FeedTable& feedT,
                          int* feeds_read) {
     feedT.fill(feed_type{});
-    if (feeds_read) *feeds_read = 0;
     const std::vector<std::string> lines = split_lines(as_utf8(read_file(file)));
-    int n = 0;
-    for (std::size_t i = 1; i < lines.size() && n < FeedTable::size(); ++i) {
-        feedT[n + 1] = parse_feed_line(lines[i], columns);
-        // A tool window never writes its copy back: the texts would only
-        // weigh on every copy of a feed its runs make.
-        feedT[n + 1].line_read = {};
-        ++n;
-        if (feeds_read) *feeds_read = n;
-    }
+    const int n = read_feed_lines(lines, columns, feedT, feeds_read, false);
+    // A tool window never writes its copy back: the texts would only weigh
+    // on every copy of a feed its runs make.
+    for (int i = 1; i <= n; ++i) feedT[i].line_read = {};
     return n;
+}
+
+std::string unread_feeds_message(const FeedTable& feedT, int feed_count) {
+    return unread_feeds_message(
+        std::span<const feed_type>(feedT.begin(), static_cast<std::size_t>(std::clamp(feed_count, 0, FeedTable::size()))));
+}
+
+std::string unread_feeds_message(std::span<const feed_type> feeds) {
+    const auto feed = [&](int i) -> const feed_type& { return feeds[static_cast<std::size_t>(i - 1)]; };
+    std::vector<int> unread;
+    for (int i = 1; i <= static_cast<int>(feeds.size()); ++i)
+        if (feed(i).unread_line > 0) unread.push_back(i);
+    if (unread.empty()) return {};
+    constexpr std::size_t named = 10;
+    const bool one = unread.size() == 1;
+    std::string text = std::string(one ? "A line" : std::to_string(unread.size()) + " lines") + " of " +
+                       std::string(feed_csv_name) + " cannot be read:";
+    for (std::size_t k = 0; k < unread.size() && k < named; ++k) {
+        const feed_type& f = feed(unread[k]);
+        text += "\r\nline " + std::to_string(f.unread_line) + " (feed " + std::to_string(unread[k]) +
+                (f.FoodNameT.empty() ? std::string() : ", \"" + f.FoodNameT + "\"") + "): " + f.unread_reason + ".";
+    }
+    if (unread.size() > named) text += "\r\n... and " + std::to_string(unread.size() - named) + " more.";
+    return text + "\r\nThe other feeds are read. A feed sequence plan that needs " +
+           (one ? "that feed" : "one of these feeds") + " says so when it is chosen; correct the " +
+           (one ? "line" : "lines") + " to use " + (one ? "it" : "them") + ".";
+}
+
+std::string unread_feed_refusal(int feed_no, const feed_type& feed) {
+    return "Feed " + std::to_string(feed_no) + (feed.FoodNameT.empty() ? std::string() : " (\"" + feed.FoodNameT + "\")") +
+           " of the feed sequence plan cannot be used: line " + std::to_string(feed.unread_line) + " of " +
+           std::string(feed_csv_name) + " cannot be read (" + feed.unread_reason +
+           "). Correct that line to use the plan.";
 }
 
 namespace {
@@ -166,48 +232,115 @@ namespace {
 // Whether the column `text`, as read from the file, still gives `value`.
 bool reads_as(const std::string& text, double value) {
     try {
-        return strtofloatSajat(field_text(text, false)) == value;
+        return strtofloatSajat(field_text(text, true)) == value;
     } catch (const ConversionError&) {
         return false;
     }
 }
 
-}  // namespace
+// Which columns (1..98) the file holds in double quotes: those that every
+// feed read from it holds quoted (a spreadsheet that quotes every field, or
+// every text). A new or changed value of such a column is written quoted
+// too, so that the file keeps one way of writing each column.
+using ColumnQuoting = std::array<bool, feed_csv_columns + 1>;
 
-std::string feed_line_text(const feed_type& feed, char sep) {
+ColumnQuoting quoting_of(const FeedTable& feedT, int feed_size) {
+    ColumnQuoting quoted{};
+    bool any_read = false;
+    quoted.fill(true);
+    for (int i = 1; i <= feed_size; ++i) {
+        const std::vector<std::string>& read = feedT[i].line_read;
+        if (read.size() != static_cast<std::size_t>(feed_csv_columns) || feedT[i].unread_line > 0) continue;
+        any_read = true;
+        for (int col = 1; col <= feed_csv_columns; ++col)
+            quoted[static_cast<std::size_t>(col)] =
+                quoted[static_cast<std::size_t>(col)] && paired_quotes(read[static_cast<std::size_t>(col - 1)]);
+    }
+    if (!any_read) quoted.fill(false);
+    return quoted;
+}
+
+std::string line_text(const feed_type& feed, char sep, const ColumnQuoting& quoted) {
+    // A line that could not be read goes back as it stands.
+    if (feed.unread_line > 0 && !feed.line_read.empty()) {
+        std::string s = feed.line_read[0];
+        for (std::size_t k = 1; k < feed.line_read.size(); ++k) s += ";" + feed.line_read[k];
+        return s;
+    }
     const auto& cols = columns();
     const bool read = feed.line_read.size() == static_cast<std::size_t>(feed_csv_columns);
+    const auto fresh = [&](int col, std::string text) {
+        return quoted[static_cast<std::size_t>(col)] ? quoted_field(text) : text;
+    };
     // The name as the file held it while it is the same name.
-    std::string s = read && field_text(feed.line_read[0], false) == feed.FoodNameT ? feed.line_read[0]
-                                                                                   : name_column(feed.FoodNameT);
+    std::string s;
+    if (read && field_text(feed.line_read[0], false) == feed.FoodNameT)
+        s = feed.line_read[0];
+    else
+        s = name_column(feed.FoodNameT, quoted[1]);
     for (int col = 2; col <= feed_csv_columns; ++col) {
         s += ';';
         const Column& c = cols[static_cast<std::size_t>(col)];
         const std::string* as_read = read ? &feed.line_read[static_cast<std::size_t>(col - 1)] : nullptr;
         if (!c.field)
-            s += as_read ? *as_read : c.constant;
+            s += as_read ? *as_read : fresh(col, c.constant);
         else if (as_read && reads_as(*as_read, feed.*(c.field)))
             s += *as_read;
         else if (col == 6)
-            s += format_float(c.format, feed.DMT - feed.AshT, sep);
+            s += fresh(col, format_float(c.format, feed.DMT - feed.AshT, sep));
         else
-            s += format_float(c.format, feed.*(c.field), sep);
+            s += fresh(col, format_float(c.format, feed.*(c.field), sep));
     }
     return s;
 }
 
+}  // namespace
+
+std::string feed_line_text(const feed_type& feed, char sep) { return line_text(feed, sep, ColumnQuoting{}); }
+
 std::string feed_table_text(const FeedTable& feedT, int feed_size, char sep) {
-    std::string s(feed_csv_header);
+    return feed_table_text(feedT, feed_size, sep, feed_csv_header);
+}
+
+std::string feed_table_text(const FeedTable& feedT, int feed_size, char sep, std::string_view header) {
+    const ColumnQuoting quoted = quoting_of(feedT, feed_size);
+    std::string s(header);
     s += "\r\n";
     for (int i = 1; i <= feed_size; ++i) {
-        s += feed_line_text(feedT[i], sep);
+        s += line_text(feedT[i], sep, quoted);
         s += "\r\n";
     }
     return s;
 }
 
+namespace {
+
+// The header the file holds now when it names the columns of the feed
+// table, as it stands (a spreadsheet's quotes kept); else the program's.
+std::string header_to_write(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::string(feed_csv_header);
+    std::string text;
+    try {
+        text = as_utf8(read_file(file));
+    } catch (const Error&) {
+        return std::string(feed_csv_header);
+    }
+    TextLines lines(text);
+    std::string_view first;
+    if (!lines.next(first)) return std::string(feed_csv_header);
+    const std::vector<std::string_view> names = field_spans(feed_csv_header);
+    const std::vector<std::string_view> spans = field_spans(first);
+    if (spans.size() != names.size()) return std::string(feed_csv_header);
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (field_text(spans[k], false) != names[k]) return std::string(feed_csv_header);
+    return std::string(first);
+}
+
+}  // namespace
+
 void save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size, char sep) {
-    write_text_file(file, feed_table_text(feedT, feed_size, sep));
+    write_text_file(file, feed_table_text(feedT, feed_size, sep, header_to_write(file)));
 }
 
 }  // namespace kv

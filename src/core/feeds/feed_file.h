@@ -17,11 +17,17 @@
 // (as spreadsheets write text, or every field); a column whose quotes do
 // not pair is read as written, quotes included (feeds/csv_fields.h). All 98
 // column texts are kept with the feed as the line held them. The name is
-// kept unchanged (unquoted); every number goes through strtofloatSajat ("."
-// or ",", leading blanks allowed). A line of another number of columns, an
+// kept unchanged (unquoted, its blanks kept); every number goes through
+// strtofloatSajat ("." or ","), without the blanks, tabs and Unicode blanks
+// at its ends (a no-break space after a number reads like a blank). A line of another number of columns, an
 // empty line, a bad number or a feed whose derived values (organic matter,
-// nutrient fractions, energy values) are not finite throws ConversionError;
-// more than 100 feed lines throw RangeError.
+// nutrient fractions, energy values) are not finite is no feed
+// (parse_feed_line throws ConversionError naming the column); the table
+// readers keep its place as an unread feed (feed_type::unread_line and
+// unread_reason), so that every other feed keeps its number and is read,
+// and unread_feeds_message names the lines; a plan that needs an unread
+// feed is refused by the models with unread_feed_refusal. More than 100
+// feed lines throw RangeError (read_feed_table).
 //
 // Writing: a feed read from a file (feed_type::line_read) gets back every
 // column the program does not use, its name while unchanged, and every
@@ -31,12 +37,18 @@
 // for byte. A changed value, and every value of a feed not read from a
 // file, takes its column's format: contents and digestibilities "%5.1f";
 // Ca, P, fatty acids, amino acids and amino-acid digestibilities "%5.2f";
-// OM as DM - Ash. Unused columns of a feed not read from a file get
+// OM as DM - Ash. An unread feed's line is written back as it stands.
+// Unused columns of a feed not read from a file get
 // constants ("12", "11", "0"). A changed name is written in double quotes
 // when it holds ";" or a double quote (doubled inside); a line break in it
-// as a space. The file keeps its encoding where every character fits, else
-// it becomes UTF-8 (app/file_encoding.h).
+// as a space. A column that every feed read from the file holds in double
+// quotes (a spreadsheet may quote every field) is written quoted in new
+// and changed values too, and the file's header is written back as it
+// stands while it names the same columns. The file keeps its encoding where
+// every character fits and reads back as written, else it becomes UTF-8
+// (app/file_encoding.h).
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,23 +72,42 @@ enum class FeedColumns { all, without_fatty_acids };
 feed_type parse_feed_line(std::string_view line, FeedColumns columns = FeedColumns::all);
 
 // Reads the text of a feed table file (header line ignored) into feedT,
-// feed i from line i + 1. Returns the number of feeds read. When
-// `feeds_read` is given it is updated after every complete feed, so after a
-// throw it still counts exactly the feeds stored (which stay in feedT).
+// feed i from line i + 1, a line that does not read as an unread feed.
+// Returns the number of feed lines. When `feeds_read` is given it is
+// updated after every line, so after a throw (RangeError: more than 100
+// feed lines) it still counts exactly the feeds stored (which stay in feedT).
 int read_feed_table(std::string_view file_text, FeedTable& feedT, int* feeds_read = nullptr);
 
 // The feed table of a tool window (the fitting, model, stochastic and
 // fatty-acid windows each read their own copy of feed.csv when they open):
 // `feedT` is cleared first, then filled from `file` line by line with at most
 // 100 feeds; lines after the 100th are not read. Returns the number of feeds
-// read, without their line texts (a tool window never writes them). Throws
-// FileError when the file cannot be read and ConversionError at a bad line;
-// the feeds before it stay read and `*feeds_read` (when given) counts them.
+// read, without their line texts (a tool window never writes them); a line
+// that does not read is an unread feed, as in read_feed_table. Throws
+// FileError when the file cannot be read; `*feeds_read` (when given) counts
+// the feeds stored.
 int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns, FeedTable& feedT,
                          int* feeds_read = nullptr);
 
+// What every window says of the unread feeds among feeds 1..feed_count, in
+// one message naming feed.csv and each line (at most 10) with its column
+// and why ("A line of feed.csv cannot be read:\r\nline 9 (feed 8,
+// "Barley"): Column 8 (CP) holds 'abc', which is not a number. ..."); ""
+// when every feed was read.
+std::string unread_feeds_message(const FeedTable& feedT, int feed_count);
+// The same of feeds (feed n is feeds[n - 1]).
+std::string unread_feeds_message(std::span<const feed_type> feeds);
+
+// Why the plan's feed `feed_no`, an unread feed, cannot be used: "Feed 8
+// ("Barley") of the feed sequence plan cannot be used: line 9 of feed.csv
+// cannot be read (...). ..." The models and diet panels refuse such a feed
+// with it when a plan that needs it is chosen.
+std::string unread_feed_refusal(int feed_no, const feed_type& feed);
+
 std::string feed_line_text(const feed_type& feed, char decimal_separator = '.');
+// The header line, then feeds 1..feed_size, CRLF after each line.
 std::string feed_table_text(const FeedTable& feedT, int feed_size, char decimal_separator = '.');
+std::string feed_table_text(const FeedTable& feedT, int feed_size, char decimal_separator, std::string_view header);
 
 // Writes the table to `file` through a temporary file in the same folder,
 // renamed over the old file: a failed save leaves the old file whole.

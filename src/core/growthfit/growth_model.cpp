@@ -9,6 +9,7 @@
 
 #include "app/data_sets.h"
 #include "app/errors.h"
+#include "feeds/feed_file.h"
 #include "growthfit/model_detail.h"
 #include "numlib/math_functions.h"
 
@@ -191,6 +192,22 @@ PreparedPlan PreparedPlan::decode(const PlanRow& row) {
         if (p.SFP3 > 0) p.TC3 = plan_int(row[13]);
     }
     return p;
+}
+
+std::string plan_unread_feed(const PlanRow& row, std::span<const feed_type> feeds) {
+    PreparedPlan plan;
+    try {
+        plan = PreparedPlan::decode(row);
+    } catch (const Error&) {
+        return {};
+    }
+    for (int ph = 1; ph <= 3; ++ph) {
+        const int f = plan.feed_of_phase(ph);
+        if (!plan.reaches_phase(ph) || f < 1 || f > static_cast<int>(feeds.size())) continue;
+        const feed_type& feed = feeds[static_cast<std::size_t>(f - 1)];
+        if (feed.unread_line > 0) return unread_feed_refusal(f, feed);
+    }
+    return {};
 }
 
 int switched_phase(int cond2, int value2, bool diet3, int cond3, int value3, double age, double BW) {

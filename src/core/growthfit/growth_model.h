@@ -162,7 +162,19 @@ struct PreparedPlan {
     // weight at its start (switched_phase).
     int phase(double age, double BW) const;
     int feed_of_phase(int phase) const { return phase == 3 ? Diet3 : phase == 2 ? Diet2 : Diet1; }
+    // Whether a day can be in phase 1, 2 or 3 (switched_phase): the first
+    // always, the others when their switch has a condition (age or weight).
+    bool reaches_phase(int phase) const {
+        const auto condition = [](int c) { return c == 1 || c == 2; };
+        return phase == 1 || (phase == 2 && condition(SFP2)) || (phase == 3 && Diet3 > 0 && condition(SFP3));
+    }
 };
+
+// Why the plan cannot run on `feeds` (feed n is feeds[n - 1]): a phase it
+// reaches takes a feed whose line of feed.csv could not be read
+// (feeds/feed_file.h, unread_feed_refusal); "" otherwise, also for a plan
+// that does not decode (a run of it says why).
+std::string plan_unread_feed(const PlanRow& plan, std::span<const feed_type> feeds);
 
 // The age a broiler day's diet switches read, for day i of the bird (from
 // 1): the days since its first day, so that every diet switched at age v

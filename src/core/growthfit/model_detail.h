@@ -9,6 +9,7 @@
 
 #include "app/errors.h"
 #include "app/plan.h"
+#include "feeds/feed_file.h"
 #include "growthfit/growth_model.h"
 #include "numlib/math_functions.h"
 
@@ -137,7 +138,8 @@ inline void store_start(GrowthRunCommon& r, const GrowthParameters& X, const Run
 }
 
 // The diet of each phase whose feed number is in the feed table, decoded by
-// make(feed, feed number).
+// make(feed, feed number). A plan that reaches a phase whose feed's line of
+// feed.csv could not be read is refused (ModelError, plan_unread_feed).
 template <class MakeRecord>
 void decode_diets(const PreparedPlan& plan, FeedTableView feeds, std::array<DietRecord, 4>& diets,
                   std::array<bool, 4>& diet_ok, MakeRecord make) {
@@ -145,7 +147,13 @@ void decode_diets(const PreparedPlan& plan, FeedTableView feeds, std::array<Diet
     for (int ph = 1; ph <= 3; ++ph) {
         const int f = plan.feed_of_phase(ph);
         if (f >= 1 && f <= feed_size) {
-            diets[ph] = make(feeds[static_cast<std::size_t>(f - 1)], f);
+            const feed_type& feed = feeds[static_cast<std::size_t>(f - 1)];
+            if (feed.unread_line > 0) {
+                // A phase the plan never reaches is not refused.
+                if (plan.reaches_phase(ph)) throw ModelError(unread_feed_refusal(f, feed));
+                continue;
+            }
+            diets[ph] = make(feed, f);
             diet_ok[ph] = true;
         }
     }

@@ -25,7 +25,9 @@ ClimateTable default_climate(const ClimateSpecies& s) {
 
 ClimateTable read_climate(std::string_view text, const ClimateSpecies& s) {
     ClimateTable t = default_climate(s);
-    const std::vector<std::string> lines = split_lines(text);
+    // Read by the one rule of every text the program reads (the built-in
+    // tables are ASCII, which it keeps as they are).
+    const std::vector<std::string> lines = split_lines(as_utf8(std::string(text)));
     if (lines.size() < 6) throw FileError(std::string("The climate table \"") + s.resource + "\" has fewer than six lines");
     DaySeries* rows[5] = {&t.Air_speed_192, &t.RH_193, &t.T_ambient_194, &t.Space_allowance_224, &t.WHC_229};
     for (int row = 0; row < 5; ++row) {

@@ -34,7 +34,8 @@ inline constexpr ClimateSpecies broiler_climate{"TempDataChick", 2.0, 0.8, 30, 1
 
 ClimateTable default_climate(const ClimateSpecies& s);
 // Defaults, then the rows of the table text (lines 2..6 by position: air
-// speed, humidity, temperature, space, capacity; field k + 1 is day k).
+// speed, humidity, temperature, space, capacity; field k + 1 is day k),
+// the text read as as_utf8 reads every text (app/text_file.h).
 ClimateTable read_climate(std::string_view text, const ClimateSpecies& s);
 // The built-in table of the species.
 ClimateTable readTempFile_rs(const ClimateSpecies& s);

@@ -8,6 +8,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "feeds/feed_file.h"
 #include "nutrient/climate_table.h"
 
 namespace kv::nutrient {
@@ -250,6 +251,8 @@ void DietPanel::fill(const PlanRow& plan, const std::vector<feed_type>& feeds, d
         if (f < 1 || f > n)
             throw RangeError(std::string("The plan's ") + what + " " + std::to_string(f) + " is outside the feed table (1.." +
                              std::to_string(n) + ")");
+        const feed_type& feed = feeds[static_cast<std::size_t>(f - 1)];
+        if (feed.unread_line > 0) throw ModelError(unread_feed_refusal(f, feed));
         return f;
     };
     auto condition = [&](const std::string& field, const char* what) {

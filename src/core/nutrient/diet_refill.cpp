@@ -75,6 +75,17 @@ DietRefill refill_from_tables(const DietPanel& user, const PlanFill& before, con
     }
 }
 
+std::string fill_refusal(const DietPanel& like, const PlanFill& fill) {
+    try {
+        DietPanel p(like.species());
+        p.ComboBoxNE = like.ComboBoxNE;
+        p.fill(fill.plan, fill.feeds, fill.P_dig, fill.systems);
+        return {};
+    } catch (const Error& e) {
+        return e.what();
+    }
+}
+
 std::string kept_diets_sentence(const DietRefill& r) {
     if (!r.kept_any() || !r.refilled) return {};
     std::vector<std::string> parts;

@@ -51,6 +51,11 @@ struct PlanFill {
 // and nothing is said of them.
 DietRefill refill_from_tables(const DietPanel& user, const PlanFill& before, const PlanFill& after);
 
+// Why the plan cannot fill a panel of like's species (DietPanel::fill's
+// refusal: a feed number outside the table, a feed whose line of feed.csv
+// does not read, a condition it does not know); "" when it can.
+std::string fill_refusal(const DietPanel& like, const PlanFill& fill);
+
 // "Diet 1 and the diet switches stay as you changed them; everything else
 // of the diets was filled again from the feed table and the plans as read
 // now." Empty when nothing was kept, or when the plan's fill is what it was

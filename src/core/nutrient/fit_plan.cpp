@@ -8,6 +8,12 @@ namespace {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// A sentence of a refusal, ended with a full stop.
+std::string with_period(std::string s) {
+    if (!s.empty() && s.back() != '.') s += '.';
+    return s;
+}
+
 int plan_named(const std::string& name, const PlanTable& plans, int plan_count) {
     if (name.empty()) return 0;
     for (int n = 1; n <= plan_count && n <= max_plan_count; ++n)
@@ -33,7 +39,8 @@ std::string fit_plan_note(const std::string& id, int fit_plan, int plan_in_use, 
 }
 
 RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
-                               int plan_count, const std::string& animals, int place_now) {
+                               int plan_count, const std::string& animals, int place_now,
+                               const std::function<std::string(int)>& refusal) {
     RefreshPlan r;
     const std::string fit_name = plan_name(plans, plan_count, last_fit_plan);
     const int fits = fit_name.empty() ? 0 : last_fit_plan;
@@ -45,9 +52,21 @@ RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int las
     const int found = place_now < 0 ? plan_named(old_name, plans, plan_count)
                                     : place_now <= plan_count && place_now <= max_plan_count ? place_now
                                                                                              : 0;
-    if (found >= 1 && (chosen || fits == 0 || fits == found)) {
+    // An editor's change (place_now known) reads no fits: the plan stays
+    // where the change left it.
+    if (found >= 1 && (chosen || place_now >= 0 || fits == 0 || fits == found)) {
         r.plan = found;
         r.kept = true;
+        return r;
+    }
+    // Why the plan of the fits cannot be used ("" when it can, or there is none).
+    const std::string why_not_fits = fits >= 1 && refusal ? with_period(refusal(fits)) : std::string();
+    if (found >= 1 && !why_not_fits.empty()) {
+        // The plan of the fits cannot be used: the window keeps its own.
+        r.plan = found;
+        r.kept = true;
+        r.message = "The last " + animals + " were fitted under " + quoted(fit_name) +
+                    ", which cannot be simulated now: " + why_not_fits + " The window keeps " + quoted(old_name) + ".";
         return r;
     }
     if (found >= 1) {
@@ -57,10 +76,16 @@ RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int las
                     quoted(old_name) + " from the fits before, now simulates under " + quoted(fit_name) + ".";
         return r;
     }
-    r.plan = fits;
-    r.message = "The plan " + quoted(old_name) + " is no longer in the plans file: " +
-                (fits >= 1 ? "the window now simulates under " + quoted(fit_name) + ", the plan of the last fit."
-                           : std::string("please select a feed sequence plan."));
+    r.message = "The plan " + quoted(old_name) + " is no longer in the plans file";
+    if (fits >= 1 && why_not_fits.empty()) {
+        r.plan = fits;
+        r.message += ": the window now simulates under " + quoted(fit_name) + ", the plan of the last fit.";
+    } else if (fits >= 1) {
+        r.message += ", and the plan of the last fit, " + quoted(fit_name) + ", cannot be simulated now: " +
+                     why_not_fits + " Please select a feed sequence plan.";
+    } else {
+        r.message += ": please select a feed sequence plan.";
+    }
     return r;
 }
 

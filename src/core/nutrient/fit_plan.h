@@ -12,6 +12,7 @@
 // Plans are known by their names, which the plan editor keeps unique: a plan
 // deleted in the editor moves the later plans up, so an index alone may name
 // another plan after a refresh.
+#include <functional>
 #include <string>
 
 #include "app/plan.h"
@@ -39,17 +40,24 @@ struct RefreshPlan {
     // line of its own; empty when neither says anything.
     std::string said() const;
 };
-// old_name: the window's plan (empty for none); chosen: the user chose it or
-// changed its diets; last_fit_plan: the plan of the last accepted fit of the
-// species; animals: "pigs" or "birds", for the message. The window keeps
-// its plan when the user chose it and the new table still holds it; a plan
-// the window took from the fits follows the fits; a plan the new table no
-// longer holds gives way to the plan of the last fit, or to none.
-// place_now: where the old plan stands in the new table when the caller
-// knows it (the plan editor's change says so; 0 for a plan deleted); -1
-// finds it by its name.
+// old_name: the window's plan as its list shows it (empty for none);
+// chosen: the user chose it or changed its diets; last_fit_plan: the plan of
+// the last accepted fit of the species; animals: "pigs" or "birds", for the
+// message. The window keeps its plan when the user chose it and the new
+// table still holds it; a plan the window took from the fits follows the
+// fits; a plan the new table no longer holds gives way to the plan of the
+// last fit, or to none.
+// place_now: where the old plan stands in the new table when an editor wrote
+// it and says so (0 for a plan deleted); -1 for "Refresh", which finds it by
+// its name. An editor's change reads no fits: the window keeps its plan
+// while the table holds it, and follows the fits only at "Refresh".
+// refusal(n): why plan n of the new table cannot fill the diets ("" when it
+// can; DietPanel::fill). The window follows the fits only to a plan it can
+// use: otherwise it keeps its plan while the table holds it, or takes none,
+// and says why.
 RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
-                               int plan_count, const std::string& animals, int place_now = -1);
+                               int plan_count, const std::string& animals, int place_now = -1,
+                               const std::function<std::string(int)>& refusal = {});
 
 // Why "Save the simulated values" of a fitted model writes no file although
 // fitted animals are listed: tables_read false, the feed table or the plans

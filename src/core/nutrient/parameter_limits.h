@@ -6,11 +6,13 @@
 //   ParameterLimits lim = parameter_limits(fitting::LoadFromIni(folder, species), species);
 //   if (!lim.warning.empty()) show(lim.warning);
 //
-// A limit that is no number takes its key's default. So do both limits of a
-// parameter when either lies outside what the parameter can take
-// (fitting::parameter_bound: above 0 and at most a ceiling), so that no
-// slider hands the model a value no animal can have, infinity or NaN. Each
-// key that took its default is named, with its text, in one warning.
+// The rule of the estimation windows (fitting::bring_within_bounds) for
+// limits read as numbers: when either limit of a parameter is not a number
+// or lies outside what the parameter can take (fitting::parameter_bound),
+// both limits take their defaults, so that no slider hands the model a
+// value no animal can have, infinity or NaN. Each key that could not be
+// used is named, with its text and why, in one warning; a limit that
+// stands is never named.
 #include <array>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ namespace kv::nutrient {
 
 struct ParameterLimits {
     std::array<double, 6> L{}, U{};     // 1..5
-    std::vector<std::string> refused;   // the keys that took their default
+    std::vector<std::string> refused;   // the keys that could not be used
     std::string warning;                // "" when none did
 };
 

@@ -44,6 +44,13 @@ private:
         return kind == 2 ? h_.BW(day) : static_cast<double>(h_.Agemm(day));
     }
     int lower(int kind, int ref_day) const { return static_cast<int>(std::trunc(at(kind, ref_day))) + 1; }
+    // The first day of diet 2 in the latest run. A switch the animal never
+    // reaches feeds no diet 2: its last day then, above which no third diet
+    // can start (its range is empty).
+    int diet2_start() const {
+        const int day = h_.napk2();
+        return day > 0 ? day : h_.duration();
+    }
     Range range(int kind, int ref_day) const {
         if (kind != 1 && kind != 2) return {};
         return {lower(kind, ref_day), static_cast<int>(std::trunc(at(kind, h_.duration()))) - 1};
@@ -54,7 +61,11 @@ private:
         h_.set_forcing(true);
         if (!h_.forced()) throw Refused{};
     }
-    void force() {
+    // The setting as the panel holds it, forced from the diets before any
+    // forcing: never from diets forced for another setting.
+    void force_setting() {
+        h_.unforce();
+        h_.simulate();
         h_.force();
         if (!h_.forced()) throw Refused{};
     }
@@ -62,8 +73,7 @@ private:
     double evaluate(int diet, int value) {
         if (progress_ && !progress_(r_.evaluations, estimate_)) throw Cancelled{};
         h_.set_condition_value(diet, value);
-        h_.simulate();
-        force();
+        force_setting();
         ++r_.evaluations;
         return h_.CalcNSurplus();
     }
@@ -78,11 +88,18 @@ private:
         // Switching diet 2 on may have chosen its kind (a one-diet plan gets body weight).
         const int kind2 = h_.condition_kind(2);
 
+        // The diet-2 values run from just above the state of the first day.
+        // Ages end below the last day's age, which every run shares. The
+        // weight a run ends at depends on its diets: the weights run on while
+        // the animal reaches them, up to the first it does not reach under
+        // diet 1 (no diet 2 is fed there: no two-diet setting), so that they
+        // end where they end whatever setting the search started from.
         double best = 1e15;
         const Range r2 = range(kind2, 1);
         estimate_ = 2 * r2.width() + 4;
-        for (int x = r2.lo; x <= r2.up; ++x) {
+        for (int x = r2.lo; kind2 == 2 || x <= r2.up; ++x) {
             const double v = evaluate(2, x);
+            if (kind2 == 2 && h_.napk2() == 0) break;
             if (v < best) {
                 best = v;
                 r_.best2 = x;
@@ -90,21 +107,20 @@ private:
             }
         }
         if (r_.found2 || !s_.keep_value_without_best) h_.set_condition_value(2, r_.best2);
-        h_.simulate();
+        force_setting();
 
         // The third diet starts just above the pig's state on the first day of diet 2.
         const int kind3 = kind2;
         if (kind2 == 1 || kind2 == 2) {
             h_.set_condition_kind(3, kind3);
-            h_.set_condition_value(3, lower(kind3, h_.napk2()));
+            h_.set_condition_value(3, lower(kind3, diet2_start()));
         }
         h_.set_diet(2, true);
         h_.set_diet(3, true);
-        h_.simulate();
-        force();
+        force_setting();
         h_.set_diet(2, true);
         const int kind3_now = h_.condition_kind(3);
-        const Range r3 = range(kind3_now, h_.napk2());
+        const Range r3 = range(kind3_now, diet2_start());
         h_.set_diet(3, true);
         force_on();
         estimate_ = r_.evaluations + r3.width() + 4;
@@ -127,8 +143,7 @@ private:
             h_.set_diet(3, false);
             h_.set_condition_value(2, current2());
         }
-        h_.simulate();
-        force();
+        force_setting();
 
         refine(diet3, std::max(r2.width(), r3.width()));
         r_.diet3 = diet3;
@@ -139,7 +154,7 @@ private:
     // One downward walk; returns the value it ends on.
     int walk(int diet, int cur, int kind) {
         bool raised = false;
-        while (!raised && cur > lower(kind, diet == 2 ? 1 : h_.napk2())) {
+        while (!raised && cur > lower(kind, diet == 2 ? 1 : diet2_start())) {
             const double before = h_.CalcNSurplus();
             --cur;
             raised = before < evaluate(diet, cur);

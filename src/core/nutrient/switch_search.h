@@ -14,12 +14,20 @@
 //   Failed (r.error)
 //
 // Switch values are whole numbers: days of age (kind 1) or kg of body
-// weight (kind 2). One evaluation of a value writes it, simulates, forces
-// the diets and reads the surplus. A grid pass tries every value of the
-// diet's range and keeps the first strictly least surplus; the diet-3 pass
-// keeps a value only where three diets beat the best two-diet surplus.
-// Then both values walk downwards one unit at a time while the surplus does
-// not rise, round after round, until a round changes neither.
+// weight (kind 2). One evaluation of a value writes it, puts the diets
+// before any forcing back, simulates, forces the diets and reads the
+// surplus: every setting the search runs is forced from the same diets, as
+// a window opened on it would force them, so its surplus depends on the
+// setting alone and not on the settings tried before it. A grid pass tries
+// every value of the diet's range and keeps the first strictly least
+// surplus; the diet-3 pass keeps a value only where three diets beat the
+// best two-diet surplus. The diet-2 range runs from just above the first
+// day's state to the last age below the last day's, or to the last weight
+// the animal reaches (a weight it never reaches feeds no diet 2), so it does
+// not depend on the setting the search starts from. Then both values walk
+// downwards one unit at a time while the surplus does not rise, round after
+// round, until a round changes neither. A search from where another ended
+// finds the same switches.
 //
 // Every evaluation compares forced diets, so a forcing the host refuses
 // (its box unticked by the refusal) ends the search at once as Refused:
@@ -48,6 +56,9 @@ public:
     // check box's own handler when the state changes.
     virtual void set_diet(int diet, bool on) = 0;
     virtual void set_forcing(bool on) = 0;
+    // The diets before any forcing (the plan's diets with the values the
+    // user moved) back in the panel; runs nothing.
+    virtual void unforce() = 0;
     virtual void simulate() = 0;
     virtual void force() = 0;  // the forcing handler, as after a change of the diets
     // Whether the forcing box is ticked; a refused forcing unticks it.
@@ -57,7 +68,7 @@ public:
     virtual double BW(int day) const = 0;
     virtual int Agemm(int day) const = 0;
     virtual int duration() const = 0;
-    virtual int napk2() const = 0;
+    virtual int napk2() const = 0;  // the first day of diet 2; 0 when it never started
 };
 
 // What differs between the species.

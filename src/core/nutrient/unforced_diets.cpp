@@ -30,7 +30,12 @@ bool UnforcedDiets::tick(DietPanel& panel) {
 }
 
 void UnforcedDiets::move_slider(int tag, double value) {
-    if (!decode_tag(tag).condition && unforced_) unforced_->move_slider(tag, value);
+    if (decode_tag(tag).condition || !unforced_) return;
+    // The move starts from these diets' own value of the edit, as a pick of
+    // it here would: an amino acid's change reaches their crude protein and
+    // residue from their content, not from the forced one shown.
+    if (const auto s = unforced_->slider_setup(tag, {}, {})) unforced_->cur_val_e = s->cur;
+    unforced_->move_slider(tag, value);
 }
 
 void UnforcedDiets::copy_column_when_empty(int from, int to) {

@@ -2,8 +2,9 @@
 // The diets a fitted-animal window keeps beside the forced ones: while the
 // forcing box is ticked the panel shows the diets forced for the animal, and
 // every forcing starts again from the diets as they stood before it (the
-// plan's fill and every value the user moved since). Shared by the pig and
-// the broiler windows.
+// plan's fill and every value the user moved since): for another animal,
+// plan or tables, for a switch changed, and for each setting the switch
+// search tries. Shared by the pig and the broiler windows.
 //
 // How to call it:
 //   unforced.take(panel);                                   // a plan's fill, the diets read anew
@@ -36,7 +37,7 @@ public:
     // caller runs again). Diets changed since are the user's, and are taken.
     bool tick(DietPanel& panel);
     // A diet value (not a switch value) moved is the user's: the diets the
-    // forcing starts from take it too.
+    // forcing starts from take it too, moved from their own value of it.
     void move_slider(int tag, double value);
     // Diet `to` (2, 3) switched on: an empty column takes column `from`, as
     // the panel's does.

@@ -69,7 +69,7 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
                 "Pig " + id + ": the age \"" + std::string(row.age) + "\" is not a whole number; the record was not read.";
             return out;
         }
-        const double intake = row_intake(row.intake, data.number_style());
+        const double intake = row_intake(row.intake, data.number_styles().intake);
         if (!(intake > 0)) continue;
         if (q == series_capacity) {
             out.refusal = "Pig " + id + " has more than 500 days with a positive feed intake; the record was not read.";
@@ -103,7 +103,7 @@ std::map<std::string, RecordOrder, std::less<>> record_orders(std::string_view t
     for (std::size_t i = 0; i < data.size(); ++i) {
         const fitting::DataRecord row = data[i];
         int age = 0;
-        if (!parse_whole_number(row.age, age) || !(row_intake(row.intake, data.number_style()) > 0)) continue;
+        if (!parse_whole_number(row.age, age) || !(row_intake(row.intake, data.number_styles().intake) > 0)) continue;
         checks[row.id].add(age, data.file_line(i));
     }
     std::map<std::string, RecordOrder, std::less<>> out;

@@ -119,6 +119,9 @@ bool PigModelSession::run_or_report(bool report) {
 bool PigModelSession::simulation5() { return run_or_report(!in_MinN_); }
 
 void PigModelSession::resimulate(bool with_forcing) {
+    // A change of the switches forces anew from the diets before any
+    // forcing, never from the diets forced for the switches before.
+    if (with_forcing && CheckBoxForcedReq) unforced_.restore(panel);
     simulation5();
     redraw();
     if (with_forcing && CheckBoxForcedReq) CheckBoxForcedReqClick();
@@ -132,6 +135,11 @@ void PigModelSession::forget_animal() {
     animal_ = simulated_ = FittedPig{};
 }
 
+void PigModelSession::keep_animal(const FittedPig& pig) {
+    animal_ = pig;
+    have_animal_ = true;
+}
+
 RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_fit_plan, int place_now) {
     climate = old.climate;
     options = old.options;
@@ -140,8 +148,9 @@ RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_
     const std::string old_name = plan_name(old.in_.plans, old.in_.plan_count, n);
     const DietPanel user = old.user_diets();
     const bool changed = !old_name.empty() && !user.is_fill_of(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
+    const auto refusal = [&](int k) { return fill_refusal(panel, {in_.plans[k], in_.feeds, P_dig, systems_}); };
     RefreshPlan next = plan_after_refresh(old_name, old.plan_chosen_ || changed, last_fit_plan, in_.plans,
-                                          in_.plan_count, "pigs", place_now);
+                                          in_.plan_count, "pigs", place_now, refusal);
     if (next.plan < 1) return next;
     if (next.kept && changed) {
         // What the user changed stays; the rest is the plan's fill from the
@@ -363,6 +372,10 @@ bool PigModelSession::move_slider(double value) {
     if (!picked_) return false;
     const int tag = picked_->tag;
     const DietPanel before = panel;
+    // A switch moved while the box is ticked is forced from the diets before
+    // any forcing, as a switch typed is.
+    const bool reforce = decode_tag(tag).condition && CheckBoxForcedReq;
+    if (reforce) unforced_.restore(panel);
     panel.move_slider(tag, value);
     const bool ok = simulation5();
     if (!ok && run_failed_) {
@@ -374,7 +387,7 @@ bool PigModelSession::move_slider(double value) {
     // A diet value moved is the user's: the diets the forcing starts from
     // take it too.
     unforced_.move_slider(tag, value);
-    if (decode_tag(tag).condition && CheckBoxForcedReq) CheckBoxForcedReqClick();
+    if (reforce) CheckBoxForcedReqClick();
     panel.NEFuncLabel(systems_, decimal_separator);
     return ok;
 }

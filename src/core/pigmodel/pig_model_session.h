@@ -113,6 +113,9 @@ public:
     // its run (its fit was cleared).
     bool has_animal() const { return have_animal_; }
     void forget_animal();
+    // The animal of the window while no plan is chosen (the plan in use was
+    // deleted elsewhere): nothing runs now, and choosing a plan simulates it.
+    void keep_animal(const FittedPig& pig);
 
     // The animal to simulate; runs it when a plan is chosen. While the
     // forcing box is ticked the diets are then forced for it, starting from
@@ -126,7 +129,8 @@ public:
     bool move_parameter(int k, double v);
     // Plan n (1..plan_count) fills the diets and runs; 0 warns and changes
     // nothing. by_user: the user chose it (a refresh keeps it then). While
-    // the forcing box is ticked the plan's diets are then forced.
+    // the forcing box is ticked the plan's diets are then forced for the pig
+    // with the parameters it is simulated with (the sliders').
     bool choose_plan(int n, bool by_user = false);
     int plan() const { return panel.FeedSequence; }
     // What the window says of the plan the animal was fitted under.
@@ -139,7 +143,9 @@ public:
     void set_P(bool on);
     void set_temperature_effect(bool on);
 
-    // Diet controls.
+    // Diet controls. While the forcing box is ticked, a switch or a diet
+    // switched on or off forces the diets anew from the diets before any
+    // forcing, never from the diets forced for the switches before.
     void set_diet2(bool on);
     void set_diet3(bool on);
     void set_condition_kind_of(int diet, int kind);
@@ -185,6 +191,7 @@ private:
     int condition_value(int diet) const override;
     void set_condition_value(int diet, int value) override;
     void set_diet(int diet, bool on) override;
+    void unforce() override { unforced_.restore(panel); }
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
     bool forced() const override { return CheckBoxForcedReq; }

@@ -23,9 +23,9 @@ PigModelInputs read_pig_model_inputs(const std::filesystem::path& folder, int& s
 
 // Lower and upper limits of Precocity, meanPD, FI50, FI100 and BW_init
 // (1..5) from the "InitValues" keys "EditLPrecocity.Text" ... of vdemo.ini.
-// A missing key gives its default; a key that holds no number, or a pair
-// whose slider would overflow, gives its default too and is named in
-// `refused` and `warning` (nutrient::parameter_limits).
+// A missing key gives its default; a limit that is not a number, or outside
+// what its parameter can take, gives way with its partner to their defaults
+// and is named in `refused` and `warning` (nutrient::parameter_limits).
 using nutrient::ParameterLimits;
 ParameterLimits read_parameter_limits(const std::filesystem::path& folder);
 

@@ -48,6 +48,16 @@ void FittedPigs::keep_rows(const std::vector<bool>& keep) {
     tableRowU_.clear();
 }
 
+std::vector<fitting::CopiedFit> FittedPigs::copied_fits() const {
+    std::vector<fitting::CopiedFit> fits(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        fits[i].row = index_[i];
+        fits[i].id = ids_[i];
+        for (int c = 1; c <= 9; ++c) fits[i].par[c] = rows_[i][c];
+    }
+    return fits;
+}
+
 bool FittedPigs::toggle(int r) {
     const bool on = !included(r);
     set_included(r, on);

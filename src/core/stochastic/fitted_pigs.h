@@ -17,6 +17,7 @@
 
 #include "app/one_based.h"
 #include "app/store.h"
+#include "growthfit/engine/fitted_data_set.h"
 
 namespace kv::stochastic {
 
@@ -63,6 +64,10 @@ public:
 
     // Column p (1..5) of row r.
     double value(int r, int p) const { return ParT(r)[p]; }
+
+    // Every row as copied from the store (columns 1..9), for
+    // fitting::refitted_animals.
+    std::vector<fitting::CopiedFit> copied_fits() const;
 
 private:
     std::size_t check(int r) const;

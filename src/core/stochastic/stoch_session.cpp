@@ -20,12 +20,37 @@ std::string pigs_text(int n) { return std::to_string(n) + (n == 1 ? " pig" : " p
 
 }  // namespace
 
-std::string too_few_to_resample_message(int included, int drawable) {
+namespace {
+
+std::string include_more() {
+    return "Include more pigs (a click on a row of the table, a point of a scatter plot or a line of a simulation "
+           "chart), then start the resampling again.";
+}
+
+std::string fit_more() {
+    return "Fit at least " + std::to_string(min_pigs) + " pigs in the parameter estimation, then press Refresh.";
+}
+
+}  // namespace
+
+std::string too_few_to_resample_message(int included, int drawable, int listed) {
     std::string text = "Resampling needs at least " + std::to_string(min_pigs) + " included pigs, and " +
                        (included == 1 ? "1 pig is" : std::to_string(included) + " pigs are") + " included";
     if (drawable < included) text += " (" + std::to_string(included - drawable) + " of them could not be simulated)";
-    return text + ". Include more pigs (a click on a row of the table, a point of a scatter plot or a line of a "
-                  "simulation chart), then start the resampling again.";
+    if (included < listed) return text + ". " + include_more();
+    return text + ", every pig this window lists. " + fit_more();
+}
+
+std::string nothing_to_resample_message(int listed, int included) {
+    const std::string needs = " Resampling needs at least " + std::to_string(min_pigs) + " included pigs";
+    if (listed == 0)
+        return std::string(nothing_to_do_message) + " This window lists no pig: the fits of its pigs were cleared." +
+               needs + ". " + fit_more();
+    if (included == 0) return std::string(nothing_to_do_message) + " No pig is included." + needs + ". " + include_more();
+    return std::string(nothing_to_do_message) +
+           (included == 1 ? std::string(" The 1 pig included could not be simulated.")
+                          : " None of the " + pigs_text(included) + " included could be simulated.") +
+           needs + " that can be simulated. " + include_more();
 }
 
 std::string changed_sample_message(int drawn, int now) {
@@ -40,7 +65,7 @@ const std::array<const char*, 8> StochSession::grid_header{"",     "ID",    "Pre
 StochSession::StochSession(Store& store, std::filesystem::path folder)
     : store_(store), folder_(std::move(folder)) {}
 
-void StochSession::read_inputs() {
+std::string StochSession::read_inputs() {
     PlanT = PlanTable{};
     read_plans_file(folder_ / std::string(feedsequenceplans_csv_name), PlanT, store_.sequence_size, true);
     sheets = PigSheets::builtin();
@@ -48,6 +73,7 @@ void StochSession::read_inputs() {
     // only the feeds read.
     feed_count = 0;
     read_tool_feed_table(folder_ / std::string(feed_csv_name), FeedColumns::without_fatty_acids, feedT, &feed_count);
+    return unread_feeds_message(feedT, feed_count);
 }
 
 std::vector<std::string> StochSession::loadCombobox() const {
@@ -129,18 +155,20 @@ std::string StochSession::follow_plan_change(const PlanChange& change) {
 std::string StochSession::follow_feed_change(const FeedChange& change) {
     if (!built_) return {};
     model_.reset();  // built again, from what is read now, at the next build
+    std::string unread;
     try {
-        read_inputs();
+        unread = read_inputs();
     } catch (const Error& e) {
         return feeds_not_read_again(change, e.what()) +
                " The runs, curves and quantiles shown here are those of the feeds as they were; Refresh reads them "
                "again.";
     }
+    // Lines of feed.csv that do not read are said after what the change did.
     if (FeedSequence < 1 || FeedSequence > store_.sequence_size || !change.changes_diets(PlanT[FeedSequence]))
-        return {};
+        return unread;
     return feed_change_sentence(change) + ", and the plan the pigs were fitted under, \"" + PlanT[FeedSequence][2] +
            "\", feeds it: the runs, curves and quantiles shown here are those of its former values. Refresh shows "
-           "the pigs again once they have been fitted under a plan.";
+           "the pigs again once they have been fitted under a plan." + (unread.empty() ? "" : "\r\n" + unread);
 }
 
 std::string StochSession::drop_cleared_pigs(const std::string& why) {
@@ -158,6 +186,9 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
     keep_runs(population, keep, pigs);
     bands.reset();
     bands_rows_.clear();
+    // No pig of the data set before is listed: the data set shown is the
+    // one Refresh lists the pigs of.
+    if (kept == 0) Animal_fname_ = store_.Animal_fname;
     const int gone = listed - kept;
     if (kept == 0)
         return why + ": " +
@@ -167,6 +198,12 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
     return why + ": " + std::to_string(gone) + " of the " + pigs_text(listed) + " this window showed " +
            (gone == 1 ? "has" : "have") + " no fit any more, so it lists and draws only the " + std::to_string(kept) +
            " still fitted; the common age window follows them, and the quantiles of the resampling are gone.";
+}
+
+std::string StochSession::refitted_note() const {
+    if (!built_) return {};
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, pigs.copied_fits()),
+                                  "pigs");
 }
 
 std::array<std::string, 8> StochSession::grid_row(int r) const {
@@ -187,6 +224,7 @@ ResampleOutcome StochSession::BitBtnSaveClick(int run_item) {
     pigs.MaradekAtpakol();
     if (pigs.ParT_sizeU() == 0) {
         out.status = ResampleOutcome::Status::nothing_to_do;
+        out.refusal = nothing_to_resample_message(pigs.ParT_size(), 0);
         return out;
     }
     if (population.window.empty()) {
@@ -197,13 +235,14 @@ ResampleOutcome StochSession::BitBtnSaveClick(int run_item) {
     const int drawable = drawable_count(population, pigs);
     if (drawable == 0) {
         out.status = ResampleOutcome::Status::nothing_to_do;
+        out.refusal = nothing_to_resample_message(pigs.ParT_size(), pigs.ParT_sizeU());
         return out;
     }
     // Bands of fewer pigs are little more than those pigs' own curves; the
     // window asks for as many pigs as it does to open.
     if (drawable < min_pigs) {
         out.status = ResampleOutcome::Status::too_few;
-        out.refusal = too_few_to_resample_message(pigs.ParT_sizeU(), drawable);
+        out.refusal = too_few_to_resample_message(pigs.ParT_sizeU(), drawable, pigs.ParT_size());
         return out;
     }
     if (run_item < 0 || run_item >= static_cast<int>(run_counts.size()))

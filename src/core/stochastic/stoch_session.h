@@ -53,8 +53,13 @@ inline constexpr const char* too_few_to_resample_title = "Too few pigs";
 
 // Why a resampling is refused with fewer than min_pigs included pigs that
 // can be drawn (included: the included pigs; drawable: those of them whose
-// runs did not fail).
-std::string too_few_to_resample_message(int included, int drawable);
+// runs did not fail; listed: the pigs of the table). With every listed pig
+// included, more pigs must be fitted; otherwise more can be included.
+std::string too_few_to_resample_message(int included, int drawable, int listed);
+// Why there is nothing to resample (nothing_to_do_message first): no pig
+// listed (their fits were cleared), none included, or none of the included
+// ones simulated; and how many pigs a resampling needs.
+std::string nothing_to_resample_message(int listed, int included);
 // What stands in place of the quantile list when the included pigs have
 // changed since the resampling (drawn: the pigs it drew from; now: the pigs
 // included now).
@@ -74,7 +79,7 @@ struct ResampleOutcome {
     // Included pigs whose runs failed, by their position among the included
     // pigs (shown before the result); empty when none.
     std::string warning;
-    std::string refusal;  // why too_few refused
+    std::string refusal;  // why nothing_to_do or too_few refused
 };
 
 class StochSession {
@@ -86,8 +91,11 @@ public:
     // ---- Inputs ----------------------------------------------------------
     // The plans (ten-field lines completed; store.sequence_size rewritten),
     // the built-in pig sheets and a fresh feed table from feed.csv. Throws
-    // FileError, ConversionError or RangeError of the readers.
-    void read_inputs();
+    // FileError, ConversionError or RangeError of the readers. Returns what
+    // the window says of feed lines that do not read (unread_feeds_message;
+    // the table build refuses a plan that needs such a feed), "" when every
+    // line reads.
+    std::string read_inputs();
     std::vector<std::string> loadCombobox() const;
 
     // ---- Table build -------------------------------------------------------
@@ -135,6 +143,11 @@ public:
     // Returns what the window says of it; empty when every pig of the table
     // is still fitted.
     std::string drop_cleared_pigs(const std::string& why);
+
+    // What the window says of the pigs of the table that were fitted again
+    // in the parameter estimation since the build (fitting::refitted_note);
+    // empty for none.
+    std::string refitted_note() const;
 
     // The plan of the fitting (the combo index: plan k is item k).
     int FeedSequence = 0;

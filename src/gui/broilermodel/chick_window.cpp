@@ -334,6 +334,7 @@ void TChick::startup(bool refresh) {
     if (refresh) {
         if (!session_->refresh()) return;
         changeNote_.clear();
+        refitNote_.clear();
         renderer_->clear();
     } else {
         renderer_->clear();
@@ -371,10 +372,10 @@ void TChick::fillGrid() {
 void TChick::mirror() {
     BroilerSession& s = *session_;
     LabelFileName->setText(qs(s.data_set()));
-    const QString fitNote = qs(s.fit_plan_note());
-    LabelFitPlan->setText(changeNote_.isEmpty() ? fitNote
-                          : fitNote.isEmpty()   ? changeNote_
-                                                : changeNote_ + " " + fitNote);
+    QStringList lines;
+    for (const QString& line : {changeNote_, qs(s.fit_plan_note()), refitNote_})
+        if (!line.isEmpty()) lines << line;
+    LabelFitPlan->setText(lines.join(" "));
     {
         const QSignalBlocker block(ComboBoxFeedSequence);
         ComboBoxFeedSequence->setCurrentIndex(s.plan());
@@ -398,13 +399,18 @@ void TChick::mirror() {
     LabelLimit->clear();
 }
 
+// The sliders work on the bird simulated; without one they are disabled
+// and their values blank.
 void TChick::mirrorSliders() {
+    const bool on = session_->bird() != nullptr;
     for (int k = 1; k <= 5; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const QSignalBlocker block(TrackBar[i]);
-        TrackBar[i]->setPosition(session_->parameter_position(k));
-        EditTr[i]->setText(qs(session_->parameter_text(k)));
+        TrackBar[i]->setEnabled(on);
+        if (on) TrackBar[i]->setPosition(session_->parameter_position(k));
+        EditTr[i]->setText(on ? qs(session_->parameter_text(k)) : QString());
     }
+    ButtonReset5->setEnabled(on);
 }
 
 void TChick::showMessage(const SessionMessage& m) {
@@ -442,9 +448,10 @@ void TChick::ID_GridMouseUp() {
     mirror();
 }
 
+// The first item chooses nothing and a plan the session refuses (it says
+// why) is not taken: mirror() puts the list back on the plan in use.
 void TChick::ComboBoxFeedSequenceClick(int index) {
-    if (index >= 1) changeNote_.clear();
-    session_->choose_plan(index);
+    if (session_->choose_plan(index)) changeNote_.clear();
     mirror();
 }
 
@@ -480,6 +487,7 @@ void TChick::plansChanged(const PlanChange& change, const PlanTable&, int) {
 
 void TChick::feedsChanged(const FeedChange& change) {
     if (!session_->started()) return;
+    session_->follow_feed_change(change);
     takeTables(kv::nutrient::feed_change_touches(change, session_->panel) ? feed_change_sentence(change) : std::string(),
                session_->plan());
 }
@@ -494,6 +502,13 @@ void TChick::fitsCleared(Species species, const QString& why) {
     ID_Grid->setRow(0);
     if (!session_->run()) renderer_->clear();
     changeNote_ = qs(note);
+    refitNote_ = qs(session_->refitted_note());
+    mirror();
+}
+
+void TChick::fitsAccepted(Species species) {
+    if (species != Species::broiler || !session_->started()) return;
+    refitNote_ = qs(session_->refitted_note());
     mirror();
 }
 

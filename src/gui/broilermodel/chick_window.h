@@ -14,7 +14,8 @@
 // at once: a feed table or plans written (FeedUser, PlanUser) are taken as
 // "Refresh" takes them, for what the user did not change, with the bird
 // simulated again; fits of the birds cleared (FitUser) leave the list, the
-// chart and the save at once. A line under the plan says what happened.
+// chart and the save at once, and fits accepted anew are told until
+// "Refresh" takes them. A line under the plan says what happened.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,7 @@ public:
     void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
     void feedsChanged(const FeedChange& change) override;
     void fitsCleared(Species species, const QString& why) override;
+    void fitsAccepted(Species species) override;
     // What the window says of the last change made elsewhere (empty for none).
     const QString& changeNote() const { return changeNote_; }
     // The left-hand views: 0 the animal list, 1 the feed panel, 2 the temperature view.
@@ -131,6 +133,7 @@ private:
     nutrient::SearchProgress search_{this};
     long redraws_ = 0;
     QString changeNote_;
+    QString refitNote_;  // the listed birds fitted again since they were listed, until Refresh
     qint64 last_search_draw_ = 0;
 };
 

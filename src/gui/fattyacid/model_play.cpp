@@ -86,8 +86,12 @@ void TModelPlay::initialise(bool refresh) {
         close();
         return;
     }
+    // Feed lines that do not read: the other feeds and the plans are read.
+    if (!session_->unread_feed_lines().empty())
+        MyMessageDlg(qs(session_->unread_feed_lines()), mtWarning, {mbOK}, {"OK"}, "Feed table", this);
     planNote_.clear();
     fitsNote_.clear();
+    refitNote_.clear();
     fillPlanList();
     LabelFileName->setText(qs(session_->Animal_fname()));
     fillGrid();
@@ -140,6 +144,8 @@ void TModelPlay::fitsCleared(Species species, const QString& why) {
     const std::string note = session_->drop_cleared_pigs(why.toStdString());
     if (note.empty()) return;
     fitsNote_ = qs(note);
+    refitNote_ = qs(session_->refitted_note());
+    LabelFileName->setText(qs(session_->Animal_fname()));
     fillGrid();
     if (const int r = session_->current_row(); r > 0) {
         ID_Grid->setRow(r);
@@ -148,6 +154,12 @@ void TModelPlay::fitsCleared(Species species, const QString& why) {
     }
     showSliders();
     Button1Click();
+}
+
+void TModelPlay::fitsAccepted(Species species) {
+    if (species != Species::pig || !firstActivationDone() || !session_->initialised()) return;
+    refitNote_ = qs(session_->refitted_note());
+    showNote();
 }
 
 void TModelPlay::fillGrid() {
@@ -259,14 +271,18 @@ void TModelPlay::TrackBarChange(int k) {
 
 // ---------------------------------------------------------------- charts
 
-void TModelPlay::Button1Click() {
-    ++redraws_;
+void TModelPlay::showNote() {
     QStringList lines;
-    for (const QString& line : {fitsNote_, planNote_, qs(session_->no_run_note())})
+    for (const QString& line : {fitsNote_, planNote_, qs(session_->no_run_note()), refitNote_})
         if (!line.isEmpty()) lines << line;
     const QString note = lines.join("\n");
     LabelNote->setText(note);
     LabelNote->setVisible(!note.isEmpty());
+}
+
+void TModelPlay::Button1Click() {
+    ++redraws_;
+    showNote();
     const fa::FattyAcidCharts& ch = session_->charts();
     for (int c = 0; c < fa::chart_class_count; ++c) {
         Chart1->setPoints(Chart1Series[K(c)], points(ch.lines[K(c)]));

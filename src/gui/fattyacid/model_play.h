@@ -21,7 +21,8 @@
 // (FeedUser): the window reads the feeds again (and after a delete the
 // plans), and a chosen plan that feeds a feed whose values changed runs the
 // pig under its new values. Fits cleared in the store (FitUser) take their
-// pigs off the list at once; the note says why until Refresh.
+// pigs off the list at once; the note says why until Refresh, and names the
+// listed pigs fitted anew in the parameter estimation.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,9 @@ public:
     void feedsChanged(const FeedChange& change) override;
     // Fits cleared in the store (FitUser).
     void fitsCleared(Species species, const QString& why) override;
+    // Fits accepted in the parameter estimation (FitUser): the pigs listed
+    // with a fit of before are named until Refresh takes the newer ones.
+    void fitsAccepted(Species species) override;
 
     // What the tests read back.
     const kv::fattyacid::FattyAcidSession& session() const { return *session_; }
@@ -112,6 +116,8 @@ private:
     // Says that no listed pig reaches the chosen plan's switch, if so.
     void SwitchMessage();
     void showSliders();
+    // The note over the charts (hidden while it says nothing).
+    void showNote();
 
     Store& store_;
     std::filesystem::path folder_;
@@ -121,6 +127,7 @@ private:
     long redraws_ = 0;
     QString planNote_;  // what the note says of a plan or feed changed in an editor
     QString fitsNote_;  // what the note says of pigs whose fits were cleared, until Refresh
+    QString refitNote_;  // the listed pigs fitted again since they were listed, until Refresh
 };
 
 }  // namespace kv::gui::fattyacid

@@ -414,10 +414,10 @@ void TFeedComposition::modositasraFeltolt(int pN) {
     const bool editable = !feed_is_builtin(pN) && !store_.feed_table_partial;
     setPagesEnabled(editable);
     pending_ = false;
-    refreshSave();
     utFelt = pN;
     selectedFeed = pN;
     newComposition = false;
+    refreshSave();
     refreshDeleteAndNew();
     NEFuncLabel();
 }
@@ -444,7 +444,18 @@ QWidget* TFeedComposition::control(const std::string& name) const {
 void TFeedComposition::refreshSave() {
     BitBtnCancel->setEnabled(pending_);
     if (store_.feed_table_partial) {
-        SaveRefusal->refuse(QString::fromStdString(feed_table_partial_message(store_)));
+        QString why = QString::fromStdString(feed_table_partial_message(store_));
+        // A feed shown whose line does not read says so.
+        if (!newComposition && selectedFeed >= 1 && selectedFeed <= store_.feed_size &&
+            store_.feedT[selectedFeed].unread_line > 0) {
+            const feed_type& f = store_.feedT[selectedFeed];
+            why = QStringLiteral("Line %1 of feed.csv cannot be read (%2): this feed holds no values, and a plan that "
+                                 "needs it cannot be used.\r\n")
+                      .arg(f.unread_line)
+                      .arg(QString::fromStdString(f.unread_reason)) +
+                  why;
+        }
+        SaveRefusal->refuse(why);
         return;
     }
     if (!pending_) {

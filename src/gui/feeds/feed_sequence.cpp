@@ -8,17 +8,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 
 #include "feeds/feed_editing.h"
 #include "feeds/plan_file.h"
 #include "feeds/plan_users.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/growth_model.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
@@ -258,9 +261,16 @@ void TFeedSequence::refreshDeleteButton() {
 
 void TFeedSequence::refreshSaveButton() {
     if (readOnly()) {
-        SaveRefusal->refuse(store_.feed_table_partial
-                                ? qs(plans_need_whole_feed_table_message(store_))
-                                : QStringLiteral("The feed sequence plan file cannot be read; the plans are shown read-only."));
+        QString why = store_.feed_table_partial
+                          ? qs(plans_need_whole_feed_table_message(store_))
+                          : QStringLiteral("The feed sequence plan file cannot be read; the plans are shown read-only.");
+        // A plan shown that needs a feed whose line does not read says so.
+        if (!collapsed() && !newPlan && selectedSeq >= 1 && selectedSeq <= store_.sequence_size) {
+            const std::string refusal = kv::plan_unread_feed(
+                (*PlanT)[selectedSeq], std::span<const feed_type>(store_.feedT.begin(), static_cast<std::size_t>(store_.feed_size)));
+            if (!refusal.empty()) why = qs(refusal) + "\r\n" + why;
+        }
+        SaveRefusal->refuse(why);
         return;
     }
     if (collapsed()) {
@@ -465,13 +475,18 @@ void TFeedSequence::BitBtnNewClick() {
     setCollapsed(false);
     // What the new plan lacks shows at once.
     refreshSaveButton();
-    selectedSeq = -1;
     // Any plan of the list can now be chosen again, also the last one shown.
-    ListViewFSP->blockSignals(true);
-    ListViewFSP->clearSelection();
-    ListViewFSP->blockSignals(false);
+    clearListSelection();
     refreshDeleteButton();
     EditName->setFocus();
+}
+
+void TFeedSequence::clearListSelection() {
+    selectedSeq = -1;
+    selectedID.clear();
+    const QSignalBlocker block(ListViewFSP);
+    ListViewFSP->clearSelection();
+    ListViewFSP->setCurrentItem(nullptr);
 }
 
 void TFeedSequence::ComboBoxClick() {
@@ -508,6 +523,8 @@ bool TFeedSequence::BitBtnSaveClick() {
     if (outcome != PlanEdit::done) {
         pending_ = false;
         setCollapsed(true);
+        // No plan is selected: a click on any plan shows it.
+        clearListSelection();
         refreshSaveButton();
         refreshDeleteButton();
         return false;
@@ -529,6 +546,9 @@ bool TFeedSequence::BitBtnSaveClick() {
     }
     pending_ = false;
     setCollapsed(true);
+    // Only the list shows, with no plan selected: a click on any plan, the
+    // one just saved too, shows it again.
+    clearListSelection();
     refreshSaveButton();
     refreshDeleteButton();
     return true;

@@ -105,6 +105,8 @@ private:
     void modositasraFeltolt(int pN);
     void showForm(const PlanForm& f);
     void setCollapsed(bool on);
+    // No plan of the list selected (selectedSeq -1), without showing one.
+    void clearListSelection();
     // Save works for a complete plan that the user changed (or a new one);
     // otherwise the line beside it says why: what the plan lacks (with the
     // control marked), that nothing has been changed yet, or that the plans

@@ -55,13 +55,18 @@ public:
 
 // A window that shows or uses the fitted animals of a species derives from
 // FitUser: it hears when those fits are cleared (by a plan change in an
-// estimation window, by Clear, by a new data set), at once.
+// estimation window, by Clear, by a new data set), and when fits are
+// accepted in an estimation window, at once.
 class FitUser {
 public:
     virtual ~FitUser() = default;
     // The fits of `species` in the store were cleared; `why` says by what,
     // in words a window can show.
     virtual void fitsCleared(Species species, const QString& why) = 0;
+    // An estimation window accepted fits of `species` (a single fit, or the
+    // end of "Estimate all"): the store holds them now. A window that lists
+    // an animal with the fit of before says that a newer one is there.
+    virtual void fitsAccepted(Species species) = 0;
 };
 
 // The tool windows of `owner` that are a T (PlanUser, FeedUser, FitUser).

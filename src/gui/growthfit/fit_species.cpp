@@ -1,5 +1,7 @@
 #include "growthfit/fit_species.h"
 
+#include "growthfit/engine/parameter_bounds.h"
+
 namespace kv::gui::growthfit {
 
 const FitSpecies& pigFitSpecies() {
@@ -10,7 +12,7 @@ const FitSpecies& pigFitSpecies() {
         {"Precocity", "meanPD", "FI50", "FI100", "BW_init"},
         1.0,
         "kg",
-        5,
+        fitting::edit_decimals(Species::pig),
         QSize(946, 644),
     };
     return s;
@@ -24,7 +26,7 @@ const FitSpecies& broilerFitSpecies() {
         {"Precocity", "meanPD", "FI1", "FI2", "BW_init"},
         1000.0,
         "g",
-        6,
+        fitting::edit_decimals(Species::broiler),
         QSize(946, 646),
     };
     return s;

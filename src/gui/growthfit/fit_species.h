@@ -17,7 +17,7 @@ struct FitSpecies {
     std::array<QString, 5> sliderLabels;    // labels of the five sliders
     double plotScale;                       // kg -> chart unit (1 or 1000)
     QString massUnit;                       // "kg" / "g" on the chart axes
-    int maxDecimals;                        // digits allowed after the separator
+    int maxDecimals;                        // digits allowed after the separator (fitting::edit_decimals)
     QSize clientSize;                       // designed client area
 };
 

@@ -137,10 +137,12 @@ void FittingWindow::FormActivate() {
     }
     Chart1->setTitle(QString());
     ComboBoxFeedSequence->clear();
-    safely([&] {
-        eng_->import();
-        eng_->readFeedSequenceFile();
-    });
+    // The plans are read whatever the feeds: a feed line that does not read
+    // is named here, and only a plan that needs its feed is refused.
+    std::string unreadFeeds;
+    safely([&] { unreadFeeds = eng_->import(); });
+    safely([&] { eng_->readFeedSequenceFile(); });
+    if (!unreadFeeds.empty()) report(qs(unreadFeeds), "Feed table");
     for (const auto& item : eng_->loadCombobox()) ComboBoxFeedSequence->addItem(qs(item));
     ComboBoxFeedSequence->setCurrentIndex(0);
     LabelFileName->setText(qs(Animal_fname_));
@@ -168,6 +170,12 @@ void FittingWindow::FormActivate() {
                 LabelEstimAll->setText(fitsWithoutPlanNote());
                 LabelEstimAll->setVisible(true);
             }
+        }
+        // A remembered plan that needs a feed whose line does not read is not
+        // chosen; the line says why.
+        if (const std::string refusal = eng_->plan_refusal(idx); !refusal.empty()) {
+            idx = -1;
+            setStatusLine(qs(refusal));
         }
         ComboBoxFeedSequence->setCurrentIndex(idx >= 0 && idx < ComboBoxFeedSequence->count() ? idx : -1);
     }
@@ -275,6 +283,11 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
     if (!eng_->feeds_unread().empty()) {
         showPlanInUse();
         report(qs(eng_->feeds_unread()));
+        return;
+    }
+    if (const std::string refusal = eng_->plan_refusal(idx); !refusal.empty()) {
+        showPlanInUse();
+        report(qs(refusal), "Feed sequence plan");
         return;
     }
     const std::string question = eng_->plan_change_question(idx);
@@ -390,6 +403,10 @@ void FittingWindow::feedsChanged(const FeedChange& change) {
 
 void FittingWindow::tellFitsCleared(const QString& why) {
     for (FitUser* u : toolWindowsOf<FitUser>(parentWidget())) u->fitsCleared(sp_.species, why);
+}
+
+void FittingWindow::tellFitsAccepted() {
+    for (FitUser* u : toolWindowsOf<FitUser>(parentWidget())) u->fitsAccepted(sp_.species);
 }
 
 void FittingWindow::showPlanInUse() {
@@ -605,6 +622,7 @@ void FittingWindow::singleEstimation(bool bTrack) {
             // A fit that ends on a limit says so in the status line.
             limitNote_ = qs(fitting::limit_advice(eng_->row_label(r), fit->on_limit, sp_.species));
             if (!limitNote_.isEmpty()) setStatusLine(limitNote_);
+            tellFitsAccepted();
         } else {
             // The sliders hold the last attempt, drawn as any slider values.
             pullSliders();
@@ -692,6 +710,7 @@ void FittingWindow::ButtonEstimAllClick() {
                                 .arg(sp_.windowName)
                                 .arg(summary.planned - summary.succeeded)
                                 .arg(summary.planned - summary.succeeded == 1 ? "was" : "were"));
+        if (summary.succeeded > 0) tellFitsAccepted();
         if (closePending_) {
             close();
             return;

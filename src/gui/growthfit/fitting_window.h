@@ -178,6 +178,8 @@ private:
     void showChangeNote(const std::string& note, int plan);
     // Tells every window that uses the fitted animals that fits were cleared.
     void tellFitsCleared(const QString& why);
+    // Fits were accepted into the store: every window that uses them hears so.
+    void tellFitsAccepted();
     bool limitTextsRead(int k, char kind);
     void showGridRow(int r);
     void selectAnimal(int r);

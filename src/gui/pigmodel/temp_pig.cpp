@@ -6,6 +6,7 @@
 #include "app/data_sets.h"
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "feeds/feed_file.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/limit_marks.h"
 #include "nutrient/cleared_fits.h"
@@ -194,6 +195,10 @@ void TTempPig::start(bool refresh) {
     // window as it was.
     int sequence_size = 0;
     kv::pigmodel::PigModelInputs in = kv::pigmodel::read_pig_model_inputs(folder_, sequence_size);
+    // Feed lines that do not read: the other feeds and the plans are read,
+    // and a plan that needs such a feed is refused when it is chosen.
+    if (const std::string unread = kv::unread_feeds_message(in.feeds); !unread.empty())
+        MyMessageDlg(qs(unread), mtWarning, {mbOK}, {"OK"}, "Feed table", this);
     auto pigs = std::make_unique<kv::stochastic::FittedPigs>();
     pigs->build(store_);
     fitting::DataRows data;
@@ -206,24 +211,29 @@ void TTempPig::start(bool refresh) {
 
     store_.sequence_size = sequence_size;
     auto next = newSession(std::move(in));
-    // A refresh takes the new tables and fits and keeps what the user set;
-    // it says when it takes another plan and what of the diets it kept.
-    const bool carried = refresh && session_;
+    // A refresh takes the new tables and fits and keeps what the user set,
+    // also when the tables could not be read for a while (the session held
+    // then); it says when it takes another plan and what of the diets it kept.
+    const PigModelSession* before = session_ ? session_.get() : held_.get();
+    const bool carried = refresh && before;
     std::string keptPig;
     kv::nutrient::RefreshPlan refreshed;
     if (carried) {
-        refreshed = next->take_settings(*session_, store_.FeedSequence_itemindex);
-        if (session_->result()) keptPig = session_->animal().id;
+        refreshed = next->take_settings(*before, store_.FeedSequence_itemindex);
+        if (before->result()) keptPig = before->animal().id;
     }
     session_ = std::move(next);
+    held_.reset();
     pigs_ = std::move(pigs);
     data_ = std::move(data);
     records_.reset();
     selectedRow_ = 0;
     changeNote_.clear();
+    refitNote_.clear();
     cleared_.reset();
 
     emptyChart();
+    enableSliders(false);
     showView(View::Animals);
     setWindowTitle(ui::toolWindowTitle("The fitted growing pig model"));
     volt_activate_ = true;
@@ -289,14 +299,17 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
     try {
         next = newSession(kv::pigmodel::read_pig_model_inputs(folder_, sequence_size));
     } catch (const kv::Error& e) {
-        // Nothing goes on with the tables of before: the window lets go of
-        // its session until "Refresh" reads the tables.
-        session_.reset();
+        // Nothing goes on with the tables of before: the window holds its
+        // session aside, for "Refresh" to take what the user set from it
+        // once it reads the tables; the list keeps showing its plan.
+        held_ = std::move(session_);
         emptyChart();
         changeNote_ = qs(kv::nutrient::tables_unread_note(lead, e.what()));
-        LabelFitPlan->setText(changeNote_);
+        showNotes();
         return;
     }
+    if (const std::string unread = kv::unread_feeds_message(next->inputs().feeds); !unread.empty())
+        MyMessageDlg(qs(unread), mtWarning, {mbOK}, {"OK"}, "Feed table", this);
     const kv::nutrient::RefreshPlan p = next->take_settings(*session_, store_.FeedSequence_itemindex, place_now);
     const bool hadPig = session_->has_animal() && selectedRow_ >= 1;
     FittedPig pig = session_->animal();
@@ -309,6 +322,9 @@ void TTempPig::takeTables(const std::string& lead, int place_now) {
         request([&] { session_->select_animal(pig); });
         showTemperatureGrid();
     } else {
+        // Without a plan nothing runs; the pig stays, with the parameters
+        // its sliders show, and runs once a plan is chosen.
+        if (hadPig) session_->keep_animal(pig);
         emptyChart();
         syncPanel();
     }
@@ -324,6 +340,12 @@ void TTempPig::plansChanged(const PlanChange& change, const PlanTable&, int) {
 
 void TTempPig::feedsChanged(const FeedChange& change) {
     if (!volt_activate_ || !session_) return;
+    // A fit made under a plan whose diets the change changed stands under
+    // no plan, as in the store (the plans file is the same before and after
+    // a change of values).
+    const kv::pigmodel::PigModelInputs& in = session_->inputs();
+    for (int r = 1; r <= pigs_->ParT_size(); ++r)
+        pigs_->set_fit_plan(r, change.fit_plan_after(in.plans, in.plan_count, pigs_->fit_plan(r)));
     takeTables(kv::nutrient::feed_change_touches(change, session_->panel) ? feed_change_sentence(change) : std::string(),
                session_->plan());
 }
@@ -348,13 +370,32 @@ void TTempPig::fitsCleared(Species species, const QString& why) {
         records_.reset();
         if (session_) session_->forget_animal();
         emptyChart();
+        enableSliders(false);
+    }
+    if (still.kept == 0) {
+        // No pig of the data set before is listed: the data file shown is
+        // the one "Refresh" lists the pigs of.
+        dataSet_ = store_.Animal_fname;
+        LabelFileName->setText(qs(dataSet_));
     }
     cleared_ = why.toStdString();
     changeNote_ = qs(still.note);
+    refitNote_ = refittedNote();
     if (session_)
         syncPanel();
     else
-        LabelFitPlan->setText(changeNote_);
+        showNotes();
+}
+
+void TTempPig::fitsAccepted(Species species) {
+    if (species != Species::pig || !volt_activate_) return;
+    refitNote_ = refittedNote();
+    showNotes();
+}
+
+QString TTempPig::refittedNote() const {
+    return qs(fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, dataSet_, pigs_->copied_fits()),
+                                     "pigs"));
 }
 
 void TTempPig::listAnimals() {
@@ -398,7 +439,7 @@ void TTempPig::readRecords(const std::string& id) {
 void TTempPig::AnimalSelect() {
     const int r = ID_Grid->Row();
     if (r < 1 || !session_) return;
-    if (ComboBoxFeedSequence->currentIndex() < 1) {
+    if (session_->plan() < 1) {
         MyMessageDlg("Please select a feed sequence plan", mtWarning, {mbOK}, {"OK"}, QString(), this);
         return;
     }
@@ -412,6 +453,7 @@ void TTempPig::AnimalSelect() {
     const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9]),
                         pigs_->fit_plan(r)};
     param5SlideInit();
+    enableSliders(true);
     for (int k = 1; k <= 5; ++k) {
         const QSignalBlocker b(TrackBar[static_cast<std::size_t>(k)]);
         EditTr[static_cast<std::size_t>(k)]->setText(parameterText(k, p[k], sep_));
@@ -457,12 +499,27 @@ void TTempPig::ButtonReset5Click() {
 // ---------------------------------------------------------------- plan and options
 
 void TTempPig::ComboBoxFeedSequenceClick(int item) {
-    if (!volt_activate_ || inTrInit_ || item == 0 || !session_) return;
-    changeNote_.clear();
+    if (!volt_activate_ || inTrInit_) return;
+    // The first item chooses nothing, a plan the session refuses (it says
+    // why) is not taken, and without tables nothing is: the list goes back
+    // to the plan in use, so it never shows a plan the window does not use.
+    if (!session_ || item < 1) {
+        showPlanInUse();
+        return;
+    }
     request([&] { session_->choose_plan(item, true); });
+    if (session_->plan() != item) return;
+    changeNote_.clear();
+    showNotes();
     // A pig clicked while no plan was chosen (the click was refused) is
     // simulated now, so the highlighted pig is the one on the chart.
     if (ID_Grid->Row() >= 1 && ID_Grid->Row() != selectedRow_) AnimalSelect();
+}
+
+void TTempPig::showPlanInUse() {
+    const QSignalBlocker b(ComboBoxFeedSequence);
+    const PigModelSession* s = session_ ? session_.get() : held_.get();
+    ComboBoxFeedSequence->setCurrentIndex(s ? s->plan() : 0);
 }
 
 void TTempPig::CheckBoxPClick(bool on) {
@@ -479,16 +536,29 @@ void TTempPig::CheckBoxForcedReqClick(bool on) {
 
 void TTempPig::syncPanel() {
     if (!session_) return;
+    showPlanInUse();
     const auto& p = session_->picked();
     const int position = p ? trackPosition(p->cur, p->L, p->U, nutrient::kCompositionWidth) : 0;
     PanelFeed->showState(session_->panel, p, position, session_->CheckBoxForcedReq);
-    const QString fitNote = qs(session_->fit_plan_note());
-    LabelFitPlan->setText(changeNote_.isEmpty() ? fitNote
-                          : fitNote.isEmpty()   ? changeNote_
-                                                : changeNote_ + " " + fitNote);
+    showNotes();
     const QSignalBlocker b1(PanelFeed->CheckBoxP), b2(PanelTemperature->CheckBoxTemp);
     PanelFeed->CheckBoxP->setChecked(session_->options.P);
     PanelTemperature->CheckBoxTemp->setChecked(session_->options.Temp);
+}
+
+void TTempPig::showNotes() {
+    QStringList lines;
+    for (const QString& line : {changeNote_, session_ ? qs(session_->fit_plan_note()) : QString(), refitNote_})
+        if (!line.isEmpty()) lines << line;
+    LabelFitPlan->setText(lines.join(" "));
+}
+
+void TTempPig::enableSliders(bool on) {
+    for (int k = 1; k <= 5; ++k) {
+        TrackBar[static_cast<std::size_t>(k)]->setEnabled(on);
+        if (!on) EditTr[static_cast<std::size_t>(k)]->clear();
+    }
+    ButtonReset5->setEnabled(on);
 }
 
 void TTempPig::afterRun() {

@@ -21,7 +21,8 @@
 // at once: a feed table or plans written (FeedUser, PlanUser) are taken as
 // "Refresh" takes them, for what the user did not change, with the pig
 // simulated again; fits of the pigs cleared (FitUser) leave the list, the
-// chart and the save at once. A line under the plan says what happened.
+// chart and the save at once, and fits accepted anew are told until
+// "Refresh" takes them. A line under the plan says what happened.
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -119,6 +120,7 @@ public:
     void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
     void feedsChanged(const FeedChange& change) override;
     void fitsCleared(Species species, const QString& why) override;
+    void fitsAccepted(Species species) override;
     // What the window says of the last change made elsewhere (empty for none).
     const QString& changeNote() const { return changeNote_; }
     // The three views of the left panel.
@@ -159,8 +161,19 @@ private:
     void report(const kv::pigmodel::SessionMessage& m);
     std::unique_ptr<kv::pigmodel::PigModelSession> newSession(kv::pigmodel::PigModelInputs in);
     void fillPlanList(int plan);
+    // The plan list shows the plan in use (that of the session held while
+    // the tables cannot be read; the first item for none).
+    void showPlanInUse();
     // The chart emptied, with the lines under it that describe a run.
     void emptyChart();
+    // The line under the data file: the last change made elsewhere, the plan
+    // the pig on the chart was fitted under, and the newer fits of listed pigs.
+    void showNotes();
+    // The parameter sliders work on the pig simulated; without one they are
+    // disabled and their values blank.
+    void enableSliders(bool on);
+    // What the line says of the listed pigs fitted again since they were listed.
+    QString refittedNote() const;
     // The feed table and plans as written now, taken for what the user did
     // not change (place_now: where the plan in use stands now, -1 by name);
     // `lead` says what changed when it touched the plan in use.
@@ -175,10 +188,15 @@ private:
     std::string dataSet_;  // the data set whose fitted pigs are listed
     char sep_ = '.';
     std::unique_ptr<kv::pigmodel::PigModelSession> session_;
+    // The session of before while the feed table or the plans cannot be read
+    // after a change made elsewhere: nothing runs on it; "Refresh" takes what
+    // the user set from it.
+    std::unique_ptr<kv::pigmodel::PigModelSession> held_;
     std::unique_ptr<kv::stochastic::FittedPigs> pigs_;
     fitting::DataRows data_;
     std::optional<fitting::AnimalRecords> records_;
     QString changeNote_;
+    QString refitNote_;  // the listed pigs fitted again since they were listed, until Refresh
     std::optional<std::string> cleared_;  // why the pigs' fits were cleared
     kv::pigmodel::ParameterLimits limits_;
     bool limitsWarned_ = false;

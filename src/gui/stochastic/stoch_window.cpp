@@ -108,7 +108,10 @@ void TStoch::ButtonRefreshClick() {
 bool TStoch::activate() {
     setWindowTitle(ui::toolWindowTitle(QString::fromUtf8(ks::window_name)));
     try {
-        session_->read_inputs();
+        // Feed lines that do not read: the other feeds and the plans are
+        // read; building the table refuses a plan that needs such a feed.
+        if (const std::string unread = session_->read_inputs(); !unread.empty())
+            warn(this, qs(unread), QStringLiteral("Feed table"));
         if (!listColumnsMade_) {
             ListViewParStat->setHeaderLabels({"Parameter", "n", "mean", "sd", "min", "median", "max"});
             const int widths[] = {80, 40, 100, 100, 100, 100, 100};
@@ -142,8 +145,9 @@ bool TStoch::activate() {
 
 bool TStoch::DataInit() {
     const ks::BuildOutcome b = session_->DataInit();
-    LabelPlanNote->clear();
-    LabelPlanNote->hide();
+    notes_.clear();
+    refitNote_.clear();
+    showNotes();
     LabelFileName->setText(qs(session_->Animal_fname()));
     const int plan = session_->FeedSequence;
     ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan < ComboBoxFeedSequence->count() ? plan : -1);
@@ -191,9 +195,14 @@ void TStoch::showAgeWindow() {
 }
 
 void TStoch::addNote(const std::string& note) {
-    const QString before = LabelPlanNote->isHidden() ? QString() : LabelPlanNote->text();
-    LabelPlanNote->setText(before.isEmpty() ? qs(note) : before + "\n" + qs(note));
-    LabelPlanNote->show();
+    notes_ = notes_.isEmpty() ? qs(note) : notes_ + "\n" + qs(note);
+    showNotes();
+}
+
+void TStoch::showNotes() {
+    const QString text = notes_.isEmpty() || refitNote_.isEmpty() ? notes_ + refitNote_ : notes_ + "\n" + refitNote_;
+    LabelPlanNote->setText(text);
+    LabelPlanNote->setVisible(!text.isEmpty());
 }
 
 // The window simulates nothing after its build: a change of the plan its
@@ -202,8 +211,8 @@ void TStoch::plansChanged(const PlanChange& change, const PlanTable&, int) {
     if (!firstActivationDone()) return;
     const std::string note = session_->follow_plan_change(change);
     if (note.empty()) return;
-    LabelPlanNote->setText(qs(note));
-    LabelPlanNote->show();
+    notes_ = qs(note);
+    showNotes();
 }
 
 // As a plan change: the feeds are taken for the next build, and a change of
@@ -221,9 +230,13 @@ void TStoch::fitsCleared(Species species, const QString& why) {
     if (species != Species::pig || !firstActivationDone()) return;
     const std::string note = session_->drop_cleared_pigs(why.toStdString());
     if (note.empty()) return;
+    refitNote_ = qs(session_->refitted_note());
     addNote(note);
+    LabelFileName->setText(qs(session_->Animal_fname()));
     fillGrid();
     showAgeWindow();
+    // The sample is what stays included, on every page.
+    EditSampleSize->setText(QString::number(session_->pigs.included_count()));
     CheckBoxRandomPrepared->setChecked(false);
     CheckBoxQuantiles->setChecked(false);
     RadioGroup2Click();
@@ -232,6 +245,12 @@ void TStoch::fitsCleared(Species species, const QString& why) {
     RadioGroupSim1Click();
     RadioGroupSim2Click();
     PageControl1Change();
+}
+
+void TStoch::fitsAccepted(Species species) {
+    if (species != Species::pig || !firstActivationDone()) return;
+    refitNote_ = qs(session_->refitted_note());
+    showNotes();
 }
 
 void TStoch::fillGrid() {
@@ -519,7 +538,7 @@ void TStoch::BitBtnSaveClick() {
     if (!o.warning.empty()) warn(this, qs(o.warning), QString::fromUtf8(ks::failure_title));
     switch (o.status) {
         case ks::ResampleOutcome::Status::nothing_to_do:
-            warn(this, QString::fromUtf8(ks::nothing_to_do_message), QString::fromUtf8(ks::nothing_to_do_title));
+            warn(this, qs(o.refusal), QString::fromUtf8(ks::nothing_to_do_title));
             return;
         case ks::ResampleOutcome::Status::empty_window:
             warn(this, QString::fromUtf8(ks::empty_window_message), QString::fromUtf8(ks::empty_window_title));

@@ -17,7 +17,8 @@
 // as it was, and Refresh waits until the pigs are fitted again. A change of
 // a feed of that plan in the feed editor (FeedUser) is told the same way.
 // Fits cleared in the store (FitUser) take their pigs and runs out of the
-// table and the charts at once, and the line says why.
+// table and the charts at once, and the line says why; fits accepted anew
+// for listed pigs are named there until Refresh.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -117,6 +118,9 @@ public:
     void feedsChanged(const FeedChange& change) override;
     // Fits cleared in the store (FitUser).
     void fitsCleared(Species species, const QString& why) override;
+    // Fits accepted in the parameter estimation (FitUser): the pigs listed
+    // with a fit of before are named until Refresh takes the newer ones.
+    void fitsAccepted(Species species) override;
 
     // What the tests read back.
     const kv::stochastic::StochSession& session() const { return *session_; }
@@ -144,6 +148,9 @@ private:
     void fillGrid();
     // Adds a line to LabelPlanNote (kept until the next build).
     void addNote(const std::string& note);
+    // LabelPlanNote: the lines of the changes made elsewhere, then the
+    // newer fits of listed pigs; hidden while it says nothing.
+    void showNotes();
     void showAgeWindow();
     void showIncluded(int r);
     void drawScatter(ui::Chart* chart, QScatterSeries* in, QScatterSeries* out, ui::RadioGroup* gx,
@@ -159,6 +166,8 @@ private:
     std::vector<int> ScList_, ScListR_;
     std::vector<int> rows1_, rows1R_, rows2_, rows2R_;  // table rows of the scatter points
     bool listColumnsMade_ = false;
+    QString notes_;      // the changes made elsewhere since the build, a line each
+    QString refitNote_;  // the listed pigs fitted again since the build
 };
 
 }  // namespace kv::gui::stochastic

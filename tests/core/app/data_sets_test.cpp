@@ -176,8 +176,8 @@ TEST(AnimalScan, CommentLinesBeforeTheHeader) {
         {"#12;5;1.5\r\n#12;6;1.5\r\n", {"#12;5;6;0"},
          {"f.csv line 1: the first line is a row of data, not the header line "
           "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT: it is read as a row, its columns in that order"}},
-        {"ANIMAL_ID;AGE;FEED_INTAKE\r\n# not a comment here\r\nA;1;1\r\n", {"A;1;1;0"},
-         {"f.csv line 2: the age is missing", "f.csv line 2: the feed intake is missing"}},
+        {"ANIMAL_ID;AGE;FEED_INTAKE\r\n# a comment here too\r\nA;1;1\r\n", {"A;1;1;0"},
+         {"f.csv line 2: the line starts with \"#\": it is read as a comment and skipped"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -306,6 +306,126 @@ TEST(AnimalScan, FilesOfTheOtherSpeciesAreNoted) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].rfind("broilers.csv: most body weights are above 400", 0), 0u);
     EXPECT_EQ(store.Animal_fname, path.string());
+}
+
+// Each animal of the other species' scale in a file of the chosen one is
+// named, with its first line, before anything is fitted: broiler pens among
+// pigs, a pig among broilers. A file of the other species as a whole is
+// said once for the file, as before; at most ten animals are named.
+TEST(AnimalScan, AnimalsOfTheOtherSpeciesAreNamed) {
+    const auto pig = [](const std::string& id) {
+        std::string s;
+        for (int a = 70; a < 110; ++a)
+            s += id + ";" + std::to_string(a) + ";2.3;" + (a % 7 == 0 ? "75.5;75.5\n" : "NA;\n");
+        return s;
+    };
+    const auto pen = [](const std::string& id) {
+        std::string s;
+        for (int a = 1; a < 36; ++a)
+            s += id + ";" + std::to_string(a) + ";" + std::to_string(12 + 4 * a) + ";" +
+                 (a % 7 == 0 ? std::to_string(45 * a) + ";" + std::to_string(45 * a) + "\n" : "NA;\n");
+        return s;
+    };
+    std::string many;  // 12 pens among 20 pigs
+    for (int k = 1; k <= 20; ++k) many += pig("P" + std::to_string(k));
+    for (int k = 1; k <= 12; ++k) many += pen("Pen" + std::to_string(k));
+    const std::string pig_notice =
+        ", far beyond any pig in kg: it looks like a broiler pen or values in g. It is read as a pig, in kg; its fit "
+        "would be meaningless. Take it out of the file, or open its rows as broilers through \"Open Broiler User "
+        "data file\".";
+    struct Case {
+        const char* what;
+        std::string body;
+        Species species;
+        Lines notices;  // the scale notices, first of all
+    };
+    const Case cases[] = {
+        {"pigs only", pig("P1") + pig("P2"), Species::pig, {}},
+        {"broiler pens among pigs", pig("P1") + pen("Pen 3") + pig("P2") + pen("Pen 4") + pig("P3"), Species::pig,
+         {"f.csv: animal Pen 3 (from line 42): most of its body weights are above 400 and most of its feed intakes "
+          "are above 20" + pig_notice,
+          "f.csv: animal Pen 4 (from line 117): most of its body weights are above 400 and most of its feed intakes "
+          "are above 20" + pig_notice}},
+        {"a pig among broilers", pen("B1") + pen("B2") + pig("P9") + pen("B3"), Species::broiler,
+         {"f.csv: animal P9 (from line 72): most of its feed intakes are below 5, far below any broiler in g: it "
+          "looks like a pig or values in kg. It is read as a broiler, in g; its fit would be meaningless. Take it "
+          "out of the file, or open its rows as pigs through \"Open Pig User data file\"."}},
+        {"a file of the other species is said once", pen("B1") + pen("B2") + pig("P1"), Species::pig,
+         {"f.csv: most feed intakes are above 20, far beyond any pig in kg: this looks like a broiler file or a file "
+          "in g. It was opened as a pig data file, where weights and intakes are in kg; fits of it would be "
+          "meaningless. Open a broiler file through \"Open Broiler User data file\", or write the pig's values in "
+          "kg."}},
+    };
+    test::TempFolder dir;
+    const auto path = dir.path() / "f.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_atomic(path, header + c.body);
+        Store store;
+        const Lines notices = open_user_data_file(store, c.species, path);
+        // The scale notices come first; the scan's own follow them.
+        const auto scale_notices = static_cast<std::ptrdiff_t>(std::min(notices.size(), c.notices.size()));
+        EXPECT_EQ(Lines(notices.begin(), notices.begin() + scale_notices), c.notices);
+        EXPECT_EQ(notices.size(), c.notices.size());
+    }
+    write_file_atomic(path, header + many);
+    Store store;
+    const Lines notices = open_user_data_file(store, Species::pig, path);
+    ASSERT_EQ(notices.size(), 11u);
+    EXPECT_EQ(notices[0].rfind("f.csv: animal Pen1 (from line 802): ", 0), 0u) << notices[0];
+    EXPECT_EQ(notices[9].rfind("f.csv: animal Pen10 (from line ", 0), 0u) << notices[9];
+    EXPECT_EQ(notices[10], "f.csv: 2 more animals lie beyond the scale of pigs in the same way");
+    EXPECT_EQ(store.ID_List.count(), 32) << "every animal is opened";
+}
+
+// Two identifiers that look alike but differ by invisible characters inside
+// them (a Unicode blank or tab where the other has a blank or nothing) are
+// two animals, and the scan says so, showing the characters.
+TEST(AnimalScan, IdentifiersThatDifferOnlyByInvisibleCharactersAreNamed) {
+    struct Case {
+        const char* what;
+        std::string body;
+        Lines lines, diagnostics;
+    };
+    const Case cases[] = {
+        {"a zero-width space inside", "A1-03;1;1\nA1\xE2\x80\x8B-03;1;1\n", {"A1-03;1;1;0", "A1\xE2\x80\x8B-03;1;1;0"},
+         {"f.csv line 3: the identifier 'A1<U+200B>-03' differs from 'A1-03' (line 2) only by invisible characters (a "
+          "zero-width space (U+200B)): they are read as two animals; if they are one, write its identifier alike on "
+          "every row"}},
+        {"a no-break space for a blank, and a tab", "Pen 3;1;1\nPen\xC2\xA0" "3;1;1\nPen\t3;2;1\n",
+         {"Pen 3;1;1;0", "Pen\xC2\xA0" "3;1;1;0", "Pen\t3;2;2;0"},
+         {"f.csv line 3: the identifier 'Pen<U+00A0>3' differs from 'Pen 3' (line 2) only by invisible characters (a "
+          "no-break space (U+00A0)): they are read as two animals; if they are one, write its identifier alike on "
+          "every row",
+          "f.csv line 4: the identifier 'Pen<tab>3' differs from 'Pen 3' (line 2) only by invisible characters (a "
+          "tab): they are read as two animals; if they are one, write its identifier alike on every row"}},
+        {"at the ends they are trimmed: one animal", "A1-03;1;1\nA1-03\xC2\xA0;2;1\n\xE3\x80\x80" "A1-03;3;1\n",
+         {"A1-03;1;3;0"}, {}},
+        {"a visible difference is no notice", "A1-03;1;1\nA1-04;1;1\nA1\xC2\xA0" "03;1;1\n",
+         {"A1-03;1;1;0", "A1-04;1;1;0", "A1\xC2\xA0" "03;1;1;0"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AnimalScan s = scan_animal_data(header + c.body, "f.csv");
+        EXPECT_EQ(s.lines, c.lines);
+        EXPECT_EQ(s.diagnostics, c.diagnostics);
+    }
+}
+
+// However many rows do not read, the scan gives at most 301 lines: what it
+// says once for the file stays among them, and the last line counts what
+// is not shown.
+TEST(AnimalScan, NoticesStayWithinTheCountPromised) {
+    std::string text = header;
+    for (int k = 0; k < 400; ++k) text += "A;x" + std::to_string(k) + ";1;NA;\n";
+    text += "B;1;1,5;NA;1.039\nB;2;1,5;NA;1.040\n# a comment among the rows\n";
+    const AnimalScan s = scan_animal_data(text, "f.csv");
+    ASSERT_EQ(s.diagnostics.size(), max_scan_diagnostics + 1);
+    EXPECT_EQ(s.diagnostics[max_scan_diagnostics - 3], "f.csv line 299: the age 'x297' is not a whole number of days");
+    EXPECT_EQ(s.diagnostics[max_scan_diagnostics - 2].rfind("f.csv: decimals are written with \",\"", 0), 0u);
+    EXPECT_EQ(s.diagnostics[max_scan_diagnostics - 1],
+              "f.csv line 404: the line starts with \"#\": it is read as a comment and skipped");
+    EXPECT_EQ(s.diagnostics.back(), "f.csv: 102 more notices like these are not shown");
 }
 
 // The identifier of a list line is all before its last three fields.
@@ -516,6 +636,8 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
     write_file_atomic(no_row_reads, header + "A;x;1;NA;\r\nA;2;NA;NA;\r\n");
     const auto bad_header = dir.path() / "bad-header.csv";
     write_file_atomic(bad_header, "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT;WEIGHT\r\nA;1;2.5;NA;\r\n");
+    const auto utf16_without_mark = dir.path() / "unicode.txt";
+    write_file_atomic(utf16_without_mark, std::string("A\0G\0E\0;\0A\0\r\0\n\0", 14));
     const auto missing = dir.path() / "missing.csv";
     const auto no_animal = [](const std::filesystem::path& p, const std::string& why) {
         return "No animal could be read from " + p.string() + ": " + why + ".";
@@ -526,9 +648,12 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
         bool row_format;
         std::size_t notices;
     } cases[] = {
-        {missing, "Cannot open " + missing.string() + ": the file does not exist.", false, 0},
-        {dir.path(), "Cannot read " + dir.path().string() + ": it is a folder.", false, 0},
-        {bytes, bytes.string() + " is not a data file: it holds binary content.", true, 0},
+        {missing, "Cannot open " + missing.string() + ": the file does not exist.", false, 1},
+        {dir.path(), "Cannot read " + dir.path().string() + ": it is a folder.", false, 1},
+        {bytes, bytes.string() + " is not a data file: it holds binary content.", true, 1},
+        {utf16_without_mark,
+         utf16_without_mark.string() + " is not a data file: it looks like UTF-16 text without a byte-order mark",
+         true, 1},
         {header_only, no_animal(header_only, "the file holds no row after its header line"), true, 1},
         {header_blank, no_animal(header_blank, "the file holds no row after its header line"), true, 1},
         {empty, no_animal(empty, "the file is empty"), true, 1},
@@ -541,7 +666,7 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
         {bad_header,
          "The columns of " + bad_header.string() + " cannot be read: the header line names WEIGHT twice (columns 4 "
          "and 5), so the columns cannot be placed",
-         true, 0},
+         true, 1},
     };
     for (Species sp : {Species::pig, Species::broiler}) {
         for (const auto& c : cases) {
@@ -560,6 +685,11 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
                 EXPECT_EQ(what.rfind(c.starts, 0), 0u) << what;
                 EXPECT_EQ(what.find(data_row_format) != std::string::npos, c.row_format) << what;
                 EXPECT_EQ(e.notices.size(), c.notices);
+                // Every refusal leaves its reason in the notice area, under
+                // the file's name without its folders.
+                if (!e.notices.empty()) {
+                    EXPECT_EQ(e.notices[0].rfind(c.file.filename().string(), 0), 0u) << e.notices[0];
+                }
             }
             EXPECT_EQ(store.Animal_fname, before.Animal_fname);
             EXPECT_EQ(store.Broiler_fname, before.Broiler_fname);

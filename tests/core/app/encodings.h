@@ -24,10 +24,17 @@ inline const std::vector<EncodingCase>& file_encodings() {
         {"UTF8", FileEncoding::utf8, false},
         {"UTF8WithBom", FileEncoding::utf8_bom, false},
         {"Windows1252", FileEncoding::windows_1252, false},
+        {"Windows1252WithBom", FileEncoding::windows_1252_bom, false},
         {"UTF16LEWithBom", FileEncoding::utf16le_bom, true},
         {"UTF16BEWithBom", FileEncoding::utf16be_bom, true},
     };
     return cases;
+}
+
+// Whether the encoding is the Windows code page (with a mark before it or
+// not), which has no place for some characters.
+inline bool is_code_page(FileEncoding e) {
+    return e == FileEncoding::windows_1252 || e == FileEncoding::windows_1252_bom;
 }
 
 // The bytes of a UTF-8 text in an encoding.

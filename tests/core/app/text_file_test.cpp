@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/file_encoding.h"
 #include "app/text_file.h"
 #include "temp_folder.h"
 
@@ -128,6 +129,54 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
     EXPECT_EQ(mixed_encoding_notice(decode_text("\xE9\n\xE9"), "f.csv"), "");
     EXPECT_TRUE(looks_like_utf16(std::string("A\0;\0" "1\0", 6)));
     EXPECT_FALSE(looks_like_utf16(std::string("A;1\0\0\0\0", 7)));
+}
+
+// A UTF-8 byte-order mark before text in the Windows code page (as some
+// programs save a spreadsheet's export) decides nothing: it is set apart
+// before the first line's encoding is decided, so that line reads in the
+// code page like the others and the mark stays off the first line; written
+// back, the file keeps the mark and the code page, byte for byte.
+TEST(TextEncoding, AMarkBeforeCodePageTextDecidesNothing) {
+    struct Case {
+        const char* what;
+        std::string bytes, text;
+        TextEncoding encoding;
+        std::vector<std::size_t> code_page_lines;
+        std::string first_line;
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {"a header in the code page, rows in ASCII",
+         mark + "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xFC" "chtern)\r\n70;P1;1.5;30\r\n",
+         mark + "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xC3\xBC" "chtern)\r\n70;P1;1.5;30\r\n",
+         TextEncoding::code_page, {}, "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xC3\xBC" "chtern)"},
+        {"the code page throughout", mark + "M\xFCller;1\r\n\xE9;2", mark + "M\xC3\xBCller;1\r\n\xC3\xA9;2",
+         TextEncoding::code_page, {}, "M\xC3\xBCller;1"},
+        {"the mark twice", mark + mark + "M\xFCller", mark + mark + "M\xC3\xBCller", TextEncoding::code_page, {},
+         "M\xC3\xBCller"},
+        {"a code-page first line among UTF-8 lines", mark + "M\xFCller\r\nK\xC3\xB6nig\r\n",
+         mark + "M\xC3\xBCller\r\nK\xC3\xB6nig\r\n", TextEncoding::mixed, {1}, "M\xC3\xBCller"},
+        {"ASCII after the mark, a code-page line", mark + "plain\r\nM\xFCller", mark + "plain\r\nM\xC3\xBCller",
+         TextEncoding::code_page, {}, "plain"},
+        {"UTF-8 after the mark, as before", mark + "K\xC3\xB6nig", mark + "K\xC3\xB6nig", TextEncoding::utf8, {},
+         "K\xC3\xB6nig"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedText d = decode_text(c.bytes);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.encoding, c.encoding);
+        EXPECT_EQ(d.code_page_lines, c.code_page_lines);
+        EXPECT_EQ(split_lines(d.text)[0], c.first_line);
+        if (c.what != std::string("the mark twice") && c.encoding != TextEncoding::mixed) {
+            EXPECT_EQ(encode_text(d.text, *encoding_of(c.bytes, d.text)), c.bytes);
+        }
+    }
+    test::TempFolder dir;
+    const auto file = dir.path() / "plans.csv";
+    write_file_atomic(file, mark + "1;\"M\xFCsli\"\r\n");
+    write_text_file(file, "1;\"M\xC3\xBCsli\"\r\n2;\"Caf\xC3\xA9\"\r\n");
+    EXPECT_EQ(read_file(file), mark + "1;\"M\xFCsli\"\r\n2;\"Caf\xE9\"\r\n");
 }
 
 TEST(TextFile, WriteReadRoundTripKeepsBytes) {

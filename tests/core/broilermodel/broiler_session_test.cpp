@@ -149,7 +149,8 @@ TEST(BroilerSession, ParameterSlidersDurationAndLimits) {
     EXPECT_EQ(s.runs(), runs + 5);
 
     // Settings: a duration outside 0..99 gives 42; a limit that is not a
-    // number its default, with one warning; equal limits fix the slider at L.
+    // number gives its pair's defaults; one warning names them; equal limits
+    // fix the slider at L.
     auto ini = fitting::IniFile::load(f.dir.path() / "vdemo.ini");
     ini.write_string("InitValues", "BREditDuration.Text", "123");
     ini.write_string("InitValues", "BREditLmeanPD.Text", "abc");
@@ -165,6 +166,9 @@ TEST(BroilerSession, ParameterSlidersDurationAndLimits) {
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_NE(f.messages[0].text.find("BREditLmeanPD.Text"), std::string::npos);
     EXPECT_NE(f.messages[0].text.find("BREditUFI50.Text"), std::string::npos);
+    EXPECT_NE(f.messages[0].text.find("BREditDuration.Text = '123': not a whole number of days"), std::string::npos)
+        << f.messages[0].text;
+    EXPECT_EQ(f.messages[0].text.find("Precocity"), std::string::npos) << f.messages[0].text;  // equal limits stand
     s.move_parameter(1, 200);
     EXPECT_EQ(s.parameter(1), 0.04);
     EXPECT_EQ(s.parameter_position(1), 0);

@@ -8,6 +8,7 @@
 #include "app/resources.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
+#include "feeds/feed_file.h"
 
 namespace kv::broiler {
 namespace {
@@ -34,7 +35,7 @@ TEST(BroilerInputTables, ReadsPlansFeedsAndSheetsAllOrNothing) {
     EXPECT_EQ(t->plans[7][15], "0");
     EXPECT_EQ(t->plans[7][16], "0");
 
-    // A malformed plan line or feed line names the file and the line and changes nothing.
+    // A malformed plan line names the file and the line and changes nothing.
     write(dir.path() / "feedsequenceplans.csv", std::string(resources::get("feedsequenceplans")) + "8;\"bad\";1;2\r\n");
     try {
         read_broiler_tables(dir.path(), *t);
@@ -46,17 +47,18 @@ TEST(BroilerInputTables, ReadsPlansFeedsAndSheetsAllOrNothing) {
     }
     EXPECT_EQ(t->sequence_size, 7);
     write(dir.path() / "feedsequenceplans.csv", resources::get("feedsequenceplans"));
+    // A feed line that does not read is an unread feed in its place: the
+    // other feeds and the plans are read.
     std::string feeds(resources::get("feed"));
     feeds += "Broken;x;10;abc\r\n";
     write(dir.path() / "feed.csv", feeds);
-    try {
-        read_broiler_tables(dir.path(), *t);
-        FAIL();
-    } catch (const FileError& e) {
-        const std::string m = e.what();
-        EXPECT_NE(m.find("feed.csv, line 19"), std::string::npos) << m;
-    }
-    EXPECT_EQ(t->sequence_size, 7);
+    read_broiler_tables(dir.path(), *t);
+    EXPECT_EQ(t->sequence_size, 6);
+    ASSERT_EQ(t->feeds.size(), 18u);
+    EXPECT_EQ(t->feeds[16].unread_line, 0);
+    EXPECT_EQ(t->feeds[17].unread_line, 19);
+    EXPECT_EQ(unread_feeds_message(t->feeds).rfind("A line of feed.csv cannot be read:\r\nline 19 (feed 18, \"Broken\")", 0),
+              0u);
     std::filesystem::remove(dir.path() / "feed.csv");
     EXPECT_THROW(read_broiler_tables(dir.path(), *t), FileError);
 }

@@ -276,11 +276,17 @@ TEST_P(ProjectEncodings, ReadAndWrittenBack) {
     saveProject(file, q);
     EXPECT_EQ(read_file(file), bytes);
 
-    q.description += "\r\n\xC5\x90szi";  // "Őszi"
-    saveProject(file, q);
-    const std::string saved = read_file(file);
-    EXPECT_EQ(test::encoding_name(saved), e.encoding == FileEncoding::windows_1252 ? "UTF8" : e.name);
-    EXPECT_EQ(loadProject(file).description, q.description);
+    // "Őszi" has no place in the code page; "MAß™ 2" has, but its bytes
+    // there (DF 99) read back as UTF-8, as other text: UTF-8 whole for both.
+    for (const char* line : {"\xC5\x90szi", "MA\xC3\x9F\xE2\x84\xA2 2"}) {
+        SCOPED_TRACE(line);
+        write_file_atomic(file, bytes);
+        q.description = p.description + "\r\n" + line;
+        saveProject(file, q);
+        const std::string saved = read_file(file);
+        EXPECT_EQ(test::encoding_name(saved), test::is_code_page(e.encoding) ? "UTF8" : e.name);
+        EXPECT_EQ(loadProject(file).description, q.description);
+    }
     // A new file is UTF-8.
     saveProject(dir.path() / "new.prj", q);
     EXPECT_EQ(read_file(dir.path() / "new.prj"), project_text(q));

@@ -202,7 +202,8 @@ TEST_F(SessionTest, PigsWhoseFitsWereClearedLeaveTheListAndTheFile) {
 TEST_F(SessionTest, FeedsThatCannotBeReadAgainStopEveryRun) {
     auto s = open();
     s->select(1);
-    write_file_atomic(dir.path() / "feed.csv", std::string(feed_csv_header) + "\r\nbad;line\r\n");
+    // UTF-16 with half a character pair: no line of it can be read.
+    write_file_atomic(dir.path() / "feed.csv", std::string("\xFF\xFEN\0\x00\xD8", 6));
     const std::string note = s->follow_feed_change({FeedChange::Kind::changed, 4, "Standard grower diet", true});
     EXPECT_EQ(note.rfind("The feed \"Standard grower diet\" was changed in the feed editor, and this window could not "
                          "read the feeds again: ", 0), 0u) << note;
@@ -214,6 +215,38 @@ TEST_F(SessionTest, FeedsThatCannotBeReadAgainStopEveryRun) {
     EXPECT_EQ(s->refresh(), "");
     s->select(1);
     EXPECT_FALSE(s->charts().empty());
+}
+
+// A feed line that does not read (feed 13, the second diet of plan 5): the
+// window names it when it opens, the plans that do not need it run, and
+// choosing plan 5 is refused and not remembered; a remembered plan 5 runs
+// nothing and says why.
+TEST_F(SessionTest, APlanThatNeedsAFeedWhoseLineDoesNotReadIsRefused) {
+    auto lines = split_lines(resources::get("feed"));
+    lines[13].replace(lines[13].find(';'), 1, ";x;");
+    write_file_atomic(dir.path() / "feed.csv", join_lines_crlf(lines));
+    auto s = open();
+    EXPECT_EQ(s->unread_feed_lines().rfind("A line of feed.csv cannot be read:\r\nline 14 (feed 13, \"Ostra SFO\")", 0), 0u)
+        << s->unread_feed_lines();
+    s->choose_plan(2);
+    s->select(1);
+    EXPECT_FALSE(s->charts().empty());
+    const std::string before = ini();
+    try {
+        s->choose_plan(5);
+        ADD_FAILURE() << "chosen";
+    } catch (const ModelError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Feed 13 (\"Ostra SFO\") of the feed sequence plan cannot be used", 0), 0u)
+            << e.what();
+        EXPECT_EQ(s->no_run_note(), e.what());
+    }
+    EXPECT_FALSE(s->biphase());
+    EXPECT_TRUE(s->charts().empty());
+    EXPECT_EQ(ini(), before);
+    SaveToIniFeedSq(dir.path(), "sample_data_set_2", 5);
+    auto reopened = open();
+    EXPECT_FALSE(reopened->biphase());
+    EXPECT_EQ(reopened->no_run_note().rfind("Feed 13 (\"Ostra SFO\")", 0), 0u) << reopened->no_run_note();
 }
 
 TEST_F(SessionTest, RefreshFollowsAnotherDataSetOnlyOnceItsPigsAreFitted) {

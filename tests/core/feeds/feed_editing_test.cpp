@@ -588,6 +588,19 @@ TEST_F(FeedLibraryFilesTest, ATableNotReadWholeIsNeverWrittenBack) {
         EXPECT_EQ(kv::plans_need_whole_feed_table_message(store).rfind(c.plans, 0), 0u)
             << kv::plans_need_whole_feed_table_message(store);
     }
+    // A line that did not read held as an unread feed in its place: every
+    // feed is in the table, which is still never written back.
+    store.feed_unread_line = 20;
+    store.feed_size = 20;
+    store.feedT[19].unread_line = 20;
+    store.feedT[19].unread_reason = "Column 8 (CP) holds 'abc', which is not a number";
+    EXPECT_EQ(kv::feed_table_partial_message(store).rfind(
+                  "Line 20 of the feed composition file feed.csv could not be read at start-up, so the feeds are shown "
+                  "read-only and the file is left as it is.\r\n", 0),
+              0u)
+        << kv::feed_table_partial_message(store);
+    EXPECT_THROW(kv::save_feed(store, files, 0, sample_feed("Clone")), kv::FileError);
+    EXPECT_EQ(kv::read_file(files.feed_file()), feeds_before);
 }
 
 }  // namespace

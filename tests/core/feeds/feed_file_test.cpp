@@ -13,6 +13,7 @@
 #include "app/errors.h"
 #include "app/resources.h"
 #include "app/text_file.h"
+#include "core/app/temp_folder.h"
 
 namespace kv {
 namespace {
@@ -257,7 +258,11 @@ TEST(FeedFile, ANameWithSemicolonsOrQuotesIsQuoted) {
     EXPECT_EQ(t[1].Dig_Arg, f.Dig_Arg);
 }
 
-TEST(FeedFile, BadLinesFailAndKeepTheFeedsBefore) {
+// A line that does not read is an unread feed in its place, naming the
+// column and why: the feeds after it are read under their numbers, the
+// message names feed.csv, the line and the column, and a save writes the
+// line back as it stands.
+TEST(FeedFile, ABadLineIsAnUnreadFeedInItsPlace) {
     const std::string good = feed_line_text(sample_feed());
     auto cols = columns_of(good);
     auto with = [&](int column, const std::string& text) {
@@ -267,33 +272,58 @@ TEST(FeedFile, BadLinesFailAndKeepTheFeedsBefore) {
     };
     auto without_last = cols;
     without_last.pop_back();
-    const std::string bad_lines[] = {
-        join(without_last),  // 97 columns
-        good + ";1",         // 99 columns
-        good + ";",          // trailing ";"
-        "",                  // empty line
-        with(4, "NA"),
-        with(12, ""),
-        with(50, "1.2.3"),
-        with(98, "9O"),
+    const struct {
+        std::string line;
+        const char* why;
+    } bad_lines[] = {
+        {join(without_last), "The line has 97 columns; a feed line has 98"},
+        {good + ";1", "The line has 99 columns; a feed line has 98"},
+        {good + ";", "The line has 99 columns; a feed line has 98"},  // a trailing ";"
+        {"", "The line has 1 columns; a feed line has 98"},          // an empty line
+        {with(4, "NA"), "Column 4 (DM) holds 'NA', which is not a number"},
+        {with(12, ""), "Column 12 (Dig. OM G) holds '', which is not a number"},
+        {with(50, "1.2.3"), "Column 50 (C18:1) holds '1.2.3', which is not a number"},
+        {with(98, "9O"), "Column 98 (Dig. Arg) holds '9O', which is not a number"},
+        {with(8, "\"1,5e\""), "Column 8 (CP) holds '1,5e', which is not a number"},
         // Readable numbers whose derived values overflow: the organic
-        // matter, a digestible content, an energy value.
-        [&] { auto c = cols; c[3] = "1.7e308"; c[4] = "-1.7e308"; return join(c); }(),
-        with(12, "1e307"),
-        with(7, "1.7e308"),
+        // matter, a nutrient fraction.
+        {[&] { auto c = cols; c[3] = "1.7e308"; c[4] = "-1.7e308"; return join(c); }(),
+         "the organic matter (dry matter - ash) is not finite"},
+        {with(12, "1e307"), "a nutrient fraction is not finite"},
+        {with(7, "1.7e308"), "a nutrient fraction is not finite"},
     };
     for (const auto& bad : bad_lines) {
-        SCOPED_TRACE(bad.substr(0, 40));
+        SCOPED_TRACE(bad.line.substr(0, 40));
+        const std::string text =
+            std::string(feed_csv_header) + "\r\n" + good + "\r\n" + bad.line + "\r\n" + good + "\r\n";
         FeedTable t;
         int read = -1;
-        const std::string text = std::string(feed_csv_header) + "\r\n" + good + "\r\n" + bad + "\r\n" + good + "\r\n";
-        EXPECT_THROW(read_feed_table(text, t, &read), ConversionError);
-        EXPECT_EQ(read, 1);
+        ASSERT_EQ(read_feed_table(text, t, &read), 3);
+        EXPECT_EQ(read, 3);
         EXPECT_EQ(t[1], sample_feed());
+        EXPECT_EQ(t[3], sample_feed());
+        EXPECT_EQ(t[1].unread_line, 0);
+        EXPECT_EQ(t[2].unread_line, 3);
+        EXPECT_NE(t[2].unread_reason.find(bad.why), std::string::npos) << t[2].unread_reason;
+        const std::string message = unread_feeds_message(t, 3);
+        EXPECT_EQ(message.rfind("A line of feed.csv cannot be read:\r\nline 3 (feed 2", 0), 0u) << message;
+        EXPECT_NE(message.find(bad.why), std::string::npos) << message;
+        EXPECT_EQ(unread_feeds_message(t, 1), "");
+        EXPECT_EQ(feed_table_text(t, 3, ','), text);  // the bad line as it stands, the others unchanged
+
+        // A tool window's copy holds the same feeds.
+        test::TempFolder dir;
+        write_file_atomic(dir.path() / "feed.csv", text);
+        FeedTable tool;
+        ASSERT_EQ(read_tool_feed_table(dir.path() / "feed.csv", FeedColumns::all, tool), 3);
+        EXPECT_EQ(tool[3], sample_feed());
+        EXPECT_EQ(tool[2].unread_line, 3);
+        EXPECT_EQ(tool[2].unread_reason, t[2].unread_reason);
     }
     // Unread columns are not converted.
     FeedTable t;
     EXPECT_EQ(read_feed_table(std::string(feed_csv_header) + "\r\n" + with(2, "any text") + "\r\n" + with(30, "x"), t), 2);
+    EXPECT_EQ(unread_feeds_message(t, 2), "");
 }
 
 TEST(FeedFile, FattyAcidColumnsCanBeSkipped) {

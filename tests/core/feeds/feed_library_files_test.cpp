@@ -98,7 +98,7 @@ TEST(FeedLibraryFiles, QuotedFieldsThroughBothReaders) {
 
 // A spreadsheet that quotes every field (numbers with a decimal comma
 // included) is read as the same feeds; a quote that swallows a ";" leaves a
-// line of another number of columns, refused.
+// line of another number of columns, an unread feed.
 TEST(FeedLibraryFiles, FeedLinesWithEveryFieldQuotedOrAQuoteUnpaired) {
     auto cols = columns_of(builtin_feed_line);
     for (auto& c : cols) {
@@ -115,15 +115,149 @@ TEST(FeedLibraryFiles, FeedLinesWithEveryFieldQuotedOrAQuoteUnpaired) {
 
     cols = columns_of(builtin_feed_line);
     cols[0] = "\"Wheat; soft";
-    int read = -1;
-    try {
-        read_feed_table(std::string(feed_csv_header) + "\r\n" + builtin_feed_line + "\r\n" + join(cols) + "\r\n", a,
-                        &read);
-        ADD_FAILURE() << "read";
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "The line has 99 columns; a feed line has 98");
+    ASSERT_EQ(read_feed_table(std::string(feed_csv_header) + "\r\n" + builtin_feed_line + "\r\n" + join(cols) + "\r\n", a),
+              2);
+    EXPECT_EQ(a[1], b[1]);
+    EXPECT_EQ(a[2].unread_line, 3);
+    EXPECT_EQ(a[2].unread_reason, "The line has 99 columns; a feed line has 98");
+}
+
+// feed.csv re-saved by a spreadsheet that quotes every field (numbers too,
+// header too, under either separator) or only its texts: a Save keeps the
+// header and every unchanged line byte for byte, and writes a new feed and a
+// changed value quoted where the file quotes that column.
+TEST(FeedLibraryFiles, NewAndChangedLinesKeepTheFileQuoting) {
+    const std::vector<std::string> builtin = split_lines(resources::get("feed"));
+    const auto quote = [](std::string c) { return "\"" + c + "\""; };
+    const struct {
+        const char* name;
+        bool numbers_quoted;  // else only the texts: the header, the names and comments
+        char sep;
+    } styles[] = {{"every field", true, '.'}, {"every field, decimal comma", true, ','}, {"texts", false, '.'}};
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.name);
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < builtin.size(); ++i) {
+            auto cols = columns_of(builtin[i]);
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                for (char& ch : cols[k])
+                    if (i > 0 && k > 2 && ch == '.') ch = style.sep;
+                if (style.numbers_quoted || i == 0 || k < 2) cols[k] = quote(cols[k]);
+            }
+            lines.push_back(join(cols));
+        }
+        test::TempFolder dir;
+        const auto file = dir.path() / feed_csv_name;
+        write_file_atomic(file, join_lines_crlf(lines));
+        FeedTable feeds;
+        ASSERT_EQ(read_feed_table(read_file(file), feeds), 17);
+        save_feed_table(file, feeds, 17, style.sep);
+        EXPECT_EQ(read_file(file), join_lines_crlf(lines));  // saved unchanged: the same bytes
+
+        feeds[18] = feeds[3];
+        feeds[18].line_read.clear();
+        feeds[18].FoodNameT = "New feed";
+        feeds[2].CPT = 123.4;
+        save_feed_table(file, feeds, 18, style.sep);
+        const std::vector<std::string> saved = split_lines(read_file(file));
+        ASSERT_EQ(saved.size(), 19u);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (i != 2) EXPECT_EQ(saved[i], lines[i]) << "line " << i + 1;
+        const std::string cp = std::string("123") + style.sep + "4";
+        EXPECT_EQ(columns_of(saved[2])[7], style.numbers_quoted ? quote(cp) : cp);
+        const std::vector<std::string> cols = columns_of(saved[18]);
+        ASSERT_EQ(cols.size(), 98u);
+        EXPECT_EQ(cols[0], quote("New feed"));
+        for (std::size_t k = 1; k < cols.size(); ++k)
+            EXPECT_EQ(cols[k].front() == '"', style.numbers_quoted || k == 1) << "column " << k + 1 << ": " << cols[k];
+        FeedTable back;
+        ASSERT_EQ(read_feed_table(read_file(file), back), 18);
+        for (int i = 1; i <= 17; ++i) EXPECT_EQ(back[i], feeds[i]) << "feed " << i;
+        EXPECT_EQ(back[18].FoodNameT, "New feed");
+        EXPECT_EQ(back[18].CPT, feeds[3].CPT);
     }
-    EXPECT_EQ(read, 1);
+}
+
+// Every Unicode blank at the ends of a field reads like a plain blank: a
+// plan's fields are taken without it, a number of feed.csv reads, a name in
+// quotes is the text inside them, and a feed name that is not quoted keeps
+// it as it keeps a plain blank. Unchanged, each line is written back byte
+// for byte, in UTF-8 and in the Windows code page (a no-break space, 0xA0).
+TEST(FeedLibraryFiles, UnicodeBlanksAroundFieldsReadLikeBlanks) {
+    const struct {
+        const char* what;
+        std::string blank;
+    } blanks[] = {
+        {"plain blank", " "},
+        {"no-break space", "\xC2\xA0"},
+        {"narrow no-break space", "\xE2\x80\xAF"},
+        {"figure space", "\xE2\x80\x87"},
+        {"ideographic space", "\xE3\x80\x80"},
+        {"zero-width space", "\xE2\x80\x8B"},
+        {"byte-order mark", "\xEF\xBB\xBF"},
+        {"no-break space and a blank", "\xC2\xA0 "},
+    };
+    test::TempFolder dir;
+    for (const auto& b : blanks) {
+        SCOPED_TRACE(b.what);
+        const std::string& B = b.blank;
+        const auto around = [&](const std::string& text) { return B + text + B; };
+        // feed.csv: a quoted name and numbers with the blank at both ends.
+        auto cols = columns_of(builtin_feed_line);
+        cols[0] = around("\"Wheat; soft\"");
+        cols[3] = around(cols[3]);    // DM
+        cols[73] = around(cols[73]);  // Lys
+        const std::string feed_line = join(cols);
+        const std::string feed_text = std::string(feed_csv_header) + "\r\n" + feed_line + "\r\n";
+        FeedTable feeds;
+        ASSERT_EQ(read_feed_table(feed_text, feeds), 1);
+        EXPECT_EQ(feeds[1].FoodNameT, "Wheat; soft");
+        EXPECT_EQ(feeds[1].DMT, 873.3);
+        EXPECT_EQ(feeds[1].LysT, 8.17);
+        EXPECT_EQ(feed_table_text(feeds, 1), feed_text);
+        cols[0] = around("Gerste");
+        FeedTable kept;
+        ASSERT_EQ(read_feed_table(std::string(feed_csv_header) + "\r\n" + join(cols) + "\r\n", kept), 1);
+        EXPECT_EQ(kept[1].FoodNameT, around("Gerste")) << "a name that is not quoted keeps its blanks";
+
+        // The plans file: every field without the blank, quoted or not.
+        const std::string plan_line = "7;" + around("\"Grower\"") + ";" + around("4") + ";1;" + around("2") + ";" +
+                                      around("65") + ";kg;" + around("Standard grower diet") +
+                                      ";\"x\";body weight;;;;;0;0";
+        PlanTable plans;
+        int n = 0;
+        read_plans(plan_line + "\r\n", plans, n);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(plans[1][2], "Grower");
+        EXPECT_EQ(plans[1][3], "4");
+        EXPECT_EQ(plans[1][5], "2");
+        EXPECT_EQ(plans[1][6], "65");
+        EXPECT_EQ(plans[1][8], "Standard grower diet");
+        EXPECT_EQ(plans_text(plans, 1), plan_line + "\r\n");
+    }
+    // A no-break space as the code page writes it, around a number and a
+    // plan's field: read, and saved back over the file as the same bytes.
+    auto cols = columns_of(builtin_feed_line);
+    cols[0] = "M\xFCsli";
+    cols[73] = "\xA0" "8.17\xA0";
+    const std::string feed_bytes = std::string(feed_csv_header) + "\r\n" + join(cols) + "\r\n";
+    write_file_atomic(dir.path() / "feed.csv", feed_bytes);
+    FeedTable feeds;
+    ASSERT_EQ(read_feed_table(read_file(dir.path() / "feed.csv"), feeds), 1);
+    EXPECT_EQ(feeds[1].FoodNameT, "M\xC3\xBCsli");
+    EXPECT_EQ(feeds[1].LysT, 8.17);
+    save_feed_table(dir.path() / "feed.csv", feeds, 1);
+    EXPECT_EQ(read_file(dir.path() / "feed.csv"), feed_bytes);
+    const std::string plan_bytes = "7;\"M\xFCsli\xA0\";\xA0" "4\xA0" + user_plan_tail + "\r\n";
+    write_file_atomic(dir.path() / "plans.csv", plan_bytes);
+    PlanTable plans;
+    int n = 0;
+    read_plans_file(dir.path() / "plans.csv", plans, n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(plans[1][2], "M\xC3\xBCsli\xC2\xA0") << "inside the quotes the blank is part of the name";
+    EXPECT_EQ(plans[1][3], "4");
+    save_plans(dir.path() / "plans.csv", plans, 1);
+    EXPECT_EQ(read_file(dir.path() / "plans.csv"), plan_bytes);
 }
 
 class FeedLibraryEncodings : public testing::TestWithParam<test::EncodingCase> {
@@ -166,8 +300,11 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
     EXPECT_EQ(read_file(file), bytes);
 
     const auto read_lines = lines_of(bytes);
-    const std::string added = "Neu f\xC3\xBCr Sauen; \"B\"", beyond = "\xC5\x90szi keverék";
-    for (const std::string& new_name : {added, beyond}) {
+    // "MAß™ 2" fits the code page, but its bytes there (DF 99) read back as
+    // UTF-8, as other text: like a name beyond the code page, UTF-8 whole.
+    const std::string added = "Neu f\xC3\xBCr Sauen; \"B\"", beyond = "\xC5\x90szi keverék",
+                      reads_otherwise = "MA\xC3\x9F\xE2\x84\xA2 2";
+    for (const std::string& new_name : {added, reads_otherwise, beyond}) {
         SCOPED_TRACE(new_name);
         plans[++n] = plans[7];
         plans[n].line_read.clear();
@@ -175,7 +312,7 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
         plans[n][2] = new_name;
         save_plans(file, plans, n);
         const std::string saved = read_file(file);
-        const bool fits = new_name == added || e.encoding != FileEncoding::windows_1252;
+        const bool fits = new_name == added || !test::is_code_page(e.encoding);
         expect_written(saved, read_lines, std::size_t(-1), fits ? e.name : "UTF8");
         PlanTable back;
         int m = 0;
@@ -207,12 +344,13 @@ TEST_P(FeedLibraryEncodings, FeedFile) {
     save_feed_table(file, feeds, 17);
     EXPECT_EQ(read_file(file), bytes);
 
-    for (const std::string& name : {std::string("Bl\xC3\xA9 d'hiver"), std::string("\xC5\x90szi")}) {
+    for (const std::string& name : {std::string("Bl\xC3\xA9 d'hiver"), std::string("Gerste MA\xC3\x9F\xE2\x84\xA2"),
+                                    std::string("\xC5\x90szi")}) {
         SCOPED_TRACE(name);
         feeds[16].FoodNameT = name;
         save_feed_table(file, feeds, 17);
         const std::string saved = read_file(file);
-        const bool fits = name[0] == 'B' || e.encoding != FileEncoding::windows_1252;
+        const bool fits = name[0] == 'B' || !test::is_code_page(e.encoding);
         expect_written(saved, lines, 16, fits ? e.name : "UTF8");
         FeedTable back;
         ASSERT_EQ(read_feed_table(saved, back), 17);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "feeds/energy.h"
+#include "feeds/feed_file.h"
 #include "test_feed.h"
 
 namespace kv::nutrient {
@@ -98,6 +99,27 @@ TEST(DietRefill, PlanThatCannotBeFilledKeepsTheUsersDietsWhole) {
         EXPECT_FALSE(r.kept_any());
         EXPECT_EQ(kept_diets_sentence(r), "");
     }
+}
+
+// Why a plan cannot fill the diets, as DietPanel::fill refuses it, without
+// touching the panel asked: a feed number beyond the feeds, a feed whose line
+// of feed.csv did not read (named with its line), or nothing.
+TEST(DietRefill, FillRefusalSaysWhyAPlanCannotFillTheDiets) {
+    const EnergySystems systems = pig_energy_systems(feuil2_rs());
+    std::vector<feed_type> feeds{feed(180), feed(155)};
+    feeds.push_back(feed(170));
+    feeds[2].FoodNameT = "Broken";
+    feeds[2].unread_line = 4;
+    feeds[2].unread_reason = "column CP: not a number";
+    DietPanel asked(pig_panel);
+    asked.fill(plan("2", "2", "65"), feeds, 0.6, systems);
+    const DietPanel before = asked;
+    EXPECT_EQ(fill_refusal(asked, {plan("2", "2", "65"), feeds, 0.6, systems}), "");
+    EXPECT_EQ(fill_refusal(asked, {plan("4", "2", "65"), feeds, 0.6, systems}),
+              "The plan's feed 2 number 4 is outside the feed table (1..3)");
+    EXPECT_EQ(fill_refusal(asked, {plan("3", "2", "65"), feeds, 0.6, systems}), unread_feed_refusal(3, feeds[2]));
+    EXPECT_EQ(fill_refusal(asked, {plan("2", "0", ""), feeds, 0.6, systems}), "");
+    EXPECT_TRUE(asked.diet == before.diet);
 }
 
 // A feed change touches the diets of a panel only when the plan in use

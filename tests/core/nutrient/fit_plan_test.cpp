@@ -15,8 +15,11 @@ PlanTable three_plans() {
 // At "Refresh": a plan the user chose stays while the plans hold it (found by
 // its name, wherever a deletion moved it); a plan the window took from the
 // fits follows the plan of the last fit; a plan the plans no longer hold
-// gives way to the plan of the last fit, or to none. Each change the user
-// did not make is said.
+// gives way to the plan of the last fit, or to none. A change an editor
+// wrote (where the plan stands now known) reads no fits: the plan stays
+// while the plans hold it. The window follows the fits only to a plan it can
+// use. Each change the user did not make is said, naming the plan the
+// window had.
 TEST(PlanAfterRefresh, KeepsTheUsersPlanAndSaysEveryOtherChange) {
     const PlanTable plans = three_plans();
     PlanTable moved = plans;  // "Single" deleted: the later plans moved up
@@ -27,30 +30,51 @@ TEST(PlanAfterRefresh, KeepsTheUsersPlanAndSaysEveryOtherChange) {
         int last_fit;
         const PlanTable* table;
         int count;
+        int place_now;  // -1: Refresh
+        int refused;    // the plan that cannot fill the diets; 0: none
         int plan;
         bool kept;
         const char* message;
     };
     const Case cases[] = {
-        {"", false, 2, &plans, 3, 2, false, ""},
-        {"", false, 7, &plans, 3, 0, false, ""},
-        {"Biphase", true, 1, &plans, 3, 2, true, ""},
-        {"Biphase", false, 2, &plans, 3, 2, true, ""},
-        {"Biphase", false, 0, &plans, 3, 2, true, ""},
-        {"Triphase", true, 1, &moved, 2, 2, true, ""},
-        {"Biphase", false, 1, &plans, 3, 1, false,
+        {"", false, 2, &plans, 3, -1, 0, 2, false, ""},
+        {"", false, 7, &plans, 3, -1, 0, 0, false, ""},
+        {"Biphase", true, 1, &plans, 3, -1, 0, 2, true, ""},
+        {"Biphase", false, 2, &plans, 3, -1, 0, 2, true, ""},
+        {"Biphase", false, 0, &plans, 3, -1, 0, 2, true, ""},
+        {"Triphase", true, 1, &moved, 2, -1, 0, 2, true, ""},
+        {"Biphase", false, 1, &plans, 3, -1, 0, 1, false,
          "The last pigs were fitted under \"Single\": the window, which had taken \"Biphase\" from the fits before, now "
          "simulates under \"Single\"."},
-        {"Single", true, 1, &moved, 2, 1, false,
+        {"Single", true, 1, &moved, 2, -1, 0, 1, false,
          "The plan \"Single\" is no longer in the plans file: the window now simulates under \"Biphase\", the plan of "
          "the last fit."},
-        {"Single", false, 0, &moved, 2, 0, false,
+        {"Single", false, 0, &moved, 2, -1, 0, 0, false,
          "The plan \"Single\" is no longer in the plans file: please select a feed sequence plan."},
+        // An editor's change: the plan taken from the fits stays where it stands now.
+        {"Biphase", false, 1, &plans, 3, 2, 0, 2, true, ""},
+        {"Triphase", false, 2, &moved, 2, 2, 0, 2, true, ""},
+        {"Single", false, 1, &moved, 2, 0, 0, 1, false,
+         "The plan \"Single\" is no longer in the plans file: the window now simulates under \"Biphase\", the plan of "
+         "the last fit."},
+        // The plan of the fits cannot be used.
+        {"Biphase", false, 1, &plans, 3, -1, 1, 2, true,
+         "The last pigs were fitted under \"Single\", which cannot be simulated now: feed 4 does not read. The window "
+         "keeps \"Biphase\"."},
+        {"Single", false, 1, &moved, 2, -1, 1, 0, false,
+         "The plan \"Single\" is no longer in the plans file, and the plan of the last fit, \"Biphase\", cannot be "
+         "simulated now: feed 4 does not read. Please select a feed sequence plan."},
+        {"Biphase", false, 3, &plans, 3, -1, 1, 3, false,
+         "The last pigs were fitted under \"Triphase\": the window, which had taken \"Biphase\" from the fits before, "
+         "now simulates under \"Triphase\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.old_name) + " chosen " + std::to_string(c.chosen) + " last fit " +
-                     std::to_string(c.last_fit));
-        const RefreshPlan r = plan_after_refresh(c.old_name, c.chosen, c.last_fit, *c.table, c.count, "pigs");
+                     std::to_string(c.last_fit) + " place " + std::to_string(c.place_now) + " refused " +
+                     std::to_string(c.refused));
+        const auto refusal = [&](int k) { return k == c.refused ? std::string("feed 4 does not read") : std::string(); };
+        const RefreshPlan r =
+            plan_after_refresh(c.old_name, c.chosen, c.last_fit, *c.table, c.count, "pigs", c.place_now, refusal);
         EXPECT_EQ(r.plan, c.plan);
         EXPECT_EQ(r.kept, c.kept);
         EXPECT_EQ(r.message, c.message);

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/number_parse.h"
+#include "app/store.h"
+#include "app/text_file.h"
 #include "app/track_position.h"
+#include "core/growthfit/engine/engine_test_util.h"
+#include "growthfit/engine/fit_engine.h"
+#include "growthfit/engine/parameter_bounds.h"
 
 namespace kv::nutrient {
 namespace {
@@ -12,8 +19,9 @@ namespace {
 using fitting::Species;
 
 // Hostile limits of the FI50 slider (parameter 3): each pair either stands
-// or both of its limits take their defaults, named in one warning; the
-// slider over what stands never gives a non-finite value, nor one that the
+// or both of its limits take their defaults, and the warning names the
+// limits that could not be used (never a partner that stands); the slider
+// over what stands never gives a non-finite value, nor one that the
 // parameter cannot take (above 0, at most 200 MJ NE/d, a broiler's 20).
 TEST(ParameterLimits, LimitsWhoseSliderOverflowsTakeTheirDefaults) {
     struct Case {
@@ -27,10 +35,10 @@ TEST(ParameterLimits, LimitsWhoseSliderOverflowsTakeTheirDefaults) {
         {"-1.7e308", "1,7e308", 10, 60, 2},
         {"abc", "1e308", 10, 60, 2},           // no number, and a limit beyond any intake: each named once
         {"-1e308", "0", 10, 60, 2},            // an intake is above 0
-        {"0", "60", 10, 60, 2},
-        {"10", "1e30", 10, 60, 2},             // a 30-digit limit is no intake
+        {"0", "15", 10, 60, 1},
+        {"10", "1e30", 10, 60, 1},             // a 30-digit limit is no intake
         {"5", "5", 5, 5, 0},                   // equal limits pin the slider
-        {"", "15", 10, 15, 1},
+        {"", "15", 10, 60, 1},                 // the partner of a limit that is no number too
         {"0.001", "20", 0.001, 20, 0},         // the ends of what a broiler's intake can be stand
     };
     for (Species species : {Species::pig, Species::broiler}) {
@@ -46,15 +54,86 @@ TEST(ParameterLimits, LimitsWhoseSliderOverflowsTakeTheirDefaults) {
             EXPECT_EQ(lim.U[3], U);
             EXPECT_EQ(lim.refused.size(), static_cast<std::size_t>(c.refused));
             EXPECT_EQ(lim.warning.empty(), c.refused == 0);
-            if (c.refused == 2) {
-                EXPECT_NE(lim.warning.find(fitting::parameter_key('L', 3, species)), std::string::npos);
-                EXPECT_NE(lim.warning.find(fitting::parameter_key('U', 3, species)), std::string::npos);
+            for (char kind : {'L', 'U'}) {
+                const std::string key = fitting::parameter_key(kind, 3, species);
+                const bool refused = std::find(lim.refused.begin(), lim.refused.end(), key) != lim.refused.end();
+                EXPECT_EQ(lim.warning.find(key) != std::string::npos, refused) << lim.warning;
             }
             for (int p : {0, 1, track_width / 2, track_width}) {
                 const double v = trackValue(p, lim.L[3], lim.U[3]);
                 EXPECT_TRUE(v > 0 && v <= (broiler ? 20 : 200)) << p << ": " << v;
             }
             for (std::size_t k : {1u, 2u, 4u, 5u}) EXPECT_LT(lim.L[k], lim.U[k]);
+        }
+    }
+}
+
+// One value of vdemo.ini (the upper limit of FI50, a broiler's FI1, or of
+// Precocity) in every window that reads the limits: the estimation windows
+// of both species, whose edits show it, and the fitted pig and broiler
+// models, whose sliders take it as a number. A value a window takes stands,
+// whichever decimal separator it was written with; any other gives way to
+// its parameter's defaults, and the warning names that key, with its text
+// and why, and no key that stands (here the valid partner beside it).
+TEST(ParameterLimits, SettingsThatAWindowCannotTakeGiveWayToTheDefaultsInEveryWindow) {
+    struct Case {
+        int k;
+        const char* text;
+        double pig, broiler;           // the limit the edits take; 0: the defaults, the key named
+        double model_pig, model_broiler;  // the limit the sliders take; 0: the same
+        const char* why;                  // the reason the pig's estimation window names
+    };
+    const Case cases[] = {
+        {3, "15.5", 15.5, 15.5, 15.5, 15.5, ""},
+        {3, "15,5", 15.5, 15.5, 15.5, 15.5, ""},  // the other decimal separator: shown with the window's
+        {3, " 16 ", 16, 16, 16, 16, ""},
+        {3, "abc", 0, 0, 0, 0, "not a number"},
+        {3, "", 0, 0, 0, 0, "not a number"},
+        {3, "1.234,5", 0, 0, 0, 0, "not a number"},
+        {3, "1e30", 0, 0, 0, 0, "outside what FI50 can take"},
+        {3, "-5", 0, 0, 0, 0, "outside what FI50 can take"},
+        // Numbers the sliders take but no edit does: 25 is beyond a broiler's 20 MJ NE/d.
+        {3, "2,5e1", 0, 0, 25, 0, "written with an exponent"},
+        {3, "1.5E1", 0, 0, 15, 15, "written with an exponent"},
+        {3, "+15", 0, 0, 15, 15, "written with a sign"},
+        {3, "15.123456", 0, 15.123456, 15.123456, 15.123456, "written with more than 5 decimals"},  // a broiler's edits take 6
+        {1, "0.123456", 0, 0.123456, 0.123456, 0.123456, "written with more than 5 decimals"},
+        {1, "0,12345", 0.12345, 0.12345, 0.12345, 0.12345, ""},
+    };
+    using fitting::Species;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("k ") + std::to_string(c.k) + " '" + c.text + "'");
+        fitting::test::Folder dir;
+        for (Species species : {Species::pig, Species::broiler}) {
+            const bool broiler = species == Species::broiler;
+            SCOPED_TRACE(broiler ? "broiler" : "pig");
+            const std::string key = fitting::parameter_key('U', c.k, species);
+            const std::string partner = fitting::parameter_key('L', c.k, species);
+            const fitting::ParameterTexts d = fitting::default_parameter_texts(species);
+            fitting::test::write_bytes(dir.path() / "vdemo.ini",
+                                       "[InitValues]\r\n" + partner + "=" + d.lower[c.k] + "\r\n" + key + "=" + c.text + "\r\n");
+            const std::string text(trim_blanks(c.text));
+            // The estimation window.
+            const bool stands = (broiler ? c.broiler : c.pig) != 0;
+            Store store;
+            fitting::FitEngine e(store, species, "", dir.path());
+            const std::string warning = e.LoadFromIni();
+            EXPECT_EQ(e.edits.upper[c.k], stands ? text : d.upper[c.k]);
+            EXPECT_EQ(e.edits.lower[c.k], d.lower[c.k]);
+            // The fitted model of the species.
+            const double model = broiler ? c.model_broiler : c.model_pig;
+            const ParameterLimits lim = parameter_limits(fitting::LoadFromIni(dir.path(), species), species);
+            const auto K = static_cast<std::size_t>(c.k);
+            EXPECT_EQ(lim.U[K], model != 0 ? model : strtofloatSajat(d.upper[c.k]));
+            EXPECT_EQ(lim.L[K], strtofloatSajat(d.lower[c.k]));
+            EXPECT_EQ(lim.refused, model != 0 ? std::vector<std::string>{} : std::vector<std::string>{key});
+            for (const auto& [w, taken] : {std::pair{warning, stands}, std::pair{lim.warning, model != 0}}) {
+                EXPECT_EQ(w.empty(), taken) << w;
+                EXPECT_EQ(w.find(partner), std::string::npos) << w;
+                if (taken) continue;
+                EXPECT_NE(w.find(key + " = '" + text + "': "), std::string::npos) << w;
+            }
+            if (!broiler && !stands) EXPECT_NE(warning.find(c.why), std::string::npos) << warning;
         }
     }
 }

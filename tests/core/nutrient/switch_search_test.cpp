@@ -12,6 +12,8 @@ namespace {
 
 // A synthetic animal: body weight 20.5 + 0.6 (day - 1) kg over 150 days; the
 // surplus of a setting is a function of the switch values and the diets on.
+// Diets forced once and not put back before the next run carry `drift`
+// into its surplus, as diets forced again from forced diets do.
 class Host : public SwitchSearchHost {
 public:
     std::function<double(int c2, int c3, bool diet3)> surplus;
@@ -20,6 +22,9 @@ public:
     bool diet2 = false, diet3 = false, forcing = false;
     double last = 0;
     int simulations = 0;
+    double drift = 0;
+    int forced_runs = 0;  // runs of diets forced for a setting before
+    bool diets_forced = false;
 
     int condition_kind(int d) const override { return d == 2 ? kind2 : kind3; }
     void set_condition_kind(int d, int k) override { (d == 2 ? kind2 : kind3) = k; }
@@ -35,30 +40,42 @@ public:
         forcing = on;
         if (on) force();
     }
+    void unforce() override { diets_forced = false; }
     void simulate() override {
         ++simulations;
         const int c2 = cond2.empty() ? 0 : std::stoi(cond2);
         const int c3 = cond3.empty() ? 0 : std::stoi(cond3);
         last = surplus(c2, c3, diet2 && diet3);
+        if (diets_forced) {
+            ++forced_runs;
+            last += drift * forced_runs;
+        }
     }
     void force() override {
         if (refuse_at && refuse_at(cond2.empty() ? 0 : std::stoi(cond2))) forcing = false;
+        if (forcing) diets_forced = true;
     }
     bool forced() const override { return forcing; }
     std::function<bool(int c2)> refuse_at;  // the forcing is refused at these diet-2 values
     double CalcNSurplus() const override { return last; }
+    // Daily gains on diet 1 and from the first day of diet 2 on.
+    double gain = 0.6, gain2 = 0.6;
     double BW(int day) const override {
         if (day < 1 || day > 150) throw RangeError("day " + std::to_string(day));
-        return 20.5 + 0.6 * (day - 1);
+        const int n2 = diet2 ? napk2() : 0;
+        return n2 == 0 || day <= n2 ? diet1_BW(day) : diet1_BW(n2) + gain2 * (day - n2);
     }
     int Agemm(int day) const override { return 60 + day; }
     int duration() const override { return 150; }
     int napk2() const override {
         const int c2 = cond2.empty() ? 0 : std::stoi(cond2);
         for (int d = 1; d <= 150; ++d)
-            if (BW(d) >= c2) return d;
+            if (diet1_BW(d) >= c2) return d;
         return 0;
     }
+
+private:
+    double diet1_BW(int day) const { return 20.5 + gain * (day - 1); }
 };
 
 double sq(double x) { return x * x; }
@@ -81,6 +98,72 @@ TEST(SwitchSearch, FindsTheLeastSurplusOfThreeDiets) {
     h.simulate();
     EXPECT_EQ(h.CalcNSurplus(), reported);
     EXPECT_EQ(reported, 50);
+}
+
+// Every setting the search runs is forced from the diets before any
+// forcing: diets forced for the setting tried before never reach a run, so
+// the search ends where it ends without any drift, and a second search from
+// there finds the same switches.
+TEST(SwitchSearch, EverySettingIsForcedFromTheDietsBeforeForcing) {
+    auto s = [](int c2, int c3, bool d3) { return d3 ? sq(c2 - 35) + sq(c3 - 70) + 50 : sq(c2 - 40) + 100; };
+    for (const SwitchSearchSpecies* sp : {&pig_switch_search, &broiler_switch_search}) {
+        Host plain, drifting;
+        plain.surplus = drifting.surplus = s;
+        drifting.drift = -0.5;
+        const SwitchSearchResult a = search_switch_points(plain, *sp);
+        const SwitchSearchResult b = search_switch_points(drifting, *sp);
+        ASSERT_EQ(b.outcome, SearchOutcome::Done) << b.error;
+        EXPECT_EQ(drifting.forced_runs, 0);
+        EXPECT_EQ(b.final2, a.final2);
+        EXPECT_EQ(b.final3, a.final3);
+        EXPECT_EQ(b.surplus, a.surplus);
+        EXPECT_EQ(b.evaluations, a.evaluations);
+        const SwitchSearchResult again = search_switch_points(drifting, *sp);
+        EXPECT_EQ(again.final2, b.final2);
+        EXPECT_EQ(again.final3, b.final3);
+        EXPECT_EQ(again.surplus, b.surplus);
+    }
+}
+
+// The diet-2 weights run up to the last the animal reaches, whatever
+// setting the search starts from, though a later switch ends the run at a
+// higher weight (diet 2 grows slower): a weight it never reaches feeds diet
+// 1 alone and is no switch, however low its surplus.
+TEST(SwitchSearch, TheDiet2WeightsEndAtTheLastReached) {
+    for (const SwitchSearchSpecies* sp : {&pig_switch_search, &broiler_switch_search}) {
+        for (const char* start : {"", "40", "100"}) {
+            SCOPED_TRACE(start);
+            Host h;
+            h.gain2 = 0.3;
+            h.cond2 = start;
+            // Diet 1 reaches 109.9 kg on the last day.
+            h.surplus = [](int c2, int, bool d3) { return d3 ? 1000.0 : c2 >= 110 ? 0.0 : 200.0 - c2; };
+            const SwitchSearchResult r = search_switch_points(h, *sp);
+            ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+            EXPECT_EQ(r.best2, 109);
+            EXPECT_EQ(r.final2, 109);
+            EXPECT_FALSE(r.diet3);
+            EXPECT_EQ(h.cond2, "109");
+            EXPECT_EQ(r.surplus, 91);
+        }
+    }
+}
+
+// An animal that reaches no diet-2 weight: no switch is found, and no third
+// diet is looked for after a diet 2 that never starts.
+TEST(SwitchSearch, NoWeightReached) {
+    for (const SwitchSearchSpecies* sp : {&pig_switch_search, &broiler_switch_search}) {
+        Host h;
+        h.gain = h.gain2 = 0;
+        h.surplus = [](int, int, bool) { return 5.0; };
+        const SwitchSearchResult r = search_switch_points(h, *sp);
+        ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+        EXPECT_FALSE(r.found2);
+        EXPECT_FALSE(r.found3);
+        EXPECT_FALSE(h.diet3);
+        // The first weight, not reached; the pig's walk steps up from its limit.
+        EXPECT_EQ(r.evaluations, sp->step_up_at_limit ? 2 : 1);
+    }
 }
 
 TEST(SwitchSearch, TiesKeepTheSmallerValueAndTwoDietsCanWin) {

@@ -159,6 +159,13 @@ std::vector<Shape> shapes() {
         {"comment lines before the header", "# exported 2026-03-01\r\n  # pen trial\r\n" + file_of(documented, plain),
          {"line 1: this line and the 1 line after it start with \"#\": they are read as comments, not as the header "
           "line"}},
+        {"a byte-order mark before a header in the Windows code page, columns by name",
+         "\xEF\xBB\xBF" + in_windows_code_page(file_of("AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT (kg, n\xFC" "chtern)",
+                                                        [](const Row& r, std::size_t) {
+                                                            return std::to_string(r.age) + ";" + id_field(r.id) + ";" +
+                                                                   r.intake + ";" + r.weight;
+                                                        })),
+         {}},
         {"UTF-16, little-endian", in_utf16(file_of(documented, plain), false), {}},
         {"UTF-16, big-endian", in_utf16(file_of(documented, plain), true), {}},
         {"UTF-8 with one line in the Windows code page",
@@ -194,7 +201,7 @@ Reading read_through_every_reader(const std::filesystem::path& file) {
     Reading out;
     Store store;
     for (const std::string& n : open_user_data_file(store, Species::pig, file))
-        out.notices.push_back(n.substr(n.find("line ")));
+        out.notices.push_back(n.find("line ") == std::string::npos ? n : n.substr(n.find("line ")));
     out.list = store.ID_List.lines();
     const fitting::DataRows data(read_data_set(file.string()));
     const fitting::AnimalListing listing = fitting::list_animals(data);
@@ -228,6 +235,115 @@ TEST(DataFileShapes, EveryReaderGivesEachAnimalTheRecordsOfThePlainFile) {
         EXPECT_EQ(r.records, plain.records);
         EXPECT_EQ(r.pig_records, plain.pig_records);
     }
+}
+
+// Every Unicode blank at the ends of a field is read like a plain blank by
+// every reader: an identifier with a no-break space (or another invisible
+// blank) after it on its later rows, before it, or around its quotes is the
+// same animal, with the same records; a number with one at an end reads as
+// the number. In UTF-8, and in the Windows code page (0xA0).
+TEST(DataFileShapes, UnicodeBlanksAtTheEndsOfAFieldAreReadLikeBlanksByEveryReader) {
+    const struct {
+        const char* what;
+        std::string blank;
+        bool code_page;
+    } blanks[] = {
+        {"no-break space", "\xC2\xA0", false},
+        {"no-break space in the Windows code page", "\xA0", true},
+        {"narrow no-break space", "\xE2\x80\xAF", false},
+        {"figure space", "\xE2\x80\x87", false},
+        {"ideographic space", "\xE3\x80\x80", false},
+        {"zero-width space", "\xE2\x80\x8B", false},
+        {"byte-order mark inside a line", "\xEF\xBB\xBF", false},
+        {"word joiner", "\xE2\x81\xA0", false},
+        {"em space", "\xE2\x80\x83", false},
+        {"a blank and a no-break space", " \xC2\xA0", false},
+    };
+    test::TempFolder dir;
+    const auto plain_file = dir.path() / "plain.csv";
+    write_file_atomic(plain_file, file_of(documented, [](const Row& r, std::size_t) { return plain_line(r); }));
+    const Reading plain = read_through_every_reader(plain_file);
+    for (const auto& b : blanks) {
+        SCOPED_TRACE(b.what);
+        std::string text = file_of(documented, [&](const Row& r, std::size_t i) {
+            Row x = r;
+            if (i >= 6 && i <= 11) x.id += b.blank;           // A1-01 from its seventh day on
+            if (i == 12 || i == 13) x.id = b.blank + x.id;    // A1-02 on its first two days
+            if (i == 1 || i == 2) x.intake += b.blank;
+            if (i == 16) x.weight = b.blank + x.weight + b.blank;
+            if (i >= 34)  // Pen 3; "left", in quotes with the blank around them
+                return b.blank + in_quotes(x.id) + b.blank + ";" + std::to_string(x.age) + ";" + x.intake + ";" +
+                       (x.weight.empty() ? "NA" : x.weight) + ";" + x.weight;
+            return plain_line(x);
+        });
+        if (b.code_page) text = in_windows_code_page(text);
+        const auto file = dir.path() / "blanks.csv";
+        write_file_atomic(file, text);
+        const Reading r = read_through_every_reader(file);
+        EXPECT_EQ(r.list, plain.list);
+        EXPECT_EQ(r.notices, Lines{});
+        EXPECT_EQ(r.listed, plain.listed);
+        EXPECT_EQ(r.records, plain.records);
+        EXPECT_EQ(r.pig_records, plain.pig_records);
+    }
+}
+
+// A comment line is skipped wherever it stands, as before the header: it
+// neither ends an animal nor leaves it out, in every reader, and the scan
+// names the first such line once; the lines named after it count it.
+TEST(DataFileShapes, CommentLinesAmongTheRowsAreSkippedByEveryReader) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::size_t, std::string>> comments;  // before row i (0-based)
+        std::string notice;
+    } cases[] = {
+        {"inside one pig's rows", {{3, "# scale recalibrated"}},
+         "line 5: the line starts with \"#\": it is read as a comment and skipped"},
+        {"between two pigs", {{12, "# pen 2"}},
+         "line 14: the line starts with \"#\": it is read as a comment and skipped"},
+        {"after the last row", {{40, "# end"}},
+         "line 42: the line starts with \"#\": it is read as a comment and skipped"},
+        {"several, indented, empty or with fields",
+         {{5, "  # indented"}, {5, "#"}, {5, "\t#x;y;1.5;NA;"}, {30, "#note;day 70;"}},
+         "line 7: this line and 3 other lines after the header start with \"#\": they are read as comments and "
+         "skipped"},
+        {"after a no-break space", {{8, "\xC2\xA0# pasted"}},
+         "line 10: the line starts with \"#\": it is read as a comment and skipped"},
+    };
+    test::TempFolder dir;
+    const auto plain_file = dir.path() / "plain.csv";
+    write_file_atomic(plain_file, file_of(documented, [](const Row& r, std::size_t) { return plain_line(r); }));
+    const Reading plain = read_through_every_reader(plain_file);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Row> rows = plain_rows();
+        std::string text = documented + "\r\n";
+        for (std::size_t i = 0; i <= rows.size(); ++i) {
+            for (const auto& [at, comment] : c.comments)
+                if (at == i) text += comment + "\r\n";
+            if (i < rows.size()) text += plain_line(rows[i]) + "\r\n";
+        }
+        const auto file = dir.path() / "comments.csv";
+        write_file_atomic(file, text);
+        const Reading r = read_through_every_reader(file);
+        EXPECT_EQ(r.list, plain.list);
+        EXPECT_EQ(r.notices, Lines{c.notice});
+        EXPECT_EQ(r.listed, plain.listed);
+        EXPECT_EQ(r.records, plain.records);
+        EXPECT_EQ(r.pig_records, plain.pig_records);
+    }
+    // The line numbers after a comment count it: a day missing after one is
+    // named at its own line by the listing and the perturbation window.
+    test::TempFolder more;
+    const auto file = more.path() / "gap.csv";
+    write_file_atomic(file, documented + "\r\nP;70;1.5;NA;\r\n# weighed again\r\nP;70;1.6;NA;\r\nP;72;1.5;NA;\r\n");
+    const fitting::AnimalListing listing = fitting::list_animals(fitting::DataRows(read_data_set(file.string())));
+    ASSERT_EQ(listing.left_out_animals.size(), 1u);
+    EXPECT_EQ(listing.left_out_animals[0].reason,
+              "line 4: age 70 is recorded twice (also on line 2): remove the second record of the day");
+    perturbation::PerturbationAnalysis pert(file.string(), {});
+    EXPECT_FALSE(pert.rfi_jrp_by_id("P") && pert.record_fault.empty());
+    EXPECT_NE(pert.record_fault.find("lines 2 and 4"), std::string::npos) << pert.record_fault;
 }
 
 // Quotes that do not pair are read as written by every reader, so two such

@@ -32,9 +32,17 @@ TEST(WindowInputs, SliderLimitsWithDefaults) {
     EXPECT_TRUE(none.refused.empty());
     std::ofstream(dir.path() / "vdemo.ini") << "[InitValues]\r\nEditLmeanPD.Text=abc\r\nEditUmeanPD.Text=280,5\r\n";
     const ParameterLimits lim = read_parameter_limits(dir.path());
+    // The pair gives way to its defaults together, only the limit that is
+    // no number named.
     EXPECT_EQ(lim.L[2], 50);
-    EXPECT_EQ(lim.U[2], 280.5);
+    EXPECT_EQ(lim.U[2], 300);
     EXPECT_EQ(lim.refused, std::vector<std::string>{"EditLmeanPD.Text"});
+    EXPECT_EQ(lim.warning.find("EditUmeanPD"), std::string::npos) << lim.warning;
+    std::ofstream(dir.path() / "vdemo.ini") << "[InitValues]\r\nEditLmeanPD.Text=60\r\nEditUmeanPD.Text=280,5\r\n";
+    const ParameterLimits read = read_parameter_limits(dir.path());
+    EXPECT_EQ(read.L[2], 60);
+    EXPECT_EQ(read.U[2], 280.5);
+    EXPECT_TRUE(read.refused.empty());
 }
 
 }  // namespace

@@ -102,10 +102,29 @@ TEST(StochSession, ReadOrSetUpErrorsAtActivation) {
         std::filesystem::remove(s.folder.path() / "feed.csv");
         EXPECT_THROW(s.activate(), FileError);
     }
-    {
+    for (int feed : {4, 10}) {
+        // A feed line that does not read: named when the inputs are read; the
+        // table is built unless the pigs' plan needs that feed (feed 4).
         Session s(pigs(4));
-        write_file_atomic(s.folder.path() / "feed.csv", std::string(feed_csv_header) + "\r\nbad;line\r\n");
-        EXPECT_THROW(s.activate(), ConversionError);
+        auto lines = split_lines(resources::get("feed"));
+        lines[static_cast<std::size_t>(feed)].replace(lines[static_cast<std::size_t>(feed)].find(';'), 1, ";x;");
+        write_file_atomic(s.folder.path() / "feed.csv", join_lines_crlf(lines));
+        const std::string unread = s.s.read_inputs();
+        EXPECT_EQ(unread.rfind("A line of feed.csv cannot be read:\r\nline " + std::to_string(feed + 1), 0), 0u) << unread;
+        if (feed == 4) {
+            try {
+                s.s.DataInit();
+                ADD_FAILURE() << "built";
+            } catch (const ModelError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Feed 4 (\"Standard grower diet\") of the feed sequence plan cannot be "
+                                                      "used: line 5 of feed.csv cannot be read (The line has 99 columns",
+                                                      0),
+                          0u)
+                    << e.what();
+            }
+        } else {
+            EXPECT_TRUE(s.s.DataInit().enough_pigs);
+        }
     }
     {
         // A plan index that names no plan of the file.
@@ -260,6 +279,53 @@ TEST(StochSession, ResamplingNeedsFourPigsToDrawFrom) {
         if (!c.refusal.empty()) {
             EXPECT_EQ(s.s.bands->value[0][4], before.value[0][4]);
         }
+    }
+}
+
+// Whatever leaves too few pigs to resample from (none included, none that
+// can be simulated, pigs whose fits were cleared), the refusal says how many
+// pigs a resampling needs and what to do: include more, or, when every pig
+// listed is included, fit more and Refresh.
+TEST(StochSession, EveryRefusalSaysHowManyPigsAResamplingNeeds) {
+    const std::string include =
+        "Include more pigs (a click on a row of the table, a point of a scatter plot or a line of a simulation "
+        "chart), then start the resampling again.";
+    const std::string fit = "Fit at least 4 pigs in the parameter estimation, then press Refresh.";
+    struct Case {
+        const char* name;
+        std::vector<int> excluded, cleared;  // table rows (6 pigs; row 6 fails at set-up)
+        ResampleOutcome::Status status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"none included", {1, 2, 3, 4, 5, 6}, {}, ResampleOutcome::Status::nothing_to_do,
+         "There is nothing to do. No pig is included. Resampling needs at least 4 included pigs. " + include},
+        {"only the failed pig included", {1, 2, 3, 4, 5}, {}, ResampleOutcome::Status::nothing_to_do,
+         "There is nothing to do. The 1 pig included could not be simulated. Resampling needs at least 4 included "
+         "pigs that can be simulated. " + include},
+        {"every fit cleared", {}, {1, 2, 3, 4, 5, 6}, ResampleOutcome::Status::nothing_to_do,
+         "There is nothing to do. This window lists no pig: the fits of its pigs were cleared. Resampling needs at "
+         "least 4 included pigs. " + fit},
+        {"three left, all included", {}, {1, 2, 3}, ResampleOutcome::Status::too_few,
+         "Resampling needs at least 4 included pigs, and 3 pigs are included (1 of them could not be simulated), "
+         "every pig this window lists. " + fit},
+        {"three left, two included", {4}, {1, 2, 3}, ResampleOutcome::Status::too_few,
+         "Resampling needs at least 4 included pigs, and 2 pigs are included (1 of them could not be simulated). " +
+             include},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Pig> rows = pigs(6);
+        rows[5].Precocity = 0;  // row 6 fails at set-up
+        Session s(rows);
+        s.activate();
+        for (int r : c.excluded) s.s.pigs.set_included(r, false);
+        for (int r : c.cleared) s.folder.store.ParIDT[r].clear();
+        if (!c.cleared.empty()) ASSERT_FALSE(s.s.drop_cleared_pigs("Cleared").empty());
+        const ResampleOutcome o = s.s.BitBtnSaveClick(0);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.refusal, c.said);
+        EXPECT_FALSE(s.s.bands);
     }
 }
 

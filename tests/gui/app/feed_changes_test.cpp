@@ -36,6 +36,7 @@
 #include "stochastic/stoch_window.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/refusal_line.h"
 
 namespace kv::gui {
 namespace {
@@ -285,6 +286,174 @@ TEST(FeedChanges, EveryOpenWindowTakesTheFeedsAsTheFilesHoldThemAtOnce) {
     }
 }
 
+// Line 20 of feed.csv ("Beta", feed 19) with a field that is not a number,
+// x every window that reads feed.csv: each names feed.csv, the line and the
+// column when it opens; the plans whose feeds were read stay usable; a plan
+// that needs "Beta" (7 "Beta single", 8 "Beta biphase", 9 "Beta broiler")
+// says so when it is chosen, or when the window takes it up as the plan of
+// the fits; the editors, which only show the table, say it of the plan or
+// feed shown.
+TEST(FeedChanges, AFeedLineThatDoesNotReadIsNamedAndRefusesOnlyThePlansThatNeedIt) {
+    OwnFeeds f;
+    {
+        std::vector<std::string> lines = split_lines(read_file(f.path() / "feed.csv"));
+        ASSERT_EQ(lines.size(), 20u);
+        std::string& beta = lines[19];
+        std::size_t at = 0;
+        for (int k = 0; k < 7; ++k) at = beta.find(';', at) + 1;
+        beta.replace(at, beta.find(';', at) - at, "abc");
+        write_file_atomic(f.path() / "feed.csv", join_lines_crlf(lines));
+    }
+    const QString line = "line 20 (feed 19, \"Beta\"): Column 8 (CP) holds 'abc', which is not a number.";
+    const QString refusal = "Feed 19 (\"Beta\") of the feed sequence plan cannot be used: line 20 of feed.csv cannot be "
+                            "read (Column 8 (CP) holds 'abc', which is not a number).";
+    const auto names = [&](const MessageDlgScript& boxes, const QString& what) {
+        for (const QString& t : boxes.texts())
+            if (t.contains(what)) return true;
+        return false;
+    };
+    const auto choose = [](QComboBox* combo, int plan) {
+        combo->setCurrentIndex(plan);
+        emit combo->activated(plan);
+    };
+
+    // The main window at start-up: every feed but Beta read, the editors only show.
+    {
+        TForm1 form(f.path());
+        MessageDlgScript boxes;
+        form.FormActivate();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.texts()[0].startsWith("A line of feed.csv cannot be read:\r\n" + line)) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(form.store().feed_size, 19);
+        EXPECT_EQ(form.store().feedT[18].FoodNameT, "Alpha");
+        EXPECT_TRUE(form.store().feed_table_partial);
+        EXPECT_EQ(form.store().feed_unread_line, 20);
+    }
+    ASSERT_FALSE(load_feed_table_at_start(f.s.store, f.path()));
+    const std::string fileBefore = read_file(f.path() / "feed.csv");
+
+    // The fatty-acid window: its remembered plan 8 needs Beta and runs
+    // nothing; plan 2 runs; plan 8 chosen again is refused.
+    {
+        SCOPED_TRACE("fatty acids");
+        MessageDlgScript boxes;
+        std::unique_ptr<fattyacid::TModelPlay> w(f.open<fattyacid::TModelPlay>(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_GE(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].title, "Feed table");
+        EXPECT_TRUE(boxes.texts()[0].contains(line));
+        EXPECT_FALSE(w->session().biphase());
+        EXPECT_TRUE(w->LabelNote->text().contains(refusal)) << w->LabelNote->text().toStdString();
+        choose(w->ComboBoxFeedSequence, 2);
+        EXPECT_TRUE(w->session().biphase());
+        const std::size_t shown = boxes.shown().size();
+        choose(w->ComboBoxFeedSequence, 8);
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.texts().back().startsWith(refusal)) << boxes.texts().back().toStdString();
+    }
+
+    // The stochastic window builds under the plan of the pigs' fits: refused.
+    {
+        SCOPED_TRACE("stochastic");
+        MessageDlgScript boxes;
+        QPointer<stochastic::TStoch> w = f.open<stochastic::TStoch>(nullptr);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[0].title, "Feed table");
+        EXPECT_TRUE(boxes.texts()[0].contains(line));
+        EXPECT_TRUE(boxes.texts()[1].contains(refusal)) << boxes.texts()[1].toStdString();
+        delete w.data();
+    }
+
+    // The fitted models take up the plan of the fits: refused; plan 3 / 6 runs.
+    {
+        SCOPED_TRACE("fitted pig model");
+        MessageDlgScript boxes;
+        std::unique_ptr<pigmodel::TTempPig> w(f.open<pigmodel::TTempPig>(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_TRUE(names(boxes, line));
+        EXPECT_TRUE(names(boxes, refusal));
+        choose(w->ComboBoxFeedSequence, 3);
+        simulateRow(w.get(), 1);
+        EXPECT_EQ(w->session()->panel.FeedSequence, 3);
+        EXPECT_TRUE(w->session()->result());
+        const std::size_t shown = boxes.shown().size();
+        choose(w->ComboBoxFeedSequence, 7);
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.texts().back().startsWith(refusal)) << boxes.texts().back().toStdString();
+        EXPECT_EQ(w->session()->panel.FeedSequence, 3);
+    }
+    {
+        SCOPED_TRACE("fitted broiler model");
+        MessageDlgScript boxes;
+        std::unique_ptr<broilermodel::TChick> w(f.open<broilermodel::TChick>(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_TRUE(names(boxes, line));
+        EXPECT_TRUE(names(boxes, refusal));
+        choose(w->ComboBoxFeedSequence, 6);
+        simulateRow(w.get(), 1);
+        EXPECT_EQ(w->session().panel.FeedSequence, 6);
+        EXPECT_TRUE(w->session().run());
+        const std::size_t shown = boxes.shown().size();
+        choose(w->ComboBoxFeedSequence, 9);
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.texts().back().startsWith(refusal)) << boxes.texts().back().toStdString();
+        EXPECT_EQ(w->session().panel.FeedSequence, 6);
+    }
+
+    // Both estimation windows (last: another plan clears the fits): the plan
+    // of the fits needs Beta, so none is chosen; the plan of the fits, chosen,
+    // is refused; plan 3 or 6 runs.
+    for (const auto& [species, fitsPlan, other] : {std::tuple{Species::pig, 7, 3}, std::tuple{Species::broiler, 9, 6}}) {
+        SCOPED_TRACE(species == Species::pig ? "pig estimation" : "broiler estimation");
+        MessageDlgScript boxes;
+        std::unique_ptr<growthfit::FittingWindow> w;
+        if (species == Species::pig)
+            w.reset(f.open<growthfit::TParamEst>(nullptr));
+        else
+            w.reset(f.open<growthfit::TParamEstBroiler>(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].title, "Feed table");
+        EXPECT_TRUE(boxes.texts()[0].contains(line)) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(w->ComboBoxFeedSequence->count(), 10);  // the prompt and every plan
+        EXPECT_EQ(w->engine().FeedSequence, 0);
+        EXPECT_TRUE(w->LabelEstimAll->text().startsWith(refusal)) << w->LabelEstimAll->text().toStdString();
+        choose(w->ComboBoxFeedSequence, fitsPlan);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.texts()[1].startsWith(refusal)) << boxes.texts()[1].toStdString();
+        EXPECT_EQ(w->engine().FeedSequence, 0);
+        {
+            MessageDlgScript clear{mrYes};  // the fits of plan 7 / 9 give way
+            choose(w->ComboBoxFeedSequence, other);
+        }
+        EXPECT_EQ(w->engine().FeedSequence, other);
+        w->ID_Grid->setRow(1);
+        w->ID_GridMouseUp();
+        EXPECT_FALSE(w->EditFunctionValue->text().isEmpty());
+        EXPECT_EQ(boxes.shown().size(), 2u);
+    }
+
+    // The editors only show the table, and say it of the plan or feed shown.
+    {
+        SCOPED_TRACE("editors");
+        MessageDlgScript boxes;
+        std::unique_ptr<TFeedSequence> plans(f.open<TFeedSequence>(nullptr));
+        plans->setAttribute(Qt::WA_DeleteOnClose, false);
+        select(plans->ListViewFSP, 7);
+        EXPECT_TRUE(plans->SaveRefusal->text().startsWith(refusal)) << plans->SaveRefusal->text().toStdString();
+        select(plans->ListViewFSP, 3);
+        EXPECT_FALSE(plans->SaveRefusal->text().contains("Feed 19")) << plans->SaveRefusal->text().toStdString();
+        std::unique_ptr<TFeedComposition> feeds(f.open<TFeedComposition>(nullptr));
+        feeds->setAttribute(Qt::WA_DeleteOnClose, false);
+        select(feeds->ListViewFSP, 19);
+        EXPECT_TRUE(feeds->SaveRefusal->text().startsWith("Line 20 of feed.csv cannot be read (Column 8 (CP) holds 'abc'"))
+            << feeds->SaveRefusal->text().toStdString();
+        select(feeds->ListViewFSP, 18);
+        EXPECT_FALSE(feeds->SaveRefusal->text().contains("Line 20 of feed.csv cannot")) << feeds->SaveRefusal->text().toStdString();
+    }
+    EXPECT_EQ(read_file(f.path() / "feed.csv"), fileBefore);
+}
+
 // Own feeds "Alpha" and "Beta", the plan "Beta single", a pig shown with its
 // fit in the estimation window: "Alpha" deleted in the feed editor (the
 // plans on later feeds are renumbered), then a plan saved in the plan
@@ -440,6 +609,9 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
             simulateRow(chick, c.shown);
         const ModelView pigShown = viewOf(pigModel), chickShown = viewOf(chick);
         ASSERT_FALSE((pigs ? pigShown : chickShown).animal.empty());
+        // The stochastic window shows its resampling page.
+        stoch->PageControl1->setCurrentWidget(stoch->TabSheetResample);
+        ASSERT_EQ(stoch->EditSampleSize->text(), "8");
 
         switch (c.how) {
             case How::plan: {
@@ -479,6 +651,21 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
             EXPECT_EQ(stoch->ID_Grid->RowCount(), c.kept + 1);
             EXPECT_EQ(stoch->Chart2->allSeries().size(), c.kept);  // the population chart, one line a pig
             EXPECT_TRUE(stoch->LabelPlanNote->text().startsWith(c.why)) << stoch->LabelPlanNote->text().toStdString();
+            // The sample is what is left, and "Start resampling" says how many pigs it needs.
+            EXPECT_EQ(stoch->EditSampleSize->text(), QString::number(c.kept));
+            {
+                MessageDlgScript boxes;
+                stoch->BitBtnSaveClick();
+                if (c.kept >= kv::stochastic::min_pigs) {
+                    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+                } else {
+                    ASSERT_EQ(boxes.shown().size(), 1u);
+                    EXPECT_EQ(boxes.texts()[0].toStdString(),
+                              c.kept == 0 ? kv::stochastic::nothing_to_resample_message(0, 0)
+                                          : kv::stochastic::too_few_to_resample_message(c.kept, c.kept, c.kept));
+                    EXPECT_TRUE(boxes.texts()[0].contains("needs at least 4 included pigs"));
+                }
+            }
             // Nothing of a cleared pig is listed or saved.
             for (const std::string& id : ids) {
                 bool fitted = false;
@@ -547,6 +734,18 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
                 << boxes.texts()[0].toStdString();
         }
 
+        // The data file shown is the one in use: a data set chosen in the
+        // main window takes the place of the one whose animals all left.
+        const std::string& dataSet = pigs ? store.Animal_fname : store.Broiler_fname;
+        if (c.how == How::data_set) {
+            ASSERT_EQ(dataSet, pigs ? "sample_data_set_1" : "BroilerFemale");
+        }
+        EXPECT_EQ((pigs ? pigModel->LabelFileName : chick->LabelFileName)->text().toStdString(), dataSet);
+        if (pigs) {
+            EXPECT_EQ(fat->LabelFileName->text().toStdString(), dataSet);
+            EXPECT_EQ(stoch->LabelFileName->text().toStdString(), dataSet);
+        }
+
         // Refresh tells the truth about the data set.
         MessageDlgScript boxes;
         fat->ButtonRefreshClick();
@@ -556,6 +755,69 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
             EXPECT_TRUE(boxes.shown()[0].text.startsWith("No animal of sample_data_set_1 is fitted now"));
         }
     }
+}
+
+// A pig fitted again in the estimation window while the fatty-acid and
+// stochastic windows and the fitted pig model list it with its fit of
+// before: each says at once that a newer fit is there, and goes on with the
+// fit it listed; Refresh takes the newer one, as a window opened now shows it.
+TEST(FitsAccepted, TheToolWindowsSayANewerFitIsThere) {
+    OwnFeeds f;
+    TForm1 form(f.path());
+    form.store() = f.s.store;
+    Store& store = form.store();
+    auto open = [&](auto* w) {
+        w->activateOnce();
+        return w;
+    };
+    auto* fat = open(new fattyacid::TModelPlay(&form, store, f.path(), OpenerSet{}));
+    auto* stoch = open(new stochastic::TStoch(&form, store, f.path(), OpenerSet{}));
+    auto* pigModel = open(new pigmodel::TTempPig(&form, store, f.path(), OpenerSet{}));
+    auto* est = open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{}));
+    // The first pig whose fit from the made-up values converges.
+    int row = 0;
+    for (int r = 1; r <= 8 && row == 0; ++r) {
+        MessageDlgScript quiet;
+        const double before = store.ParT[r][1];
+        est->ID_Grid->setRow(r);
+        est->ID_GridMouseUp();
+        est->ButtonPEstimClick();
+        if (store.ParT[r][1] != before) row = r;
+    }
+    ASSERT_GT(row, 0);
+    const std::string id = store.ParIDT[row];
+    const QString listed = stoch->ID_Grid->Cells(2, row);
+    ASSERT_EQ(listed, fat->ID_Grid->Cells(2, row));
+    const QString newer = QString::fromStdString(fit::refitted_note({id}, "pigs"));
+    ASSERT_TRUE(newer.startsWith(QString("A newer fit of %1 was accepted").arg(QString::fromStdString(id))));
+    struct Shown {
+        const char* window;
+        QLabel* note;
+        ui::StringGrid* grid;
+    };
+    const Shown shown[] = {{"fatty acids", fat->LabelNote, fat->ID_Grid},
+                           {"stochastic", stoch->LabelPlanNote, stoch->ID_Grid},
+                           {"pig model", pigModel->LabelFitPlan, pigModel->ID_Grid}};
+    for (const Shown& w : shown) {
+        SCOPED_TRACE(w.window);
+        EXPECT_TRUE(w.note->isVisibleTo(w.note->window()));
+        EXPECT_TRUE(w.note->text().endsWith(newer)) << w.note->text().toStdString();
+        EXPECT_EQ(w.grid->Cells(2, row), listed);
+    }
+    MessageDlgScript quiet;
+    fat->ButtonRefreshClick();
+    stoch->ButtonRefreshClick();
+    pigModel->ButtonRefreshClick();
+    std::unique_ptr<fattyacid::TModelPlay> freshFat(open(new fattyacid::TModelPlay(nullptr, store, f.path(), OpenerSet{})));
+    std::unique_ptr<stochastic::TStoch> freshStoch(open(new stochastic::TStoch(nullptr, store, f.path(), OpenerSet{})));
+    for (const Shown& w : shown) {
+        SCOPED_TRACE(w.window);
+        EXPECT_FALSE(w.note->text().contains(newer)) << w.note->text().toStdString();
+        EXPECT_NE(w.grid->Cells(2, row), listed);
+        EXPECT_EQ(w.grid->Cells(2, row), freshStoch->ID_Grid->Cells(2, row));
+    }
+    EXPECT_EQ(fat->ID_Grid->Cells(2, row), freshFat->ID_Grid->Cells(2, row));
+    EXPECT_EQ(stoch->LabelPlanNote->isVisibleTo(stoch), freshStoch->LabelPlanNote->isVisibleTo(freshStoch.get()));
 }
 
 }  // namespace

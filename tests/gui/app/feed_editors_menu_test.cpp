@@ -175,9 +175,9 @@ TEST(FeedMenu, FeedSequencePlanEditsThePlansFile) {
     EXPECT_TRUE(form.Feedsequenceplan1->isEnabled());
 }
 
-// A feed.csv with a line that does not read: the start-up keeps the feeds
-// before it, and neither editor writes anything back, so the feeds after
-// the bad line stay in the file.
+// A feed.csv with a line that does not read: the start-up reads every other
+// feed (the bad line is an unread feed in its place), and neither editor
+// writes anything back, so the file stays as it is.
 TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     kv::test::TempFolder tmp;
     const auto lines = split_lines(resources::get("feed"));
@@ -191,21 +191,21 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     TForm1 form(tmp.path());
     MessageDlgScript boxes;
     form.FormActivate();
-    ASSERT_EQ(form.store().feed_size, 18);
+    ASSERT_EQ(form.store().feed_size, 21);
     ASSERT_EQ(boxes.shown().size(), 1u);  // the line that does not read
     const std::string plans = read_file(tmp.path() / "feedsequenceplans.csv");
 
-    // The feed editor shows the 18 feeds, says why it is read-only, and
+    // The feed editor shows the 21 feeds, says why it is read-only, and
     // refuses every change with the same sentence.
     const QString why = "Line 20 of the feed composition file feed.csv could not be read at start-up, so the feeds are "
-                        "shown read-only";
+                        "shown read-only and the file is left as it is.";
     form.Feedcomposition1->trigger();
     auto* c = qobject_cast<TFeedComposition*>(form.lastToolWindow());
     ASSERT_NE(c, nullptr);
     c->activateOnce();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.texts()[1].startsWith(why)) << boxes.texts()[1].toStdString();
-    EXPECT_EQ(c->ListViewFSP->topLevelItemCount(), 18);
+    EXPECT_EQ(c->ListViewFSP->topLevelItemCount(), 21);
     c->ListViewFSP->clearSelection();
     c->ListViewFSP->topLevelItem(17)->setSelected(true);
     EXPECT_EQ(c->EditName->text(), "Extra 18");
@@ -220,7 +220,7 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     c->BitBtnDeleteClick();
     ASSERT_EQ(boxes.shown().size(), 5u);
     for (int i = 2; i < 5; ++i) EXPECT_TRUE(boxes.texts()[i].startsWith(why)) << i;
-    EXPECT_EQ(form.store().feed_size, 18);
+    EXPECT_EQ(form.store().feed_size, 21);
     EXPECT_EQ(form.store().feedT[18].FoodNameT, "Extra 18");
     // Closing over the name typed asks, and cannot offer to save it.
     boxes.answer(QString("Discard"));

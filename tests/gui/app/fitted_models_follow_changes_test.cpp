@@ -15,8 +15,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/resources.h"
+#include "app/track_position.h"
 #include "broilermodel/chick_window.h"
 #include "core/broilermodel/session_fixture.h"
 #include "feeds/feed_editing.h"
@@ -24,6 +26,8 @@
 #include "feeds/plan_editing.h"
 #include "feeds/feed_sequence.h"
 #include "feeds/plan_file.h"
+#include "growthfit/engine/fitted_data_set.h"
+#include "growthfit/fitting_window.h"
 #include "nutrient/cleared_fits.h"
 #include "nutrient/fit_plan.h"
 #include "gui/pigmodel/pig_window_fixture.h"
@@ -65,6 +69,13 @@ struct Model {
     virtual void save() = 0;
     virtual QLabel* note() = 0;
     virtual Species species() = 0;
+    virtual std::optional<kv::nutrient::SliderSetup> picked() = 0;  // the value picked for the slider
+    virtual double surplus() = 0;  // the N surplus of the run shown
+    virtual void open(QWidget* owner) = 0;
+    virtual QLabel* fileName() = 0;
+    virtual ui::TrackBar* slider(int k) = 0;
+    virtual QLineEdit* sliderValue(int k) = 0;
+    virtual QPushButton* resetButton() = 0;
 
     PlanUser* planUser() { return dynamic_cast<PlanUser*>(widget()); }
     FeedUser* feedUser() { return dynamic_cast<FeedUser*>(widget()); }
@@ -131,6 +142,13 @@ struct PigModel : Model {
     void save() override { w->Savethesimulatedvalues1Click(); }
     QLabel* note() override { return w->LabelFitPlan; }
     Species species() override { return Species::pig; }
+    std::optional<kv::nutrient::SliderSetup> picked() override { return w->session()->picked(); }
+    double surplus() override { return w->session()->report().CalcNSurplus; }
+    void open(QWidget* owner) override { openWindow(owner); }
+    QLabel* fileName() override { return w->LabelFileName; }
+    ui::TrackBar* slider(int k) override { return w->TrackBar[static_cast<std::size_t>(k)]; }
+    QLineEdit* sliderValue(int k) override { return w->EditTr[static_cast<std::size_t>(k)]; }
+    QPushButton* resetButton() override { return w->ButtonReset5; }
 };
 
 struct BroilerModel : Model {
@@ -174,6 +192,13 @@ struct BroilerModel : Model {
     void save() override { w->Savethesimulatedvalues1Click(); }
     QLabel* note() override { return w->LabelFitPlan; }
     Species species() override { return Species::broiler; }
+    std::optional<kv::nutrient::SliderSetup> picked() override { return w->session().picked(); }
+    double surplus() override { return w->session().CalcNSurplus(); }
+    void open(QWidget* owner) override { openWindow(owner); }
+    QLabel* fileName() override { return w->LabelFileName; }
+    ui::TrackBar* slider(int k) override { return w->TrackBar[static_cast<std::size_t>(k)]; }
+    QLineEdit* sliderValue(int k) override { return w->EditTr[static_cast<std::size_t>(k)]; }
+    QPushButton* resetButton() override { return w->ButtonReset5; }
 };
 
 using MakeModel = std::function<std::unique_ptr<Model>(bool open)>;
@@ -187,9 +212,9 @@ const MakeOwnedModel kOwnedBroiler = [](QWidget* o) -> std::unique_ptr<Model> {
 };
 
 // A second window of the same model on the same folder and store, opened
-// now, with `plan` and the animal of `row` chosen and the diets forced.
+// now, with `plan` and the animal of `row` chosen.
 template <class M>
-std::unique_ptr<Model> freshForced(Model& m, int plan, int row) {
+std::unique_ptr<Model> openFresh(Model& m, int plan, int row) {
     auto fresh = std::make_unique<M>(false);
     // The copy reads the original's folder and store.
     if constexpr (std::is_same_v<M, PigModel>) {
@@ -204,11 +229,16 @@ std::unique_ptr<Model> freshForced(Model& m, int plan, int row) {
     }
     fresh->choosePlan(plan);
     fresh->chooseAnimal(row);
-    fresh->tickForcing();
     return fresh;
 }
+std::unique_ptr<Model> freshLike(Model& m, int plan, int row) {
+    return m.species() == Species::pig ? openFresh<PigModel>(m, plan, row) : openFresh<BroilerModel>(m, plan, row);
+}
+// ... with the diets forced.
 std::unique_ptr<Model> freshForcedLike(Model& m, int plan, int row) {
-    return m.species() == Species::pig ? freshForced<PigModel>(m, plan, row) : freshForced<BroilerModel>(m, plan, row);
+    auto f = freshLike(m, plan, row);
+    f->tickForcing();
+    return f;
 }
 
 // The feed of diet `d` of plan `plan` in the folder, with its crude protein
@@ -388,6 +418,179 @@ TEST(FittedModelsFollowChanges, TheForcedDietsAreThoseOfAFreshWindow) {
 }
 
 // ---------------------------------------------------------------------------
+// A switch changed while the forcing box is ticked forces the diets from the
+// diets before any forcing, however often it was touched: a switch typed
+// (each key unticks the phase, ticked again after), a switch moved with the
+// slider away and back three times, and "Minimize N surplus" run twice leave
+// the diets a window opened afresh forces for the same animal, plan and
+// switches; the second search finds the switches of the first.
+
+// Types `text` over the switch value of diet d as a user does: each key
+// unticks the phase and the later ones, which are ticked again after.
+void typeSwitch(Model& m, int d, const QString& text) {
+    nutrient::DietPanelWidget* p = m.panelWidget();
+    const bool diet3 = p->CheckBoxDiet3->isChecked();
+    nutrient::ConditionEdit* e = d == 2 ? p->EditCond2 : p->EditCond3;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    ASSERT_EQ(e->text(), text);
+    if (d == 2) p->CheckBoxDiet2->click();
+    if (diet3) p->CheckBoxDiet3->click();
+}
+
+// The picked switch value moved with the slider to `value`.
+void slideSwitchTo(Model& m, int value) {
+    const std::optional<kv::nutrient::SliderSetup> s = m.picked();
+    ASSERT_TRUE(s && s->tag == kv::nutrient::tag_cond2);
+    m.panelWidget()->TrackBarSl->setPosition(trackPosition(value, s->L, s->U, nutrient::kCompositionWidth));
+    ASSERT_EQ(m.panel().EditCond2, std::to_string(value));
+}
+
+// A second window on the folder and store of `m`, with `plan`, the animal of
+// `row` and the switches of `m` set before the forcing is ticked.
+std::unique_ptr<Model> freshForcedWithSwitches(Model& m, int plan, int row) {
+    auto fresh = m.species() == Species::pig ? kPig(false) : kBroiler(false);
+    MessageDlgScript quiet;
+    if (auto* p = dynamic_cast<PigModel*>(fresh.get())) {
+        p->w = std::make_unique<pigmodel::TTempPig>(nullptr, *m.store, m.folder, OpenerSet{});
+        p->w->setAttribute(Qt::WA_DeleteOnClose, false);
+        p->w->activateOnce();
+    } else {
+        auto* b = static_cast<BroilerModel*>(fresh.get());
+        b->w = new broilermodel::TChick(nullptr, *m.store, m.folder, OpenerSet{});
+        b->w->activateOnce();
+    }
+    fresh->choosePlan(plan);
+    fresh->chooseAnimal(row);
+    const DietPanel& want = m.panel();
+    nutrient::DietPanelWidget* p = fresh->panelWidget();
+    if (want.CheckBoxDiet2 && !p->CheckBoxDiet2->isChecked()) p->CheckBoxDiet2->click();
+    if (want.CheckBoxDiet3 && !p->CheckBoxDiet3->isChecked()) p->CheckBoxDiet3->click();
+    EXPECT_EQ(fresh->panel().ComboBoxCondition2, want.ComboBoxCondition2);
+    if (fresh->panel().EditCond2 != want.EditCond2) typeSwitch(*fresh, 2, QString::fromStdString(want.EditCond2));
+    if (want.CheckBoxDiet3) {
+        EXPECT_EQ(fresh->panel().ComboBoxCondition3, want.ComboBoxCondition3);
+        if (fresh->panel().EditCond3 != want.EditCond3) typeSwitch(*fresh, 3, QString::fromStdString(want.EditCond3));
+    }
+    if (!want.CheckBoxDiet3 && p->CheckBoxDiet3->isChecked()) p->CheckBoxDiet3->click();
+    EXPECT_EQ(fresh->panel().CheckBoxDiet2, want.CheckBoxDiet2);
+    EXPECT_EQ(fresh->panel().CheckBoxDiet3, want.CheckBoxDiet3);
+    EXPECT_EQ(fresh->panel().EditCond2, want.EditCond2);
+    fresh->tickForcing();
+    return fresh;
+}
+
+// The diets in use, the switches and the N surplus of `m` are those of `fresh`.
+void expectSameForcing(Model& m, Model& fresh) {
+    const DietPanel& a = m.panel();
+    const DietPanel& b = fresh.panel();
+    EXPECT_EQ(a.EditCond2, b.EditCond2);
+    EXPECT_EQ(a.CheckBoxDiet3, b.CheckBoxDiet3);
+    if (a.CheckBoxDiet3) {
+        EXPECT_EQ(a.EditCond3, b.EditCond3);
+    }
+    const int last = !a.CheckBoxDiet2 ? 1 : a.CheckBoxDiet3 ? 3 : 2;
+    for (int d = 1; d <= last; ++d) {
+        SCOPED_TRACE("diet " + std::to_string(d));
+        EXPECT_EQ(a.diet[d].CP, b.diet[d].CP);
+        EXPECT_TRUE(a.diet[d] == b.diet[d]);
+    }
+    EXPECT_EQ(m.surplus(), fresh.surplus());
+}
+
+TEST(FittedModelsFollowChanges, ASwitchChangedWhileForcedForcesFromTheDietsBeforeForcing) {
+    enum class Action { typed, slider, search };
+    struct Case {
+        const char* name;
+        MakeModel make;
+        Action action;
+        int away;  // the switch value of diet 2 typed, or moved to and back from
+    };
+    // The pig's plan switches at 65 kg, the broiler's at 11 days.
+    const Case cases[] = {
+        {"pig, typed", kPig, Action::typed, 72},
+        {"pig, slider there and back", kPig, Action::slider, 75},
+        {"pig, Minimize N surplus twice", kPig, Action::search, 0},
+        {"broiler, typed", kBroiler, Action::typed, 15},
+        {"broiler, slider there and back", kBroiler, Action::slider, 16},
+        {"broiler, Minimize N surplus twice", kBroiler, Action::search, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = c.make(true);
+        MessageDlgScript boxes;
+        m->chooseAnimal(1);
+        m->tickForcing();
+        const std::string before = m->panel().EditCond2;
+        switch (c.action) {
+            case Action::typed:
+                typeSwitch(*m, 2, QString::number(c.away));
+                break;
+            case Action::slider:
+                QTest::mousePress(m->panelWidget()->EditCond2, Qt::RightButton);
+                for (int i = 0; i < 3; ++i) {
+                    slideSwitchTo(*m, c.away);
+                    slideSwitchTo(*m, std::stoi(before));
+                }
+                break;
+            case Action::search: {
+                m->panelWidget()->ButtonMinN->click();
+                const auto fresh = freshForcedWithSwitches(*m, kMine, 1);
+                expectSameForcing(*m, *fresh);
+                const DietPanel first = m->panel();
+                // A second search from where the first ended finds the same switches.
+                m->panelWidget()->ButtonMinN->click();
+                EXPECT_EQ(m->panel().EditCond2, first.EditCond2);
+                EXPECT_EQ(m->panel().CheckBoxDiet3, first.CheckBoxDiet3);
+                if (first.CheckBoxDiet3) {
+                    EXPECT_EQ(m->panel().EditCond3, first.EditCond3);
+                }
+                break;
+            }
+        }
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+        ASSERT_TRUE(m->panelWidget()->CheckBoxForcedReq->isChecked());
+        const auto fresh = freshForcedWithSwitches(*m, kMine, 1);
+        expectSameForcing(*m, *fresh);
+    }
+}
+
+// With a parameter slider moved, a plan chosen while the box is ticked
+// forces the diets for the animal as its sliders show it, as a window opened
+// on it with the same slider moved forces them, not at its fitted parameters.
+TEST(FittedModelsFollowChanges, TheForcingServesTheParametersTheSlidersShow) {
+    for (const MakeModel& make : {kPig, kBroiler}) {
+        auto m = make(true);
+        SCOPED_TRACE(m->species() == Species::pig ? "pig" : "broiler");
+        MessageDlgScript boxes;
+        m->chooseAnimal(1);
+        m->tickForcing();
+        m->moveParameter();
+        m->choosePlan(m->other_plan);
+        ASSERT_TRUE(m->panelWidget()->CheckBoxForcedReq->isChecked());
+        const auto fitted = freshForcedLike(*m, m->other_plan, 1);
+        EXPECT_NE(m->panel().diet[1].CP, fitted->panel().diet[1].CP);
+        auto moved = m->species() == Species::pig ? kPig(false) : kBroiler(false);
+        if (auto* p = dynamic_cast<PigModel*>(moved.get())) {
+            p->w = std::make_unique<pigmodel::TTempPig>(nullptr, *m->store, m->folder, OpenerSet{});
+            p->w->setAttribute(Qt::WA_DeleteOnClose, false);
+            p->w->activateOnce();
+        } else {
+            auto* b = static_cast<BroilerModel*>(moved.get());
+            b->w = new broilermodel::TChick(nullptr, *m->store, m->folder, OpenerSet{});
+            b->w->activateOnce();
+        }
+        moved->choosePlan(m->other_plan);
+        moved->chooseAnimal(1);
+        moved->moveParameter();
+        moved->tickForcing();
+        expectSameForcing(*m, *moved);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Fits cleared in an estimation window (its plan changed, Clear, a new data
 // set) leave the window at once: no animal is listed, drawn or saved, and
 // the line under the plan says why. Fits of the other species leave it as
@@ -465,9 +668,8 @@ TEST(FittedModelsFollowChanges, AFeedTableThatCannotBeReadStopsTheWindowUntilRef
         const bool hadFile = std::filesystem::exists(feeds);
         const std::filesystem::path kept = m->folder / "feed.csv.kept";
         if (hadFile) std::filesystem::copy_file(feeds, kept);
-        // The table as it was, and a line that does not read.
-        std::ofstream(feeds, std::ios::binary | std::ios::app)
-            << (hadFile ? std::string() : std::string(resources::get("feed"))) << "Bad;x;4;not a number\r\n";
+        // A table no line of which can be read: UTF-16 with half a character pair.
+        std::ofstream(feeds, std::ios::binary | std::ios::trunc) << std::string("\xFF\xFEN\0\x00\xD8", 6);
         FeedChange change;
         change.feed = m->panel().Diet1;
         change.name = "Any";
@@ -547,6 +749,152 @@ TEST(FittedModelsFollowChanges, APlanDeletedInThePlanEditorReachesTheWindowAtOnc
         } else {
             EXPECT_EQ(m->plan(), kMine);
             EXPECT_FALSE(m->note()->text().contains("plan editor")) << m->note()->text().toStdString();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Each line of the window follows a change made elsewhere at once: it shows
+// what a window opened now shows, or says what to do.
+//   feed:         a value of a feed of the plan the animals were fitted
+//                 under, saved in the feed editor: the fits stand under no
+//                 plan, and the line says so as a fresh window does.
+//   refit:        the animal on the chart fitted again in the estimation
+//                 window: the line says that a newer fit is there; Refresh
+//                 takes it, as a fresh window shows it.
+//   data set:     another data set chosen in the main window: the data file
+//                 shown is the new one.
+//   plan deleted: the plan in use (that of the fits too) deleted in the plan
+//                 editor, then another plan chosen: the animal on the chart
+//                 is simulated and drawn under it at once.
+//   animal left:  the fit of the animal on the chart cleared: the sliders
+//                 let go of its values until an animal is clicked.
+TEST(FittedModelsFollowChanges, EachLineShowsWhatIsInUseNow) {
+    enum class Change { feed, refit, data_set, plan_deleted, animal_left };
+    struct Case {
+        const char* name;
+        Species species;
+        Change change;
+    };
+    const Case cases[] = {
+        {"pig, feed", Species::pig, Change::feed},
+        {"pig, refit", Species::pig, Change::refit},
+        {"pig, data set", Species::pig, Change::data_set},
+        {"pig, plan deleted", Species::pig, Change::plan_deleted},
+        {"pig, animal left", Species::pig, Change::animal_left},
+        {"broiler, feed", Species::broiler, Change::feed},
+        {"broiler, refit", Species::broiler, Change::refit},
+        {"broiler, data set", Species::broiler, Change::data_set},
+        {"broiler, plan deleted", Species::broiler, Change::plan_deleted},
+        {"broiler, animal left", Species::broiler, Change::animal_left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool pig = c.species == Species::pig;
+        QWidget owner;
+        std::unique_ptr<Model> m = pig ? std::unique_ptr<Model>(std::make_unique<PigModel>(false))
+                                       : std::make_unique<BroilerModel>(false);
+        Store& store = *m->store;
+        ParTable& fits = pig ? store.ParT : store.ParT_Broiler;
+        const int fitted = pig ? store.ParT_size : store.ParT_size_Broiler;
+        if (c.change == Change::refit) fits[1][1] *= 1.1;  // a fit the estimation will better
+        if (c.change == Change::plan_deleted) {
+            for (int r = 1; r <= fitted; ++r) fits[r][7] = kMine;
+            (pig ? store.FeedSequence_itemindex : store.FeedSequence_itemindex_Broiler) = kMine;
+        }
+        m->open(&owner);
+        ASSERT_TRUE(m->hasRun());
+        const std::string id = m->animal();
+        const QString values = m->sliderValue(1)->text();
+        MessageDlgScript boxes;
+        switch (c.change) {
+            case Change::feed: {
+                // As the feed editor saves it: the store's fits follow, then the windows hear.
+                const FeedChange fc = raiseCrudeProtein(*m, 1);
+                follow_feed_change(store, FeedLibraryFiles{m->folder}, fc);
+                m->feedUser()->feedsChanged(fc);
+                ASSERT_EQ(fits[1][7], 0);
+                const auto now = freshLike(*m, kMine, 1);
+                EXPECT_TRUE(now->note()->text().startsWith(QString::fromStdString(
+                    id + " was fitted under a plan the plans file does not hold")))
+                    << now->note()->text().toStdString();
+                EXPECT_TRUE(m->note()->text().endsWith(now->note()->text())) << m->note()->text().toStdString();
+                break;
+            }
+            case Change::refit: {
+                std::unique_ptr<growthfit::FittingWindow> est;
+                if (pig)
+                    est = std::make_unique<growthfit::TParamEst>(&owner, store, m->folder, OpenerSet{});
+                else
+                    est = std::make_unique<growthfit::TParamEstBroiler>(&owner, store, m->folder, OpenerSet{});
+                est->setAttribute(Qt::WA_DeleteOnClose, false);
+                est->activateOnce();
+                const double before = fits[1][1];
+                est->ID_Grid->setRow(1);
+                est->ID_GridMouseUp();
+                est->ButtonPEstimClick();
+                ASSERT_NE(fits[1][1], before);
+                const std::string newer = fitting::refitted_note({id}, pig ? "pigs" : "birds");
+                EXPECT_TRUE(m->note()->text().endsWith(QString::fromStdString(newer))) << m->note()->text().toStdString();
+                // The window goes on with the fit it listed until Refresh.
+                EXPECT_EQ(m->sliderValue(1)->text(), values);
+                m->refresh();
+                const auto now = freshLike(*m, kMine, 1);
+                EXPECT_EQ(m->note()->text(), now->note()->text());
+                for (int k = 1; k <= 5; ++k) EXPECT_EQ(m->sliderValue(k)->text(), now->sliderValue(k)->text()) << k;
+                EXPECT_NE(m->sliderValue(1)->text(), values);
+                break;
+            }
+            case Change::data_set: {
+                const char* other = pig ? "sample_data_set_1" : "BroilerFemale";
+                choose_builtin_data_set(store, other);
+                m->fitUser()->fitsCleared(c.species, "another data set was chosen");
+                EXPECT_EQ(m->fileName()->text(), other);
+                EXPECT_EQ(m->listed(), 0);
+                break;
+            }
+            case Change::plan_deleted: {
+                auto* editor = new TFeedSequence(&owner, store, m->folder);
+                editor->activateOnce();
+                editor->ListViewFSP->clearSelection();
+                editor->ListViewFSP->topLevelItem(kMine - 1)->setSelected(true);
+                {
+                    MessageDlgScript yes;
+                    editor->BitBtnCancelClick();
+                }
+                ASSERT_EQ(m->plan(), 0);
+                EXPECT_EQ(m->drawn(), 0);
+                m->choosePlan(m->other_plan);
+                EXPECT_EQ(m->animal(), id);
+                EXPECT_GT(m->drawn(), 0);
+                const auto now = freshLike(*m, m->other_plan, 1);
+                EXPECT_EQ(m->note()->text(), now->note()->text());
+                EXPECT_TRUE(m->panel().diet == now->panel().diet);
+                break;
+            }
+            case Change::animal_left: {
+                // As Clear in the estimation window takes the fit of the animal on the chart.
+                (pig ? store.ParIDT : store.ParIDT_Broiler)[1].clear();
+                m->fitUser()->fitsCleared(c.species, "Clear in the estimation window");
+                ASSERT_FALSE(m->hasRun());
+                for (int k = 1; k <= 5; ++k) {
+                    EXPECT_FALSE(m->slider(k)->isEnabled()) << k;
+                    EXPECT_TRUE(m->sliderValue(k)->text().isEmpty()) << k;
+                }
+                EXPECT_FALSE(m->resetButton()->isEnabled());
+                EXPECT_TRUE(m->note()->text().endsWith("click a " + QString(pig ? "pig" : "bird") +
+                                                       " in the list to simulate it."))
+                    << m->note()->text().toStdString();
+                m->chooseAnimal(1);
+                const auto now = freshLike(*m, kMine, 1);
+                EXPECT_EQ(m->animal(), now->animal());
+                for (int k = 1; k <= 5; ++k) {
+                    EXPECT_TRUE(m->slider(k)->isEnabled()) << k;
+                    EXPECT_EQ(m->sliderValue(k)->text(), now->sliderValue(k)->text()) << k;
+                }
+                EXPECT_TRUE(m->resetButton()->isEnabled());
+                break;
+            }
         }
     }
 }

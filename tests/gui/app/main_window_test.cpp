@@ -116,16 +116,19 @@ TEST(MainWindowStart, ExistingFeedFileIsReadAndKept) {
 }
 
 // A file that opens but does not read is not "locked": the message names the
-// line that does not read and the feeds kept before it.
+// line that does not read and why, and what was kept: every other feed (a
+// line that does not read is an unread feed in its place), or the feeds
+// before it (a table too long).
 TEST(MainWindowStart, BadFeedFileNamesItsLineOnce) {
     struct Case {
         const char* what;
         std::string content;
-        QString says;
+        QString says, ends;
     };
     const Case cases[] = {
         {"a field that does not convert", feedTable(1) + "Bad;x;4;not a number\r\n",
-         "Line 3 of the feed composition file feed.csv cannot be read"},
+         "A line of feed.csv cannot be read:\r\nline 3 (feed 2, \"Bad\"): The line has 4 columns",
+         "the feed composition and feed sequence plan editors only show the feeds and plans."},
         {"101 feeds",
          [] {
              std::string s = feedTable(1);
@@ -133,7 +136,7 @@ TEST(MainWindowStart, BadFeedFileNamesItsLineOnce) {
              for (int i = 1; i < 101; ++i) s += row;
              return s;
          }(),
-         "Line 102 of the feed composition file feed.csv cannot be read"},
+         "Line 102 of the feed composition file feed.csv cannot be read", "The 100 feeds before that line are kept."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,9 +148,7 @@ TEST(MainWindowStart, BadFeedFileNamesItsLineOnce) {
         ASSERT_EQ(boxes.shown().size(), 1u);
         const auto& box = boxes.shown()[0];
         EXPECT_TRUE(box.text.startsWith(c.says)) << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith(QString("The %1 feeds before that line are kept.").arg(form.store().feed_size)) ||
-                    box.text.endsWith("The feed before that line is kept."))
-            << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(c.ends)) << box.text.toStdString();
         EXPECT_EQ(box.kind, mtWarning);
         EXPECT_EQ(box.captions, QStringList({"OK"}));
         EXPECT_EQ(box.title, "");
@@ -361,17 +362,30 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
     write_file_atomic(badHeader, "ANIMAL_ID;AGE;FEED_INTAKE;FEED_INTAKE;WEIGHT\r\nP1;60;2.1;2.2;\r\n");
     const fs::path missing = s.tmp.path() / "no such file.csv";
     const auto q = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+    const fs::path utf16 = s.tmp.path() / "unicode.txt";
+    write_file_atomic(utf16, std::string("A\0G\0E\0;\0A\0\r\0\n\0", 14));
     struct Case {
         std::optional<fs::path> file;  // nullopt: the dialog is cancelled
         QString starts;                // how the message starts
+        QString notice;                // the line the notices end with, named as the user knows the file
     } cases[] = {
-        {std::nullopt, ""},
-        {randomBytes, q(randomBytes) + " is not a data file: it holds binary content."},
-        {headerOnly, "No animal could be read from " + q(headerOnly) + ": the file holds no row after its header line."},
-        {commas, "No animal could be read from " + q(commas) + ": its fields are separated by \",\", not by \";\"."},
-        {missing, "Cannot open " + q(missing) + ": the file does not exist."},
-        {badHeader, "The columns of " + q(badHeader) + " cannot be read: the header line names FEED_INTAKE twice "
-                    "(columns 3 and 4), so the columns cannot be placed"},
+        {std::nullopt, "", ""},
+        {randomBytes, q(randomBytes) + " is not a data file: it holds binary content.",
+         "random.csv: the file was not opened: it is not a data file: it holds binary content"},
+        {headerOnly, "No animal could be read from " + q(headerOnly) + ": the file holds no row after its header line.",
+         "header only.csv: no animal could be read: the file holds no row after its header line"},
+        {missing, "Cannot open " + q(missing) + ": the file does not exist.",
+         "no such file.csv: the file was not opened: the file does not exist"},
+        {badHeader,
+         "The columns of " + q(badHeader) + " cannot be read: the header line names FEED_INTAKE twice "
+                                            "(columns 3 and 4), so the columns cannot be placed",
+         "moved columns.csv: the file was not opened: its columns cannot be read: the header line names FEED_INTAKE "
+         "twice (columns 3 and 4), so the columns cannot be placed"},
+        {utf16, q(utf16) + " is not a data file: it looks like UTF-16 text without a byte-order mark",
+         "unicode.txt: the file was not opened: it is not a data file: it looks like UTF-16 text without a byte-order "
+         "mark; save it as UTF-8 (or as Unicode text with its mark)"},
+        {commas, "No animal could be read from " + q(commas) + ": its fields are separated by \",\", not by \";\".",
+         "other format.csv: no animal could be read: its fields are separated by \",\", not by \";\""},
     };
     // Fits of both species, as after "Estimate all".
     Store& st = s.store();
@@ -399,6 +413,8 @@ TEST(MainWindowDataSets, AFailedOrCancelledOpenChangesNothing) {
                                               ? "The data set in use, BroilerMale, and its fits are unchanged."
                                               : "The data set in use, sample_data_set_2, and its fits are unchanged."));
                 EXPECT_EQ(boxes.shown()[0].kind, mtWarning);
+                // Every refusal leaves its reason in the notices too.
+                EXPECT_TRUE(f.memoLines().last().startsWith(c.notice)) << f.memoLines().last().toStdString();
             } else {
                 EXPECT_TRUE(boxes.shown().empty());
             }

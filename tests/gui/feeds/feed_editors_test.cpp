@@ -486,6 +486,10 @@ TEST_F(FeedEditors, BuiltInPlansAreReadOnly) {
     w->BitBtnSaveClick();
     EXPECT_TRUE(w->collapsed());
     EXPECT_FALSE(w->BitBtnSave->isEnabled());
+    // The refusal ends the editing with no plan selected: a click shows the plan again.
+    EXPECT_TRUE(w->ListViewFSP->selectedItems().isEmpty());
+    select(w->ListViewFSP, 3);
+    EXPECT_FALSE(w->collapsed());
     w->BitBtnCancelClick();
     const QString ro = "The feed sequence plans in the range of #1 - #6 are read only.";
     EXPECT_EQ(script.texts(), (QStringList{ro, ro}));
@@ -532,6 +536,64 @@ TEST_F(FeedEditors, BuiltInPlanControlsAreReadOnlyAndDeleteSaysWhy) {
         if (!c.del.isEmpty()) {
             EXPECT_EQ(w->DeleteRefusal->text(), c.del);
         }
+    }
+}
+
+// After Save (of a plan of the user changed, of a new plan, or refused) only
+// the list shows, with no plan selected: a click on a plan, the one just
+// saved too, shows it again.
+TEST_F(FeedEditors, AClickShowsThePlanJustSavedAgain) {
+    enum class Save { changed, added, refused };
+    for (const Save save : {Save::changed, Save::added, Save::refused}) {
+        SCOPED_TRACE(static_cast<int>(save));
+        kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", kv::resources::get("feedsequenceplans"));
+        addPlans({{"7", "P7", "1", "0", "0", "", "", "Finisher diet (low CP)", "", " ", "", " ", "", "", "0", "0"}});
+        auto* w = openSequence();
+        w->show();
+        QTreeWidget* list = w->ListViewFSP;
+        const auto click = [&](int row) {
+            QTreeWidgetItem* item = list->topLevelItem(row - 1);
+            list->scrollToItem(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        };
+        int saved = 7;
+        MessageDlgScript script;
+        switch (save) {
+            case Save::changed:
+                click(7);
+                ASSERT_EQ(w->EditName->text(), "P7");
+                w->ComboBoxFeed1->setCurrentIndex(3);
+                ASSERT_TRUE(w->BitBtnSaveClick());
+                break;
+            case Save::added:
+                click(7);
+                w->BitBtnNewClick();
+                QTest::keyClicks(w->EditName, "P8");
+                w->ComboBoxFeed1->setCurrentIndex(2);
+                ASSERT_TRUE(w->BitBtnSaveClick());
+                saved = 8;
+                break;
+            case Save::refused:  // the name of a plan that is there
+                click(7);
+                w->BitBtnNewClick();
+                QTest::keyClicks(w->EditName, "P7");
+                w->ComboBoxFeed1->setCurrentIndex(2);
+                ASSERT_FALSE(w->BitBtnSaveClick());
+                break;
+        }
+        ASSERT_TRUE(w->collapsed());
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        EXPECT_EQ(w->selectedSeq, -1);
+        EXPECT_FALSE(w->BitBtnCancel->isEnabled());
+        click(saved);
+        EXPECT_FALSE(w->collapsed());
+        EXPECT_EQ(w->selectedSeq, saved);
+        EXPECT_EQ(w->GroupBoxOnePlan->title(), QString("Feed sequence plan: Plan #%1").arg(saved));
+        EXPECT_EQ(w->EditName->text(), saved == 8 ? "P8" : "P7");
+        EXPECT_EQ(w->ComboBoxFeed1->currentIndex(), save == Save::changed ? 3 : saved == 8 ? 2 : 1);
+        EXPECT_TRUE(w->BitBtnCancel->isEnabled());
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -25,6 +25,8 @@
 #include "growthfit/engine/fit_session.h"
 #include "growthfit/engine/parameter_bounds.h"
 #include "growthfit/fitting_window.h"
+#include "ui/decimal_separator.h"
+#include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 
 using namespace kv::gui;
@@ -235,6 +237,62 @@ TEST(FittingWindow, ALimitNoParameterCanTakeIsRefusedOrCorrectedAloud) {
                 retype(w->EditI[K(k)], QString::fromStdString(defaults.initial[k]));
             }
         }
+    }
+}
+
+// vdemo.ini holding texts the limit edits would not take (no number, an
+// exponent, the other separator with an exponent) beside one with the other
+// decimal separator alone, in both windows: the edits show the defaults of
+// those parameters and the other number with the window's separator; one
+// message names only the texts replaced; every action then works (the
+// sliders, a fit from the initial values).
+TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionWorks) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "sample_data_set_1");
+    kv::choose_builtin_data_set(f.store, "BroilerFemale");
+    const QChar sep = ui::decimalSeparator();
+    const QChar other = sep == '.' ? ',' : '.';
+    for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
+        SCOPED_TRACE(species == kv::Species::pig ? "pig" : "broiler");
+        const auto key = [&](char kind, int k) { return kv::fitting::parameter_key(kind, k, species); };
+        const auto defaults = kv::fitting::default_parameter_texts(species);
+        // meanPD: no number; FI50: an exponent with the other separator;
+        // FI100: the other separator alone (a value); BW_init: an exponent.
+        const std::string fi100 = species == kv::Species::pig ? "55" : "3";
+        std::ofstream(f.path() / "vdemo.ini", std::ios::binary)
+            << "[InitValues]\r\n" << key('U', 2) << "=abc\r\n" << key('U', 3) << "=2" << other.toLatin1() << "5e0\r\n"
+            << key('U', 4) << "=" << fi100 << other.toLatin1() << "5\r\n" << key('I', 5) << "=3e1\r\n";
+        MessageDlgScript boxes;
+        std::unique_ptr<FittingWindow> w;
+        if (species == kv::Species::pig)
+            w = open<TParamEst>(f);
+        else
+            w = open<TParamEstBroiler>(f);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].title, "Limits corrected");
+        const QString said = boxes.texts()[0];
+        for (const auto& [kind, k, named] : {std::tuple{'U', 2, true}, std::tuple{'U', 3, true}, std::tuple{'U', 4, false},
+                                             std::tuple{'I', 5, true}, std::tuple{'L', 2, false}})
+            EXPECT_EQ(said.contains(QString::fromStdString(key(kind, k))), named) << kind << k << ": " << said.toStdString();
+        const auto K = [](int k) { return static_cast<std::size_t>(k); };
+        const auto shown = [&](const std::string& t) { return ui::withSeparator(QString::fromStdString(t), sep); };
+        EXPECT_EQ(w->EditU[K(2)]->text(), shown(defaults.upper[2]));
+        EXPECT_EQ(w->EditU[K(3)]->text(), shown(defaults.upper[3]));
+        EXPECT_EQ(w->EditI[K(5)]->text(), shown(defaults.initial[5]));
+        EXPECT_EQ(w->EditL[K(5)]->text(), shown(defaults.lower[5]));
+        EXPECT_EQ(w->EditU[K(4)]->text(), QString::fromStdString(fi100) + sep + "5");
+        for (int k = 1; k <= 5; ++k)
+            for (ui::FilteredEdit* e : {w->EditI[K(k)], w->EditL[K(k)], w->EditU[K(k)]})
+                EXPECT_TRUE(kv::gui::ui::isNumberText(e->text())) << k << ": " << e->text().toStdString();
+        // Every action works: a plan, the sliders, a fit.
+        MessageDlgScript quiet;
+        w->ComboBoxFeedSequence->setCurrentIndex(species == kv::Species::pig ? 3 : 6);
+        w->ComboBoxFeedSequenceClick();
+        select(*w, 1);
+        w->ButtonResetClick();
+        w->ButtonPEstimClick();
+        EXPECT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+        for (const QString& t : quiet.texts()) EXPECT_FALSE(t.contains("floating point")) << t.toStdString();
     }
 }
 
@@ -825,12 +883,15 @@ TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
 
 // The windows that use the fitted animals hear that fits were cleared only
 // when "Estimate all" cleared some: a run over a table without fits, or
-// "Keep values", clears none and tells none of them so.
+// "Keep values", clears none and tells none of them so. They hear of fits
+// accepted once for a single fit and once at the end of "Estimate all".
 TEST(FittingWindow, EstimateAllTellsOfClearedFitsOnlyWhenItClearedSome) {
     struct Listener : QWidget, FitUser {
         using QWidget::QWidget;
         QStringList heard;
+        int accepted = 0;
         void fitsCleared(kv::Species, const QString& why) override { heard << why; }
+        void fitsAccepted(kv::Species species) override { accepted += species == kv::Species::pig ? 1 : 100; }
     };
     struct Case {
         bool fittedBefore;
@@ -850,6 +911,7 @@ TEST(FittingWindow, EstimateAllTellsOfClearedFitsOnlyWhenItClearedSome) {
             select(*w, 1);
             w->ButtonPEstimClick();
             ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+            EXPECT_EQ(listener->accepted, 1);
         }
         MessageDlgScript script;
         if (c.answer) script.answer(QString(c.answer));
@@ -857,6 +919,7 @@ TEST(FittingWindow, EstimateAllTellsOfClearedFitsOnlyWhenItClearedSome) {
         EXPECT_EQ(script.shown().size(), c.answer ? 1u : 0u);
         EXPECT_FALSE(w->ID_Grid->Cells(2, 3).isEmpty());
         ASSERT_EQ(listener->heard.size(), c.told) << listener->heard.join("\n").toStdString();
+        EXPECT_EQ(listener->accepted, c.fittedBefore ? 2 : 1);
         if (c.told > 0) {
             EXPECT_TRUE(listener->heard[0].startsWith("\"Estimate all\" in the Parameter Estimation Module for Pigs "
                                                       "cleared every fit"));
@@ -1393,15 +1456,16 @@ TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFitAndTheFitsOnALimit) {
     EXPECT_TRUE(text.endsWith(" s, 2 not fitted (1 not converged, 1 with fewer than 8 records): 52121 (not converged), "
                               "short (fewer than 8 records), 1 on a limit: A1-06 (meanPD at its upper limit)"))
         << text.toStdString();
+    // Named as the other notices name the file, without its folders.
     ASSERT_EQ(notices.size(), 3u);
-    EXPECT_EQ(notices[0].rfind(file + ": animal 52121 was not fitted by Estimate all: the parameter estimation has "
+    EXPECT_EQ(notices[0].rfind("pigs.csv: animal 52121 was not fitted by Estimate all: the parameter estimation has "
                                       "not converged. Precocity and meanPD are not determined by the records",
                                0),
               0u)
         << notices[0];
-    EXPECT_EQ(notices[1], file + ": animal short was not fitted by Estimate all: it has 5 records, and the estimation "
+    EXPECT_EQ(notices[1], "pigs.csv: animal short was not fitted by Estimate all: it has 5 records, and the estimation "
                                  "needs at least 8.");
-    EXPECT_EQ(notices[2], file + ": the fit of animal A1-06 by Estimate all ended with meanPD at its upper limit: "
+    EXPECT_EQ(notices[2], "pigs.csv: the fit of animal A1-06 by Estimate all ended with meanPD at its upper limit: "
                                  "widen the limit or try other initial values.");
 
     // The grid marks the parameter's cell, and only that one.

@@ -106,32 +106,25 @@ TEST_F(PigWindow, OpensOnTheFirstPigUnderThePlanOfTheLastFit) {
     EXPECT_EQ(w->ID_Grid->Cells(3, 1), "120.0000");
 }
 
-// Choosing the prompt item of the plan list changes nothing; a pig clicked
-// then is not simulated: a warning, and the chart keeps the last run.
-TEST_F(PigWindow, NoPlanWarnsAndKeepsTheChart) {
+// Choosing the prompt item of the plan list changes nothing: the list goes
+// back to the plan in use and the chart keeps its run, so a pig clicked then
+// is simulated under the plan the list shows.
+TEST_F(PigWindow, ThePromptItemChoosesNothing) {
     const int runs = s().runs(), drawn = w->pagesDrawn();
+    MessageDlgScript boxes;
     w->ComboBoxFeedSequence->setCurrentIndex(0);
     w->ComboBoxFeedSequenceClick(0);
     EXPECT_EQ(s().plan(), 2);
-    MessageDlgScript boxes;
-    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 3).center());
-    EXPECT_EQ(w->ID_Grid->Row(), 3);
-    EXPECT_EQ(boxes.texts(), QStringList{"Please select a feed sequence plan"});
+    EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);
     EXPECT_EQ(s().runs(), runs);
     EXPECT_EQ(w->pagesDrawn(), drawn);
-    EXPECT_EQ(s().animal().id, f.store.ParIDT[1]);
-    EXPECT_EQ(w->selectedRow(), 1);
-    // A plan chosen again simulates at once the pig whose click was
-    // refused: the highlighted row is the pig on the chart.
-    w->ComboBoxFeedSequence->setCurrentIndex(1);
-    w->ComboBoxFeedSequenceClick(1);
-    EXPECT_EQ(s().plan(), 1);
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 3).center());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(s().plan(), 2);
     EXPECT_GT(s().runs(), runs);
     EXPECT_EQ(s().animal().id, f.store.ParIDT[3]);
     EXPECT_EQ(w->selectedRow(), 3);
-    EXPECT_EQ(w->ID_Grid->Row(), 3);
     EXPECT_EQ(w->ID_Grid->paintedRow(), 3);
-    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 // Pigs fitted under a plan the plans file no longer holds: the window opens
@@ -1145,7 +1138,8 @@ TEST_F(PigWindow, RefreshFillsUnchangedDietsFromTheFeedTableReadAgain) {
 // enabled again.
 TEST(PigWindowOpening, AFailedActivationClosesTheWindow) {
     pigfixture::Folder f;
-    std::ofstream(f.path() / "feed.csv", std::ios::app) << "not;a;feed\r\n";
+    // A feed table no line of which can be read (UTF-16 with half a character pair).
+    std::ofstream(f.path() / "feed.csv", std::ios::binary | std::ios::trunc) << std::string("\xFF\xFEN\0\x00\xD8", 6);
     QPushButton opener;
     MessageDlgScript boxes;
     QPointer<TTempPig> w = new TTempPig(nullptr, f.store, f.path(), {&opener});

@@ -572,7 +572,9 @@ TEST(StochWindow, NothingToDoWithEveryPigExcluded) {
     for (int r = 1; r <= 8; ++r) w->ID_GridMouseUp(r);
     w->BitBtnSaveClick();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "There is nothing to do.");
+    EXPECT_EQ(boxes.shown()[0].text.toStdString(), kv::stochastic::nothing_to_resample_message(8, 0));
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("There is nothing to do. No pig is included. Resampling needs at "
+                                                 "least 4 included pigs."));
     EXPECT_EQ(boxes.shown()[0].title, "Empty animal list");
     EXPECT_FALSE(w->session().bands);
     closeWindow(w);

@@ -57,7 +57,11 @@ bool load_feed_table_at_start(Store& store, const fs::path& base_folder, FeedLoa
     try {
         import(store, base_folder);
         import(store, base_folder);
-        return true;
+        why.unread_feeds = unread_feeds_message(store.feedT, store.feed_size);
+        if (why.unread_feeds.empty()) return true;
+        for (int i = store.feed_size; i >= 1; --i)
+            if (store.feedT[i].unread_line > 0) why.line = store.feedT[i].unread_line;
+        why.feeds_kept = store.feed_size;
     } catch (const FileError& e) {
         why.unreadable = true;
         why.reason = e.what();
@@ -76,6 +80,10 @@ bool load_feed_table_at_start(Store& store, const fs::path& base_folder, FeedLoa
 
 std::string feed_load_message(const FeedLoadFailure& failure) {
     if (failure.unreadable) return std::string(feed_file_locked_message);
+    if (!failure.unread_feeds.empty())
+        return failure.unread_feeds +
+               "\r\n\r\nUntil the file is corrected and the program started again, the feed composition and feed "
+               "sequence plan editors only show the feeds and plans.";
     std::string text = "Line " + std::to_string(failure.line) + " of the feed composition file feed.csv cannot be read";
     if (!failure.reason.empty()) text += ":\r\n" + failure.reason;
     text += ".\r\n\r\n";

@@ -36,18 +36,23 @@ struct FeedLoadFailure {
     // The file could not be opened, read or created at all.
     bool unreadable = false;
     // Otherwise: the line of feed.csv that does not read (the header is
-    // line 1), the feeds read before it and the reader's reason.
+    // line 1), the feeds read before it and the reader's reason: a table of
+    // more feeds than it can hold.
     int line = 0;
     int feeds_kept = 0;
     std::string reason;
+    // Or: feed lines that could not be read, each an unread feed in its
+    // place (unread_feeds_message), every other feed read.
+    std::string unread_feeds;
 };
 
 // The feed-table loading of the main window's first activation: import twice
 // (the first call creates a missing file, the second reads it). Returns false
-// when either call failed, and then tells why in *failure (when given); the
-// caller shows feed_load_message(*failure) and goes on with what feedT and
-// feed_size hold. store.feed_table_partial and store.feed_unread_line record
-// the failure, so that the editors leave feed.csv alone.
+// when either call failed or a feed line did not read, and then tells why
+// in *failure (when given); the caller shows feed_load_message(*failure)
+// and goes on with what feedT and feed_size hold. store.feed_table_partial
+// and store.feed_unread_line record the failure, so that the editors leave
+// feed.csv alone.
 bool load_feed_table_at_start(Store& store, const std::filesystem::path& base_folder = {},
                               FeedLoadFailure* failure = nullptr);
 
@@ -56,8 +61,9 @@ inline constexpr std::string_view feed_file_locked_message =
     "Please release the feed.csv file and restart the Kornelvane application.";
 
 // The message of a failed load: feed_file_locked_message for a file that
-// cannot be opened; for one that opens but does not read, the line that does
-// not read, why, and that the feeds before it are kept.
+// cannot be opened; for feed lines that do not read, unread_feeds_message
+// and that the editors only show the feeds and plans; for a table too long,
+// the line that is one too many and that the feeds before it are kept.
 std::string feed_load_message(const FeedLoadFailure& failure);
 
 }  // namespace kv

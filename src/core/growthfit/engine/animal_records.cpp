@@ -30,12 +30,16 @@ DataRows::DataRows(std::string text) {
             for (std::size_t k = 0; k < comments_; ++k) lines.next(line);
         }
     }
-    style_ = number_style_of(all);
+    styles_ = column_styles_of(all);
     const std::size_t skipped = comments_ + (header_ ? 1 : 0);
     rows_.reserve(n > skipped ? n - skipped : 0);
     const bool doubled_quotes = all.find("\"\"") != std::string_view::npos;
     std::string unquoted;
     while (lines.next(line)) {
+        if (is_comment_line(line)) {
+            comment_rows_.push_back(rows_.size());
+            continue;
+        }
         std::string_view id = data_row_id(line, columns_, unquoted);
         if (doubled_quotes && line.find("\"\"") != std::string_view::npos) {
             Cut& cut = owned->cut.emplace_back();
@@ -52,6 +56,11 @@ DataRows::DataRows(std::string text) {
         ++runs_.back().count;
     }
     text_ = std::move(owned);
+}
+
+std::size_t DataRows::file_line(std::size_t i) const {
+    const auto comments = std::upper_bound(comment_rows_.begin(), comment_rows_.end(), i) - comment_rows_.begin();
+    return i + comments_ + static_cast<std::size_t>(comments) + (header_ ? 2 : 1);
 }
 
 DataRecord DataRows::operator[](std::size_t i) const {
@@ -168,7 +177,7 @@ AnimalListing list_animals(const DataRows& data) {
                 fail(row, bad_age_reason(rec.age));
                 continue;
             }
-            if (!parse_data_number(rec.intake, data.number_style(), intake))
+            if (!parse_data_number(rec.intake, data.number_styles().intake, intake))
                 fail(row, bad_intake_reason(rec.intake));
             else if (intake == 0)
                 fail(row, "the feed intake is 0");
@@ -178,7 +187,7 @@ AnimalListing list_animals(const DataRows& data) {
                 fail(row, not_the_next_day_reason(data, run, row, age, previous_age, previous_row));
             previous_age = age;
             previous_row = row;
-            const RowWeight w = row_weight(rec.weights, data.number_style());
+            const RowWeight w = row_weight(rec.weights, data.number_styles());
             if (w.kind == RowWeight::Kind::read && w.value > 0)
                 weighed = true;
             else if (w.kind == RowWeight::Kind::unreadable && bad_weight.empty())
@@ -304,7 +313,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
         r.Agem[d] = age;
         r.Agemm[d] = age;
 
-        const RowWeight bw = row_weight(rec.weights, data.number_style());
+        const RowWeight bw = row_weight(rec.weights, data.number_styles());
         if (bw.kind == RowWeight::Kind::read) {
             r.BWm[d] = bw.value / scale;
             ++r.countBWm;
@@ -314,7 +323,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
         r.BWmm[d] = r.BWm[d];
 
         double fi = 0;
-        if (parse_data_number(rec.intake, data.number_style(), fi)) {
+        if (parse_data_number(rec.intake, data.number_styles().intake, fi)) {
             fi /= scale;
             cumulative += fi;
             if (!std::isfinite(cumulative))

@@ -42,7 +42,8 @@ using DataRecord = DataFields;
 // A data set parsed once: it keeps the text and where each record lies,
 // and cuts a record into its columns when asked. Line 1 is the header, which
 // places the columns (kv::data_layout), unless it reads as a record;
-// comment lines before it (kv::is_comment_line) are passed over. The
+// comment lines (kv::is_comment_line), before it or among the records, are
+// passed over: a comment among an animal's records does not end its run. The
 // runs of consecutive records with the same identifier are known, so the
 // records of one animal are found without going through the whole data
 // set. Memory: the text, 16 bytes per line and 32 per run, and a copy of the
@@ -57,12 +58,12 @@ public:
     bool empty() const { return rows_.empty(); }
     DataRecord operator[](std::size_t i) const;
     // The line in the text of record i (line 1 is the header, when there is one).
-    // Comment lines before the header count too.
-    std::size_t file_line(std::size_t i) const { return i + comments_ + (header_ ? 2 : 1); }
-    // How the file writes its numbers (kv::number_style_of): read the
-    // intake and weights of a record with kv::parse_data_number and
-    // kv::row_weight in this style.
-    NumberStyle number_style() const { return style_; }
+    // Comment lines count too.
+    std::size_t file_line(std::size_t i) const;
+    // How the file writes the numbers of each column (kv::column_styles_of):
+    // read the intake of a record with kv::parse_data_number in the style of
+    // its column, and the weights with kv::row_weight in these styles.
+    const ColumnStyles& number_styles() const { return styles_; }
 
     // The records in file order: for (DataRecord r : data) ...
     class const_iterator {
@@ -117,7 +118,9 @@ private:
     DataColumns columns_;
     bool header_ = true;
     std::size_t comments_ = 0;  // comment lines before the header
-    NumberStyle style_ = NumberStyle::plain;
+    // For each comment line among the records, the record after it.
+    std::vector<std::size_t> comment_rows_;
+    ColumnStyles styles_;
 };
 
 // The data set of a text (copied).

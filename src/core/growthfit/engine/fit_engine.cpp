@@ -27,13 +27,15 @@ FitEngine::FitEngine(Store& store, Species species, std::string Animal_fname, st
 
 // ---- First activation --------------------------------------------------------
 
-void FitEngine::import() {
-    // Counted after every feed, so the feeds before a bad line stay read.
+std::string FitEngine::import() {
+    // Counted after every feed, so the feeds read stay counted if the file
+    // stops being readable half-way.
     read_tool_feed_table(folder_ / std::string(feed_csv_name), FeedColumns::without_fatty_acids, feedT,
                          &feed_count);
     used_Ca = feedT[7].CaT;
     used_P = feedT[7].PT;
     used_Lys = feedT[7].LysT;
+    return unread_feeds_message(feedT, feed_count);
 }
 
 void FitEngine::readFeedSequenceFile() {
@@ -44,6 +46,11 @@ std::vector<std::string> FitEngine::loadCombobox() const {
     std::vector<std::string> items{select_plan_item};
     for (int n = 1; n <= store_.sequence_size; ++n) items.push_back(PlanT[n][2]);
     return items;
+}
+
+std::string FitEngine::plan_refusal(int index) const {
+    if (index < 1 || index > store_.sequence_size || index > PlanTable::size()) return {};
+    return plan_unread_feed(PlanT[index], FeedTableView(feedT.begin(), static_cast<std::size_t>(feed_count)));
 }
 
 void FitEngine::build_grid() {
@@ -364,8 +371,9 @@ std::string FitEngine::follow_plan_change(const PlanChange& change, const PlanTa
 }
 
 std::string FitEngine::follow_feed_change(const FeedChange& change) {
+    std::string unread;
     try {
-        import();
+        unread = import();
         if (change.renumbers_plans()) readFeedSequenceFile();
     } catch (const Error& e) {
         FeedSequence = 0;
@@ -374,16 +382,20 @@ std::string FitEngine::follow_feed_change(const FeedChange& change) {
         return feeds_unread_;
     }
     feeds_unread_.clear();
+    // Lines of feed.csv that do not read are said after what the change did.
+    const auto with_unread = [&](std::string said) {
+        return unread.empty() ? said : said.empty() ? unread : said + "\r\n" + unread;
+    };
     const int size = store_.sequence_size;
     const int under = follow_fit_plans([&](int p) { return change.fit_plan_after(PlanT, size, p); });
-    if (FeedSequence < 1 || FeedSequence > size || !change.changes_diets(PlanT[FeedSequence])) return {};
+    if (FeedSequence < 1 || FeedSequence > size || !change.changes_diets(PlanT[FeedSequence])) return with_unread({});
     const std::string plan = plan_name(FeedSequence);
     const std::string said = feed_change_sentence(change) + ", and the plan in use, " + plan + ", feeds it";
-    if (under == 0) return said + ": the window now simulates and fits under its new values.";
+    if (under == 0) return with_unread(said + ": the window now simulates and fits under its new values.");
     FeedSequence = 0;
-    return said + ": " + fits_in_table_were(under) + " made under its former values. Choose a plan to go on " +
-           "(choosing " + plan + " again fits under the new values; you are asked before the former " +
-           (under == 1 ? "fit is" : "fits are") + " cleared).";
+    return with_unread(said + ": " + fits_in_table_were(under) + " made under its former values. Choose a plan to go on " +
+                       "(choosing " + plan + " again fits under the new values; you are asked before the former " +
+                       (under == 1 ? "fit is" : "fits are") + " cleared).");
 }
 
 // ---- Estimation ------------------------------------------------------------------

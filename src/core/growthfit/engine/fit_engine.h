@@ -90,23 +90,29 @@ public:
 
     // ---- First activation --------------------------------------------------
     // The window's own feed table from feed.csv (at most 100 feeds; the table
-    // is cleared first; fatty-acid columns are not read). Throws FileError or
-    // ConversionError (the feeds before a bad line stay read).
-    void import();
+    // is cleared first; fatty-acid columns are not read). Returns what the
+    // window says of feed lines that do not read (unread_feeds_message: each
+    // is an unread feed, which a plan that needs it is refused for), "" when
+    // every line reads. Throws FileError when the file cannot be read.
+    std::string import();
     // The plans from feedsequenceplans.csv into PlanT and store.sequence_size
     // (0 plans when the file is missing).
     void readFeedSequenceFile();
     // The plan list: "Select a feed sequence plan", then every plan's name.
     std::vector<std::string> loadCombobox() const;
+    // Why plan `index` cannot be chosen: a phase of it takes a feed whose
+    // line of feed.csv could not be read (plan_unread_feed); "" otherwise.
+    std::string plan_refusal(int index) const;
     // Param_list when the species is fitted in the store, else Animal_list.
     void build_grid();
     // List building from the data set (reads it; FileError when it cannot).
     void Animal_list();
     // Rebuilding from the store.
     void Param_list();
-    // Reads the parameter texts; a parameter whose texts lie outside what it
-    // can take (parameter_bounds.h) takes its defaults. Returns the warning
-    // that says so, "" when every text stands.
+    // Reads the parameter texts; a parameter with a text that is no value
+    // its edits take (not a number, outside what it can take, or written as
+    // no edit takes it: parameter_bounds.h) takes its defaults. Returns the
+    // warning that says so, "" when every text stands.
     std::string LoadFromIni();
     void SaveToIni() const;
     int LoadFromIniFeedSq() const;
@@ -217,9 +223,11 @@ public:
     // fit made under a plan whose diets changed stands under no plan); the
     // plan in use is kept when its diets did not change, or changed while
     // the table holds no fit made under it, and given up otherwise. Returns
-    // what the window says of it; empty when the plan in use was not
-    // touched. When the files cannot be read the engine simulates and fits
-    // nothing any more (feeds_unread() says why, and make_runner throws it).
+    // what the window says of it, followed by what import() says of feed
+    // lines that do not read; empty when the plan in use was not touched and
+    // every line reads. When the files cannot be read the engine simulates
+    // and fits nothing any more (feeds_unread() says why, and make_runner
+    // throws it).
     std::string follow_feed_change(const FeedChange& change);
     // Why the engine fits and simulates nothing: its feeds could not be read
     // again after a change in the feed editor; empty while it can.

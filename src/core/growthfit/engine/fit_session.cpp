@@ -602,7 +602,7 @@ std::vector<std::string> on_limit_notices(const SessionSummary& summary, std::st
     std::vector<std::string> out;
     for (const AnimalFitReport& a : summary.animals)
         if (a.success && !a.on_limit.empty())
-            out.push_back(std::string(data_file) + ": the fit of animal " + a.id + " by Estimate all ended with " +
+            out.push_back(notice_file_name(data_file) + ": the fit of animal " + a.id + " by Estimate all ended with " +
                           a.on_limit + ": widen the limit or try other initial values.");
     return out;
 }
@@ -622,7 +622,7 @@ std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::
         else
             why = "the parameter estimation has not converged." +
                   (a.not_determined.empty() ? std::string() : " " + a.not_determined);
-        out.push_back(std::string(data_file) + ": animal " + a.id + " was not fitted by Estimate all: " + why);
+        out.push_back(notice_file_name(data_file) + ": animal " + a.id + " was not fitted by Estimate all: " + why);
     }
     return out;
 }

@@ -111,14 +111,16 @@ std::string not_fitted_note(const SessionSummary& summary, std::size_t named = 3
 // notices of the main window"); empty when none did.
 std::string on_limit_note(const SessionSummary& summary, std::size_t named = 3);
 
-// One notice for every fitted animal that ended on a limit: "<data file>:
-// the fit of animal 52298 by Estimate all ended with Precocity at its lower
-// limit: widen the limit or try other initial values."
+// One notice for every fitted animal that ended on a limit, naming the data
+// file without its folders: "pigs.csv: the fit of animal 52298 by Estimate
+// all ended with Precocity at its lower limit: widen the limit or try other
+// initial values."
 std::vector<std::string> on_limit_notices(const SessionSummary& summary, std::string_view data_file);
 
-// One notice for every animal not fitted, with the whole reason:
-// "<data file>: animal 52388 was not fitted by Estimate all: the parameter
-// estimation has not converged."
+// One notice for every animal not fitted, with the whole reason, naming the
+// data file as the other notices do, without its folders
+// (kv::notice_file_name): "pigs.csv: animal 52388 was not fitted by
+// Estimate all: the parameter estimation has not converged."
 std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::string_view data_file);
 
 class FitSession {

@@ -29,4 +29,36 @@ bool still_fitted(const Store& store, Species species, const std::string& data_s
     return (pig ? store.ParIDT : store.ParIDT_Broiler)[row] == id;
 }
 
+std::vector<std::string> refitted_animals(const Store& store, Species species, const std::string& data_set,
+                                          const std::vector<CopiedFit>& listed) {
+    std::vector<std::string> ids;
+    const ParTable& table = species == Species::pig ? store.ParT : store.ParT_Broiler;
+    for (const CopiedFit& f : listed) {
+        if (!still_fitted(store, species, data_set, f.row, f.id)) continue;
+        const ParRow& now = table[f.row];
+        for (int c : {1, 2, 3, 4, 5, 6, 8, 9})
+            if (now[c] != f.par[c]) {
+                ids.push_back(f.id);
+                break;
+            }
+    }
+    return ids;
+}
+
+std::string refitted_note(const std::vector<std::string>& ids, const std::string& animals) {
+    if (ids.empty()) return {};
+    constexpr std::size_t named = 5;
+    std::string list;
+    for (std::size_t i = 0; i < ids.size() && i < named; ++i)
+        list += (i == 0 ? "" : i + 1 == ids.size() ? " and " : ", ") + ids[i];
+    if (ids.size() > named) list += " and " + std::to_string(ids.size() - named) + " more";
+    if (ids.size() == 1)
+        return "A newer fit of " + list +
+               " was accepted in the parameter estimation; this window still uses the fit it listed. Press Refresh "
+               "to take the newer one.";
+    return "Newer fits of " + std::to_string(ids.size()) + " " + animals + " listed (" + list +
+           ") were accepted in the parameter estimation; this window still uses the fits it listed. Press Refresh "
+           "to take the newer ones.";
+}
+
 }  // namespace kv::fitting

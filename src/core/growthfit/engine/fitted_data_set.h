@@ -7,6 +7,7 @@
 // takes them from the store only then, so it never shows the name of one
 // data set over the animals of another.
 #include <string>
+#include <vector>
 
 #include "app/store.h"
 #include "growthfit/engine/species.h"
@@ -30,5 +31,29 @@ std::string nothing_fitted_message(const std::string& now);
 // name), and the row still names the animal. Fits cleared in a fitting
 // window, or a data set chosen in the main window, end this.
 bool still_fitted(const Store& store, Species species, const std::string& data_set, int row, const std::string& id);
+
+// A fit as a tool window copied it: the row of the species' table, the
+// animal's identifier and the nine columns of the row (parameters, RSS,
+// plan, first age, length).
+struct CopiedFit {
+    int row = 0;
+    std::string id;
+    ParRow par;
+};
+
+// The identifiers of the `listed` animals (in list order) that were fitted
+// again since the window copied their fits: the store still holds a fit of
+// the animal (still_fitted), and it is not the one copied (its parameters,
+// RSS, first age or length differ). The plan column plays no part: windows
+// follow the plan editor's renumbering in their own ways.
+std::vector<std::string> refitted_animals(const Store& store, Species species, const std::string& data_set,
+                                          const std::vector<CopiedFit>& listed);
+
+// What a window says of the animals ("pigs" or "birds") it lists with the
+// fits of before while newer ones are in the store: "A newer fit of A1-01
+// was accepted in the parameter estimation; this window still uses the fit
+// it listed. Press Refresh to take the newer one." Empty for none. At most
+// five identifiers are named.
+std::string refitted_note(const std::vector<std::string>& ids, const std::string& animals);
 
 }  // namespace kv::fitting

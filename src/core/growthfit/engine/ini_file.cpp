@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/errors.h"
+#include "app/file_encoding.h"
 #include "app/text_file.h"
 
 namespace kv::fitting {
@@ -102,7 +103,10 @@ IniFile IniFile::parse(std::string_view text) {
 IniFile IniFile::load(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return IniFile{};
-    return parse(read_file(path));
+    // Read by the one rule of every file a user may edit (UTF-8; UTF-16 by
+    // its mark; a line that is not UTF-8 in the Windows code page), so that a
+    // data-set name with accents in a key reads as the window names it.
+    return parse(as_utf8(read_file(path)));
 }
 
 int IniFile::find_section(std::string_view section) const {
@@ -202,6 +206,6 @@ void IniFile::write_integer(std::string_view section, std::string_view key, int 
 
 std::string IniFile::text() const { return join_lines_crlf(lines_); }
 
-void IniFile::save(const std::filesystem::path& path) const { write_file_atomic(path, text()); }
+void IniFile::save(const std::filesystem::path& path) const { write_text_file(path, text()); }
 
 }  // namespace kv::fitting

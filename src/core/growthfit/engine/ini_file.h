@@ -8,7 +8,8 @@
 // understand (comments, unknown sections and keys, blank lines) are kept
 // untouched and written back in place. Files are read with CR, LF or CRLF
 // line ends (and a leading byte-order mark skipped) and always written with
-// CRLF. Keys and values that hold "=", CR, LF or "%" are written with those
+// CRLF. A file is read as as_utf8 reads text (app/text_file.h) and written
+// back in the encoding it is in where the text fits (app/file_encoding.h). Keys and values that hold "=", CR, LF or "%" are written with those
 // characters as %3D, %0D, %0A and %25 and read back exactly; every other key
 // and value is written as it stands.
 //
@@ -55,7 +56,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // Every line followed by CRLF.
     std::string text() const;
-    // Writes text() to path atomically; throws kv::FileError naming the file.
+    // Writes text() to path atomically, in the encoding of the file there
+    // (write_text_file); throws kv::FileError naming the file.
     void save(const std::filesystem::path& path) const;
 
 private:

@@ -71,25 +71,53 @@ std::string bound_refusal(Species species, int k, char kind, const std::string& 
            bounds_text(species, k) + ").";
 }
 
-std::string bring_within_bounds(ParameterTexts& texts, Species species) {
+int edit_decimals(Species species) { return species == Species::broiler ? 6 : 5; }
+
+std::string settings_text_fault(Species species, int k, const std::string& text, SettingsTexts reader) {
+    double v = 0;
+    if (!parse_decimal(text, v)) return "not a number";
+    if (!within_bounds(species, k, v))
+        return "outside what " + std::string(parameter_name(species, k)) + " can take, " + bounds_text(species, k);
+    if (reader == SettingsTexts::slider_limits) return "";
+    // What the edits take: digits, with at most one separator and the
+    // decimals after it, blanks around aside.
+    std::size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+    const std::string_view t = std::string_view(text).substr(b, e - b + 1);
+    if (t.find_first_of("eE") != std::string_view::npos) return "written with an exponent, which the edits do not take";
+    if (t.front() == '+' || t.front() == '-') return "written with a sign, which the edits do not take";
+    const std::size_t sep = t.find_first_of(".,");
+    const std::size_t decimals = sep == std::string_view::npos ? 0 : t.size() - sep - 1;
+    const int most = edit_decimals(species);
+    if (decimals > static_cast<std::size_t>(most))
+        return "written with more than " + std::to_string(most) + " decimals, which the edits do not take";
+    return "";
+}
+
+std::string bring_within_bounds(ParameterTexts& texts, Species species, SettingsTexts reader) {
     const ParameterTexts defaults = default_parameter_texts(species);
+    const bool initial = reader == SettingsTexts::estimation_edits;
     std::string warning;
     for (int k = 1; k <= 5; ++k) {
         std::string why;
         for (auto [kind, text] : {std::pair{'I', &texts.initial[k]}, std::pair{'L', &texts.lower[k]},
                                   std::pair{'U', &texts.upper[k]}}) {
-            if (bound_refusal(species, k, kind, *text).empty()) continue;
-            why += "\r\n" + parameter_key(kind, k, species) + " = '" + *text + "'";
+            if (kind == 'I' && !initial) continue;
+            const std::string fault = settings_text_fault(species, k, *text, reader);
+            if (fault.empty()) continue;
+            why += "\r\n" + parameter_key(kind, k, species) + " = '" + *text + "': " + fault + ".";
         }
         if (why.empty()) continue;
-        warning += why + " (" + parameter_name(species, k) + " can only be " + bounds_text(species, k) +
-                   "): the defaults " + defaults.initial[k] + ", " + defaults.lower[k] + " and " + defaults.upper[k] +
-                   " are taken.";
-        texts.initial[k] = defaults.initial[k];
+        const std::string name = parameter_name(species, k);
+        warning += why + "\r\n" +
+                   (initial ? name + " takes its defaults: the initial value " + defaults.initial[k] + ", the limits "
+                            : name + " takes its default limits ") +
+                   defaults.lower[k] + " and " + defaults.upper[k] + ".";
+        if (initial) texts.initial[k] = defaults.initial[k];
         texts.lower[k] = defaults.lower[k];
         texts.upper[k] = defaults.upper[k];
     }
-    if (!warning.empty()) warning = "These values of vdemo.ini lie outside what their parameter can take:" + warning;
+    if (!warning.empty())
+        warning = "These values of vdemo.ini cannot be used, so their parameters take their defaults:" + warning;
     return warning;
 }
 

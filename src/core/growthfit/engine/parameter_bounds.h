@@ -9,6 +9,7 @@
 //   parameter_bound(Species::pig, 2)            // {1000, "g/d"}
 //   bound_refusal(Species::pig, 2, 'U', "1e30") // "The upper limit of meanPD (1e30) ..."
 //   std::string warning = bring_within_bounds(texts, species);  // vdemo.ini
+//   settings_text_fault(Species::pig, 2, "2,5e1")  // "written with an exponent, which the edits do not take"
 #include <string>
 
 #include "growthfit/engine/fit_ini.h"
@@ -37,10 +38,31 @@ std::string bounds_text(Species species, int k);
 // within the bounds or no number at all (which its reading reports).
 std::string bound_refusal(Species species, int k, char kind, const std::string& text);
 
-// Puts every parameter whose initial value or limits (texts read from
-// vdemo.ini) lie outside its bounds back to its three defaults, and says
-// which keys and why in one warning ("" when all stand). Texts that are no
-// number are left to their reading.
-std::string bring_within_bounds(ParameterTexts& texts, Species species);
+// The digits the limit and initial-value edits take after the decimal
+// separator (pig 5, broiler 6).
+int edit_decimals(Species species);
+
+// How a window takes the texts of vdemo.ini: the estimation windows show
+// all three texts of a parameter in their edits, which take only digits
+// with at most one decimal separator and edit_decimals decimals; the fitted
+// models read the two limits of their sliders, as numbers.
+enum class SettingsTexts { estimation_edits, slider_limits };
+
+// Why a text of vdemo.ini for parameter k is no value the window takes, in
+// words: "not a number"; a number outside the bounds ("outside what meanPD
+// can take, above 0 and at most 1000 g/d"); for the estimation edits also a
+// number written as no edit takes it (a sign, an exponent, more decimals
+// than the edits take). "" for a text the window takes; "." and "," alike
+// (a window shows a number with its own separator).
+std::string settings_text_fault(Species species, int k, const std::string& text,
+                                SettingsTexts reader = SettingsTexts::estimation_edits);
+
+// Puts every parameter with a text (of those the window reads) that the
+// window does not take (settings_text_fault) back to its defaults, all of
+// its texts together so that they stay in order, and says in one warning
+// ("" when all stand) which keys held what and why, and the defaults each
+// such parameter takes. A text that stands is never named.
+std::string bring_within_bounds(ParameterTexts& texts, Species species,
+                                SettingsTexts reader = SettingsTexts::estimation_edits);
 
 }  // namespace kv::fitting

@@ -86,32 +86,43 @@ TEST(FirstRun, FeedCountsFromTheFile) {
     }
 }
 
+// A table too long stops at the line one too many, the feeds before it
+// kept; a feed line that does not read is an unread feed in its place, the
+// feeds after it read. Either way the table is marked as not the whole file
+// and the message names the line (and, for an unread feed, why).
 TEST(FirstRun, FailedLoadCountsOnlyCompleteFeeds) {
     const std::string good = feed_file(2);
     struct Case {
         const char* what;
         std::string text;
         int feed_size;
+        int line;        // the first line that does not read
+        const char* why;  // "": the table stops before it
     };
     const Case cases[] = {
-        {"101 feeds", feed_file(101), 100},
-        {"empty line after two feeds", good + "\r\n", 2},
-        {"short line", good + "Oats;1;2\r\n", 2},
+        {"101 feeds", feed_file(101), 100, 102, ""},
+        {"empty line after two feeds", good + "\r\n" + split_lines(good)[1] + "\r\n", 4, 4,
+         "The line has 1 columns; a feed line has 98"},
+        {"short line", good + "Oats;1;2\r\n", 3, 4, "The line has 3 columns; a feed line has 98"},
         {"bad number in the first feed",
          [] {
              auto lines = split_lines(resources::get("feed"));
              std::string bad = lines[1];
              bad.replace(bad.find(';'), 1, ";NA;");  // shifts every column
-             return lines[0] + "\r\n" + bad + "\r\n";
+             return lines[0] + "\r\n" + bad + "\r\n" + lines[2] + "\r\n";
          }(),
-         0},
+         2, 2, "The line has 99 columns; a feed line has 98"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempFolder dir;
         write_file_atomic(dir.path() / "feed.csv", c.text);
         Store store;
-        EXPECT_THROW(import(store, dir.path()), Error);
+        const bool stops = *c.why == '\0';
+        if (stops)
+            EXPECT_THROW(import(store, dir.path()), Error);
+        else
+            EXPECT_NO_THROW(import(store, dir.path()));
         EXPECT_EQ(store.feed_size, c.feed_size);
         Store at_start;
         FeedLoadFailure why;
@@ -119,14 +130,21 @@ TEST(FirstRun, FailedLoadCountsOnlyCompleteFeeds) {
         EXPECT_EQ(at_start.feed_size, c.feed_size);
         // The store remembers that the table is not the whole file.
         EXPECT_TRUE(at_start.feed_table_partial);
-        EXPECT_EQ(at_start.feed_unread_line, c.feed_size + 2);
-        // The message names the line that does not read and the feeds kept.
+        EXPECT_EQ(at_start.feed_unread_line, c.line);
+        // The message names the line that does not read and what was kept.
         EXPECT_FALSE(why.unreadable);
-        EXPECT_EQ(why.line, c.feed_size + 2);
+        EXPECT_EQ(why.line, c.line);
         const std::string message = feed_load_message(why);
-        EXPECT_NE(message.find("Line " + std::to_string(c.feed_size + 2) + " of"), std::string::npos) << message;
-        EXPECT_NE(message.find(c.feed_size == 0 ? "No feed" : std::to_string(c.feed_size) + " feeds"), std::string::npos)
-            << message;
+        if (stops) {
+            EXPECT_NE(message.find("Line " + std::to_string(c.line) + " of"), std::string::npos) << message;
+            EXPECT_NE(message.find(std::to_string(c.feed_size) + " feeds"), std::string::npos) << message;
+        } else {
+            EXPECT_EQ(at_start.feedT[c.line - 1].unread_line, c.line);
+            EXPECT_EQ(message.rfind("A line of feed.csv cannot be read:\r\nline " + std::to_string(c.line), 0), 0u)
+                << message;
+            EXPECT_NE(message.find(c.why), std::string::npos) << message;
+            EXPECT_NE(message.find("editors only show the feeds and plans"), std::string::npos) << message;
+        }
         EXPECT_EQ(read_file(dir.path() / "feed.csv"), c.text) << "a bad file is never replaced";
     }
 }

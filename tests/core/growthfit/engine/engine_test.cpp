@@ -313,7 +313,26 @@ TEST_F(EngineTest, AFeedChangeIsFollowedAsTheFilesNowHoldIt) {
     EXPECT_EQ(e->fit_plan(1), 0);
     EXPECT_EQ(e->feedT[18].CPT, 180);
 
-    test::write_bytes(dir.path() / "feed.csv", "Name\r\nBad;line\r\n");
+    // A line that does not read: the other feeds are read, the window names
+    // the line, and only a plan that needs its feed is refused.
+    test::write_bytes(dir.path() / "feed.csv", test::read_bytes(dir.path() / "feed.csv") + "Bad;line\r\n");
+    const std::string lines = e->follow_feed_change({FeedChange::Kind::changed, 18, "Beta", true});
+    EXPECT_EQ(lines.rfind("A line of feed.csv cannot be read:\r\nline 20 (feed 19, \"Bad\"): The line has 2 columns", 0),
+              0u) << lines;
+    EXPECT_EQ(e->feeds_unread(), "");
+    EXPECT_EQ(e->feed_count, 19);
+    EXPECT_EQ(e->feedT[18].CPT, 180);
+    EXPECT_EQ(e->plan_refusal(7), "");
+    e->PlanT[7][3] = "19";
+    EXPECT_EQ(e->plan_refusal(7).rfind("Feed 19 (\"Bad\") of the feed sequence plan cannot be used: line 20 of feed.csv "
+                                       "cannot be read (The line has 2 columns", 0), 0u) << e->plan_refusal(7);
+    e->FeedSequence = 7;
+    EXPECT_THROW(e->make_runner(), ModelError);
+    e->FeedSequence = 3;
+    EXPECT_NO_THROW(e->make_runner());
+
+    // A file that cannot be read at all (UTF-16 with half a character pair).
+    test::write_bytes(dir.path() / "feed.csv", std::string("\xFF\xFEN\0\x00\xD8", 6));
     const std::string unread = e->follow_feed_change({FeedChange::Kind::changed, 18, "Beta", true});
     EXPECT_EQ(unread, e->feeds_unread());
     EXPECT_EQ(unread.rfind("The feed \"Beta\" was changed in the feed editor, and this window could not read the "

@@ -70,13 +70,16 @@ TEST(HostileInput, EachFaultHasItsOutcome) {
                  parse_data_records(header + "\nA;-1000000;1;;\nA;1000000;1;;\n"), "A", Species::pig);
              EXPECT_EQ(r.duration, 2000001);
          }},
-        {"a feed whose organic matter overflows is refused when read",
+        {"a feed whose organic matter overflows is refused when read: an unread feed",
          [] {
              FeedTable t;
-             int read = -1;
-             EXPECT_THROW(read_feed_table(feed_with("1.7e308", "-1.7e308"), t, &read), ConversionError);
-             EXPECT_EQ(read, 1);
+             EXPECT_EQ(read_feed_table(feed_with("1.7e308", "-1.7e308"), t), 2);
+             EXPECT_EQ(t[1].unread_line, 0);
+             EXPECT_EQ(t[2].unread_line, 3);
+             EXPECT_NE(t[2].unread_reason.find("the organic matter (dry matter - ash) is not finite"),
+                       std::string::npos);
              EXPECT_EQ(read_feed_table(feed_with("1e300", "1e300"), t), 2);  // large but finite
+             EXPECT_EQ(t[2].unread_line, 0);
          }},
         {"CR-only line ends: the scan, feed.csv and the plans file read every line",
          [] {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/errors.h"
+#include "core/app/encodings.h"
 #include "core/growthfit/engine/engine_test_util.h"
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/ini_file.h"
@@ -112,6 +113,34 @@ TEST(FitIni, BadPlanValueGivesDefaultAndWriteFailureNamesTheFile) {
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find("vdemo.ini"), std::string::npos) << e.what();
+    }
+}
+
+// vdemo.ini in each encoding an editor may save it in, a data file with
+// accents in its key: the key reads as the window names the file, and a
+// save keeps the file's encoding and every line it did not change; a name
+// the code page has no place for makes it UTF-8 whole.
+TEST(FitIni, ReadByTheRuleOfEveryFileAndWrittenBackInItsEncoding) {
+    const std::string name = "C:\\Daten\\M\xC3\xBCller \xE2\x82\xAC.csv";
+    const std::string text = "[InitValues]\r\nAnimalFile" + name + "=2\r\nEditUmeanPD.Text=350\r\n";
+    for (const kv::test::EncodingCase& e : kv::test::file_encodings()) {
+        SCOPED_TRACE(e.name);
+        test::Folder dir;
+        const std::string bytes = kv::test::in_encoding(text, e.encoding);
+        test::write_bytes(dir.path() / "vdemo.ini", bytes);
+        EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, name), 2);
+        EXPECT_EQ(LoadFromIni(dir.path(), Species::pig).upper[2], "350");
+        SaveToIniFeedSq(dir.path(), Species::pig, name, 2);
+        EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), bytes);
+        SaveToIniFeedSq(dir.path(), Species::pig, name, 4);
+        EXPECT_EQ(kv::test::encoding_name(test::read_bytes(dir.path() / "vdemo.ini")), e.name);
+        EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, name), 4);
+        const std::string other = "\xC5\x90szi.csv";  // "Őszi": not in the code page
+        SaveToIniFeedSq(dir.path(), Species::pig, other, 5);
+        EXPECT_EQ(kv::test::encoding_name(test::read_bytes(dir.path() / "vdemo.ini")),
+                  kv::test::is_code_page(e.encoding) ? "UTF8" : e.name);
+        EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, name), 4);
+        EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, other), 5);
     }
 }
 

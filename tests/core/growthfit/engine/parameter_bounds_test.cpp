@@ -64,8 +64,9 @@ TEST(ParameterBounds, WhatEachParameterCanTake) {
 }
 
 // vdemo.ini holding a limit no parameter value (written by hand, or before
-// the edits refused it): the estimation window takes the three defaults of
-// that parameter and says which key and why; the others stand as read.
+// the edits refused it) or no number: the estimation window takes the three
+// defaults of that parameter and says which key and why; the others stand
+// as read.
 TEST(ParameterBounds, SettingsBeyondTheBoundsTakeTheirDefaults) {
     test::Folder dir;
     std::ofstream(dir.path() / "vdemo.ini", std::ios::binary)
@@ -86,7 +87,9 @@ TEST(ParameterBounds, SettingsBeyondTheBoundsTakeTheirDefaults) {
         EXPECT_NE(warning.find(bounds_text(species, k)), std::string::npos) << warning;
         if (species == Species::pig) {
             EXPECT_EQ(e.edits.lower[3], "12");
-            EXPECT_EQ(e.edits.initial[5], "abc");  // no number: its reading says so
+            // No number gives way to the defaults too, named with why.
+            EXPECT_EQ(e.edits.initial[5], d.initial[5]);
+            EXPECT_NE(warning.find("EditIBW_init.Text = 'abc': not a number."), std::string::npos) << warning;
         }
     }
     // Settings within the bounds say nothing.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/errors.h"
+#include "app/resources.h"
 #include "app/store.h"
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/estimation_grid.h"
@@ -97,6 +98,100 @@ TEST(AnimalRecords, AnInfiniteCumulativeIntakeRefusesTheAnimal) {
         EXPECT_EQ(std::string(e.what()),
                   "Animal P: line 3: the feed intakes up to this line add up to more than any number can hold; "
                   "its records cannot be used.");
+    }
+}
+
+// Whole grams written with a spreadsheet's "#.##0" ("985", then "1.039"),
+// in a file without a decimal comma: a column of whole numbers whose
+// grouped numbers follow its whole ones as grouped thousands is read so,
+// said once; any doubt (a decimal, a whole number of four digits, a grouped
+// value that is no neighbour of the whole ones as thousands) keeps the
+// decimal point, and a number that cannot be what its animal's values
+// around it say is named with its line. Pig and broiler files, grouped and
+// ungrouped columns; the records hold what the notices say.
+TEST(AnimalRecords, ThousandsGroupedWithoutADecimalComma) {
+    using Values = std::vector<double>;
+    struct Case {
+        const char* what;
+        std::string rows;
+        Species species;
+        ColumnStyles styles;
+        Values weights, intakes;  // of the first animal, as its records hold them (kg)
+        std::vector<std::string> notices;
+    };
+    const NumberStyle plain = NumberStyle::plain, grouped = NumberStyle::grouped;
+    const Case cases[] = {
+        {"broiler: whole grams, the weights from 1000 g on grouped",
+         "B1;1;15;42;42\nB1;7;40;180;180\nB1;14;80;450;450\nB1;21;120;890;890\nB1;28;150;1.420;1.420\n"
+         "B1;35;170;2.050;2.050\n"
+         "B2;1;14;40;40\nB2;7;38;170;170\nB2;14;78;430;430\nB2;21;118;985;985\nB2;28;149;1.039;1.039\n"
+         "B2;35;168;1.610;1.610\n",
+         Species::broiler, {plain, grouped, grouped}, {0.042, 0.18, 0.45, 0.89, 1.42, 2.05},
+         {0.015, 0.04, 0.08, 0.12, 0.15, 0.17},
+         {"b.csv: WEIGHT_NA and WEIGHT hold whole numbers, those from 1000 on with a \".\" between groups of three "
+          "digits, as a spreadsheet's #.##0 writes them: the \".\" groups thousands, so '1.420' on line 6 is read as "
+          "1420, and 7 more numbers like it likewise"}},
+        {"pig in g: the intakes from 1000 g on grouped",
+         "P1;70;850;NA;\nP1;71;920;NA;\nP1;72;1.050;NA;\nP1;73;1.120;NA;\n",
+         Species::pig, {grouped, plain, plain}, {0, 0, 0, 0}, {850, 920, 1050, 1120},
+         {"b.csv: FEED_INTAKE holds whole numbers, those from 1000 on with a \".\" between groups of three digits, as "
+          "a spreadsheet's #.##0 writes them: the \".\" groups thousands, so '1.050' on line 4 is read as 1050, and 1 "
+          "more number like it likewise"}},
+        {"pig in kg: weights with three decimals and a whole one stay decimals",
+         "P1;70;2.1;NA;25.713\nP1;71;2.1;NA;26\nP1;72;2.2;NA;26.427\nP1;73;2.2;NA;27.140\n", Species::pig,
+         {plain, plain, plain}, {25.713, 26, 26.427, 27.14}, {2.1, 2.1, 2.2, 2.2}, {}},
+        {"pig in kg: intakes with three decimals and a whole one stay decimals",
+         "P1;70;2.229;NA;30\nP1;71;2;NA;\nP1;72;2.104;NA;\n", Species::pig, {plain, plain, plain}, {30, 0, 0},
+         {2.229, 2, 2.104}, {}},
+        {"broiler: a whole number of four digits leaves a doubt; the weight that falls to a thousandth is named",
+         "B1;20;110;NA;960\nB1;21;115;NA;985\nB1;22;118;NA;1.039\nB1;23;120;NA;1068\n", Species::broiler,
+         {plain, plain, plain}, {0.96, 0.985, 0.001039, 1.068}, {0.11, 0.115, 0.118, 0.12},
+         {"b.csv line 4: the body weight '1.039' is less than a hundredth of the animal's body weight before it "
+          "('985' on line 3); if its \".\" groups thousands, write it 1039"}},
+        {"broiler: a grouped value that its whole neighbours do not follow as thousands is named",
+         "B1;1;15;NA;30\nB1;2;16;NA;35\nB1;3;17;NA;1.039\nB1;4;18;NA;45\n", Species::broiler, {plain, plain, plain},
+         {0.03, 0.035, 0.001039, 0.045}, {0.015, 0.016, 0.017, 0.018},
+         {"b.csv line 4: the number '1.039' could be a whole number with its thousands grouped by \".\", as the "
+          "other numbers of WEIGHT are whole, but the values of the animals leave a doubt: it is read with a decimal "
+          "point; if its \".\" groups thousands, write it 1039"}},
+        {"pig: a weight written a hundred times too small is named",
+         "P1;70;2.1;NA;45.2\nP1;71;2.1;NA;0.45\nP1;72;2.2;NA;46.1\n", Species::pig, {plain, plain, plain},
+         {45.2, 0.45, 46.1}, {2.1, 2.1, 2.2},
+         {"b.csv line 3: the body weight '0.45' is less than a hundredth of the animal's body weight before it "
+          "('45.2' on line 2); check the number"}},
+        {"pig: a decimal comma file reads in its style", "P1;70;2,1;NA;1.045,5\nP1;71;2,1;NA;\n", Species::pig,
+         {NumberStyle::comma_decimal, NumberStyle::comma_decimal, NumberStyle::comma_decimal}, {1045.5, 0},
+         {2.1, 2.1},
+         {"b.csv: decimals are written with \",\", so a \".\" between groups of three digits groups thousands: "
+          "'1.045,5' on line 2 is read as 1045,5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string(header) + c.rows;
+        const AnimalScan scan = scan_animal_data(text, "b.csv");
+        EXPECT_EQ(scan.columns, c.styles);
+        EXPECT_EQ(scan.diagnostics, c.notices);
+        const DataRows data = parse_data_records(text);
+        EXPECT_EQ(data.number_styles(), c.styles);
+        const std::string id(data.id_of(data.runs()[0]));
+        const AnimalRecords r = read_animal_records(data, id, c.species);
+        Values weights, intakes;
+        for (int d = 1; d <= r.data_length; ++d) {
+            weights.push_back(r.BWm[d]);
+            intakes.push_back(r.FId[d]);
+        }
+        ASSERT_EQ(weights.size(), c.weights.size());
+        for (std::size_t d = 0; d < weights.size(); ++d) {
+            EXPECT_DOUBLE_EQ(weights[d], c.weights[d]) << "record " << d + 1;
+            EXPECT_DOUBLE_EQ(intakes[d], c.intakes[d]) << "record " << d + 1;
+        }
+    }
+    // The built-in sets read as they always have.
+    for (const BuiltInDataSet& set : builtin_data_sets) {
+        SCOPED_TRACE(set.name);
+        const std::string_view text = resources::get(set.name);
+        const NumberStyle style = number_style_of(text);
+        EXPECT_EQ(column_styles_of(text), (ColumnStyles{style, style, style}));
     }
 }
 
