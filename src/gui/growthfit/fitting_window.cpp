@@ -253,6 +253,19 @@ void FittingWindow::fitGridWidth() {
     ID_Grid->setMinimumWidth(w);
 }
 
+// A cell marked with its limit is wider than any value: the grid widens so
+// that the mark shows whole. Fits without a mark leave the grid (and the
+// chart beside it) where they were, the values taking the room the last
+// column keeps for them.
+void FittingWindow::widenGridForMarks() {
+    const fitting::EstimationGrid& g = eng_->ID_Grid;
+    for (int r = 1; r < g.RowCount(); ++r)
+        if (g.limit_sides(r).any()) {
+            fitGridWidth();
+            return;
+        }
+}
+
 // A parameter that its fit left on a limit is marked in its cell: the
 // limit named after the value, the note colour, and what to do in the
 // tooltip.
@@ -616,7 +629,7 @@ void FittingWindow::singleEstimation(bool bTrack) {
         limitNote_.clear();
         if (fit->success) {
             showGridRow(r);
-            fitGridWidth();
+            widenGridForMarks();
             pullSliders();
             pullResiduals(eng_->current_row, false, true);
             // A fit that ends on a limit says so in the status line.
@@ -683,7 +696,7 @@ void FittingWindow::ButtonEstimAllClick() {
         running_ = false;
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
-        fitGridWidth();
+        widenGridForMarks();
         // The animals not fitted are named with why, as those the listing
         // left out, and so are the fits on a limit: the first few in the
         // status line, all in the notices.

@@ -164,6 +164,7 @@ private:
     void setInputLocked(bool locked);
     void applyGridFromState();
     void fitGridWidth();
+    void widenGridForMarks();
     void showListingNotes();
     // The status line under the grid, with its text as tooltip.
     void setStatusLine(const QString& text);

@@ -302,7 +302,8 @@ private:
         if (plateau_below_) {
             std::vector<ParamVector> grid;
             for (std::size_t i = 0; i < points_.size() && i < start_grid_points; ++i)
-                if (std::find(tried_.begin(), tried_.end(), points_[i]) == tried_.end()) grid.push_back(points_[i]);
+                if (!screened_.plateau[i] && std::find(tried_.begin(), tried_.end(), points_[i]) == tried_.end())
+                    grid.push_back(points_[i]);
             if (!grid.empty()) return ask(Stage::start_grid, std::move(grid));
         }
         return finish_search(buffer);
