@@ -297,7 +297,8 @@ private:
     // Fits that end lower than the two fits' result, but where Precocity and
     // meanPD act on nothing, say that the fits off that plateau are hard to
     // reach: they are looked for from every point of the start grid not
-    // fitted from yet.
+    // fitted from yet and not on the plateau itself (a start there leaves
+    // the minimisers no slope along Precocity and meanPD).
     bool after_more_further(RunBuffer& buffer) {
         if (plateau_below_) {
             std::vector<ParamVector> grid;

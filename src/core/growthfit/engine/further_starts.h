@@ -20,7 +20,8 @@
 //  4. where a further fit ends lower than the kept fit but on a degenerate
 //     end point (the plateau where Precocity and meanPD act on nothing, and
 //     its edges, which lie lower than the fits around them), the fits off the
-//     plateau are looked for from every point of the start grid;
+//     plateau are looked for from every point of the start grid that is
+//     not on the plateau itself;
 //  5. a polish of the best further fit, fitted again from where the polish
 //     ends when it got lower.
 // The lowest residual sum wins, but the kept fit stays, bit for bit, unless
