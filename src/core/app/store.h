@@ -57,6 +57,20 @@ using ParRow = OneBased<double, 9>;
 using ParTable = OneBased<ParRow, max_animal_no>;
 using IdTable = OneBased<std::string, max_animal_no>;
 
+// Where each of a fit's five parameters ended against the limits it was
+// fitted within (elements 1..5; 0 unused): 0 inside, -1 on its lower limit,
+// +1 on its upper limit.
+struct LimitSides {
+    std::array<int, 6> side{};
+    bool any() const {
+        for (std::size_t k = 1; k <= 5; ++k)
+            if (side[k] != 0) return true;
+        return false;
+    }
+    bool operator==(const LimitSides&) const = default;
+};
+using LimitTable = OneBased<LimitSides, max_animal_no>;
+
 struct Store {
     StringList ID_List;
     StringList Broiler_ID_List;
@@ -71,11 +85,14 @@ struct Store {
     IdTable ParIDT;
     IdTable ParID1T;
     int ParT_size = 0;
+    // The limits each fitted row of ParT ended on (read where ParIDT is not empty).
+    LimitTable ParLimitT;
 
     ParTable ParT_Broiler;
     IdTable ParIDT_Broiler;
     IdTable ParID1T_Broiler;
     int ParT_size_Broiler = 0;
+    LimitTable ParLimitT_Broiler;
 
     // Plan index of the last accepted fit, one per species so that a pig
     // window never picks up the plan of a broiler fit.

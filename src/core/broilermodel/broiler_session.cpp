@@ -12,6 +12,7 @@
 #include "broilermodel/day_diet.h"
 #include "feeds/feed_file.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/limit_marks.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
 #include "nutrient/cleared_fits.h"
@@ -174,6 +175,7 @@ void BroilerSession::start(bool refresh) {
         b.table_row = k;
         b.id = store_.ParIDT_Broiler[k];
         for (int c = 1; c <= 9; ++c) b.par[static_cast<std::size_t>(c)] = store_.ParT_Broiler[k][c];
+        b.limits = store_.ParLimitT_Broiler[k];
         birds_.push_back(std::move(b));
     }
     selected_row_ = 0;
@@ -367,7 +369,15 @@ std::string BroilerSession::grid_cell(int col, int row) const {
     const char sep = store_.separator_dot ? '.' : ',';
     if (col == 0) return std::to_string(row);
     if (col == 1) return b.id;
-    return format_float(col == 2 ? "%8.6f" : "%8.4f", b.par[static_cast<std::size_t>(col - 1)], sep);
+    // A parameter that its fit left on a limit is marked as in the parameter
+    // estimation.
+    return fitting::marked_cell_text(format_float(col == 2 ? "%8.6f" : "%8.4f", b.par[static_cast<std::size_t>(col - 1)], sep),
+                                     b.limits, col - 1);
+}
+
+std::string BroilerSession::grid_cell_note(int col, int row) const {
+    if (col < 2 || col > 6 || row < 1 || row > static_cast<int>(birds_.size())) return {};
+    return fitting::limit_cell_note(birds_[static_cast<std::size_t>(row - 1)].limits, col - 1, Species::broiler);
 }
 
 void BroilerSession::take_bird_parameters() {

@@ -60,6 +60,7 @@ struct FittedBird {
     int table_row = 0;  // its row of the store's broiler tables (ParT_index)
     std::string id;
     std::array<double, 10> par{};  // columns 1..9 of ParT_Broiler
+    LimitSides limits;             // the limits its fit ended on (ParLimitT_Broiler)
 };
 
 // The texts of the messages the window shows.
@@ -145,6 +146,9 @@ public:
     const std::vector<FittedBird>& birds() const { return birds_; }
     // Grid text: row 0 the headers, row r (1..birds) bird r; columns 0..6.
     std::string grid_cell(int col, int row) const;
+    // The note of a cell of the grid: for a parameter that its fit left on
+    // a limit, what that means (limit_cell_note); else empty.
+    std::string grid_cell_note(int col, int row) const;
     int selected_row() const { return selected_row_; }
     // AnimalSelect on grid row r: reads the bird's records, takes its fitted
     // parameters and simulates it. Without a plan it warns and stops. While

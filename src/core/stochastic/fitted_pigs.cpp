@@ -10,6 +10,7 @@ void FittedPigs::build(const Store& store) {
     rows_.clear();
     ids_.clear();
     index_.clear();
+    limits_.clear();
     rowsU_.clear();
     tableRowU_.clear();
     const int last = std::min(store.ParT_size, max_animal_no);
@@ -21,6 +22,7 @@ void FittedPigs::build(const Store& store) {
         rows_.push_back(row);
         ids_.push_back(store.ParIDT[l]);
         index_.push_back(l);
+        limits_.push_back(store.ParLimitT[l]);
     }
 }
 
@@ -34,12 +36,14 @@ void FittedPigs::keep_rows(const std::vector<bool>& keep) {
             rows_[to] = rows_[from];
             ids_[to] = std::move(ids_[from]);
             index_[to] = index_[from];
+            limits_[to] = limits_[from];
         }
         ++to;
     }
     rows_.resize(to);
     ids_.resize(to);
     index_.resize(to);
+    limits_.resize(to);
     rowsU_.clear();
     tableRowU_.clear();
 }

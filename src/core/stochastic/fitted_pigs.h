@@ -40,6 +40,8 @@ public:
     const std::string& ParIDT(int r) const { return ids_[check(r)]; }
     // The row of the store's table that row r was copied from.
     int ParT_index(int r) const { return index_[check(r)]; }
+    // The limits the fit of row r ended on (the store's ParLimitT).
+    const LimitSides& limit_sides(int r) const { return limits_[check(r)]; }
 
     bool included(int r) const { return ParT(r)[include_column] == 1; }
     void set_included(int r, bool on) { rows_[check(r)][include_column] = on ? 1 : 0; }
@@ -74,6 +76,7 @@ private:
     std::vector<PigRow> rows_;
     std::vector<std::string> ids_;
     std::vector<int> index_;
+    std::vector<LimitSides> limits_;
     std::vector<PigRow> rowsU_;
     std::vector<int> tableRowU_;
 };

@@ -361,7 +361,10 @@ void TChick::fillGrid() {
     const int rows = static_cast<int>(session_->birds().size());
     ID_Grid->setRowCount(rows + 1);
     for (int c = 0; c <= 6; ++c)
-        for (int r = 0; r <= rows; ++r) ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)));
+        for (int r = 0; r <= rows; ++r) {
+            ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)));
+            ID_Grid->setCellNote(c, r, qs(session_->grid_cell_note(c, r)));
+        }
 }
 
 // ---------------------------------------------------------------- mirror

@@ -13,6 +13,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "growthfit/engine/fit_session.h"
+#include "growthfit/engine/limit_marks.h"
 #include "growthfit/engine/parameter_bounds.h"
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
@@ -252,8 +253,30 @@ void FittingWindow::fitGridWidth() {
     ID_Grid->setMinimumWidth(w);
 }
 
+// A cell marked with its limit is wider than any value: the grid widens so
+// that the mark shows whole. Fits without a mark leave the grid (and the
+// chart beside it) where they were, the values taking the room the last
+// column keeps for them.
+void FittingWindow::widenGridForMarks() {
+    const fitting::EstimationGrid& g = eng_->ID_Grid;
+    for (int r = 1; r < g.RowCount(); ++r)
+        if (g.limit_sides(r).any()) {
+            fitGridWidth();
+            return;
+        }
+}
+
+// A parameter that its fit left on a limit is marked in its cell: the
+// limit named after the value, the note colour, and what to do in the
+// tooltip.
 void FittingWindow::showGridRow(int r) {
-    for (int c = 0; c < fitting::grid_columns; ++c) ID_Grid->setCells(c, r, qs(eng_->ID_Grid.cell(c, r)));
+    const fitting::EstimationGrid& g = eng_->ID_Grid;
+    const LimitSides sides = r > 0 ? g.limit_sides(r) : LimitSides{};
+    for (int c = 0; c < fitting::grid_columns; ++c) {
+        const bool parameter = r > 0 && c >= 2 && c <= 6;
+        ID_Grid->setCells(c, r, qs(parameter ? fitting::marked_cell_text(g.cell(c, r), sides, c - 1) : g.cell(c, r)));
+        if (parameter) ID_Grid->setCellNote(c, r, qs(fitting::limit_cell_note(sides, c - 1, sp_.species)));
+    }
 }
 
 // ---------------------------------------------------------------- plan and selection
@@ -601,20 +624,29 @@ void FittingWindow::singleEstimation(bool bTrack) {
             throw;
         }
         if (!fit) return;
+        // What a single fit said of its limits goes when the next one ends.
+        if (!limitNote_.isEmpty() && LabelEstimAll->text() == limitNote_) setStatusLine(listingNote_);
+        limitNote_.clear();
         if (fit->success) {
             showGridRow(r);
+            widenGridForMarks();
             pullSliders();
             pullResiduals(eng_->current_row, false, true);
+            // A fit that ends on a limit says so in the status line.
+            limitNote_ = qs(fitting::limit_advice(eng_->row_label(r), fit->on_limit, sp_.species));
+            if (!limitNote_.isEmpty()) setStatusLine(limitNote_);
             tellFitsAccepted();
         } else {
             // The sliders hold the last attempt, drawn as any slider values.
             pullSliders();
             showSliderSimulation();
             // A fit whose every start ends where Precocity and meanPD act on
-            // nothing also says so.
+            // nothing, or that never left its start, also says so.
+            QString why;
+            if (!fit->not_determined.empty()) why = qs(fit->not_determined);
+            if (fit->never_left_start) why = qs(fitting::never_left_start_sentence);
             report(qs(fitting::not_converged_message) +
-                   (fit->not_determined.empty() ? QString()
-                                                : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + qs(fit->not_determined)));
+                   (why.isEmpty() ? QString() : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + why));
         }
     });
 }
@@ -664,18 +696,23 @@ void FittingWindow::ButtonEstimAllClick() {
         running_ = false;
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
+        widenGridForMarks();
         // The animals not fitted are named with why, as those the listing
-        // left out: the first few in the status line, all in the notices.
+        // left out, and so are the fits on a limit: the first few in the
+        // status line, all in the notices.
         const QString notFitted = qs(fitting::not_fitted_note(summary));
-        LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s%5%6")
+        const QString onLimit = qs(fitting::on_limit_note(summary));
+        LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s%5%6%7")
                                    .arg(summary.succeeded)
                                    .arg(summary.planned)
                                    .arg(summary.cancelled ? " (cancelled)" : "")
                                    .arg(qs(format_float("%.1f", lastRunSeconds_, sep_)))
                                    .arg(notFitted.isEmpty() ? QString() : ", " + notFitted)
+                                   .arg(onLimit.isEmpty() ? QString() : ", " + onLimit)
                                    .arg(listingNote_.isEmpty() ? QString() : " - " + listingNote_));
         LabelEstimAll->setToolTip(LabelEstimAll->text());
-        const std::vector<std::string> notices = fitting::not_fitted_notices(summary, Animal_fname_);
+        std::vector<std::string> notices = fitting::not_fitted_notices(summary, Animal_fname_);
+        for (std::string& n : fitting::on_limit_notices(summary, Animal_fname_)) notices.push_back(std::move(n));
         if (onNotices && !notices.empty()) onNotices(notices);
         setInputLocked(false);
         // "Overwrite" cleared every fit before fitting again: the animals it

@@ -164,6 +164,7 @@ private:
     void setInputLocked(bool locked);
     void applyGridFromState();
     void fitGridWidth();
+    void widenGridForMarks();
     void showListingNotes();
     // The status line under the grid, with its text as tooltip.
     void setStatusLine(const QString& text);
@@ -218,6 +219,7 @@ private:
     double lastRunSeconds_ = 0;
     QString listingNote_;  // what the listing left out, for the status line
     QString planNote_;     // what the status line says of a plan changed in the plan editor
+    QString limitNote_;    // what the status line says of a single fit that ended on a limit
     int notePlan_ = 0;     // the plan that note names as still in the list, 0 none
     std::map<const QLineEdit*, QString> reportedBadText_;  // limit texts already named as not numbers
 

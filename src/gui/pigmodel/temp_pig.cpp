@@ -8,6 +8,7 @@
 #include "app/number_parse.h"
 #include "feeds/feed_file.h"
 #include "growthfit/engine/fitted_data_set.h"
+#include "growthfit/engine/limit_marks.h"
 #include "nutrient/cleared_fits.h"
 #include "nutrient/diet_refill.h"
 #include "stochastic/fitted_pigs.h"
@@ -408,7 +409,15 @@ void TTempPig::listAnimals() {
         const kv::stochastic::PigRow& p = pigs_->ParT(r);
         ID_Grid->setCells(0, r, QString::number(r));
         ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
-        for (int c = 2; c <= 6; ++c) ID_Grid->setCells(c, r, parameterText(c - 1, p[c - 1], sep_));
+        // A parameter that its fit left on a limit is marked as in the
+        // parameter estimation.
+        const LimitSides& sides = pigs_->limit_sides(r);
+        for (int c = 2; c <= 6; ++c) {
+            ID_Grid->setCells(c, r,
+                              qs(fitting::marked_cell_text(parameterText(c - 1, p[c - 1], sep_).toStdString(), sides,
+                                                           c - 1)));
+            ID_Grid->setCellNote(c, r, qs(fitting::limit_cell_note(sides, c - 1, Species::pig)));
+        }
     }
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);

@@ -85,6 +85,22 @@ void StringGrid::setCells(int col, int row, const QString& text) {
     if (need > columnWidth(col)) setColumnWidth(col, need);
 }
 
+void StringGrid::setCellNote(int col, int row, const QString& note) {
+    if (col < 0 || col >= columnCount() || row < fixedRows_ || row >= RowCount()) return;
+    QTableWidgetItem* it = cellItem(col, row);
+    it->setToolTip(note);
+    if (note.isEmpty())
+        it->setData(Qt::BackgroundRole, QVariant());
+    else
+        it->setBackground(noteColour());
+}
+
+QString StringGrid::cellNote(int col, int row) const {
+    if (row < fixedRows_ || row >= RowCount()) return {};
+    const QTableWidgetItem* it = item(tableRow(row), col);
+    return it ? it->toolTip() : QString();
+}
+
 void StringGrid::setRowCount(int n) {
     QTableWidget::setRowCount(std::max(n - fixedRows_, fixedRows_ > 0 ? 0 : 1));
     if (row_ >= RowCount()) setRow(0);

@@ -46,6 +46,13 @@ public:
     int paintedRow() const { return paintRow_; }
     QColor paintedColour() const { return paintColour_; }
 
+    // A cell that carries a note (a fitted parameter on one of its limits):
+    // it is drawn on the note colour and shows the note as its tooltip. An
+    // empty note takes the mark away.
+    void setCellNote(int col, int row, const QString& note);
+    QString cellNote(int col, int row) const;
+    static QColor noteColour() { return QColor(255, 214, 153); }
+
     // Rows picked as a range: the mouse (or shift + arrows) selects a block
     // of whole rows and a release reports its first and last row
     // (rowsPicked) instead of making one row current.

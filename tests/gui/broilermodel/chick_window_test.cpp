@@ -145,6 +145,21 @@ TEST(ChickWindow, BirdListPlansAndRefresh) {
     closeWindow(v);
 }
 
+// A parameter that its fit left on a limit is marked in the list of birds as
+// in the parameter estimation's grid.
+TEST(ChickWindow, AParameterOnALimitIsMarkedInTheListOfBirds) {
+    Fixture f;
+    f.store.ParLimitT_Broiler[2].side[4] = 1;  // FI2 of the second bird
+    MessageDlgScript boxes;
+    QPointer<TChick> w = f.open();
+    ASSERT_GE(w->ID_Grid->RowCount(), 3);
+    EXPECT_TRUE(w->ID_Grid->Cells(5, 2).endsWith(" (upper limit)")) << w->ID_Grid->Cells(5, 2).toStdString();
+    EXPECT_EQ(w->ID_Grid->cellNote(5, 2), "FI2 ended at its upper limit: widen the limit or try other initial values.");
+    EXPECT_FALSE(w->ID_Grid->Cells(4, 2).contains("limit"));
+    EXPECT_TRUE(w->ID_Grid->cellNote(5, 1).isEmpty());
+    closeWindow(w);
+}
+
 TEST(ChickWindow, PageDispatchAndOptions) {
     Fixture f;
     MessageDlgScript boxes;

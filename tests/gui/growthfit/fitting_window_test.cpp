@@ -1028,7 +1028,7 @@ TEST(FittingWindow, TheThreeOutputFiles) {
 
     const auto params = kv::split_lines(kv::read_file(dir / "params.csv"));
     ASSERT_EQ(params.size(), 3u);  // header and the two fitted pigs
-    EXPECT_EQ(params[0], "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";");
+    EXPECT_EQ(params[0], "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";\"OnLimit\";");
     EXPECT_EQ(params[2].substr(0, params[2].find(';')), "\"" + w->ID_Grid->Cells(1, 3).toStdString() + "\"");
 
     const auto sim = kv::split_lines(kv::read_file(dir / "simulated.csv"));
@@ -1425,12 +1425,20 @@ TEST(FittingWindow, AFitThatDidNotConvergeIsDrawnWithItsLastAttempt) {
 }
 
 // "Estimate all" names every animal it could not fit, with why, in the
-// status line and in the notices, as the listing names those it left out.
-TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFit) {
+// status line and in the notices, as the listing names those it left out,
+// and then the fits that ended on a limit. Under "Biphase standard (pig)"
+// the fits of pig 52121 never leave the plateau where Precocity and meanPD
+// act on nothing; A1-06's are fitted off it from the start grid, with
+// meanPD on its upper limit, which its cell, the status line, the notices
+// and the parameter file say.
+TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFitAndTheFitsOnALimit) {
     fitfixture::Folder f;
-    const std::string file = f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06", "A1-13"}, "pigs.csv");
+    const std::string file = f.pick("Qel_dataHalvorn_Morvelle_RepA1", {"A1-06"}, "pigs.csv");
     {
+        const auto lines = kv::split_lines(kv::resources::get("sample_data_set_2"));
         std::ofstream out(file, std::ios::binary | std::ios::app);
+        for (const std::string& line : lines)
+            if (line.rfind("52121;", 0) == 0) out << line << "\n";
         for (int age = 70; age < 75; ++age) out << "short;" << age << ";2.1;40;40\n";
     }
     f.usePigFile(file);
@@ -1439,21 +1447,92 @@ TEST(FittingWindow, EstimateAllNamesTheAnimalsItCouldNotFit) {
     w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
     w->activateOnce();
     ASSERT_EQ(w->ID_Grid->RowCount(), 4);
+    ASSERT_EQ(w->ID_Grid->Cells(1, 2), "52121");
     ASSERT_TRUE(notices.empty());
     choosePlan(*w, 2);
     w->ButtonEstimAllClick();
     const QString text = w->LabelEstimAll->text();
     EXPECT_TRUE(text.startsWith("1 of 3 animals fitted in ")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(" s, 2 not fitted (1 not converged, 1 with fewer than 8 records): A1-06 (not converged), "
-                              "short (fewer than 8 records)"))
+    EXPECT_TRUE(text.endsWith(" s, 2 not fitted (1 not converged, 1 with fewer than 8 records): 52121 (not converged), "
+                              "short (fewer than 8 records), 1 on a limit: A1-06 (meanPD at its upper limit)"))
         << text.toStdString();
-    ASSERT_EQ(notices.size(), 2u);
     // Named as the other notices name the file, without its folders.
-    EXPECT_EQ(notices[0].rfind("pigs.csv: animal A1-06 was not fitted by Estimate all: the parameter estimation has "
-                               "not converged. Precocity and meanPD are not determined by the records",
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[0].rfind("pigs.csv: animal 52121 was not fitted by Estimate all: the parameter estimation has "
+                                      "not converged. Precocity and meanPD are not determined by the records",
                                0),
               0u)
         << notices[0];
     EXPECT_EQ(notices[1], "pigs.csv: animal short was not fitted by Estimate all: it has 5 records, and the estimation "
-                          "needs at least 8.");
+                                 "needs at least 8.");
+    EXPECT_EQ(notices[2], "pigs.csv: the fit of animal A1-06 by Estimate all ended with meanPD at its upper limit: "
+                                 "widen the limit or try other initial values.");
+
+    // The grid marks the parameter's cell, and only that one.
+    EXPECT_TRUE(w->ID_Grid->Cells(3, 1).endsWith(" (upper limit)")) << w->ID_Grid->Cells(3, 1).toStdString();
+    EXPECT_EQ(w->ID_Grid->cellNote(3, 1), "meanPD ended at its upper limit: widen the limit or try other initial values.");
+    for (int c : {2, 4, 5, 6}) {
+        EXPECT_TRUE(w->ID_Grid->cellNote(c, 1).isEmpty()) << c;
+        EXPECT_FALSE(w->ID_Grid->Cells(c, 1).contains("limit")) << c;
+    }
+    // The slider holds the value, without the mark.
+    select(*w, 1);
+    EXPECT_EQ(w->EditTr[2]->text() + " (upper limit)", w->ID_Grid->Cells(3, 1));
+
+    // The parameter file names it in its last column.
+    const auto params_file = f.path() / "params.csv";
+    FittingWindow::setSaveFileChooser(
+        [&](const QString&, const QString&, bool) { return QString::fromStdString(params_file.string()); });
+    w->Saveoutputvariables1->trigger();
+    FittingWindow::setSaveFileChooser({});
+    const auto params = kv::split_lines(kv::read_file(params_file));
+    ASSERT_EQ(params.size(), 2u);
+    EXPECT_EQ(params[1].substr(params[1].size() - 29), ";\"meanPD at its upper limit\";") << params[1];
 }
+
+// A single estimation keeps fitting from the start the user gave; when its
+// fit ends on a limit the status line says so, and the next fit that does
+// not takes that away. A fit that never leaves its start is no fit.
+TEST(FittingWindow, ASingleFitOnALimitIsToldInTheStatusLine) {
+    fitfixture::Folder f;
+    f.usePigFile(f.pick("sample_data_set_2", {"52100"}, "one_pig.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    // meanPD below its fit of about 109 g/d.
+    retype(w->EditI[2], "80");
+    retype(w->EditU[2], "100");
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
+    ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(w->ID_Grid->Cells(3, 1), "100.0000 (upper limit)");
+    EXPECT_EQ(w->LabelEstimAll->text(), "52100(1): the fit ended with meanPD at its upper limit: widen the limit or try "
+                                        "other initial values.");
+    EXPECT_TRUE(w->LabelEstimAll->isVisible() || !w->isVisible());
+
+    retype(w->EditU[2], "300");
+    w->ButtonPEstimClick();
+    EXPECT_FALSE(w->ID_Grid->Cells(3, 1).contains("limit"));
+    EXPECT_TRUE(w->LabelEstimAll->text().isEmpty()) << w->LabelEstimAll->text().toStdString();
+
+}
+
+// Pig 41024 started on the upper limit of meanPD (limit and initial value
+// 90): the minimisers make no step. That is no fit: the window says why and
+// the row stays empty.
+TEST(FittingWindow, ASingleFitThatNeverLeftItsStartIsNoFit) {
+    fitfixture::Folder f;
+    f.usePigFile(f.pick("sample_data_set_1", {"41024"}, "one_pig.csv"));
+    auto w = open<TParamEst>(f);
+    select(*w, 1);
+    retype(w->EditI[2], "90");
+    retype(w->EditU[2], "90");
+    MessageDlgScript script;
+    w->ButtonPEstimClick();
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_EQ(script.texts()[0].toStdString(), std::string(kv::fitting::not_converged_message) + "\n\r\n\r41024(1): " +
+                                                   kv::fitting::never_left_start_sentence);
+    EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
+    EXPECT_EQ(f.store.estimation_NO, 0);
+}
+

@@ -50,6 +50,30 @@ struct PigWindow : ::testing::Test {
     QString text(int tag) { return panel()->edit(tag)->text(); }
 };
 
+// A parameter that its fit left on a limit is marked in the list of pigs as
+// in the parameter estimation's grid: its cell names the limit, is drawn on
+// the note colour and says what to do; the others are plain.
+TEST(PigWindowOpening, AParameterOnALimitIsMarkedInTheListOfPigs) {
+    pigfixture::Folder f;
+    f.store.ParLimitT[2].side[1] = -1;  // Precocity of the second pig
+    f.store.ParLimitT[3].side[2] = 1;   // meanPD of the third
+    f.store.ParLimitT[3].side[5] = -1;  // and its BW_init
+    MessageDlgScript quiet;
+    auto w = f.open();
+    ASSERT_GE(w->ID_Grid->RowCount(), 4);
+    EXPECT_EQ(w->ID_Grid->Cells(2, 2), "0.012500 (lower limit)");
+    EXPECT_EQ(w->ID_Grid->cellNote(2, 2), "Precocity ended at its lower limit: widen the limit or try other initial "
+                                          "values.");
+    EXPECT_EQ(w->ID_Grid->Cells(3, 3), "120.0000 (upper limit)");
+    EXPECT_TRUE(w->ID_Grid->Cells(6, 3).endsWith(" (lower limit)"));
+    EXPECT_EQ(w->ID_Grid->item(w->ID_Grid->tableRow(3), 3)->background().color(), ui::StringGrid::noteColour());
+    for (int c = 2; c <= 6; ++c) {
+        EXPECT_FALSE(w->ID_Grid->Cells(c, 1).contains("limit")) << c;
+        EXPECT_TRUE(w->ID_Grid->cellNote(c, 1).isEmpty()) << c;
+    }
+    EXPECT_EQ(w->ID_Grid->Cells(3, 2), "120.0000");
+}
+
 TEST_F(PigWindow, OpensOnTheFirstPigUnderThePlanOfTheLastFit) {
     EXPECT_TRUE(w->windowTitle().endsWith(" - The fitted growing pig model"));
     EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);

@@ -8,6 +8,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "growthfit/engine/animal_records.h"
+#include "growthfit/engine/limit_marks.h"
 #include "numlib/bfgs.h"
 #include "numlib/marquardt.h"
 #include "numlib/numeric_derivatives.h"
@@ -230,6 +231,8 @@ FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, c
 
     out.IC = to_params(IC);
     out.F_min = F_min;
+    out.start = start;
+    out.on_limit = limit_sides(out.IC, limits);
     log.push_back("");
     log.push_back(Marquardt_error ? "Coordinates of last attempt:" : "Coordinates of minimum:");
     log.push_back("   Prec         meanPD       FI50         FI100       BW_init");
@@ -289,6 +292,8 @@ bool evaluate(Objective& Func, TVector& X, double& value) {
     }
 }
 
+}  // namespace
+
 bool every_day_amino_acid_limited(const GrowthRunCommon& r) {
     if (r.simlength < 1) return false;
     const int* row = r.PD_AA_limited_row.begin();
@@ -296,8 +301,6 @@ bool every_day_amino_acid_limited(const GrowthRunCommon& r) {
         if (row[i] == 0) return false;
     return true;
 }
-
-}  // namespace
 
 bool EndPointCheck::degenerate() const { return every_day_amino_acid_limited || any_of(no_effect); }
 

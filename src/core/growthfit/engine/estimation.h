@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/plan.h"
+#include "app/store.h"
 #include "feeds/feed_file.h"
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/species.h"
@@ -117,6 +118,8 @@ struct FitResult {
     bool success = false;
     ParamVector IC{};     // the minimum, or the last attempt of a failed fit
     double F_min = 0;
+    ParamVector start{};  // where the fit started
+    LimitSides on_limit;  // the limits IC ended on (limit_marks.h)
     int marquardt_code = 0;  // MathErr() after Marquardt; OptOk when it threw
     bool bfgs_used = false;
     int bfgs_code = 0;       // likewise after BFGS
@@ -129,6 +132,9 @@ struct FitResult {
     int restarts = 0;
     bool degenerate = false;
     std::string not_determined;
+    // Set where a fit that ended at its start values (further_starts.h,
+    // never_left_start) was refused: no fit.
+    bool never_left_start = false;
 };
 
 // estimation5 without the window: logs, Marquardt from start, BFGS from
@@ -148,6 +154,10 @@ FitResult fit_animal(const GrowthRunner& runner, const AnimalRecords& records, c
 // gradient) and the point says nothing about a minimum. Such an end point is
 // recognised after an animal's kept fit and the animal is fitted again from
 // a few other start points.
+
+// True when protein deposition is limited by amino acids on every day of
+// the run: there Precocity and meanPD act on nothing.
+bool every_day_amino_acid_limited(const GrowthRunCommon& run);
 
 struct EndPointCheck {
     // Parameters 1..5 whose numerical gradient component and Hessian row

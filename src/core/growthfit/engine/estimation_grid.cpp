@@ -11,6 +11,7 @@ void EstimationGrid::set_row_count(int rows) {
         throw RangeError("Grid row count " + std::to_string(rows) + " outside 0.." + std::to_string(max_animal_no + 1));
     cells_.resize(static_cast<std::size_t>(rows));
     fitted_values_.resize(static_cast<std::size_t>(rows));
+    limit_sides_.resize(static_cast<std::size_t>(rows));
 }
 
 std::string& EstimationGrid::cell(int col, int row) {
@@ -33,6 +34,7 @@ int EstimationGrid::fitted_count() const {
 void EstimationGrid::clear_fit_cells(int row) {
     for (int c = 2; c <= 7; ++c) cell(c, row).clear();
     fitted_values_[static_cast<std::size_t>(row)].reset();
+    limit_sides_[static_cast<std::size_t>(row)] = {};
 }
 
 void EstimationGrid::set_fitted_values(int row, const FittedValues& values) {
@@ -44,6 +46,16 @@ const EstimationGrid::FittedValues* EstimationGrid::fitted_values(int row) const
     (void)cell(2, row);
     const auto& v = fitted_values_[static_cast<std::size_t>(row)];
     return v ? &*v : nullptr;
+}
+
+void EstimationGrid::set_limit_sides(int row, const LimitSides& sides) {
+    (void)cell(2, row);
+    limit_sides_[static_cast<std::size_t>(row)] = sides;
+}
+
+const LimitSides& EstimationGrid::limit_sides(int row) const {
+    (void)cell(2, row);
+    return limit_sides_[static_cast<std::size_t>(row)];
 }
 
 void EstimationGrid::allocate_matrix() {
@@ -99,10 +111,12 @@ std::array<std::string, 6> fit_cell_texts(const double (&values)[6], Species spe
 
 StoreFields store_fields(Store& store, Species species) {
     if (species == Species::broiler)
-        return {store.ParT_Broiler,         store.ParIDT_Broiler,        store.ParID1T_Broiler,
-                store.ParT_size_Broiler,    store.estimation_NO_Broiler, store.FeedSequence_itemindex_Broiler};
-    return {store.ParT,      store.ParIDT,        store.ParID1T,
-            store.ParT_size, store.estimation_NO, store.FeedSequence_itemindex};
+        return {store.ParT_Broiler,      store.ParLimitT_Broiler,     store.ParIDT_Broiler,
+                store.ParID1T_Broiler,   store.ParT_size_Broiler,     store.estimation_NO_Broiler,
+                store.FeedSequence_itemindex_Broiler};
+    return {store.ParT,      store.ParLimitT,     store.ParIDT,
+            store.ParID1T,   store.ParT_size, store.estimation_NO,
+            store.FeedSequence_itemindex};
 }
 
 void build_grid_from_listing(EstimationGrid& grid, Store& store, Species species,
@@ -150,6 +164,7 @@ std::vector<std::string> rebuild_grid_from_store(EstimationGrid& grid, const Sto
         EstimationGrid::FittedValues fitted{0, v[0], v[1], v[2], v[3], v[4]};
         if (species == Species::broiler) fitted[5] /= 1000;
         grid.set_fitted_values(r, fitted);
+        grid.set_limit_sides(r, s.ParLimitT[r]);
     }
     write_grid_titles(grid, species, true);
     return ids;

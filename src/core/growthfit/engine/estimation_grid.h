@@ -16,7 +16,9 @@
 // Beside its texts, a fitted row keeps the five parameters as its fit found
 // them (BW_init in kg for both species): the texts show them rounded, and a
 // simulation of the rounded values can differ from the fit (under a
-// two-phase plan a rounding can move the switch by a day).
+// two-phase plan a rounding can move the switch by a day). It also keeps the
+// limits its fit ended on (limit_marks.h), which the window marks in the
+// parameters' cells; the texts themselves hold the numbers only.
 //
 //   EstimationGrid grid;
 //   build_grid_from_listing(grid, store, Species::pig, listing.ids);   // list building
@@ -55,6 +57,9 @@ public:
     using FittedValues = std::array<double, 6>;
     void set_fitted_values(int row, const FittedValues& values);
     const FittedValues* fitted_values(int row) const;
+    // The limits the row's fit ended on (none for a row without a fit).
+    void set_limit_sides(int row, const LimitSides& sides);
+    const LimitSides& limit_sides(int row) const;
 
     // The table of fit results, rows 0..RowCount(), all entries -1.
     void allocate_matrix();
@@ -70,6 +75,7 @@ private:
     std::vector<std::array<std::string, grid_columns>> cells_;
     std::vector<std::array<double, matrix_columns>> matrix_;
     std::vector<std::optional<FittedValues>> fitted_values_;  // by grid row
+    std::vector<LimitSides> limit_sides_;                     // by grid row
 };
 
 // The name of growth parameter k (1..5) as the species' grid, sliders and
@@ -90,6 +96,7 @@ std::array<std::string, 6> fit_cell_texts(const double (&values)[6], Species spe
 // The species' fields of the shared store.
 struct StoreFields {
     ParTable& ParT;
+    LimitTable& ParLimitT;
     IdTable& ParIDT;
     IdTable& ParID1T;
     int& ParT_size;
@@ -108,7 +115,7 @@ void build_grid_from_listing(EstimationGrid& grid, Store& store, Species species
 // ParT[r] when ParIDT[r] is not empty (a fit of the current data set), else
 // empty fit cells; matrix rows copy ParT[r][1..9] for fitted rows and hold
 // -1 otherwise; the fitted parameters are those of ParT (the broiler's
-// BW_init back in kg). Returns the identifiers in row order (the window's ID_List).
+// BW_init back in kg), the limits they ended on those of ParLimitT. Returns the identifiers in row order (the window's ID_List).
 std::vector<std::string> rebuild_grid_from_store(EstimationGrid& grid, const Store& store, Species species,
                                                  char decimal_separator);
 

@@ -9,6 +9,7 @@
 #include "app/number_parse.h"
 #include "app/text_file.h"
 #include "feeds/plan_file.h"
+#include "growthfit/engine/further_starts.h"
 #include "growthfit/engine/output_files.h"
 #include "growthfit/engine/parameter_bounds.h"
 
@@ -416,6 +417,13 @@ FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) 
     FitResult fit = fit_animal(runner, records, sID, start, lim, display_, decimal_separator());
     fit = refit_if_degenerate(runner, records, sID, std::move(fit), initial_values(), lim, display_,
                               decimal_separator());
+    const bool from_own_fit = pRow > 0 && pRow < ID_Grid.RowCount() && ID_Grid.fitted(pRow) &&
+                              ID_Grid.fitted_values(pRow) && *ID_Grid.fitted_values(pRow) == start;
+    if (fit.success && !from_own_fit && never_left_start(fit)) {
+        fit.success = false;
+        fit.never_left_start = true;
+        fit.log.push_back(">>>>>> The fit never left its start values: no fit.");
+    }
     Memo1.insert(Memo1.end(), fit.log.begin(), fit.log.end());
     if (fit.success) {
         GetValues(pRow, fit);
@@ -444,11 +452,13 @@ void FitEngine::GetValues(int pRow, const FitResult& fit) {
     ParRow& stored = s.ParT[pRow];  // throws outside 1..1000 before anything changes
     for (int c = 2; c <= 7; ++c) ID_Grid.cell(c, pRow) = texts[static_cast<std::size_t>(c - 2)];
     ID_Grid.set_fitted_values(pRow, fit.IC);
+    ID_Grid.set_limit_sides(pRow, fit.on_limit);
     for (int c = 1; c <= 6; ++c) ID_Grid.matrix(pRow, c) = shown[c - 1];
     ID_Grid.matrix(pRow, 7) = FeedSequence;
     ID_Grid.matrix(pRow, 8) = species_ == Species::broiler ? 1 : records.Age_init;
     ID_Grid.matrix(pRow, 9) = records.duration;
     for (int c = 1; c <= 9; ++c) stored[c] = ID_Grid.matrix(pRow, c);
+    s.ParLimitT[pRow] = fit.on_limit;
     s.ParIDT[pRow] = ID_Grid.cell(1, pRow);
     s.estimation_NO = 1;
     s.FeedSequence_itemindex = FeedSequence;

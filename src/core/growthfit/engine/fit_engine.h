@@ -66,6 +66,11 @@ inline constexpr const char* nothing_to_save_message =
 inline constexpr const char* nothing_to_save_title = "Empty parameter list";
 inline constexpr const char* save_error_title = "Error saving a file";
 inline constexpr int min_records_for_estimation = 8;
+// Why a fit that ended at its start values is no fit (after
+// not_converged_message, and in the notices of "Estimate all").
+inline constexpr const char* never_left_start_sentence =
+    "the fit never left its start values: the minimisers found no step down from there (a start on a limit, or "
+    "where no parameter changes the residual sum). Widen the limits or try other initial values.";
 // "Number of datarecords: <n>\r\n\r\nParameter estimation is not possible."
 std::string too_few_records_message(int data_length);
 
@@ -240,7 +245,9 @@ public:
     // values and simulates them (TrackSim); failure puts the last attempt into the slider
     // texts (getFailureValues). A fit that ends at a degenerate end point is
     // fitted again from the restart points of the initial values
-    // (refit_if_degenerate). The log goes to Memo1.
+    // (refit_if_degenerate). A fit that ends at its start values is no fit
+    // (never_left_start set), unless it started from the row's own fit,
+    // which it then confirms. The log goes to Memo1.
     FitResult estimation5(const std::string& sID, int pRow, bool bTrack);
     std::optional<FitResult> ButtonPEstimClick();
     std::optional<FitResult> Button1Click();

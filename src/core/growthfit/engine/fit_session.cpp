@@ -1,14 +1,19 @@
 #include "growthfit/engine/fit_session.h"
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "app/errors.h"
+#include "app/format.h"
 #include "app/text_file.h"
+#include "growthfit/engine/further_starts.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::fitting {
 namespace {
@@ -42,6 +47,8 @@ struct AnimalOutcome {
     long evaluations = 0;
     std::vector<std::string> log;
     std::string error;        // what stopped the fit, if anything did
+    int further_fits = 0;     // fits from further starts
+    bool further_kept = false;  // one of them (or the polish) replaced the two fits' result
 };
 
 struct Shared {
@@ -71,67 +78,368 @@ void stopped(const Shared& s, const std::string& label, const std::string& what,
     out.fit.success = false;
     out.fit.IC = s.start;
     out.error = what;
+    out.further_fits = 0;
+    out.further_kept = false;
     out.log = {"----------------", "Animal ID: " + label, "", ">>>>>> " + what};
 }
 
-// The two fits of an animal and the check of the kept fit's end point. When
-// the plan has restart points, out waits for them (finish()).
-struct FirstFits {
-    RefitPlan plan;
-    long kept_evaluations = 0;
-};
-bool fit_twice(const Shared& s, const std::string& id, const std::string& label, RunBuffer& buffer,
-               AnimalOutcome& out, FirstFits& first_fits) {
-    out.records = read_animal_records(s.data, id, s.species);
-    if (out.records.data_length < min_records_for_estimation) {
-        refuse(s, label, out);
+std::string five_values(const ParamVector& v, char sep) {
+    std::string s = format_float("%8.6f", v[1], sep);
+    for (std::size_t k = 2; k <= 5; ++k) s += ", " + format_float("%8.4f", v[k], sep);
+    return s;
+}
+
+// The work on one animal, in stages: the two fits of every animal (with the
+// restarts after a degenerate end point), then the further starts of
+// further_starts.h: the first further fit, more of them for a suspect
+// animal, the fits from the whole start grid for an animal whose further
+// fits end lower on a degenerate end point. A stage may ask for fits
+// (starts()); they are independent of one another, so they may run on any
+// threads at once (run(n)), and the next stage (advance()) takes their
+// results in the order of the starts. begin() and advance() return whether
+// the new stage asks for fits; false: the animal is done (outcome()). The
+// same calls in the same order on one thread give the same result.
+class AnimalFit {
+public:
+    AnimalFit(const Shared& s, std::string id, std::string label)
+        : s_(s), id_(std::move(id)), label_(std::move(label)) {}
+
+    bool begin(RunBuffer& buffer) {
+        out_.records = read_animal_records(s_.data, id_, s_.species);
+        if (out_.records.data_length < min_records_for_estimation) {
+            refuse(s_, label_, out_);
+            return false;
+        }
+        FitResult first = fit_animal(s_.runner, out_.records, label_, s_.start, s_.limits, buffer, s_.sep, s_.cancel);
+        FitResult second =
+            fit_animal(s_.runner, out_.records, label_, first.IC, s_.limits, buffer, s_.sep, s_.cancel);
+        // The second fit goes on from the first: both started from the start.
+        second.start = first.start;
+        out_.evaluations = first.evaluations + second.evaluations;
+        out_.log = first.log;
+        out_.log.insert(out_.log.end(), second.log.begin(), second.log.end());
+        out_.second_fit_kept = keep_second_fit(first, second);
+        FitResult kept =
+            out_.second_fit_kept ? std::move(second) : first.success ? std::move(first) : std::move(second);
+        // A kept fit at a degenerate end point is fitted again from other
+        // start points; the log then goes on with what was tried.
+        kept.log.clear();
+        kept_evaluations_ = kept.evaluations;
+        plan_ = plan_refit(s_.runner, out_.records, std::move(kept), s_.start, s_.limits, buffer, s_.cancel);
+        if (!plan_.starts.empty()) return ask(Stage::restarts, plan_.starts);
+        return after_restarts(buffer);
+    }
+
+    const std::vector<ParamVector>& starts() const { return starts_; }
+
+    void run(std::size_t n, RunBuffer& buffer) {
+        try {
+            if (stage_ == Stage::restarts) {
+                results_[n] =
+                    fit_restart(s_.runner, out_.records, label_, starts_[n], s_.limits, buffer, s_.sep, s_.cancel);
+            } else {
+                // Only a fit that could replace the two fits' result needs
+                // the check of its end point.
+                RestartFit& r = results_[n];
+                r.fit = fit_animal(s_.runner, out_.records, label_, starts_[n], s_.limits, buffer, s_.sep, s_.cancel);
+                r.evaluations = r.fit.evaluations;
+                if (replaces(r.fit, part_))
+                    r.check = check_end_point(s_.runner, out_.records, s_.limits, r.fit.IC, buffer, r.evaluations,
+                                              s_.cancel);
+            }
+        } catch (const FitCancelled&) {
+            cancelled_[n] = true;
+        } catch (const std::exception& e) {
+            failed_[n] = true;
+            failures_[n] = e.what();
+        }
+    }
+
+    bool advance(RunBuffer& buffer) {
+        for (std::size_t n = 0; n < starts_.size(); ++n)
+            if (cancelled_[n]) throw FitCancelled{};
+        switch (stage_) {
+            case Stage::restarts:
+                // The first restart that an error stopped stops the animal.
+                for (std::size_t n = 0; n < starts_.size(); ++n)
+                    if (failed_[n]) throw ModelError(failures_[n]);
+                return after_restarts(buffer);
+            case Stage::first_further:
+                take_further();
+                return after_first_further(buffer);
+            case Stage::more_further:
+                take_further();
+                return after_more_further(buffer);
+            case Stage::start_grid:
+                take_further();
+                return finish_search(buffer);
+            case Stage::none:
+                break;
+        }
         return false;
     }
-    FitResult first = fit_animal(s.runner, out.records, label, s.start, s.limits, buffer, s.sep, s.cancel);
-    FitResult second = fit_animal(s.runner, out.records, label, first.IC, s.limits, buffer, s.sep, s.cancel);
-    out.evaluations = first.evaluations + second.evaluations;
-    out.log = first.log;
-    out.log.insert(out.log.end(), second.log.begin(), second.log.end());
-    out.second_fit_kept = keep_second_fit(first, second);
-    FitResult kept = out.second_fit_kept ? std::move(second) : first.success ? std::move(first) : std::move(second);
-    // A kept fit at a degenerate end point is fitted again from other
-    // start points; the log then goes on with what was tried.
-    kept.log.clear();
-    first_fits.kept_evaluations = kept.evaluations;
-    first_fits.plan = plan_refit(s.runner, out.records, std::move(kept), s.start, s.limits, buffer, s.cancel);
-    return true;
-}
-void finish(const Shared& s, FirstFits first_fits, std::vector<RestartFit> restarts, RunBuffer& buffer,
-            AnimalOutcome& out) {
-    out.fit = finish_refit(std::move(first_fits.plan), std::move(restarts), s.runner, out.records, buffer, s.sep);
-    out.evaluations += out.fit.evaluations - first_fits.kept_evaluations;
-    out.log.insert(out.log.end(), out.fit.log.begin(), out.fit.log.end());
+
+    AnimalOutcome& outcome() { return out_; }
+
+private:
+    enum class Stage { none, restarts, first_further, more_further, start_grid };
+    struct Candidate {
+        FitResult fit;
+        bool polished = false;    // a point of a polish, not of the minimisers
+        bool degenerate = false;  // the check of a minimiser fit's end point
+    };
+
+    bool ask(Stage stage, std::vector<ParamVector> starts) {
+        stage_ = stage;
+        starts_ = std::move(starts);
+        const std::size_t n = starts_.size();
+        results_.assign(n, RestartFit{});
+        cancelled_.assign(n, false);
+        failed_.assign(n, false);
+        failures_.assign(n, std::string());
+        return true;
+    }
+
+    // The further fits of a stage become candidates, summed up in one log
+    // line each (their own logs are dropped, so that the log of an animal
+    // keeps its size); a fit that an error stopped counts as a failed one.
+    void take_further() {
+        for (std::size_t n = 0; n < starts_.size(); ++n) {
+            RestartFit& r = results_[n];
+            FitResult& f = r.fit;
+            out_.evaluations += r.evaluations;
+            ++out_.further_fits;
+            tried_.push_back(starts_[n]);
+            std::string line = "   from Prec " + format_float("%8.6f", starts_[n][1], s_.sep) + ", meanPD " +
+                               format_float("%8.4f", starts_[n][2], s_.sep) + ": ";
+            if (failed_[n]) {
+                further_log_.push_back(line + "stopped by an error: " + failures_[n]);
+                continue;
+            }
+            f.log.clear();
+            f.log.shrink_to_fit();
+            const bool unmoved = any_unmoved(f, s_.limits);
+            const bool degenerate = f.success && r.check.degenerate();
+            if (!f.success)
+                line += "not converged";
+            else
+                line += format_float("Fmin = %.6f", f.F_min, s_.sep) +
+                        (unmoved      ? ", no fit: a parameter never left its start value"
+                         : degenerate ? ", degenerate: " + r.check.reason()
+                                      : std::string());
+            further_log_.push_back(line);
+            if (!f.success || unmoved) continue;
+            // Another minimum than the two fits' makes the animal suspect; a
+            // lower end point where the parameters act on nothing sends it
+            // to the start grid.
+            if (part_.success && std::fabs(f.F_min - part_.F_min) > replace_share * part_.F_min) suspect_ = true;
+            if (degenerate && replaces(f, part_)) plateau_below_ = true;
+            candidates_.push_back({std::move(f), false, degenerate});
+        }
+        results_.clear();
+    }
+
+    // The two fits' result is complete: it is checked and polished, and the
+    // grid is screened for the first further starts.
+    bool after_restarts(RunBuffer& buffer) {
+        out_.fit = finish_refit(std::move(plan_), std::move(results_), s_.runner, out_.records, buffer, s_.sep);
+        results_.clear();
+        out_.evaluations += out_.fit.evaluations - kept_evaluations_;
+        out_.log.insert(out_.log.end(), out_.fit.log.begin(), out_.fit.log.end());
+        out_.fit.log.clear();
+        if (out_.fit.success && never_left_start(out_.fit)) {
+            out_.fit.success = false;
+            out_.fit.never_left_start = true;
+            out_.log.push_back(">>>>>> The fit never left its start values: no fit.");
+        }
+        part_ = out_.fit;
+        suspect_ = !part_.success || part_.on_limit.any();
+        plateau_below_ = !part_.success;
+
+        long evaluations = 0;
+        if (part_.success) {
+            Polish p = polish(s_.runner, out_.records, s_.limits, part_.IC, part_.F_min, buffer, s_.cancel);
+            evaluations += p.fit.evaluations;
+            if (p.improved) {
+                if (replaces(p.fit, part_)) suspect_ = true;
+                candidates_.push_back({std::move(p.fit), true, false});
+            }
+        }
+        const ParamVector& base = part_.success ? part_.IC : s_.start;
+        points_ = screening_points(s_.species, s_.start, base, s_.limits);
+        screened_ = screen(s_.runner, out_.records, s_.limits, points_, buffer, evaluations, s_.cancel);
+        out_.evaluations += evaluations;
+        if (part_.success)
+            for (std::size_t i = 0; i < points_.size(); ++i)
+                if (!screened_.plateau[i] && screened_.values[i] < part_.F_min * (1 - replace_share)) suspect_ = true;
+        // The start itself was fitted from already: its fit is the first one.
+        tried_.push_back(s_.start);
+        Screened rank = screened_;
+        for (std::size_t i = 0; i < points_.size(); ++i)
+            if (points_[i] == s_.start) rank.values[i] = penalty_value;
+        ranked_ = pick_starts(points_, rank, part_, further_fits_suspect);
+        const std::size_t n = std::min(ranked_.size(), suspect_ ? further_fits_suspect : further_fits_plain);
+        if (n == 0) return after_more_further(buffer);
+        return ask(suspect_ ? Stage::more_further : Stage::first_further,
+                   std::vector<ParamVector>(ranked_.begin(), ranked_.begin() + static_cast<std::ptrdiff_t>(n)));
+    }
+
+    // A first further fit that ends in another minimum makes the animal
+    // suspect: it is fitted from the next ranked starts too.
+    bool after_first_further(RunBuffer& buffer) {
+        const std::size_t done = std::min(ranked_.size(), further_fits_plain);
+        if (suspect_ && ranked_.size() > done)
+            return ask(Stage::more_further, std::vector<ParamVector>(ranked_.begin() + static_cast<std::ptrdiff_t>(done),
+                                                                     ranked_.end()));
+        return after_more_further(buffer);
+    }
+
+    // Fits that end lower than the two fits' result, but where Precocity and
+    // meanPD act on nothing, say that the fits off that plateau are hard to
+    // reach: they are looked for from every point of the start grid not
+    // fitted from yet and not on the plateau itself (a start there leaves
+    // the minimisers no slope along Precocity and meanPD).
+    bool after_more_further(RunBuffer& buffer) {
+        if (plateau_below_) {
+            std::vector<ParamVector> grid;
+            for (std::size_t i = 0; i < points_.size() && i < start_grid_points; ++i)
+                if (!screened_.plateau[i] && std::find(tried_.begin(), tried_.end(), points_[i]) == tried_.end())
+                    grid.push_back(points_[i]);
+            if (!grid.empty()) return ask(Stage::start_grid, std::move(grid));
+        }
+        return finish_search(buffer);
+    }
+
+    // A candidate is a sound fit: a minimiser fit whose end point is not
+    // degenerate, or a polished point where protein deposition is not
+    // limited by amino acids on every day.
+    bool sound(const Candidate& c, RunBuffer& buffer) {
+        if (!c.polished) return !c.degenerate;
+        s_.runner.run(c.fit.IC, out_.records, buffer);
+        ++out_.evaluations;
+        return !every_day_amino_acid_limited(buffer.common());
+    }
+
+    // The best further fit is polished (and fitted again from where the
+    // polish ends when it got lower); the lowest sound candidate replaces
+    // the two fits' result if it lowers its sum by more than replace_share.
+    bool finish_search(RunBuffer& buffer) {
+        stage_ = Stage::none;
+        starts_.clear();
+        const auto by_sum = [](const Candidate& a, const Candidate& b) { return a.fit.F_min < b.fit.F_min; };
+        std::stable_sort(candidates_.begin(), candidates_.end(), by_sum);
+        for (const Candidate& c : candidates_) {
+            if (!replaces(c.fit, part_)) break;
+            if (c.polished || c.degenerate) continue;
+            Polish p = polish(s_.runner, out_.records, s_.limits, c.fit.IC, c.fit.F_min, buffer, s_.cancel);
+            out_.evaluations += p.fit.evaluations;
+            if (p.improved) {
+                RestartFit again =
+                    fit_restart(s_.runner, out_.records, label_, p.fit.IC, s_.limits, buffer, s_.sep, s_.cancel);
+                out_.evaluations += again.evaluations;
+                ++out_.further_fits;
+                again.fit.log.clear();
+                const bool moved = !any_unmoved(again.fit, s_.limits);
+                further_log_.push_back(
+                    format_float("   polished from the best of them: Fmin = %.6f", p.fit.F_min, s_.sep) +
+                    (again.fit.success ? format_float(", fitted again from there: Fmin = %.6f", again.fit.F_min, s_.sep)
+                                       : std::string(", fitted again from there: not converged")));
+                candidates_.push_back({std::move(p.fit), true, false});
+                if (again.fit.success && moved)
+                    candidates_.push_back({std::move(again.fit), false, again.check.degenerate()});
+                std::stable_sort(candidates_.begin(), candidates_.end(), by_sum);
+            }
+            break;
+        }
+        const FitResult* chosen = nullptr;
+        for (const Candidate& c : candidates_) {
+            if (!replaces(c.fit, part_)) break;
+            if (s_.cancel && s_.cancel->load()) throw FitCancelled{};
+            if (sound(c, buffer)) {
+                chosen = &c.fit;
+                break;
+            }
+        }
+        std::vector<std::string>& log = out_.log;
+        log.push_back("");
+        log.push_back(">>>>>> Further starts: " + std::to_string(points_.size()) + " points screened, " +
+                      std::to_string(out_.further_fits) + " fitted from:");
+        log.insert(log.end(), further_log_.begin(), further_log_.end());
+        further_log_.clear();
+        if (chosen) {
+            const double before = part_.F_min;
+            FitResult kept = *chosen;
+            kept.restarts = part_.restarts;
+            out_.fit = std::move(kept);
+            out_.further_kept = true;
+            log.push_back(part_.success ? ">>>>>> A further start lowers the residual sum by " +
+                                              format_float("%.1f", 100 * (before - out_.fit.F_min) / before, s_.sep) +
+                                              " %; it replaces the fit above:"
+                                        : ">>>>>> A further start gives the fit:");
+            log.push_back("   Prec         meanPD       FI50         FI100       BW_init");
+            log.push_back(five_values(out_.fit.IC, s_.sep));
+            log.push_back(format_float("Fmin  = %12.6f", out_.fit.F_min, s_.sep));
+        } else {
+            log.push_back(part_.success ? ">>>>>> No further start lowers the residual sum by more than 0.1 %: the "
+                                          "fit above stays."
+                                        : ">>>>>> No further start gives a fit.");
+        }
+        candidates_.clear();
+        return false;
+    }
+
+    const Shared& s_;
+    const std::string id_, label_;
+    AnimalOutcome out_;
+    Stage stage_ = Stage::none;
+    std::vector<ParamVector> starts_;   // of the stage
+    std::vector<RestartFit> results_;   // the stage's fits, by start
+    std::vector<char> cancelled_, failed_;
+    std::vector<std::string> failures_;
+    RefitPlan plan_;
+    long kept_evaluations_ = 0;
+    FitResult part_;                    // the result of the two fits
+    bool suspect_ = false;
+    bool plateau_below_ = false;
+    std::vector<ParamVector> points_;   // screened
+    Screened screened_;
+    std::vector<ParamVector> ranked_;   // the screened starts to fit from, best first
+    std::vector<ParamVector> tried_;    // the starts fitted from
+    std::vector<Candidate> candidates_;
+    std::vector<std::string> further_log_;  // one line per further fit
+};
+
+// begin() and advance() of an animal with what stops it caught: a cancel
+// marks the outcome cancelled, an error stops the animal.
+template <class Step>
+bool step_safely(const Shared& s, const std::string& label, AnimalFit& animal, Step&& step) {
+    try {
+        return step();
+    } catch (const FitCancelled&) {
+        animal.outcome().cancelled = true;
+    } catch (const std::exception& e) {
+        stopped(s, label, e.what(), animal.outcome());
+    }
+    return false;
 }
 
 // An animal from start to end on the calling thread.
 AnimalOutcome fit_one(const Shared& s, const std::string& id, const std::string& label, RunBuffer& buffer) {
-    AnimalOutcome out;
-    try {
-        FirstFits first_fits;
-        if (!fit_twice(s, id, label, buffer, out, first_fits)) return out;
-        std::vector<RestartFit> restarts;
-        for (const ParamVector& start : first_fits.plan.starts)
-            restarts.push_back(fit_restart(s.runner, out.records, label, start, s.limits, buffer, s.sep, s.cancel));
-        finish(s, std::move(first_fits), std::move(restarts), buffer, out);
-    } catch (const FitCancelled&) {
-        out.cancelled = true;
-    } catch (const std::exception& e) {
-        stopped(s, label, e.what(), out);
+    AnimalFit animal(s, id, label);
+    bool more = step_safely(s, label, animal, [&] { return animal.begin(buffer); });
+    while (more) {
+        for (std::size_t n = 0; n < animal.starts().size(); ++n) animal.run(n, buffer);
+        more = step_safely(s, label, animal, [&] { return animal.advance(buffer); });
     }
-    return out;
+    return std::move(animal.outcome());
 }
 
-// The work of a session on worker threads. Each animal is a task; the
-// restarts of an animal whose kept fit ends at a degenerate point become
-// tasks of their own, taken before any animal not yet begun, so that an
-// animal fitted again from several start points spreads over the threads
-// instead of holding one thread after the others have finished. The worker
-// that finishes an animal's last restart completes the animal.
+// The work of a session on worker threads. Each animal is a task; the fits
+// a stage of an animal asks for become tasks of their own, taken before any
+// animal not yet begun, so that an animal fitted from several start points
+// spreads over the threads instead of holding one thread after the others
+// have finished. The worker that finishes the last fit of a stage moves the
+// animal on.
 class TaskPool {
 public:
     TaskPool(const Shared& s, const std::vector<std::string>& ids, const std::vector<std::string>& labels,
@@ -148,24 +456,24 @@ public:
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 changed_.wait(lock, [&] {
-                    return cancel_.load() || !restarts_.empty() || next_ < ids_.size() || animals_begun_ == 0;
+                    return cancel_.load() || !fits_.empty() || next_ < ids_.size() || animals_open_ == 0;
                 });
                 if (cancel_.load()) return;
-                if (!restarts_.empty()) {
-                    task = restarts_.front();
-                    restarts_.pop_front();
+                if (!fits_.empty()) {
+                    task = fits_.front();
+                    fits_.pop_front();
                 } else if (next_ < ids_.size()) {
                     task = {next_++, npos};
-                    ++animals_begun_;
+                    ++animals_open_;
                 } else {
                     return;  // every task taken; none can come any more
                 }
                 busy_.begin();
             }
-            if (task.start == npos)
+            if (task.fit == npos)
                 begin_animal(task.animal, buffer);
             else
-                restart(task, buffer);
+                fit(task, buffer);
             std::lock_guard<std::mutex> lock(mutex_);
             busy_.end();
         }
@@ -175,95 +483,48 @@ private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     struct Task {
         std::size_t animal = 0;
-        std::size_t start = npos;  // the restart point, npos for the animal's first fits
+        std::size_t fit = npos;  // the fit of the animal's stage, npos to begin the animal
     };
-    // An animal waiting for its restarts.
     struct Pending {
-        AnimalOutcome out;
-        FirstFits first_fits;
-        std::vector<RestartFit> restarts;
-        std::size_t left = 0;            // restarts not yet done
-        std::size_t failed_at = npos;    // the first restart that threw
-        std::string failure;
-        bool cancelled = false;
+        std::unique_ptr<AnimalFit> animal;
+        std::size_t left = 0;  // fits of the stage not yet done
     };
 
     void begin_animal(std::size_t i, RunBuffer& buffer) {
-        AnimalOutcome out;
-        FirstFits first_fits;
-        bool wait_for_restarts = false;
-        try {
-            if (fit_twice(s_, ids_[i], labels_[i], buffer, out, first_fits)) {
-                if (first_fits.plan.starts.empty())
-                    finish(s_, std::move(first_fits), {}, buffer, out);
-                else
-                    wait_for_restarts = true;
-            }
-        } catch (const FitCancelled&) {
-            out.cancelled = true;
-        } catch (const std::exception& e) {
-            stopped(s_, labels_[i], e.what(), out);
-        }
+        auto animal = std::make_unique<AnimalFit>(s_, ids_[i], labels_[i]);
+        const bool more = step_safely(s_, labels_[i], *animal, [&] { return animal->begin(buffer); });
         std::lock_guard<std::mutex> lock(mutex_);
-        --animals_begun_;
-        if (wait_for_restarts) {
-            Pending& p = pending_[i];
-            const std::size_t n = first_fits.plan.starts.size();
-            p.out = std::move(out);
-            p.first_fits = std::move(first_fits);
-            p.restarts.resize(n);
-            p.left = n;
-            for (std::size_t k = n; k-- > 0;) restarts_.push_front({i, k});
-        } else {
-            slots_[i] = std::move(out);
-        }
-        changed_.notify_all();
+        pending_[i].animal = std::move(animal);
+        moved_on(i, more);
     }
 
-    void restart(const Task& task, RunBuffer& buffer) {
+    void fit(const Task& task, RunBuffer& buffer) {
         Pending& p = pending_[task.animal];
-        // The plan and the records are not changed while restarts run.
-        RestartFit fit;
-        bool cancelled = false;
-        std::string failure;
-        bool failed = false;
-        try {
-            fit = fit_restart(s_.runner, p.out.records, labels_[task.animal], p.first_fits.plan.starts[task.start],
-                              s_.limits, buffer, s_.sep, s_.cancel);
-        } catch (const FitCancelled&) {
-            cancelled = true;
-        } catch (const std::exception& e) {
-            failed = true;
-            failure = e.what();
-        }
-        bool last = false;
+        // The animal does not change while the fits of its stage run.
+        p.animal->run(task.fit, buffer);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            p.restarts[task.start] = std::move(fit);
-            p.cancelled = p.cancelled || cancelled;
-            if (failed && task.start < p.failed_at) {
-                p.failed_at = task.start;
-                p.failure = std::move(failure);
-            }
-            last = --p.left == 0;
+            if (--p.left > 0) return;
         }
-        if (!last) return;
-        // Every restart is done: the animal is completed as a serial run
-        // would have completed it.
-        AnimalOutcome out = std::move(p.out);
-        if (p.cancelled) {
-            out.cancelled = true;
-        } else if (p.failed_at != npos) {
-            stopped(s_, labels_[task.animal], p.failure, out);
-        } else {
-            try {
-                finish(s_, std::move(p.first_fits), std::move(p.restarts), buffer, out);
-            } catch (const std::exception& e) {
-                stopped(s_, labels_[task.animal], e.what(), out);
-            }
-        }
+        AnimalFit& animal = *p.animal;
+        const bool more = step_safely(s_, labels_[task.animal], animal, [&] { return animal.advance(buffer); });
         std::lock_guard<std::mutex> lock(mutex_);
-        slots_[task.animal] = std::move(out);
+        moved_on(task.animal, more);
+    }
+
+    // Under the lock: the fits of the animal's new stage become tasks, or
+    // the animal is done.
+    void moved_on(std::size_t i, bool more) {
+        Pending& p = pending_[i];
+        if (more) {
+            const std::size_t n = p.animal->starts().size();
+            p.left = n;
+            for (std::size_t k = n; k-- > 0;) fits_.push_front({i, k});
+        } else {
+            slots_[i] = std::move(p.animal->outcome());
+            p.animal.reset();
+            --animals_open_;
+        }
         changed_.notify_all();
     }
 
@@ -276,9 +537,9 @@ private:
     const std::atomic<bool>& cancel_;
     BusyTime& busy_;
     std::vector<Pending> pending_;
-    std::deque<Task> restarts_;
-    std::size_t next_ = 0;           // the next animal not yet begun
-    std::size_t animals_begun_ = 0;  // animals in their first fits (they may add restarts)
+    std::deque<Task> fits_;
+    std::size_t next_ = 0;          // the next animal not yet begun
+    std::size_t animals_open_ = 0;  // animals begun and not done (they may add fits)
 };
 
 }  // namespace
@@ -291,16 +552,18 @@ std::string not_fitted_reason(const AnimalFitReport& a) {
     if (a.success) return {};
     if (a.too_few_records) return "fewer than " + std::to_string(min_records_for_estimation) + " records";
     if (!a.error.empty()) return a.error;
+    if (a.never_left_start) return "never left its start values";
     return "not converged";
 }
 
 std::string not_fitted_note(const SessionSummary& summary, std::size_t named) {
     std::vector<const AnimalFitReport*> failed;
-    int not_converged = 0, stopped = 0;
+    int not_converged = 0, at_start = 0, stopped = 0;
     for (const AnimalFitReport& a : summary.animals) {
         if (a.success) continue;
         failed.push_back(&a);
-        if (!a.too_few_records) ++(a.error.empty() ? not_converged : stopped);
+        if (a.too_few_records) continue;
+        ++(!a.error.empty() ? stopped : a.never_left_start ? at_start : not_converged);
     }
     if (failed.empty()) return {};
     std::string counts;
@@ -309,6 +572,7 @@ std::string not_fitted_note(const SessionSummary& summary, std::size_t named) {
         counts += (counts.empty() ? "" : ", ") + std::to_string(n) + " " + what;
     };
     add(not_converged, "not converged");
+    add(at_start, at_start == 1 ? "that never left its start values" : "that never left their start values");
     add(summary.too_few_records, "with fewer than " + std::to_string(min_records_for_estimation) + " records");
     add(stopped, "stopped by an error");
     std::string note = std::to_string(failed.size()) + " not fitted (" + counts + ")";
@@ -321,6 +585,30 @@ std::string not_fitted_note(const SessionSummary& summary, std::size_t named) {
     return note;
 }
 
+std::string on_limit_note(const SessionSummary& summary, std::size_t named) {
+    std::vector<const AnimalFitReport*> marked;
+    for (const AnimalFitReport& a : summary.animals)
+        if (a.success && !a.on_limit.empty()) marked.push_back(&a);
+    if (marked.empty()) return {};
+    std::string note = std::to_string(marked.size()) + " on a limit";
+    if (named == 0) return note;
+    note += ": ";
+    for (std::size_t i = 0; i < marked.size() && i < named; ++i)
+        note += (i > 0 ? ", " : "") + marked[i]->id + " (" + marked[i]->on_limit + ")";
+    if (marked.size() > named)
+        note += " and " + std::to_string(marked.size() - named) + " more, all named in the notices of the main window";
+    return note;
+}
+
+std::vector<std::string> on_limit_notices(const SessionSummary& summary, std::string_view data_file) {
+    std::vector<std::string> out;
+    for (const AnimalFitReport& a : summary.animals)
+        if (a.success && !a.on_limit.empty())
+            out.push_back(notice_file_name(data_file) + ": the fit of animal " + a.id + " by Estimate all ended with " +
+                          a.on_limit + ": widen the limit or try other initial values.");
+    return out;
+}
+
 std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::string_view data_file) {
     std::vector<std::string> out;
     for (const AnimalFitReport& a : summary.animals) {
@@ -331,6 +619,8 @@ std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::
                   ", and the estimation needs at least " + std::to_string(min_records_for_estimation) + ".";
         else if (!a.error.empty())
             why = "its fit was stopped by an error: " + a.error;
+        else if (a.never_left_start)
+            why = std::string(never_left_start_sentence) + " No further start gave a fit either.";
         else
             why = "the parameter estimation has not converged." +
                   (a.not_determined.empty() ? std::string() : " " + a.not_determined);
@@ -382,8 +672,10 @@ SessionSummary FitSession::run(const Progress& progress) {
     std::mutex mutex;
     std::condition_variable changed;
     unsigned workers = threads_ > 0 ? static_cast<unsigned>(threads_) : std::max(1u, std::thread::hardware_concurrency());
-    // An animal keeps at most four threads busy at once (its restarts).
-    if (workers > 4 * n) workers = static_cast<unsigned>(4 * n);
+    // An animal keeps at most as many threads busy at once as one stage of
+    // it asks fits for (four restarts, or its further starts).
+    const std::size_t per_animal = start_grid_points;
+    if (workers > per_animal * n) workers = static_cast<unsigned>(per_animal * n);
     BusyTime busy;  // the pool's, under `mutex`; the serial run's on this thread
     TaskPool tasks(shared, ids, labels, slots, mutex, changed, cancel_, busy);
 
@@ -445,22 +737,30 @@ SessionSummary FitSession::run(const Progress& progress) {
             e.getFailureValues(out->fit);
         last_row = row;
 
-        AnimalFitReport report{row,
-                               ids[i],
-                               out->fit.success,
-                               out->second_fit_kept,
-                               out->fit.restarts,
-                               out->fit.degenerate,
-                               out->fit.F_min,
-                               out->evaluations,
-                               out->too_few_records,
-                               e.records.data_length,
-                               out->fit.not_determined,
-                               out->error};
+        AnimalFitReport report;
+        report.row = row;
+        report.id = ids[i];
+        report.success = out->fit.success;
+        report.second_fit_kept = out->second_fit_kept;
+        report.restarts = out->fit.restarts;
+        report.degenerate = out->fit.degenerate;
+        report.F_min = out->fit.F_min;
+        report.evaluations = out->evaluations;
+        report.too_few_records = out->too_few_records;
+        report.records = e.records.data_length;
+        report.not_determined = out->fit.not_determined;
+        report.error = out->error;
+        report.never_left_start = out->fit.never_left_start;
+        report.further_fits = out->further_fits;
+        report.further_kept = out->further_kept;
+        if (out->fit.success) report.on_limit = limit_note(out->fit.on_limit, e.species());
         summary.animals.push_back(report);
         ++summary.stored;
         if (report.restarts > 0) ++summary.refitted;
         if (report.too_few_records) ++summary.too_few_records;
+        if (!report.on_limit.empty()) ++summary.on_limit;
+        if (report.further_kept) ++summary.further_kept;
+        summary.further_fits += report.further_fits;
         (report.success ? summary.succeeded : summary.failed)++;
         summary.evaluations += report.evaluations;
         if (progress) progress(report, summary.stored, summary.planned);

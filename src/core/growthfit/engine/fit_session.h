@@ -69,6 +69,10 @@ struct AnimalFitReport {
     int records = 0;               // the animal's records read
     std::string not_determined;    // of a failed fit: the parameters the records do not determine, and why
     std::string error;             // the error that stopped the animal's fit, if one did
+    std::string on_limit;          // of a fit: the limits it ended on (limit_note), empty when none
+    bool never_left_start = false; // not fitted: its fits ended at the values they started from
+    int further_fits = 0;          // fits from further starts (further_starts.h)
+    bool further_kept = false;     // a further start replaced the result of the two fits
 };
 
 struct SessionSummary {
@@ -78,6 +82,9 @@ struct SessionSummary {
     int failed = 0;
     int refitted = 0;   // animals fitted again after a degenerate end point
     int too_few_records = 0;  // failed for having fewer than min_records_for_estimation
+    int on_limit = 0;         // fitted on a limit
+    int further_kept = 0;     // animals whose fit came from a further start
+    long further_fits = 0;    // fits from further starts, all animals
     bool cancelled = false;
     long evaluations = 0;
     std::vector<AnimalFitReport> animals;  // in grid order
@@ -97,6 +104,18 @@ std::string not_fitted_reason(const AnimalFitReport& animal);
 // converged), ... and 1 more, all named in the notices of the main window",
 // naming the first `named`; empty when every stored animal was fitted.
 std::string not_fitted_note(const SessionSummary& summary, std::size_t named = 3);
+
+// The fitted animals that ended on a limit, for a status line: "2 on a
+// limit: 52298 (Precocity at its lower limit), 41226 (BW_init at its lower
+// limit)", naming the first `named` (and "... and 3 more, all named in the
+// notices of the main window"); empty when none did.
+std::string on_limit_note(const SessionSummary& summary, std::size_t named = 3);
+
+// One notice for every fitted animal that ended on a limit, naming the data
+// file without its folders: "pigs.csv: the fit of animal 52298 by Estimate
+// all ended with Precocity at its lower limit: widen the limit or try other
+// initial values."
+std::vector<std::string> on_limit_notices(const SessionSummary& summary, std::string_view data_file);
 
 // One notice for every animal not fitted, with the whole reason, naming the
 // data file as the other notices do, without its folders

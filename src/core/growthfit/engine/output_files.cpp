@@ -6,6 +6,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/text_file.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::fitting {
 
@@ -200,15 +201,18 @@ void append_measured_cells(double FId, double FIm, double BWm, char sep, std::st
 
 std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char sep) {
     std::vector<std::string> lines;
-    // Every row ends with ";" after its RSS; so does the header, so that a
-    // reader (R, pandas, a spreadsheet) finds as many fields in both and does
-    // not take the ID for an index.
-    lines.push_back(species == Species::broiler ? R"("ID";"Precocity";"meanPD";"FI1";"FI2";"BW_init";"RSS";)"
-                                                : R"("ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS";)");
+    // Every row ends with ";" after its last field; so does the header, so
+    // that a reader (R, pandas, a spreadsheet) finds as many fields in both
+    // and does not take the ID for an index. OnLimit, after the columns of
+    // old, names the limits the fit ended on ("" when none), so that readers
+    // of the older files read the same columns in the same places.
+    lines.push_back(species == Species::broiler ? R"("ID";"Precocity";"meanPD";"FI1";"FI2";"BW_init";"RSS";"OnLimit";)"
+                                                : R"("ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS";"OnLimit";)");
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (!grid.fitted(r)) continue;
         std::string line = quoted_field(grid.cell(1, r)) + ";";
         for (int c = 1; c <= 6; ++c) line += format_float("%16.7f", grid.matrix(r, c), sep) + ";";
+        line += quoted_field(limit_note(grid.limit_sides(r), species)) + ";";
         lines.push_back(std::move(line));
     }
     return join_lines_crlf(lines);

@@ -9,8 +9,8 @@
 // read it back exactly and the files join on it.
 //
 // Estimated parameters (one line per fitted grid row, grid order):
-//   "ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS";     (broiler "FI1";"FI2")
-//   "<id>";<p1 %16.7f>;...;<RSS %16.7f>;
+//   "ID";"Precocity";"meanPD";"FI50";"FI100";"BW_init";"RSS";"OnLimit";     (broiler "FI1";"FI2")
+//   "<id>";<p1 %16.7f>;...;<RSS %16.7f>;"<limits the fit ended on, limit_note>";
 // Parameter archive:
 //   Zentrel parameter estimations
 //   <data-set name>

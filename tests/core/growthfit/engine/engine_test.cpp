@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -482,8 +483,8 @@ TEST_F(EngineTest, OutputFilesOfASmallFixture) {
 
     e->Paramwrite(dir.path() / "p.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "p.csv"),
-              "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";\r\n"
-              "\"p2\";       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\r\n");
+              "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";\"OnLimit\";\r\n"
+              "\"p2\";       0.0120000;     190.0000000;      19.0000000;      28.0000000;      30.0000000;       1.5000000;\"\";\r\n");
     e->write_parameter_archive(dir.path() / "a.csv");
     EXPECT_EQ(test::read_bytes(dir.path() / "a.csv"),
               "Zentrel parameter estimations\r\n" + data_file + "\r\n3\r\n"
@@ -625,7 +626,7 @@ TEST_F(EngineTest, BroilerFitKeepsBodyWeightInGramsOutsideTheFit) {
     EXPECT_EQ(store.FeedSequence_itemindex_Broiler, 6);
     e.Paramwrite(dir.path() / "b.csv");
     EXPECT_EQ(split_lines(test::read_bytes(dir.path() / "b.csv"))[0],
-              "\"ID\";\"Precocity\";\"meanPD\";\"FI1\";\"FI2\";\"BW_init\";\"RSS\";");
+              "\"ID\";\"Precocity\";\"meanPD\";\"FI1\";\"FI2\";\"BW_init\";\"RSS\";\"OnLimit\";");
     // Re-simulating the stored row reproduces the stored residual sum.
     e.simulation5(1, false, false);
     EXPECT_NEAR(strtofloatSajat(e.EditFunctionValue), fit->F_min, 0.01);
@@ -735,6 +736,105 @@ TEST_F(EngineTest, DegenerateFitIsMendedBySingleFitAndEstimateAllAlike) {
         EXPECT_TRUE(s.cancelled);
         EXPECT_EQ(s.stored, 1);
         EXPECT_FALSE(session_engine->ID_Grid.fitted(2));
+    }
+}
+
+// The model pigs p1 and p3 grow with meanPD 220 and 240: below an upper
+// limit of 200 their fits end on it, p2's (190) inside. Every place that
+// shows or keeps the fits says so: the grid row, the status line and the
+// notices, the parameter file, the store, and the grid rebuilt from it.
+TEST_F(EngineTest, AFitOnALimitIsMarkedInTheGridTheStatusLineTheParameterFileAndTheStore) {
+    auto e = open_engine();
+    e->edits.initial[2] = "150";
+    e->edits.upper[2] = "200";
+    const SessionSummary s = FitSession(*e, EstimateAllAnswer::Overwrite, 2).run();
+    ASSERT_EQ(s.succeeded, 3);
+    const std::array<int, 4> meanPD_side = {0, 1, 0, 1};  // rows 1..3
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_TRUE(e->ID_Grid.fitted(r));
+        LimitSides expected;
+        expected.side[2] = meanPD_side[static_cast<std::size_t>(r)];
+        EXPECT_EQ(e->ID_Grid.limit_sides(r), expected);
+        EXPECT_EQ(store.ParLimitT[r], expected);
+        if (expected.any()) EXPECT_GE(e->ID_Grid.matrix(r, 2), 200 - 0.15);
+    }
+    EXPECT_EQ(s.on_limit, 2);
+    EXPECT_EQ(on_limit_note(s), "2 on a limit: p1 (meanPD at its upper limit), p3 (meanPD at its upper limit)");
+    EXPECT_EQ(on_limit_notices(s, "pigs.csv")[1],
+              "pigs.csv: the fit of animal p3 by Estimate all ended with meanPD at its upper limit: widen the limit or "
+              "try other initial values.");
+
+    // The parameter file names the limits in its last column, after the
+    // columns of old.
+    e->Paramwrite(dir.path() / "p.csv");
+    const std::vector<std::string> lines = split_lines(test::read_bytes(dir.path() / "p.csv"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "\"ID\";\"Precocity\";\"meanPD\";\"FI50\";\"FI100\";\"BW_init\";\"RSS\";\"OnLimit\";");
+    const char* last[] = {"\"meanPD at its upper limit\"", "\"\"", "\"meanPD at its upper limit\""};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::vector<std::string> fields = kv::test::table_fields(lines[i + 1]);
+        ASSERT_EQ(fields.size(), 9u) << lines[i + 1];
+        EXPECT_EQ(fields[7], std::string(last[i]).substr(1, std::string(last[i]).size() - 2)) << i;
+        EXPECT_NE(lines[i + 1].find(std::string(";") + last[i] + ";"), std::string::npos) << lines[i + 1];
+    }
+
+    // A window opened later rebuilds the marks from the store.
+    auto reopened = open_engine();
+    ASSERT_TRUE(reopened->ID_Grid.fitted(1));
+    EXPECT_EQ(reopened->ID_Grid.limit_sides(1).side[2], 1);
+    EXPECT_FALSE(reopened->ID_Grid.limit_sides(2).any());
+
+    // A single fit marks its row as well; "Overwrite" first clears every mark.
+    e->edits.upper[2] = "300";
+    e->select_row(1);
+    const auto single = e->ButtonPEstimClick();
+    ASSERT_TRUE(single && single->success);
+    EXPECT_FALSE(single->on_limit.any());
+    EXPECT_FALSE(e->ID_Grid.limit_sides(1).any());
+    EXPECT_FALSE(store.ParLimitT[1].any());
+}
+
+// With meanPD's upper limit and initial value at 90 (as the limit rules
+// leave them after a correction) pig 41024 of sample set #1 is fitted
+// nowhere from its start: the minimisers' steps leave the limits at once.
+// That is no fit. The single fit from the initial values says so and keeps
+// the row empty; "Estimate all" fits it from its further starts.
+TEST_F(EngineTest, AFitThatNeverLeftItsStartIsNoFit) {
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\r\n";
+    for (const std::string& line : split_lines(resources::get("sample_data_set_1")))
+        if (line.rfind("41024;", 0) == 0) text += line + "\r\n";
+    data_file = (dir.path() / "one.csv").string();
+    test::write_bytes(data_file, text);
+    store.Animal_fname = data_file;
+    auto e = open_engine();
+    ASSERT_EQ(e->ID_List, std::vector<std::string>{"41024"});
+    e->edits.initial[2] = e->edits.upper[2] = "90";
+    const ParamVector start = e->initial_values();
+
+    e->select_row(1);
+    const auto single = e->ButtonPEstimClick();
+    ASSERT_TRUE(single);
+    EXPECT_FALSE(single->success);
+    EXPECT_TRUE(single->never_left_start);
+    EXPECT_EQ(single->IC, start);
+    EXPECT_FALSE(e->ID_Grid.fitted(1));
+    EXPECT_EQ(e->Memo1.back(), ">>>>>> The fit never left its start values: no fit.");
+
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        const SessionSummary s = FitSession(*e, EstimateAllAnswer::Overwrite, threads).run();
+        ASSERT_EQ(s.animals.size(), 1u);
+        EXPECT_TRUE(s.animals[0].success);
+        EXPECT_TRUE(s.animals[0].further_kept);
+        ASSERT_TRUE(e->ID_Grid.fitted(1));
+        const ParamVector fitted = e->grid_values(1);
+        EXPECT_NE(fitted, start);
+        for (std::size_t k = 1; k <= 5; ++k) EXPECT_NE(fitted[k], start[k]) << k;
+        EXPECT_LE(fitted[2], 90);
+        EXPECT_LT(e->ID_Grid.matrix(1, 6), single->F_min);
+        EXPECT_NE(std::find(e->Memo1.begin(), e->Memo1.end(), ">>>>>> The fit never left its start values: no fit."),
+                  e->Memo1.end());
     }
 }
 

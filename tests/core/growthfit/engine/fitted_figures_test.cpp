@@ -132,27 +132,46 @@ TEST_F(RepA1TwoPhase, RssBoxesSimulatedValuesAndGridAgreeForEveryFittedAnimal) {
 
 // A1-06: from meanPD about 175 upwards its protein deposition is limited by
 // the diets' amino acids on every day, so Precocity and meanPD act on
-// nothing there, and the residual sum is lowest on that plateau. Every start
-// ends on it where the minimiser happened to stop (meanPD 200 -> 200.000001):
-// not a fit, so the animal is reported as not converged, its row stays empty
-// and the log says why. The other animals keep their fits.
-TEST_F(RepA1TwoPhase, AnAnimalWhoseEveryStartEndsWhereTwoParametersActOnNothingIsNotFitted) {
+// nothing there, and the residual sum is lowest on that plateau. The two
+// fits and every restart after them end on it (meanPD 200 -> 200.000001):
+// no fit. Further starts end lower on it too, so the animal is fitted from
+// every point of the start grid as well, and one of them ends off the
+// plateau, with meanPD on its upper limit: that fit is kept, with its mark,
+// and its end point is one where both parameters act.
+TEST_F(RepA1TwoPhase, AnAnimalWhoseTwoFitsEndWhereTwoParametersActOnNothingIsFittedOffThatPlateau) {
     const int r = row_of("A1-06");
     ASSERT_GT(r, 0);
-    EXPECT_FALSE(e->ID_Grid.fitted(r));
-    EXPECT_TRUE(store->ParIDT[r].empty());
     const AnimalFitReport& a = summary->animals.at(static_cast<std::size_t>(r - 1));
     ASSERT_EQ(a.id, "A1-06");
-    EXPECT_FALSE(a.success);
-    EXPECT_TRUE(a.degenerate);
+    EXPECT_TRUE(a.success);
+    EXPECT_TRUE(a.further_kept);
     EXPECT_EQ(a.restarts, 4);
-    EXPECT_EQ(summary->succeeded, 29);
-    EXPECT_EQ(e->ID_Grid.fitted_count(), 29);
+    EXPECT_GE(a.further_fits, 12);
+    EXPECT_EQ(a.on_limit, "meanPD at its upper limit");
+    EXPECT_EQ(summary->succeeded, 30);
+    ASSERT_TRUE(e->ID_Grid.fitted(r));
+    EXPECT_EQ(e->ID_Grid.limit_sides(r).side[2], 1);
+    EXPECT_EQ(store->ParLimitT[r].side[2], 1);
     EXPECT_NE(std::find(e->Memo1.begin(), e->Memo1.end(),
                         ">>>>>> Precocity and meanPD are not determined by the records: every start point ends where "
                         "they have no effect (protein deposition is limited by amino acids on every day). Not "
                         "converged; the best of these fits is the last attempt:"),
               e->Memo1.end());
+    EXPECT_NE(std::find(e->Memo1.begin(), e->Memo1.end(), ">>>>>> A further start gives the fit:"), e->Memo1.end());
+
+    // Independently of the session: the kept point is one where Precocity
+    // and meanPD act on the residual sum, and a plain fit from the start
+    // grid point it came from reaches no lower sum.
+    const GrowthRunner runner = e->make_runner();
+    const AnimalRecords records = read_animal_records(*e->data_rows(), "A1-06", Species::pig);
+    RunBuffer buffer(Species::pig);
+    long evaluations = 0;
+    const EndPointCheck check =
+        check_end_point(runner, records, e->limits(), e->grid_values(r), buffer, evaluations);
+    EXPECT_FALSE(check.degenerate()) << check.reason();
+    const FitResult grid_fit = fit_animal(runner, records, "A1-06", {0, 0.005, 200, 20, 30, 25}, e->limits(), buffer, '.');
+    ASSERT_TRUE(grid_fit.success);
+    EXPECT_LE(e->ID_Grid.matrix(r, 6), grid_fit.F_min);
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// Which limit a fitted parameter ended on, and how that is said.
+#include <gtest/gtest.h>
+
+#include "growthfit/engine/fit_session.h"
+#include "growthfit/engine/limit_marks.h"
+
+namespace kv::fitting {
+namespace {
+
+Limits pig_limits() {
+    Limits l;
+    l.lower = {0, 0.0002, 50, 10, 10, 10};
+    l.upper = {0, 0.5, 300, 60, 60, 50};
+    return l;
+}
+
+// Within a thousandth of the span of a limit is on it (meanPD: 0.25 g/d of
+// 250); a parameter whose limits are equal is on none.
+TEST(LimitMarks, AParameterWithinAThousandthOfTheSpanOfALimitIsOnIt) {
+    struct Case {
+        const char* what;
+        ParamVector X;
+        std::array<int, 6> sides;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0.01, 200, 20, 30, 25}, {0, 0, 0, 0, 0, 0}},
+        {"on the lower limits", {0, 0.0002, 50, 10, 10, 10}, {0, -1, -1, -1, -1, -1}},
+        {"on the upper limits", {0, 0.5, 300, 60, 60, 50}, {0, 1, 1, 1, 1, 1}},
+        {"a thousandth of the span away", {0, 0.01, 300 - 0.25, 20, 30, 10 + 0.04}, {0, 0, 1, 0, 0, -1}},
+        {"just beyond a thousandth", {0, 0.01, 300 - 0.2501, 20, 30, 10 + 0.0401}, {0, 0, 0, 0, 0, 0}},
+        {"Precocity near its lower limit", {0, 0.000200249, 214.6, 18.3, 26.4, 29.6}, {0, -1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(limit_sides(c.X, pig_limits()).side, c.sides);
+    }
+    Limits fixed = pig_limits();
+    fixed.lower[5] = fixed.upper[5] = 25;
+    EXPECT_FALSE(limit_sides({0, 0.01, 200, 20, 30, 25}, fixed).any());
+}
+
+TEST(LimitMarks, WhatTheGridTheFilesAndTheStatusLineSay) {
+    LimitSides none, one, two;
+    one.side[1] = -1;
+    two.side[2] = 1;
+    two.side[4] = -1;
+    EXPECT_EQ(limit_note(none, Species::pig), "");
+    EXPECT_EQ(limit_note(one, Species::pig), "Precocity at its lower limit");
+    EXPECT_EQ(limit_note(two, Species::pig), "meanPD at its upper limit and FI100 at its lower limit");
+    EXPECT_EQ(limit_note(two, Species::broiler), "meanPD at its upper limit and FI2 at its lower limit");
+
+    EXPECT_EQ(marked_cell_text("0.000200", one, 1), "0.000200 (lower limit)");
+    EXPECT_EQ(marked_cell_text("300.0000", two, 2), "300.0000 (upper limit)");
+    EXPECT_EQ(marked_cell_text("20.0000", two, 3), "20.0000");
+    EXPECT_EQ(marked_cell_text("", one, 1), "");  // a row without a fit shows nothing
+    EXPECT_EQ(limit_cell_note(one, 1, Species::pig),
+              "Precocity ended at its lower limit: widen the limit or try other initial values.");
+    EXPECT_EQ(limit_cell_note(one, 2, Species::pig), "");
+    EXPECT_EQ(limit_advice("52298(54)", one, Species::pig),
+              "52298(54): the fit ended with Precocity at its lower limit: widen the limit or try other initial "
+              "values.");
+    EXPECT_EQ(limit_advice("52298(54)", none, Species::pig), "");
+}
+
+// The status line and the notices of "Estimate all": the fits on a limit,
+// and the animals whose fits never left their start values.
+TEST(LimitMarks, EstimateAllNamesTheFitsOnALimitAndTheFitsThatNeverLeftTheirStart) {
+    SessionSummary s;
+    const auto report = [&](const char* id, bool success, const char* on_limit, bool at_start) {
+        AnimalFitReport a;
+        a.id = id;
+        a.success = success;
+        a.on_limit = on_limit;
+        a.never_left_start = at_start;
+        s.animals.push_back(a);
+    };
+    report("41000", true, "", false);
+    report("52298", true, "Precocity at its lower limit", false);
+    report("41226", true, "BW_init at its lower limit", false);
+    report("41024", false, "", true);
+    report("41035", false, "", false);
+    EXPECT_EQ(on_limit_note(s), "2 on a limit: 52298 (Precocity at its lower limit), 41226 (BW_init at its lower "
+                                "limit)");
+    EXPECT_EQ(on_limit_note(s, 1), "2 on a limit: 52298 (Precocity at its lower limit) and 1 more, all named in the "
+                                   "notices of the main window");
+    EXPECT_EQ(on_limit_notices(s, "set.csv"),
+              (std::vector<std::string>{"set.csv: the fit of animal 52298 by Estimate all ended with Precocity at its "
+                                        "lower limit: widen the limit or try other initial values.",
+                                        "set.csv: the fit of animal 41226 by Estimate all ended with BW_init at its "
+                                        "lower limit: widen the limit or try other initial values."}));
+    EXPECT_EQ(not_fitted_note(s), "2 not fitted (1 not converged, 1 that never left its start values): 41024 (never "
+                                  "left its start values), 41035 (not converged)");
+    const std::vector<std::string> notices = not_fitted_notices(s, "set.csv");
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], std::string("set.csv: animal 41024 was not fitted by Estimate all: ") +
+                              never_left_start_sentence + " No further start gave a fit either.");
+}
+
+}  // namespace
+}  // namespace kv::fitting
