@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,8 @@ struct Case {
     // that meets the bound (today's fits of them do not).
     std::vector<const char*> named;
 };
+// Printed in the test's name: the data set and plan, not their addresses.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.data_set << " under plan " << c.plan; }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
     std::string name = std::string(info.param.data_set) + "_plan" + std::to_string(info.param.plan);

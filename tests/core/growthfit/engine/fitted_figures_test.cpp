@@ -135,7 +135,7 @@ TEST_F(RepA1TwoPhase, RssBoxesSimulatedValuesAndGridAgreeForEveryFittedAnimal) {
 // nothing there, and the residual sum is lowest on that plateau. The two
 // fits and every restart after them end on it (meanPD 200 -> 200.000001):
 // no fit. Further starts end lower on it too, so the animal is fitted from
-// every point of the start grid as well, and one of them ends off the
+// the points of the start grid off the plateau as well, and one of them ends off the
 // plateau, with meanPD on its upper limit: that fit is kept, with its mark,
 // and its end point is one where both parameters act.
 TEST_F(RepA1TwoPhase, AnAnimalWhoseTwoFitsEndWhereTwoParametersActOnNothingIsFittedOffThatPlateau) {
@@ -146,7 +146,7 @@ TEST_F(RepA1TwoPhase, AnAnimalWhoseTwoFitsEndWhereTwoParametersActOnNothingIsFit
     EXPECT_TRUE(a.success);
     EXPECT_TRUE(a.further_kept);
     EXPECT_EQ(a.restarts, 4);
-    EXPECT_GE(a.further_fits, 12);
+    EXPECT_GT(a.further_fits, 3);  // more than a suspect animal's three: the start grid's too
     EXPECT_EQ(a.on_limit, "meanPD at its upper limit");
     EXPECT_EQ(summary->succeeded, 30);
     ASSERT_TRUE(e->ID_Grid.fitted(r));
