@@ -4,7 +4,7 @@
 // line by line. Run by hand against a Release build:
 //
 //   cmake --build build --target kv_fit_dump
-//   build/kv_fit_dump [--threads N] [--narrow] > fits.txt
+//   build/bench/kv_fit_dump [--threads N] [--narrow] > fits.txt
 //
 // One line per animal row: data set;plan;row;id;Precocity;meanPD;FI50;FI100;
 // BW_init;RSS;plan of the fit -- the parameters as the fit found them (the
