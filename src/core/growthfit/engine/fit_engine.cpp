@@ -419,11 +419,7 @@ FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) 
                               decimal_separator());
     const bool from_own_fit = pRow > 0 && pRow < ID_Grid.RowCount() && ID_Grid.fitted(pRow) &&
                               ID_Grid.fitted_values(pRow) && *ID_Grid.fitted_values(pRow) == start;
-    if (fit.success && !from_own_fit && never_left_start(fit)) {
-        fit.success = false;
-        fit.never_left_start = true;
-        fit.log.push_back(">>>>>> The fit never left its start values: no fit.");
-    }
+    if (!from_own_fit) refuse_if_never_left_start(fit, fit.log);
     Memo1.insert(Memo1.end(), fit.log.begin(), fit.log.end());
     if (fit.success) {
         GetValues(pRow, fit);

@@ -247,11 +247,7 @@ private:
         out_.evaluations += out_.fit.evaluations - kept_evaluations_;
         out_.log.insert(out_.log.end(), out_.fit.log.begin(), out_.fit.log.end());
         out_.fit.log.clear();
-        if (out_.fit.success && never_left_start(out_.fit)) {
-            out_.fit.success = false;
-            out_.fit.never_left_start = true;
-            out_.log.push_back(">>>>>> The fit never left its start values: no fit.");
-        }
+        refuse_if_never_left_start(out_.fit, out_.log);
         part_ = out_.fit;
         suspect_ = !part_.success || part_.on_limit.any();
         plateau_below_ = !part_.success;
@@ -605,7 +601,7 @@ std::vector<std::string> on_limit_notices(const SessionSummary& summary, std::st
     for (const AnimalFitReport& a : summary.animals)
         if (a.success && !a.on_limit.empty())
             out.push_back(notice_file_name(data_file) + ": the fit of animal " + a.id + " by Estimate all ended with " +
-                          a.on_limit + ": widen the limit or try other initial values.");
+                          a.on_limit + ": " + limit_remedy);
     return out;
 }
 

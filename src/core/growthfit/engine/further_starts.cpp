@@ -61,6 +61,14 @@ bool replaces(const FitResult& candidate, const FitResult& kept) {
 
 bool never_left_start(const FitResult& fit) { return same_point(fit.IC, fit.start); }
 
+bool refuse_if_never_left_start(FitResult& fit, std::vector<std::string>& log) {
+    if (!fit.success || !never_left_start(fit)) return false;
+    fit.success = false;
+    fit.never_left_start = true;
+    log.push_back(">>>>>> The fit never left its start values: no fit.");
+    return true;
+}
+
 bool any_unmoved(const FitResult& fit, const Limits& limits) {
     if (!fit.success) return false;
     for (std::size_t k = 1; k <= 5; ++k)
@@ -79,20 +87,18 @@ std::vector<ParamVector> screening_points(Species species, const ParamVector& in
             if (same_point(p, q)) return;
         points.push_back(p);
     };
-    for (double prec : grid_precocity)
-        for (double mpd : grid_mean_pd) {
-            ParamVector p = initial;
-            p[1] = prec * fp;
-            p[2] = mpd * fm;
-            add(p);
-        }
-    for (double prec : grid_precocity)
-        for (double mpd : screen_mean_pd) {
-            ParamVector p = base;
-            p[1] = prec * fp;
-            p[2] = mpd * fm;
-            add(p);
-        }
+    // Precocity by each meanPD, the other parameters those of `others`.
+    const auto add_grid = [&](const ParamVector& others, const auto& mean_pds) {
+        for (double prec : grid_precocity)
+            for (double mpd : mean_pds) {
+                ParamVector p = others;
+                p[1] = prec * fp;
+                p[2] = mpd * fm;
+                add(p);
+            }
+    };
+    add_grid(initial, grid_mean_pd);
+    add_grid(base, screen_mean_pd);
     return points;
 }
 

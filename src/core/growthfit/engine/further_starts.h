@@ -66,6 +66,11 @@ bool replaces(const FitResult& candidate, const FitResult& kept);
 // the minimisers found no step down from there. Such a fit is no fit.
 bool never_left_start(const FitResult& fit);
 
+// A successful fit that never left its start becomes no fit: success off,
+// never_left_start on, and a line that says so in `log`. Returns whether it
+// was refused.
+bool refuse_if_never_left_start(FitResult& fit, std::vector<std::string>& log);
+
 // True when a successful fit left a parameter bit for bit at its start value
 // although the limits let it move: the minimisers saw no slope along it (a
 // start on a limit, or a stretch where the parameter changes the residual

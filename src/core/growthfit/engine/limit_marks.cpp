@@ -49,13 +49,12 @@ std::string limit_cell_note(const LimitSides& sides, int k, Species species) {
     const int side = sides.side[static_cast<std::size_t>(k)];
     if (side == 0) return {};
     return std::string(parameter_name(species, k)) + " ended at its " + (side < 0 ? "lower" : "upper") +
-           " limit: widen the limit or try other initial values.";
+           " limit: " + limit_remedy;
 }
 
 std::string limit_advice(const std::string& animal, const LimitSides& sides, Species species) {
     if (!sides.any()) return {};
-    return animal + ": the fit ended with " + limit_note(sides, species) +
-           ": widen the limit or try other initial values.";
+    return animal + ": the fit ended with " + limit_note(sides, species) + ": " + limit_remedy;
 }
 
 }  // namespace kv::fitting

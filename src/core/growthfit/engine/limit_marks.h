@@ -19,6 +19,9 @@ namespace kv::fitting {
 // A parameter within this share of its span from a limit is on that limit.
 inline constexpr double on_limit_share = 1e-3;
 
+// What to do about a fit on a limit, at the end of every text that tells of one.
+inline constexpr const char* limit_remedy = "widen the limit or try other initial values.";
+
 // Where each parameter of X lies against the limits. A parameter whose
 // limits are equal (fixed by the user) is on neither.
 LimitSides limit_sides(const ParamVector& X, const Limits& limits);

@@ -5,6 +5,7 @@
 
 #include "app/errors.h"
 #include "app/number_parse.h"
+#include "app/text_file.h"
 #include "growthfit/engine/estimation_grid.h"
 
 namespace kv::fitting {
@@ -81,8 +82,7 @@ std::string settings_text_fault(Species species, int k, const std::string& text,
     if (reader == SettingsTexts::slider_limits) return "";
     // What the edits take: digits, with at most one separator and the
     // decimals after it, blanks around aside.
-    std::size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
-    const std::string_view t = std::string_view(text).substr(b, e - b + 1);
+    const std::string_view t = trim_blanks(text);
     if (t.find_first_of("eE") != std::string_view::npos) return "written with an exponent, which the edits do not take";
     if (t.front() == '+' || t.front() == '-') return "written with a sign, which the edits do not take";
     const std::size_t sep = t.find_first_of(".,");
