@@ -401,10 +401,7 @@ DataFields cut_data_row(std::string_view row, const DataColumns& columns, std::s
     if (doubled_fields != 0)
         for (int c = 0; c < 5; ++c)
             if (doubled_fields & (1u << c)) text[c] = std::string_view(unquoted).substr(at[c], size[c]);
-    out.id = text[0];
-    if (!out.id.empty() && (out.id.front() == ' ' || out.id.front() == '\t' || out.id.back() == ' ' ||
-                            out.id.back() == '\t' || beyond_ascii(out.id.front()) || beyond_ascii(out.id.back())))
-        out.id = trim_blanks(out.id);
+    out.id = trim_blanks(text[0]);
     // A Unicode blank at an end of a number is read like a plain blank.
     for (int c = 1; c < 5; ++c)
         if (!text[c].empty() && (beyond_ascii(text[c].front()) || beyond_ascii(text[c].back())))
