@@ -438,12 +438,12 @@ AnimalListLine split_animal_list_line(std::string_view line) {
     return out;
 }
 
-bool is_comment_line(std::string_view line) {
+bool is_comment_line(std::string_view line, const DataColumns& columns) {
     const std::string_view t = trim_blanks(line);
     if (t.empty() || t.front() != '#') return false;
     std::string unquoted;
     int age = 0;
-    return !parse_whole_number(cut_data_row(line, DataColumns{}, unquoted).age, age);
+    return !parse_whole_number(cut_data_row(line, columns, unquoted).age, age);
 }
 
 bool next_line_after_comments(TextLines& lines, std::string_view& line, std::size_t& comment_lines) {
@@ -454,6 +454,36 @@ bool next_line_after_comments(TextLines& lines, std::string_view& line, std::siz
     }
     return false;
 }
+
+namespace {
+
+// Whether a field reads as a number in some number style: as a decimal, or
+// with its thousands grouped by ".".
+bool reads_as_number(std::string_view field) {
+    double v = 0;
+    return parse_decimal(field, v) || has_thousands_dots(field);
+}
+
+// Whether an age field is a whole number that parse_whole_number takes for
+// certain: one to six digits (below max_age_days), nothing else; the quick
+// test for the ages of most files.
+bool few_digits(std::string_view age) {
+    if (age.empty() || age.size() > 6) return false;
+    for (const char c : age)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Whether a row is one the readers keep, so that its numbers may decide how
+// the numbers of the file are read: its AGE is a whole number and its
+// FEED_INTAKE a number. A row the readers refuse decides nothing, or one
+// stray row would change how every other number is read.
+bool kept_row(std::string_view age, std::string_view intake) {
+    int a = 0;
+    return (few_digits(age) || parse_whole_number(age, a)) && reads_as_number(intake);
+}
+
+}  // namespace
 
 NumberStyle number_style_of(std::string_view text) {
     // Without a "," no number can have a decimal comma.
@@ -476,8 +506,9 @@ NumberStyle number_style_of(std::string_view text) {
     };
     std::string unquoted;
     for (bool row = !layout.header; row || lines.next(line); row = false) {
-        if (!row && is_comment_line(line)) continue;
+        if (!row && is_comment_line(line, layout.columns)) continue;
         const DataFields f = cut_data_row(line, layout.columns, unquoted);
+        if (!kept_row(f.age, f.intake)) continue;
         look(f.intake);
         look(f.weights.weight_na);
         look(f.weights.weight);
@@ -524,11 +555,11 @@ NumberShape number_shape(std::string_view field, double& value) {
     return parse_decimal(t, value) ? NumberShape::other : NumberShape::none;
 }
 
-// The identifier and the number fields (intake, WEIGHT_NA, WEIGHT) of a row
-// as cut_data_row cuts them: the quick way for a row without quotes read by
-// position, which is every row of most files.
+// The identifier, the age and the number fields (intake, WEIGHT_NA, WEIGHT)
+// of a row as cut_data_row cuts them: the quick way for a row without quotes
+// read by position, which is every row of most files.
 struct NumberFields {
-    std::string_view id, fields[3];
+    std::string_view id, age, fields[3];
 };
 NumberFields number_fields(std::string_view row, const DataColumns& columns, std::string& unquoted) {
     NumberFields out;
@@ -555,13 +586,24 @@ NumberFields number_fields(std::string_view row, const DataColumns& columns, std
     if (quotes) {
         const DataFields f = cut_data_row(row, columns, unquoted);
         out.id = f.id;
+        out.age = f.age;
         out.fields[0] = f.intake;
         out.fields[1] = f.weights.weight_na;
         out.fields[2] = f.weights.weight;
         return out;
     }
     out.id = trim_blanks(part[0]);
-    for (std::size_t c = 0; c < 3; ++c) out.fields[c] = part[c + 2];
+    // The age and the intake, whose readers take a field as it stands, are
+    // taken without a Unicode blank at an end, as cut_data_row takes them;
+    // the weights are read past their blanks (number_shape).
+    const auto number = [](std::string_view field) {
+        return !field.empty() && (beyond_ascii(field.front()) || beyond_ascii(field.back())) ? trim_blanks(field)
+                                                                                              : field;
+    };
+    out.age = number(part[1]);
+    out.fields[0] = number(part[2]);
+    out.fields[1] = part[3];
+    out.fields[2] = part[4];
     return out;
 }
 
@@ -610,19 +652,34 @@ std::array<ColumnNumbers, 3> column_numbers(std::string_view text, NumberStyle s
     } columns[3];
     std::string animal, unquoted;
     for (bool row = !layout.header; row || lines.next(line); row = false) {
-        if (!row && is_comment_line(line)) continue;
+        if (!row && is_comment_line(line, layout.columns)) continue;
         const NumberFields f = number_fields(line, layout.columns, unquoted);
+        // Only the rows the readers keep decide (kept_row). The intake's
+        // shape, needed below, says whether it reads as a number, save for a
+        // field with a blank or tab at an end, which number_shape looks past
+        // and the readers do not: that one is asked as the readers ask it.
+        int age = 0;
+        if (!(few_digits(f.age) || parse_whole_number(f.age, age))) continue;
+        NumberShape shapes[3] = {NumberShape::none, NumberShape::none, NumberShape::none};
+        double values[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            if (k == 0 || !columns[k].other) shapes[k] = number_shape(f.fields[k], values[k]);
+        const std::string_view intake = f.fields[0];
+        const bool plain_ends = !intake.empty() && intake.front() != ' ' && intake.front() != '\t' &&
+                                intake.back() != ' ' && intake.back() != '\t';
+        if (!(shapes[0] == NumberShape::grouped || (shapes[0] != NumberShape::none && plain_ends) ||
+              reads_as_number(intake)))
+            continue;
         const bool same_animal = f.id == animal;
         if (!same_animal) animal.assign(f.id);
-        const std::string_view* const fields = f.fields;
         bool open = false;  // a column still undecided
         for (int k = 0; k < 3; ++k) {
             Column& c = columns[k];
             if (!same_animal) c.last = NumberShape::none;
             if (c.other) continue;
             open = true;
-            double value = 0;
-            const NumberShape shape = number_shape(fields[k], value);
+            const double value = values[k];
+            const NumberShape shape = shapes[k];
             if (shape == NumberShape::none) continue;
             if (shape == NumberShape::other) {
                 c.other = true;
@@ -936,7 +993,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     };
     for (bool first = !layout.header; first || rows.next(row); first = false) {
         if (!first) ++line;
-        if (!first && is_comment_line(row)) {
+        if (!first && is_comment_line(row, layout.columns)) {
             if (inner_comments++ == 0) inner_comment_line = line;
             continue;
         }
@@ -955,10 +1012,11 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
             diagnose(extra_fields_reason(f.weights, layout.columns.by_name));
             extra_noted = true;
         }
+        // A refused row is not read: how its numbers would read is not said.
+        if (!age_ok || !intake_ok) continue;
         look_grouped(f.intake, 0);
         look_grouped(f.weights.weight_na, 1);
         look_grouped(f.weights.weight, 2);
-        if (!age_ok || !intake_ok) continue;
 
         if (open && f.id != cur.id) close_animal();
         if (!open) {
@@ -1189,9 +1247,10 @@ NoAnimalReason no_animal_reason(std::string_view text) {
     std::size_t comments = 0;
     if (!next_line_after_comments(lines, line, comments))
         return comments > 0 ? NoAnimalReason::header_only : NoAnimalReason::empty;
+    const DataColumns columns = data_layout(line).columns;
     bool anything = false, rows = false, semicolons = false, tabs = false, commas = false;
     for (bool header = true; header || lines.next(line); header = false) {
-        if (blank(line) || (!header && is_comment_line(line))) continue;
+        if (blank(line) || (!header && is_comment_line(line, columns))) continue;
         anything = true;
         if (header) {
             // A header written with another separator tells the file's

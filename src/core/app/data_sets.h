@@ -48,8 +48,11 @@ std::string data_line_notice(std::string_view source, std::size_t line, std::str
 // its name.
 std::string notice_file_name(std::string_view data_set);
 
-// How a data file writes its numbers, known from the whole file
-// (number_style_of):
+// How a data file writes its numbers, known from the rows the readers keep
+// (number_style_of): rows whose AGE is a whole number and whose FEED_INTAKE
+// is a number. A row that is refused (an age missing, "x" or 71.5) decides
+// nothing, neither for the file nor for a column, so that one stray row
+// never changes how the numbers of the other rows are read.
 // - plain: no number of the file has a "," (a file with "." decimals, or
 //   whole numbers): every number is read as parse_decimal reads it;
 // - comma_decimal: some numbers have a decimal ",", and no number has a
@@ -129,17 +132,6 @@ std::string extra_fields_reason(const WeightFields& fields, bool columns_by_name
 
 // ---- Columns and fields of a data row
 //
-// Lines that start with "#" (blanks before it aside), such as "# exported
-// from ..." at the top or "# pen 4" among the rows, are comments: they are
-// skipped wherever they stand, and the header is the first line after the
-// comments at the top. A comment among an animal's rows neither ends the
-// animal nor counts as a row. A line starting with "#" whose second field
-// is a whole number is a row of data (an identifier "#12"), not a comment.
-bool is_comment_line(std::string_view line);
-// The first line of `lines` that is no comment line into `line`, counting
-// the comment lines passed over; false when there is none.
-bool next_line_after_comments(TextLines& lines, std::string_view& line, std::size_t& comment_lines);
-//
 // The header line says which field of a row holds which column. Its names
 // are compared without case, without the blanks at their ends and without
 // double quotes around them; a documented name followed by a unit or a note
@@ -175,6 +167,19 @@ struct DataLayout {
 // The layout of a file whose first line, after any comment lines, is
 // first_line.
 DataLayout data_layout(std::string_view first_line);
+
+// Lines that start with "#" (blanks before it aside), such as "# exported
+// from ..." at the top or "# pen 4" among the rows, are comments: they are
+// skipped wherever they stand, and the header is the first line after the
+// comments at the top. A comment among an animal's rows neither ends the
+// animal nor counts as a row. A line starting with "#" whose AGE field is a
+// whole number is a row of data (an identifier "#12"), not a comment: the
+// AGE field where `columns` places it, which after the header is where the
+// header says (DataLayout::columns); before the header, the second field.
+bool is_comment_line(std::string_view line, const DataColumns& columns = DataColumns{});
+// The first line of `lines` that is no comment line into `line`, counting
+// the comment lines passed over; false when there is none.
+bool next_line_after_comments(TextLines& lines, std::string_view& line, std::size_t& comment_lines);
 
 // The columns of one row, views into the row or into `unquoted`.
 struct DataFields {
@@ -251,8 +256,8 @@ struct AnimalScan {
 };
 
 // The number style of a data set's text (NumberStyle), from the feed
-// intakes and body weights of its rows, and the style of each column
-// (ColumnStyles).
+// intakes and body weights of the rows the readers keep, and the style of
+// each column (ColumnStyles), from the same rows.
 NumberStyle number_style_of(std::string_view text);
 ColumnStyles column_styles_of(std::string_view text);
 

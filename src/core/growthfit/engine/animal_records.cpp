@@ -36,7 +36,7 @@ DataRows::DataRows(std::string text) {
     const bool doubled_quotes = all.find("\"\"") != std::string_view::npos;
     std::string unquoted;
     while (lines.next(line)) {
-        if (is_comment_line(line)) {
+        if (is_comment_line(line, columns_)) {
             comment_rows_.push_back(rows_.size());
             continue;
         }
