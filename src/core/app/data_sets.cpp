@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -759,6 +760,7 @@ std::vector<std::string> animal_scale_notices(const AnimalScan& scan, Species sp
     std::size_t more = 0;
     const bool pig = species == Species::pig;
     const std::string from = std::string(source) + (source.empty() ? "" : ": ");
+    std::optional<AnimalNames> names;  // known at the first animal named
     for (std::size_t i = 0; i < scan.animal_scales.size(); ++i) {
         const OutOfScale off = out_of_scale(scan.animal_scales[i].scale, species);
         if (!off.weights && !off.intakes) continue;
@@ -766,11 +768,16 @@ std::vector<std::string> animal_scale_notices(const AnimalScan& scan, Species sp
             ++more;
             continue;
         }
+        if (!names) {
+            std::vector<std::string_view> ids;
+            for (const AnimalScan::AnimalScale& a : scan.animal_scales) ids.push_back(a.id);
+            names.emplace(ids);
+        }
         std::string what = off.weights ? (pig ? "body weights are above 400" : "body weights are below 20") : "";
         if (off.intakes)
             what += std::string(what.empty() ? "" : " and most of its ") +
                     (pig ? "feed intakes are above 20" : "feed intakes are below 5");
-        out.push_back(from + "animal " + scan.animal_scales[i].id + " (from line " +
+        out.push_back(from + "animal " + (*names)(scan.animal_scales[i].id) + " (from line " +
                       std::to_string(scan.animal_scales[i].first_line) + "): most of its " + what +
                       (pig ? ", far beyond any pig in kg: it looks like a broiler pen or values in g. It is read as a "
                              "pig, in kg; its fit would be meaningless. Take it out of the file, or open its rows as "
@@ -839,6 +846,44 @@ std::string shown_with_blanks(std::string_view id, std::vector<std::string>& nam
     }
     return out;
 }
+
+}  // namespace
+
+AnimalNames::AnimalNames(const std::vector<std::string_view>& ids) {
+    // The identifiers with invisible characters, by how they look; most data
+    // sets have none, and then nothing more is looked at.
+    std::unordered_map<std::string, std::vector<std::string_view>> looks;
+    for (const std::string_view id : ids)
+        if (has_hidden_blank(id)) {
+            std::vector<std::string_view>& alike = looks[visible_form(id)];
+            if (std::find(alike.begin(), alike.end(), id) == alike.end()) alike.push_back(id);
+        }
+    if (looks.empty()) return;
+    // An identifier without them looks like itself.
+    std::unordered_set<std::string> plain_alike;
+    for (const std::string_view id : ids)
+        if (!has_hidden_blank(id))
+            if (const auto it = looks.find(std::string(id)); it != looks.end()) plain_alike.insert(it->first);
+    for (const auto& [look, alike] : looks)
+        if (alike.size() > 1 || plain_alike.count(look) > 0)
+            for (const std::string_view id : alike) shown_.emplace_back(id);
+    std::sort(shown_.begin(), shown_.end());
+}
+
+std::string AnimalNames::operator()(std::string_view id) const {
+    if (shown_.empty() || !std::binary_search(shown_.begin(), shown_.end(), id, std::less<>{})) return std::string(id);
+    std::vector<std::string> names;
+    return shown_with_blanks(id, names);
+}
+
+AnimalNames animal_names(const StringList& list) {
+    std::vector<std::string_view> ids;
+    ids.reserve(list.lines().size());
+    for (const std::string& line : list.lines()) ids.push_back(split_animal_list_line(line).id);
+    return AnimalNames(ids);
+}
+
+namespace {
 
 // The names of the number columns, in the order intake, WEIGHT_NA, WEIGHT.
 constexpr const char* number_column_names[3] = {"FEED_INTAKE", "WEIGHT_NA", "WEIGHT"};
@@ -919,8 +964,11 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
         std::string text, value;
         bool columns[3] = {false, false, false};
     } comma_grouped, whole_grouped;
-    const auto look_grouped = [&](std::string_view field, std::size_t column) {
+    // both_weights: the field is WEIGHT_NA, and WEIGHT holds the same number,
+    // which the notices of a file of both decimals name with it.
+    const auto look_grouped = [&](std::string_view field, std::size_t column, bool both_weights) {
         const NumberStyle style = column_style[column];
+        const auto named = [&] { return both_weights ? std::string("WEIGHT_NA and WEIGHT") : number_column_names[column]; };
         // In a file of both decimals, "1,039" could be a decimal comma or a
         // thousands group as much as "1.039" could.
         if (style == NumberStyle::mixed && field.find('.') == std::string_view::npos) {
@@ -930,7 +978,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
             if (comma != std::string_view::npos && comma > lead && comma - lead <= 3 && t[lead] != '0' &&
                 t.size() == comma + 4 && t.find_first_not_of("0123456789", lead) == comma &&
                 t.find_first_not_of("0123456789", comma + 1) == std::string_view::npos)
-                diagnose("the number " + quoted(field) +
+                diagnose("the number " + quoted(field) + " in " + named() +
                          " is read with a decimal comma, as the file writes decimals with \",\" as well as \".\"; "
                          "if its \",\" groups thousands, write it " + std::string(t.substr(0, comma)) +
                          std::string(t.substr(comma + 1)));
@@ -950,7 +998,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
         const std::string value = without_group_marks(field);
         if (style == NumberStyle::mixed) {
             if (field.find(',') == std::string_view::npos)
-                diagnose("the number " + quoted(field) +
+                diagnose("the number " + quoted(field) + " in " + named() +
                          " is read as it stands, with a decimal point, as the file writes decimals with \".\" as "
                          "well as \",\"; if its \".\" groups thousands, write it " + value);
             return;
@@ -1014,9 +1062,14 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
         }
         // A refused row is not read: how its numbers would read is not said.
         if (!age_ok || !intake_ok) continue;
-        look_grouped(f.intake, 0);
-        look_grouped(f.weights.weight_na, 1);
-        look_grouped(f.weights.weight, 2);
+        look_grouped(f.intake, 0, false);
+        // A weight written in WEIGHT_NA and WEIGHT alike, as the documented
+        // rows write it, is one number to the reader: in a file of both
+        // decimals it is named once, with both its columns.
+        const bool one_weight = column_style[1] == NumberStyle::mixed && column_style[2] == NumberStyle::mixed &&
+                                trim_blanks(f.weights.weight_na) == trim_blanks(f.weights.weight);
+        look_grouped(f.weights.weight_na, 1, one_weight);
+        if (!one_weight) look_grouped(f.weights.weight, 2, false);
 
         if (open && f.id != cur.id) close_animal();
         if (!open) {

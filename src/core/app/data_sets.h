@@ -224,6 +224,29 @@ struct AnimalListLine {
 };
 AnimalListLine split_animal_list_line(std::string_view line);
 
+// How grids, status lines and notices name an animal. Two identifiers that
+// differ only by invisible characters inside them (tabs and Unicode blanks:
+// "Pen 3" written with a blank on some rows and with a no-break space on
+// others) are two animals that look alike on the screen. Where a data set
+// holds such identifiers, each of them is named with those characters shown
+// ("Pen<U+00A0>3", "A<tab>1"), as the scan's notice about them shows them,
+// so that every window tells the two apart in the same way; every other
+// identifier is named as it stands. Names are for the eye only: files and
+// look-ups keep the identifier itself.
+class AnimalNames {
+public:
+    AnimalNames() = default;
+    // From the identifiers of a data set, in any order, repeats allowed.
+    explicit AnimalNames(const std::vector<std::string_view>& ids);
+    std::string operator()(std::string_view id) const;
+    bool operator==(const AnimalNames&) const = default;
+
+private:
+    std::vector<std::string> shown_;  // sorted: the identifiers named with their invisible characters
+};
+// The names of the animals of an animal list of the store (AnimalScan::lines).
+AnimalNames animal_names(const StringList& list);
+
 struct AnimalScan {
     // One line per animal: identifier, first age, last age and number of
     // missing days joined by ";", in data-set order.

@@ -168,6 +168,7 @@ void BroilerSession::start(bool refresh) {
 
     // Every fitted bird of the store, rows without an identifier left out.
     birds_.clear();
+    names_ = animal_names(store_.Broiler_ID_List);
     const int rows = std::clamp(store_.ParT_size_Broiler, 0, max_animal_no);
     for (int k = 1; k <= rows; ++k) {
         if (store_.ParIDT_Broiler[k].empty()) continue;
@@ -368,7 +369,7 @@ std::string BroilerSession::grid_cell(int col, int row) const {
     const FittedBird& b = birds_[static_cast<std::size_t>(row - 1)];
     const char sep = store_.separator_dot ? '.' : ',';
     if (col == 0) return std::to_string(row);
-    if (col == 1) return b.id;
+    if (col == 1) return names_(b.id);
     // A parameter that its fit left on a limit is marked as in the parameter
     // estimation.
     return fitting::marked_cell_text(format_float(col == 2 ? "%8.6f" : "%8.4f", b.par[static_cast<std::size_t>(col - 1)], sep),

@@ -75,6 +75,7 @@ void FattyAcidSession::initialise() {
     const int rows = std::min(store_.ParT_size, max_animal_no);
     for (int k = 1; k <= rows; ++k)
         if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k]});
+    names_ = animal_names(store_.ID_List);
 
     use_plan(LoadFromIniFeedSq(folder_, Animal_fname_));
     initialised_ = true;
@@ -291,7 +292,7 @@ std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {
     const FittedPig& p = pigs_[static_cast<std::size_t>(r - 1)];
     const char sep = decimal_separator();
     return {std::to_string(r),
-            p.id,
+            names_(p.id),
             format_float("%8.6f", p.par[1], sep),
             format_float("%8.4f", p.par[2], sep),
             format_float("%8.4f", p.par[3], sep),

@@ -169,7 +169,8 @@ public:
     // empty for none.
     std::string refitted_note() const;
     int pig_count() const { return static_cast<int>(pigs_.size()); }
-    // Grid row r (1..pig_count): row number, identifier, Precocity "%8.6f",
+    // Grid row r (1..pig_count): row number, identifier (as kv::AnimalNames
+    // names it), Precocity "%8.6f",
     // meanPD, FI50, FI100, BW_init "%8.4f".
     std::array<std::string, 7> grid_cells(int r) const;
     int current_row() const { return current_row_; }
@@ -239,6 +240,7 @@ private:
     int pigs_reaching_switch_ = 0;
 
     std::vector<FittedPig> pigs_;
+    AnimalNames names_;  // of the store's pig list, as the grid names the pigs
     int current_row_ = 0;
     fitting::AnimalRecords records_;
 

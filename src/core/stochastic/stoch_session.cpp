@@ -210,7 +210,7 @@ std::array<std::string, 8> StochSession::grid_row(int r) const {
     const PigRow& row = pigs.ParT(r);
     const char sep = decimal_separator();
     return {std::to_string(r),
-            pigs.ParIDT(r),
+            pigs.shown_id(r),
             format_float("%8.6f", row[1], sep),
             format_float("%8.4f", row[2], sep),
             format_float("%8.4f", row[3], sep),

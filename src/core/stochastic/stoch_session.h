@@ -155,7 +155,7 @@ public:
     const std::string& Animal_fname() const { return Animal_fname_; }
     char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
 
-    // Grid row r (1..ParT_size): number, ID, Precocity "%8.6f", meanPD, FI50,
+    // Grid row r (1..ParT_size): number, ID (as FittedPigs::shown_id names it), Precocity "%8.6f", meanPD, FI50,
     // FI100, BW_init "%8.4f", "X" when included.
     std::array<std::string, 8> grid_row(int r) const;
     static const std::array<const char*, 8> grid_header;

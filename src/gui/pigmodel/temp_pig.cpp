@@ -254,7 +254,7 @@ void TTempPig::start(bool refresh) {
     if (ID_Grid->RowCount() > 1) {
         int row = 1;
         for (int r = ID_Grid->RowCount() - 1; r >= 1; --r)
-            if (!keptPig.empty() && ID_Grid->Cells(1, r).toStdString() == keptPig) row = r;
+            if (!keptPig.empty() && pigs_->ParIDT(r) == keptPig) row = r;
         ID_Grid->setRow(row);
         // A refresh that leaves no plan says so once, below; otherwise the
         // pig is simulated (or the plan asked for).
@@ -408,7 +408,7 @@ void TTempPig::listAnimals() {
     for (int r = 1; r <= n; ++r) {
         const kv::stochastic::PigRow& p = pigs_->ParT(r);
         ID_Grid->setCells(0, r, QString::number(r));
-        ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
+        ID_Grid->setCells(1, r, qs(pigs_->shown_id(r)));
         // A parameter that its fit left on a limit is marked as in the
         // parameter estimation.
         const LimitSides& sides = pigs_->limit_sides(r);
@@ -443,7 +443,7 @@ void TTempPig::AnimalSelect() {
         MyMessageDlg("Please select a feed sequence plan", mtWarning, {mbOK}, {"OK"}, QString(), this);
         return;
     }
-    const std::string id = ID_Grid->Cells(1, r).toStdString();
+    const std::string id = pigs_->ParIDT(r);
     readRecords(id);
     selectedRow_ = r;
     changeNote_.clear();

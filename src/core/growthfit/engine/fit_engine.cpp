@@ -406,7 +406,17 @@ std::string too_few_records_message(int data_length) {
 
 std::string FitEngine::too_few_records_message() const { return fitting::too_few_records_message(records.data_length); }
 
-std::string FitEngine::row_label(int row) const { return ID_Grid.cell(1, row) + "(" + std::to_string(row) + ")"; }
+std::string FitEngine::row_label(int row) const {
+    return animal_name(ID_Grid.cell(1, row)) + "(" + std::to_string(row) + ")";
+}
+
+std::string FitEngine::animal_name(const std::string& id) const {
+    try {
+        return data_rows()->names()(id);
+    } catch (const FileError&) {
+        return id;
+    }
+}
 
 FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) {
     SaveToIni();

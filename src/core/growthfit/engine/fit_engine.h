@@ -237,8 +237,12 @@ public:
     bool enough_records() const { return records.data_length >= min_records_for_estimation; }
     // "Number of datarecords: <n>\r\n\r\nParameter estimation is not possible."
     std::string too_few_records_message() const;
-    // "<id>(<row>)"
+    // "<id>(<row>)", the identifier as animal_name names it.
     std::string row_label(int row) const;
+    // How the window and its notes name animal `id` of the data set
+    // (DataRows::names); the identifier itself when the data set cannot be
+    // read.
+    std::string animal_name(const std::string& id) const;
     // Fits the loaded animal for grid row pRow from the initial values (or the
     // slider values when bTrack). Saves the edits to vdemo.ini first (FileError
     // stops the fit). Success stores the fit (GetValues), resets the slider
