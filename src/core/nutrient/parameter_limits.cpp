@@ -1,5 +1,6 @@
 #include "nutrient/parameter_limits.h"
 
+#include "app/errors.h"
 #include "app/number_parse.h"
 #include "growthfit/engine/parameter_bounds.h"
 
@@ -24,6 +25,19 @@ ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::
         }
     }
     return lim;
+}
+
+ParameterLimits read_parameter_limits(const std::filesystem::path& folder, fitting::Species species) {
+    std::string unread;
+    try {
+        ParameterLimits lim = parameter_limits(fitting::LoadFromIni(folder, species, &unread), species);
+        if (!unread.empty()) lim.warning = unread;  // every limit is its default
+        return lim;
+    } catch (const FileError& e) {
+        ParameterLimits lim = parameter_limits(fitting::default_parameter_texts(species), species);
+        lim.warning = std::string(e.what()) + "\r\nThe default slider limits are used.";
+        return lim;
+    }
 }
 
 }  // namespace kv::nutrient

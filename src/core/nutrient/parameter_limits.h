@@ -3,7 +3,7 @@
 // windows, from the texts of vdemo.ini (lower and upper limit of Precocity,
 // meanPD, FI50 / intake at 1 kg, FI100 / at 2 kg, BW_init).
 //
-//   ParameterLimits lim = parameter_limits(fitting::LoadFromIni(folder, species), species);
+//   ParameterLimits lim = read_parameter_limits(folder, species);
 //   if (!lim.warning.empty()) show(lim.warning);
 //
 // The rule of the estimation windows (fitting::bring_within_bounds) for
@@ -14,6 +14,7 @@
 // used is named, with its text and why, in one warning; a limit that
 // stands is never named.
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,10 @@ struct ParameterLimits {
 };
 
 ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::Species species);
+
+// parameter_limits of the texts of vdemo.ini in `folder`. A file that cannot
+// be decoded or read gives every default limit, and the warning names the
+// file and why.
+ParameterLimits read_parameter_limits(const std::filesystem::path& folder, fitting::Species species);
 
 }  // namespace kv::nutrient

@@ -151,9 +151,10 @@ void FittingWindow::FormActivate() {
     showListingNotes();
     Chart1->clearAll();
     Chart1->hideAll();
-    std::string outOfBounds;
-    safely([&] { outOfBounds = eng_->LoadFromIni(); });
+    std::string outOfBounds, unread;
+    safely([&] { outOfBounds = eng_->LoadFromIni(&unread); });
     pullEdits();
+    if (!unread.empty()) report(qs(unread), fitting::ini_file_name);
     if (!outOfBounds.empty()) report(qs(outOfBounds), "Limits corrected");
     enableForm(false);
     abra_ = 7;

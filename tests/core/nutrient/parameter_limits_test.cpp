@@ -138,5 +138,24 @@ TEST(ParameterLimits, SettingsThatAWindowCannotTakeGiveWayToTheDefaultsInEveryWi
     }
 }
 
+// vdemo.ini that cannot be decoded (UTF-16 with half of a character pair):
+// the fitted models take every default limit, and say so naming the file.
+TEST(ParameterLimits, ASettingsFileThatCannotBeDecodedGivesTheDefaultLimits) {
+    fitting::test::Folder dir;
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nEditUmeanPD.Text=250\r\nBREditUmeanPD.Text=25\r\n"))
+        bytes += std::string{c, '\0'};
+    bytes += std::string("\x16\xDC", 2);
+    fitting::test::write_bytes(dir.path() / "vdemo.ini", bytes);
+    for (fitting::Species species : {fitting::Species::pig, fitting::Species::broiler}) {
+        const ParameterLimits lim = read_parameter_limits(dir.path(), species);
+        const ParameterLimits defaults = parameter_limits(fitting::default_parameter_texts(species), species);
+        EXPECT_EQ(lim.L, defaults.L);
+        EXPECT_EQ(lim.U, defaults.U);
+        EXPECT_NE(lim.warning.find((dir.path() / "vdemo.ini").string() + " cannot be decoded"), std::string::npos)
+            << lim.warning;
+    }
+}
+
 }  // namespace
 }  // namespace kv::nutrient

@@ -296,6 +296,45 @@ TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionW
     }
 }
 
+// A vdemo.ini that cannot be decoded (UTF-16 with half of a character
+// pair), in both windows: one message, titled after the file, names it and
+// why; the edits show the defaults and the default plan is chosen; a fit
+// then works and leaves the file as it is.
+TEST(FittingWindow, ASettingsFileThatCannotBeDecodedIsNamedAndTheDefaultsAreUsed) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 1, "one_pig.csv"));
+    f.useBroilerFile(f.cut("BroilerMale", 1, "one_bird.csv"));
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nEditUmeanPD.Text=250\r\nBREditUmeanPD.Text=25\r\n"))
+        bytes += std::string{c, '\0'};
+    bytes += std::string("\x16\xDC", 2);
+    const auto ini = f.path() / "vdemo.ini";
+    std::ofstream(ini, std::ios::binary) << bytes;
+    for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
+        SCOPED_TRACE(species == kv::Species::pig ? "pig" : "broiler");
+        MessageDlgScript boxes;
+        std::unique_ptr<FittingWindow> w;
+        if (species == kv::Species::pig)
+            w = open<TParamEst>(f);
+        else
+            w = open<TParamEstBroiler>(f);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(boxes.shown()[0].title, "vdemo.ini");
+        EXPECT_TRUE(boxes.texts()[0].contains(QString::fromStdString(ini.string()) +
+                                              " cannot be decoded: the text is UTF-16, and line 4"))
+            << boxes.texts()[0].toStdString();
+        const auto defaults = kv::fitting::default_parameter_texts(species);
+        EXPECT_EQ(w->EditU[2]->text(), ui::withSeparator(QString::fromStdString(defaults.upper[2]), ui::decimalSeparator()));
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), kv::fitting::default_plan_index(species));
+        select(*w, 1);
+        w->ButtonPEstimClick();
+        EXPECT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+        EXPECT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+        std::ifstream in(ini, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
+    }
+}
+
 TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     fitfixture::Folder f;
     std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";

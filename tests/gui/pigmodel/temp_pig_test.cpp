@@ -217,6 +217,23 @@ TEST_F(PigWindow, FailedRunsAndBadLimits) {
     EXPECT_EQ(boxes.shown().size(), 2u);  // no second limit warning; the refused FI100 was not kept
 }
 
+// A vdemo.ini that cannot be decoded (UTF-16 with half of a character
+// pair): the first pig clicked is simulated within the default limits, and
+// one warning names the file and why.
+TEST_F(PigWindow, ASettingsFileThatCannotBeDecodedGivesTheDefaultLimitsAloud) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nEditUmeanPD.Text=250\r\n")) bytes += std::string{c, '\0'};
+    bytes += std::string("\x3D\xD8", 2);
+    std::ofstream(f.path() / "vdemo.ini", std::ios::binary) << bytes;
+    MessageDlgScript boxes;
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 2).center());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].contains("vdemo.ini cannot be decoded: the text is UTF-16, and line 3"))
+        << boxes.texts()[0].toStdString();
+    w->TrackBar[2]->setPosition(w->TrackBar[2]->Max());
+    EXPECT_EQ(s().animal().X.meanPD, 300);
+}
+
 // A slider moved to a value at which the run fails goes back, with its
 // readout, to the value of the last run, after one message; the other
 // sliders then run as before.

@@ -84,8 +84,8 @@ void FitEngine::Param_list() {
     listing_log_ = Memo1;
 }
 
-std::string FitEngine::LoadFromIni() {
-    edits = fitting::LoadFromIni(folder_, species_);
+std::string FitEngine::LoadFromIni(std::string* unread) {
+    edits = fitting::LoadFromIni(folder_, species_, unread);
     return bring_within_bounds(edits, species_);
 }
 void FitEngine::SaveToIni() const { fitting::SaveToIni(folder_, species_, edits); }
