@@ -333,9 +333,9 @@ std::string BroilerSession::drop_cleared_birds(const std::string& why) {
 }
 
 void BroilerSession::load_limits(const std::string& duration_note) {
-    // A limit that is not a number, or outside what its parameter can take,
-    // gives way with its partner to their defaults, and a file that cannot
-    // be read or decoded gives every default; one warning says so.
+    // A limit the estimation window would not take, or a pair the wrong way
+    // round, gives way with its partner to their defaults, and a file that
+    // cannot be read or decoded gives every default; one warning says so.
     const nutrient::ParameterLimits lim = nutrient::read_parameter_limits(folder_, Species::broiler);
     L_ = lim.L;
     U_ = lim.U;

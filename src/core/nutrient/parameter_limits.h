@@ -7,11 +7,14 @@
 //   if (!lim.warning.empty()) show(lim.warning);
 //
 // The rule of the estimation windows (fitting::bring_within_bounds) for
-// limits read as numbers: when either limit of a parameter is not a number
-// or lies outside what the parameter can take (fitting::parameter_bound),
-// both limits take their defaults, so that no slider hands the model a
-// value no animal can have, infinity or NaN. Each key that could not be
-// used is named, with its text and why, in one warning; a limit that
+// the limits alone: when either limit of a parameter is a text the
+// estimation windows' edits would not take (not a number, outside what the
+// parameter can take, fitting::parameter_bound, or written with a sign, an
+// exponent or more decimals than the edits take), or the lower limit lies
+// above the upper one, both limits take their defaults, so that a limit
+// stands in every window that reads it or in none, and no slider hands the
+// model a value no animal can have, infinity or NaN. Each key that could
+// not be used is named, with its text and why, in one warning; a limit that
 // stands is never named.
 #include <array>
 #include <filesystem>

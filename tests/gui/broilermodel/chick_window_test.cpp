@@ -284,10 +284,12 @@ TEST(ChickWindow, ARefusedSliderValueGoesBackToTheLastValueThatRan) {
     closeWindow(w);
 }
 
-// vdemo.ini that cannot be decoded (UTF-16 with half of a character pair):
-// the window opens with the default limits and one warning says why, naming
-// the file. A duration typed then leaves the file as it is.
-TEST(ChickWindow, AFileThatCannotBeDecodedGivesTheDefaultsAloud) {
+// vdemo.ini with a pair of limits the wrong way round, or one that cannot
+// be decoded (UTF-16 with half of a character pair): the window opens with
+// the default limits and one warning says why, naming the keys or the
+// file. A duration typed then is remembered, or leaves the file that cannot
+// be decoded as it is.
+TEST(ChickWindow, LimitsTheWrongWayRoundOrAFileThatCannotBeDecodedGiveTheDefaultsAloud) {
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("[InitValues]\r\nBREditUmeanPD.Text=25\r\n")) utf16 += std::string{c, '\0'};
     utf16 += std::string("\x3D\xD8", 2);
@@ -298,6 +300,8 @@ TEST(ChickWindow, AFileThatCannotBeDecodedGivesTheDefaultsAloud) {
         bool remembered;  // the duration typed
     };
     const Case cases[] = {
+        {"wrong way round", "[InitValues]\r\nBREditLmeanPD.Text=25\r\nBREditUmeanPD.Text=15\r\n",
+         "BREditLmeanPD.Text = '25' and BREditUmeanPD.Text = '15': the lower limit lies above the upper limit.", true},
         {"cannot be decoded", utf16, "vdemo.ini cannot be decoded: the text is UTF-16, and line 3", false},
     };
     for (const Case& c : cases) {

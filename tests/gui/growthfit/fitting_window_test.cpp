@@ -241,11 +241,12 @@ TEST(FittingWindow, ALimitNoParameterCanTakeIsRefusedOrCorrectedAloud) {
 }
 
 // vdemo.ini holding texts the limit edits would not take (no number, an
-// exponent, the other separator with an exponent) beside one with the other
-// decimal separator alone, in both windows: the edits show the defaults of
-// those parameters and the other number with the window's separator; one
-// message names only the texts replaced; every action then works (the
-// sliders, a fit from the initial values).
+// exponent, the other separator with an exponent) and limits the wrong way
+// round, beside one with the other decimal separator alone, in both
+// windows: the edits show the defaults of those parameters and the other
+// number with the window's separator; one message names only the texts
+// replaced; every action then works (the sliders, a fit from the initial
+// values).
 TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionWorks) {
     fitfixture::Folder f;
     kv::choose_builtin_data_set(f.store, "sample_data_set_1");
@@ -256,12 +257,14 @@ TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionW
         SCOPED_TRACE(species == kv::Species::pig ? "pig" : "broiler");
         const auto key = [&](char kind, int k) { return kv::fitting::parameter_key(kind, k, species); };
         const auto defaults = kv::fitting::default_parameter_texts(species);
-        // meanPD: no number; FI50: an exponent with the other separator;
-        // FI100: the other separator alone (a value); BW_init: an exponent.
+        // Precocity: limits the wrong way round; meanPD: no number; FI50: an
+        // exponent with the other separator; FI100: the other separator
+        // alone (a value); BW_init: an exponent.
         const std::string fi100 = species == kv::Species::pig ? "55" : "3";
         std::ofstream(f.path() / "vdemo.ini", std::ios::binary)
-            << "[InitValues]\r\n" << key('U', 2) << "=abc\r\n" << key('U', 3) << "=2" << other.toLatin1() << "5e0\r\n"
-            << key('U', 4) << "=" << fi100 << other.toLatin1() << "5\r\n" << key('I', 5) << "=3e1\r\n";
+            << "[InitValues]\r\n" << key('L', 1) << "=0.3\r\n" << key('U', 1) << "=0.2\r\n" << key('U', 2) << "=abc\r\n"
+            << key('U', 3) << "=2" << other.toLatin1() << "5e0\r\n" << key('U', 4) << "=" << fi100 << other.toLatin1()
+            << "5\r\n" << key('I', 5) << "=3e1\r\n";
         MessageDlgScript boxes;
         std::unique_ptr<FittingWindow> w;
         if (species == kv::Species::pig)
@@ -272,10 +275,16 @@ TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionW
         EXPECT_EQ(boxes.shown()[0].title, "Limits corrected");
         const QString said = boxes.texts()[0];
         for (const auto& [kind, k, named] : {std::tuple{'U', 2, true}, std::tuple{'U', 3, true}, std::tuple{'U', 4, false},
-                                             std::tuple{'I', 5, true}, std::tuple{'L', 2, false}})
+                                             std::tuple{'I', 5, true}, std::tuple{'L', 2, false}, std::tuple{'L', 1, true},
+                                             std::tuple{'U', 1, true}, std::tuple{'I', 1, false}})
             EXPECT_EQ(said.contains(QString::fromStdString(key(kind, k))), named) << kind << k << ": " << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromStdString(key('L', 1) + " = '0.3' and " + key('U', 1) +
+                                                         " = '0.2': the lower limit lies above the upper limit.")))
+            << said.toStdString();
         const auto K = [](int k) { return static_cast<std::size_t>(k); };
         const auto shown = [&](const std::string& t) { return ui::withSeparator(QString::fromStdString(t), sep); };
+        EXPECT_EQ(w->EditL[K(1)]->text(), shown(defaults.lower[1]));
+        EXPECT_EQ(w->EditU[K(1)]->text(), shown(defaults.upper[1]));
         EXPECT_EQ(w->EditU[K(2)]->text(), shown(defaults.upper[2]));
         EXPECT_EQ(w->EditU[K(3)]->text(), shown(defaults.upper[3]));
         EXPECT_EQ(w->EditI[K(5)]->text(), shown(defaults.initial[5]));

@@ -111,10 +111,11 @@ public:
     void Param_list();
     // Reads the parameter texts; a parameter with a text that is no value
     // its edits take (not a number, outside what it can take, or written as
-    // no edit takes it: parameter_bounds.h) takes its defaults. Returns the
-    // warning that says so, "" when every text stands. A vdemo.ini that
-    // cannot be decoded gives every default, and `unread` (when given) what
-    // to say of it (read_settings).
+    // no edit takes it: parameter_bounds.h), or whose lower limit lies above
+    // its upper one, takes its defaults. Returns the warning that says so,
+    // "" when every text stands. A vdemo.ini that cannot be decoded gives
+    // every default, and `unread` (when given) what to say of it
+    // (read_settings).
     std::string LoadFromIni(std::string* unread = nullptr);
     void SaveToIni() const;
     int LoadFromIniFeedSq() const;
