@@ -14,6 +14,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -798,6 +801,131 @@ TEST(FittingWindow, SingleFitFillsTheRowAndTheStore) {
     EXPECT_TRUE(w->log().contains("Coordinates of minimum:"));
     // The limits used are remembered.
     EXPECT_EQ(kv::fitting::LoadFromIni(f.path(), kv::Species::pig).upper[2], "300");
+}
+
+// A single estimation that ends above the better fit its row holds asks
+// first, naming both RSS values, in both windows: Enter (the default) and
+// Escape keep the row, its store row and the sliders on its fit, "Replace
+// it" takes the new fit. No question comes for a row without a fit, nor for
+// one whose fit the limits now exclude, nor for a fit better than the row's:
+// such a fit takes the row as before.
+TEST(FittingWindow, ASingleFitAsksBeforeItReplacesABetterFit) {
+    struct Case {
+        kv::Species species;
+        const char *resource, *id;
+        int plan;
+        int k;                          // the parameter whose initial value leads to a worse fit
+        const char *worse, *dflt;       // that initial value, and the default
+        const char *exclude, *lower;    // a lower limit of k that excludes the better fit, and the default
+        const char *held, *found;       // the RSS of the better fit and of the worse one
+    };
+    const Case cases[] = {
+        // The fit "Estimate all" finds for 52346 under "Biphase standard (pig)", and
+        // the fit from Precocity 0.015.
+        {kv::Species::pig, "sample_data_set_2", "52346", 2, 1, "0.015", "0.01", "0.01", "0.0002", "1294.33", "3156.00"},
+        {kv::Species::broiler, "BroilerMale", "M1", 6, 3, "2.8", "1.4", "2", "0.5", "0.004641", nullptr},
+    };
+    // Presses `key` on the real question once it is up, and keeps its text.
+    struct KeyOnBox {
+        QTimer timer;
+        QString text;
+        explicit KeyOnBox(int key) {
+            QObject::connect(&timer, &QTimer::timeout, [this, key] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                timer.stop();
+                text = box->text();
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(box, &press);
+            });
+            timer.start(5);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fitfixture::Folder f;
+        std::unique_ptr<FittingWindow> w;
+        if (c.species == kv::Species::pig) {
+            f.usePigFile(f.pick(c.resource, {c.id}, "one.csv"));
+            w = open<TParamEst>(f);
+        } else {
+            f.useBroilerFile(f.pick(c.resource, {c.id}, "one.csv"));
+            w = open<TParamEstBroiler>(f);
+        }
+        w->ComboBoxFeedSequence->setCurrentIndex(c.plan);
+        w->ComboBoxFeedSequenceClick();
+        const auto K = [](int k) { return static_cast<std::size_t>(k); };
+        const auto row = [&] {
+            QStringList cells;
+            for (int col = 2; col <= 7; ++col) cells << w->ID_Grid->Cells(col, 1);
+            return cells;
+        };
+        const auto sliders = [&] {
+            QStringList t;
+            for (int k = 1; k <= 5; ++k) t << w->EditTr[K(k)]->text();
+            return t;
+        };
+        {
+            MessageDlgScript none;
+            w->ButtonEstimAllClick();
+            EXPECT_TRUE(none.shown().empty());
+        }
+        ASSERT_EQ(w->ID_Grid->Cells(7, 1).trimmed(), c.held);
+        const QStringList better = row();
+        const auto storedRss = [&] { return c.species == kv::Species::pig ? f.store.ParT[1][6] : f.store.ParT_Broiler[1][6]; };
+        const double stored = storedRss();
+        // A residual sum as the grid shows it.
+        const auto shown = [&](double rss) { return QString::number(rss, 'f', c.species == kv::Species::pig ? 2 : 6); };
+        retype(w->EditI[K(c.k)], c.worse);
+        QString asked;
+        for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+            KeyOnBox press(key);
+            w->ButtonPEstimClick();
+            asked = press.text;
+            EXPECT_FALSE(asked.isEmpty()) << key;
+            EXPECT_EQ(row(), better) << key;
+            EXPECT_EQ(storedRss(), stored) << key;
+            EXPECT_EQ(sliders(), better.mid(0, 5)) << key;  // the sliders show the fit kept
+            EXPECT_TRUE(w->simulationShown());
+            EXPECT_EQ(shown(w->EditFunctionValue->text().trimmed().toDouble()), c.held);
+        }
+        EXPECT_TRUE(asked.contains(QString(", above the RSS of %1 of the fit its row holds.").arg(c.held)))
+            << asked.toStdString();
+        if (c.found) EXPECT_TRUE(asked.contains(QString("(RSS) of %1, above").arg(c.found))) << asked.toStdString();
+
+        // The better fit outside the limits: the worse fit takes the row unasked.
+        {
+            MessageDlgScript none;
+            retype(w->EditL[K(c.k)], c.exclude);
+            w->ButtonPEstimClick();
+            EXPECT_TRUE(none.shown().empty()) << none.texts().join("|").toStdString();
+        }
+        const QStringList worse = row();
+        EXPECT_GT(worse[5].trimmed().toDouble(), QString(c.held).toDouble());
+        // A fit better than the row's takes it unasked too.
+        {
+            MessageDlgScript none;
+            retype(w->EditL[K(c.k)], c.lower);
+            retype(w->EditI[K(c.k)], c.dflt);
+            w->ButtonPEstimClick();
+            EXPECT_TRUE(none.shown().empty()) << none.texts().join("|").toStdString();
+            EXPECT_LT(w->ID_Grid->Cells(7, 1).trimmed().toDouble(), worse[5].trimmed().toDouble());
+        }
+        // "Replace it" takes the worse fit.
+        {
+            MessageDlgScript script{QString("Replace it")};
+            retype(w->EditI[K(c.k)], c.worse);
+            w->ButtonPEstimClick();
+            ASSERT_EQ(script.shown().size(), 1u);
+            EXPECT_EQ(script.shown()[0].title, "Replace a better fit?");
+            EXPECT_EQ(script.shown()[0].captions, (QStringList{"Replace it", "Keep the fit the row has"}));
+            const QString now = w->ID_Grid->Cells(7, 1).trimmed();
+            EXPECT_TRUE(script.shown()[0].text.contains(QString("(RSS) of %1, above").arg(now)))
+                << script.shown()[0].text.toStdString();
+            EXPECT_EQ(shown(storedRss()), now);
+            if (c.found) EXPECT_EQ(now, c.found);
+        }
+    }
 }
 
 TEST(FittingWindow, TooFewRecordsForASingleFit) {
