@@ -44,6 +44,12 @@ std::unique_ptr<W> open(fitfixture::Folder& f) {
     return w;
 }
 
+// The window of the species, opened.
+std::unique_ptr<FittingWindow> openFor(kv::Species species, fitfixture::Folder& f) {
+    if (species == kv::Species::pig) return open<TParamEst>(f);
+    return open<TParamEstBroiler>(f);
+}
+
 void select(FittingWindow& w, int row) {
     w.ID_Grid->setRow(row);
     w.ID_GridMouseUp();
@@ -202,11 +208,7 @@ TEST(FittingWindow, ALimitNoParameterCanTakeIsRefusedOrCorrectedAloud) {
     const auto K = [](int k) { return static_cast<std::size_t>(k); };
     for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
         MessageDlgScript opening;
-        std::unique_ptr<FittingWindow> w;
-        if (species == kv::Species::pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(species, f);
         const auto defaults = kv::fitting::default_parameter_texts(species);
         const int read = species == kv::Species::pig ? 2 : 5;  // the parameter vdemo.ini holds out of bounds
         ASSERT_EQ(opening.shown().size(), 1u);
@@ -269,11 +271,7 @@ TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionW
             << key('U', 3) << "=2" << other.toLatin1() << "5e0\r\n" << key('U', 4) << "=" << fi100 << other.toLatin1()
             << "5\r\n" << key('I', 5) << "=3e1\r\n";
         MessageDlgScript boxes;
-        std::unique_ptr<FittingWindow> w;
-        if (species == kv::Species::pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(species, f);
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].title, "Limits corrected");
         const QString said = boxes.texts()[0];
@@ -325,11 +323,7 @@ TEST(FittingWindow, ASettingsFileThatCannotBeDecodedIsNamedAndTheDefaultsAreUsed
     for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
         SCOPED_TRACE(species == kv::Species::pig ? "pig" : "broiler");
         MessageDlgScript boxes;
-        std::unique_ptr<FittingWindow> w;
-        if (species == kv::Species::pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(species, f);
         ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(boxes.shown()[0].title, "vdemo.ini");
         EXPECT_TRUE(boxes.texts()[0].contains(QString::fromStdString(ini.string()) +
@@ -404,11 +398,7 @@ TEST(FittingWindow, ButtonsStayPutAndSliderValuesShowWhole) {
     kv::choose_builtin_data_set(f.store, "sample_data_set_2");
     kv::choose_builtin_data_set(f.store, "BroilerMale");
     for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
-        std::unique_ptr<FittingWindow> w;
-        if (species == kv::Species::pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(species, f);
         w->resize(1000, 640);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -844,14 +834,11 @@ TEST(FittingWindow, ASingleFitAsksBeforeItReplacesABetterFit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         fitfixture::Folder f;
-        std::unique_ptr<FittingWindow> w;
-        if (c.species == kv::Species::pig) {
+        if (c.species == kv::Species::pig)
             f.usePigFile(f.pick(c.resource, {c.id}, "one.csv"));
-            w = open<TParamEst>(f);
-        } else {
+        else
             f.useBroilerFile(f.pick(c.resource, {c.id}, "one.csv"));
-            w = open<TParamEstBroiler>(f);
-        }
+        std::unique_ptr<FittingWindow> w = openFor(c.species, f);
         w->ComboBoxFeedSequence->setCurrentIndex(c.plan);
         w->ComboBoxFeedSequenceClick();
         const auto K = [](int k) { return static_cast<std::size_t>(k); };
@@ -1307,11 +1294,7 @@ TEST(FittingWindow, ScreenshotsAfterAFit) {
     f.useBroilerFile(f.cut("BroilerMale", 4, "four_broilers.csv"));
     MessageDlgScript script;
     for (bool pig : {true, false}) {
-        std::unique_ptr<FittingWindow> w;
-        if (pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(pig ? kv::Species::pig : kv::Species::broiler, f);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         QApplication::processEvents();
