@@ -67,7 +67,7 @@ void TStoch::buildControls() {
     outer->addLayout(top);
     LabelPlanNote = new QLabel(this);
     LabelPlanNote->setObjectName("LabelPlanNote");
-    LabelPlanNote->setWordWrap(true);
+    ui::wrapWithinRoom(LabelPlanNote);
     LabelPlanNote->setStyleSheet("color: #a00000");
     LabelPlanNote->hide();
     outer->addWidget(LabelPlanNote);
