@@ -75,6 +75,7 @@ struct FittedPig {
     int par_row = 0;  // row of the store's ParT
     std::string id;
     ParRow par;       // Precocity, meanPD, FI50, FI100, BW_init, RSS, plan, first age, length
+    LimitSides limits;  // the limits its fit ended on (the store's ParLimitT)
 };
 
 class FattyAcidSession {
@@ -170,13 +171,18 @@ public:
     std::string refitted_note() const;
     int pig_count() const { return static_cast<int>(pigs_.size()); }
     // Grid row r (1..pig_count): row number, identifier, Precocity "%8.6f",
-    // meanPD, FI50, FI100, BW_init "%8.4f".
+    // meanPD, FI50, FI100, BW_init "%8.4f"; a parameter that its fit left on
+    // a limit is marked as in the parameter estimation
+    // (fitting::marked_cell_text).
     std::array<std::string, 7> grid_cells(int r) const;
+    // The note of grid cell (c, r): for a parameter on a limit, what that
+    // means (fitting::limit_cell_note); else empty.
+    std::string grid_cell_note(int c, int r) const;
     int current_row() const { return current_row_; }
 
     // ---- runs -----------------------------------------------------------------
     // Selection of row r: the sliders from the second feed, a run, the charts.
-    // ModelError with biphase_message when the plan is refused.
+    // ModelError with plan_refusal() when the plan is refused.
     void select(int r);
     // The sliders back to the second feed's values and a run of the current row.
     void reset();

@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "feeds/plan_file.h"
 #include "growthfit/engine/fitted_data_set.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::stochastic {
 
@@ -209,14 +210,17 @@ std::string StochSession::refitted_note() const {
 std::array<std::string, 8> StochSession::grid_row(int r) const {
     const PigRow& row = pigs.ParT(r);
     const char sep = decimal_separator();
-    return {std::to_string(r),
-            pigs.ParIDT(r),
-            format_float("%8.6f", row[1], sep),
-            format_float("%8.4f", row[2], sep),
-            format_float("%8.4f", row[3], sep),
-            format_float("%8.4f", row[4], sep),
-            format_float("%8.4f", row[5], sep),
+    const LimitSides& sides = pigs.limit_sides(r);
+    const auto parameter = [&](int k) {
+        return fitting::marked_cell_text(format_float(k == 1 ? "%8.6f" : "%8.4f", row[k], sep), sides, k);
+    };
+    return {std::to_string(r), pigs.ParIDT(r), parameter(1), parameter(2), parameter(3), parameter(4), parameter(5),
             pigs.included(r) ? "X" : ""};
+}
+
+std::string StochSession::grid_cell_note(int c, int r) const {
+    if (c < 2 || c > 6) return {};
+    return fitting::limit_cell_note(pigs.limit_sides(r), c - 1, Species::pig);
 }
 
 ResampleOutcome StochSession::BitBtnSaveClick(int run_item) {

@@ -156,14 +156,20 @@ public:
     char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
 
     // Grid row r (1..ParT_size): number, ID, Precocity "%8.6f", meanPD, FI50,
-    // FI100, BW_init "%8.4f", "X" when included.
+    // FI100, BW_init "%8.4f", "X" when included. A parameter that its fit
+    // left on a limit is marked as in the parameter estimation
+    // (fitting::marked_cell_text).
     std::array<std::string, 8> grid_row(int r) const;
+    // The note of grid cell (c, r): for a parameter on a limit, what that
+    // means (fitting::limit_cell_note); else empty.
+    std::string grid_cell_note(int c, int r) const;
     static const std::array<const char*, 8> grid_header;
 
     // ---- Include flags and statistics -------------------------------------
     bool toggle(int r) { return pigs.toggle(r); }
     StatTable alapstat() const { return stochastic::alapstat(pigs, decimal_separator()); }
     CorrelTable korrelacio() const { return stochastic::korrelacio(pigs, decimal_separator()); }
+    std::string on_limit_note() const { return stochastic::on_limit_note(pigs); }
     Histogram histogram(int p) const { return histBelso(pigs, p, decimal_separator()); }
 
     // ---- Simulation -------------------------------------------------------

@@ -258,7 +258,8 @@ void TStoch::fillGrid() {
     ID_Grid->setRowCount(n + 1);
     for (int r = 1; r <= n; ++r) {
         const auto cells = session_->grid_row(r);
-        for (int c = 0; c < 8; ++c) ID_Grid->setCells(c, r, qs(cells[static_cast<std::size_t>(c)]));
+        for (int c = 0; c < 8; ++c)
+            ID_Grid->setCells(c, r, qs(cells[static_cast<std::size_t>(c)]), qs(session_->grid_cell_note(c, r)));
     }
     ID_Grid->setRow(0);
 }
@@ -320,6 +321,9 @@ void TStoch::alapstat() {
     if (t.n == 1)
         for (int i = 0; i < ListViewParStat->topLevelItemCount(); ++i)
             ListViewParStat->topLevelItem(i)->setToolTip(3, QStringLiteral("A standard deviation needs two pigs"));
+    const QString onLimit = qs(session_->on_limit_note());
+    LabelOnLimit->setText(onLimit);
+    LabelOnLimit->setVisible(!onLimit.isEmpty());
     showQuantileList();
     // The histogram of the chosen parameter (the first one until a choice is made).
     selectDefault(RadioGroup1, 0);

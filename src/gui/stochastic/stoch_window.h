@@ -69,6 +69,9 @@ public:
     ui::StringGrid* ID_Grid = nullptr;
     QPushButton* ButtonRefresh = nullptr;
     QTreeWidget* ListViewParStat = nullptr;
+    // Under the statistics: the included pigs fitted on a limit, whose
+    // values the statistics hold as they are; hidden while there are none.
+    QLabel* LabelOnLimit = nullptr;
     ui::Chart* Chart1 = nullptr;
     QBarSeries* BarSeries1 = nullptr;
     ui::RadioGroup* RadioGroup1 = nullptr;

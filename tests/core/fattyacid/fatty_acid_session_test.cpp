@@ -197,6 +197,19 @@ TEST_F(SessionTest, PigsWhoseFitsWereClearedLeaveTheListAndTheFile) {
                             "animals in the parameter estimation, then press Refresh.");
 }
 
+// A parameter that its fit left on a limit is marked in its cell, with what
+// to do in its note, as in the parameter estimation.
+TEST_F(SessionTest, AFitOnALimitIsMarkedInItsCell) {
+    store.ParLimitT[3].side[1] = -1;
+    auto s = open();
+    EXPECT_EQ(s->grid_cells(2), (std::array<std::string, 7>{"2", "P3", "0.011000 (lower limit)", "130.0000", " 22.0000",
+                                                             " 34.0000", " 30.0000"}));
+    EXPECT_EQ(s->grid_cell_note(2, 2), "Precocity ended at its lower limit: widen the limit or try other initial values.");
+    for (int c = 0; c <= 6; ++c)
+        if (c != 2) EXPECT_EQ(s->grid_cell_note(c, 2), "") << c;
+    EXPECT_EQ(s->grid_cells(1)[2], "0.012000");
+}
+
 // A feed table that cannot be read again after a change in the feed editor:
 // nothing runs, and the note over the charts says why until Refresh.
 TEST_F(SessionTest, FeedsThatCannotBeReadAgainStopEveryRun) {
