@@ -255,6 +255,14 @@ std::string FattyAcidSession::refitted_note() const {
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
 
+std::string FattyAcidSession::plan_refusal() const {
+    if (biphase()) return {};
+    // A plan that needs an unread feed may well have a switch: the line is
+    // what keeps it from running.
+    if (!plan_unread_.empty()) return plan_unread_;
+    return biphase_message;
+}
+
 std::string FattyAcidSession::no_run_note() const {
     if (!initialised_) return {};
     if (!feeds_unread_.empty()) return feeds_unread_;
@@ -283,7 +291,7 @@ std::string FattyAcidSession::switch_note() const {
 
 void FattyAcidSession::require_biphase() const {
     if (!initialised_) throw ModelError("The fatty-acid window has not read its tables");
-    if (!biphase()) throw ModelError(biphase_message);
+    if (!biphase()) throw ModelError(plan_refusal());
 }
 
 std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {

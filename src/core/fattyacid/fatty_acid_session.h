@@ -9,7 +9,7 @@
 //   combo.addItems(s.loadCombobox());   // item 0 "Select a feed sequence plan", item k plan k
 //   combo.setCurrentIndex(s.FeedSequence());
 //   grid rows 1..s.pig_count() from s.grid_cells(r)
-//   if (s.biphase()) s.select(1); else show biphase_message
+//   if (s.biphase()) s.select(1); else show s.plan_refusal()
 //   show s.switch_note() when it is not empty
 //
 // Events:
@@ -125,6 +125,11 @@ public:
     const std::string& unread_feed_lines() const { return unread_lines_; }
     // The chosen plan has a switch condition (the selection may run).
     bool biphase() const;
+    // Why nothing can run under the chosen plan, as the window says it when
+    // a pig is to be simulated or saved: the refusal of a plan that needs a
+    // feed whose line of feed.csv does not read, or biphase_message for the
+    // prompt and a plan without a switch; empty when biphase().
+    std::string plan_refusal() const;
     // Why the charts show nothing, for the window to show beside them: the
     // prompt or a plan without a switch (nothing is simulated), or a
     // selected pig that never reaches the second diet (its age and weight

@@ -180,7 +180,7 @@ void TModelPlay::fillGrid() {
 
 bool TModelPlay::BiphaseMessage() {
     if (session_->biphase()) return false;
-    MyMessageDlg(fa::biphase_message, mtWarning, {mbOK}, {"OK"}, QString(), this);
+    MyMessageDlg(qs(session_->plan_refusal()), mtWarning, {mbOK}, {"OK"}, QString(), this);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/resources.h"
@@ -123,6 +125,7 @@ TEST_F(SessionTest, ARefusedPlanOrThePromptEmptiesTheChartsAndSaysWhy) {
     EXPECT_EQ(s->no_run_note(),
               "Nothing is simulated: the plan \"Single standard (pig)\" has no second diet. Choose a plan with a "
               "diet switch.");
+    EXPECT_EQ(s->plan_refusal(), biphase_message);
     EXPECT_THROW(s->select(2), ModelError);
     EXPECT_THROW(s->reset(), ModelError);
     EXPECT_THROW(s->simulated_values_text(), ModelError);
@@ -260,6 +263,18 @@ TEST_F(SessionTest, APlanThatNeedsAFeedWhoseLineDoesNotReadIsRefused) {
     auto reopened = open();
     EXPECT_FALSE(reopened->biphase());
     EXPECT_EQ(reopened->no_run_note().rfind("Feed 13 (\"Ostra SFO\")", 0), 0u) << reopened->no_run_note();
+    // Plan 5 has a switch: what keeps it from running is the line, and that
+    // is what a selection or a save is refused with.
+    EXPECT_EQ(reopened->plan_refusal(), reopened->no_run_note());
+    for (const std::function<void()>& run : std::initializer_list<std::function<void()>>{
+             [&] { reopened->select(1); }, [&] { reopened->simulated_values_text(); }}) {
+        try {
+            run();
+            ADD_FAILURE() << "ran";
+        } catch (const ModelError& e) {
+            EXPECT_EQ(e.what(), reopened->no_run_note());
+        }
+    }
 }
 
 TEST_F(SessionTest, RefreshFollowsAnotherDataSetOnlyOnceItsPigsAreFitted) {

@@ -339,11 +339,18 @@ TEST(FeedChanges, AFeedLineThatDoesNotReadIsNamedAndRefusesOnlyThePlansThatNeedI
         MessageDlgScript boxes;
         std::unique_ptr<fattyacid::TModelPlay> w(f.open<fattyacid::TModelPlay>(nullptr));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        ASSERT_GE(boxes.shown().size(), 1u);
+        // The line, and why plan 8 runs nothing: the line, not a missing
+        // switch (plan 8 has one).
+        ASSERT_EQ(boxes.shown().size(), 2u) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(boxes.shown()[0].title, "Feed table");
         EXPECT_TRUE(boxes.texts()[0].contains(line));
+        EXPECT_TRUE(boxes.texts()[1].startsWith(refusal)) << boxes.texts()[1].toStdString();
         EXPECT_FALSE(w->session().biphase());
         EXPECT_TRUE(w->LabelNote->text().contains(refusal)) << w->LabelNote->text().toStdString();
+        w->Savethesimulatedvalues1Click();
+        ASSERT_EQ(boxes.shown().size(), 3u);
+        EXPECT_TRUE(boxes.texts()[2].startsWith(refusal)) << boxes.texts()[2].toStdString();
+        EXPECT_FALSE(names(boxes, QString::fromUtf8(kv::fattyacid::biphase_message)));
         choose(w->ComboBoxFeedSequence, 2);
         EXPECT_TRUE(w->session().biphase());
         const std::size_t shown = boxes.shown().size();
