@@ -214,6 +214,13 @@ std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
 std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
     if (!initialised_) return {};
     const std::size_t listed = pigs_.size();
+    if (listed == 0) {
+        // Nothing listed to drop: the data set named is still the one
+        // Refresh lists the pigs of, also after another one was chosen.
+        if (Animal_fname_ == store_.Animal_fname) return {};
+        Animal_fname_ = store_.Animal_fname;
+        return why + ": this window lists no pig. Press Refresh once pigs of " + Animal_fname_ + " are fitted.";
+    }
     std::vector<FittedPig> kept;
     int current = 0;
     for (std::size_t i = 0; i < listed; ++i) {

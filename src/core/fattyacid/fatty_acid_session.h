@@ -167,8 +167,10 @@ public:
     // The store's pig fits were cleared (`why` says by what, in words): the
     // pigs whose fit the store no longer holds (still_fitted) leave the list,
     // and nothing of them is drawn or saved; the selected pig, when it
-    // left, leaves empty charts. Returns what the window says of it; empty
-    // when every listed pig is still fitted.
+    // left, leaves empty charts; when no pig is left, the data set is the
+    // store's (the one Refresh lists the pigs of). Returns what the window
+    // says of it; empty when every listed pig is still fitted, or when the
+    // list was empty already and the store's data set is the one it names.
     std::string drop_cleared_pigs(const std::string& why);
     // What the window says of the listed pigs that were fitted again in the
     // parameter estimation since they were listed (fitting::refitted_note);

@@ -175,6 +175,14 @@ std::string StochSession::follow_feed_change(const FeedChange& change) {
 std::string StochSession::drop_cleared_pigs(const std::string& why) {
     if (!built_) return {};
     const int listed = pigs.ParT_size();
+    if (listed == 0) {
+        // Nothing listed to drop: the data set named is still the one
+        // Refresh lists the pigs of, also after another one was chosen.
+        if (Animal_fname_ == store_.Animal_fname) return {};
+        Animal_fname_ = store_.Animal_fname;
+        return why + ": this window lists no pig. Press Refresh once at least " + std::to_string(min_pigs) +
+               " pigs of " + Animal_fname_ + " are fitted.";
+    }
     std::vector<bool> keep(static_cast<std::size_t>(listed));
     int kept = 0;
     for (int r = 1; r <= listed; ++r) {
@@ -188,8 +196,12 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
     bands.reset();
     bands_rows_.clear();
     // No pig of the data set before is listed: the data set shown is the
-    // one Refresh lists the pigs of.
-    if (kept == 0) Animal_fname_ = store_.Animal_fname;
+    // one Refresh lists the pigs of, and no plan is in use, as no run is
+    // shown (Refresh takes the plan of the pigs it lists).
+    if (kept == 0) {
+        Animal_fname_ = store_.Animal_fname;
+        FeedSequence = 0;
+    }
     const int gone = listed - kept;
     if (kept == 0)
         return why + ": " +

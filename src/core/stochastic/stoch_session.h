@@ -140,8 +140,11 @@ public:
     // pigs whose fit the store no longer holds (fitting::still_fitted) leave
     // the table with their runs; the common age window follows the pigs
     // kept and the quantile bands are gone (they drew from the pigs before).
-    // Returns what the window says of it; empty when every pig of the table
-    // is still fitted.
+    // When no pig is left, the data set is the store's (the one Refresh
+    // lists the pigs of) and the plan is none (FeedSequence 0): no run is
+    // shown. Returns what the window says of it; empty when every pig of
+    // the table is still fitted, or when the table was empty already and
+    // the store's data set is the one it names.
     std::string drop_cleared_pigs(const std::string& why);
 
     // What the window says of the pigs of the table that were fitted again
@@ -149,7 +152,8 @@ public:
     // empty for none.
     std::string refitted_note() const;
 
-    // The plan of the fitting (the combo index: plan k is item k).
+    // The plan of the fitting (the combo index: plan k is item k); 0 while
+    // the table lists no pig after its fits were cleared.
     int FeedSequence = 0;
     // The data set of the table's pigs (the store's at the last build).
     const std::string& Animal_fname() const { return Animal_fname_; }

@@ -148,9 +148,7 @@ bool TStoch::DataInit() {
     notes_.clear();
     refitNote_.clear();
     showNotes();
-    LabelFileName->setText(qs(session_->Animal_fname()));
-    const int plan = session_->FeedSequence;
-    ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan < ComboBoxFeedSequence->count() ? plan : -1);
+    showDataSet();
     fillGrid();
     ListViewConf->clear();
     LabelQ->clear();
@@ -184,6 +182,14 @@ bool TStoch::DataInit() {
     }
     PageControl1Change();
     return true;
+}
+
+// The data set and the plan of the pigs listed; no plan while none is
+// listed after their fits were cleared.
+void TStoch::showDataSet() {
+    LabelFileName->setText(qs(session_->Animal_fname()));
+    const int plan = session_->FeedSequence;
+    ComboBoxFeedSequence->setCurrentIndex(plan >= 1 && plan < ComboBoxFeedSequence->count() ? plan : -1);
 }
 
 void TStoch::showAgeWindow() {
@@ -232,7 +238,7 @@ void TStoch::fitsCleared(Species species, const QString& why) {
     if (note.empty()) return;
     refitNote_ = qs(session_->refitted_note());
     addNote(note);
-    LabelFileName->setText(qs(session_->Animal_fname()));
+    showDataSet();
     fillGrid();
     showAgeWindow();
     // The sample is what stays included, on every page.

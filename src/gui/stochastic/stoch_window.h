@@ -154,6 +154,7 @@ private:
     // LabelPlanNote: the lines of the changes made elsewhere, then the
     // newer fits of listed pigs; hidden while it says nothing.
     void showNotes();
+    void showDataSet();
     void showAgeWindow();
     void showIncluded(int r);
     void drawScatter(ui::Chart* chart, QScatterSeries* in, QScatterSeries* out, ui::RadioGroup* gx,

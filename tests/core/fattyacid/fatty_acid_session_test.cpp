@@ -198,6 +198,12 @@ TEST_F(SessionTest, PigsWhoseFitsWereClearedLeaveTheListAndTheFile) {
                                                "draws and saves none. Press Refresh once pigs are fitted again.");
     EXPECT_EQ(s->refresh(), "No animal of sample_data_set_2 is fitted now, so there is nothing to list. Fit the "
                             "animals in the parameter estimation, then press Refresh.");
+    // Another data set chosen while none is listed: the window names it.
+    store.Animal_fname = "sample_data_set_1";
+    EXPECT_EQ(s->drop_cleared_pigs("Another"),
+              "Another: this window lists no pig. Press Refresh once pigs of sample_data_set_1 are fitted.");
+    EXPECT_EQ(s->Animal_fname(), "sample_data_set_1");
+    EXPECT_EQ(s->drop_cleared_pigs("The same again"), "");
 }
 
 // A parameter that its fit left on a limit is marked in its cell, with what

@@ -94,6 +94,19 @@ TEST(StochSession, ClearedPigsLeaveWithTheirRunsAndTheRestIsAFreshBuild) {
     EXPECT_TRUE(one.s.population.runs.empty());
     EXPECT_EQ(one.s.refresh_refusal(), "No animal of sample_data_set_2 is fitted now, so there is nothing to list. Fit "
                                        "the animals in the parameter estimation, then press Refresh.");
+    // No pig listed: no plan is in use, and no change of a plan touches what
+    // the window shows.
+    EXPECT_EQ(one.s.FeedSequence, 0);
+    EXPECT_EQ(one.s.follow_plan_change({PlanChange::Kind::deleted, test::single_standard_plan, "Single standard (pig)"}),
+              "");
+
+    // Another data set chosen while none is listed: the window names it.
+    one.folder.store.Animal_fname = "sample_data_set_1";
+    EXPECT_EQ(one.s.drop_cleared_pigs("Another data set was chosen"),
+              "Another data set was chosen: this window lists no pig. Press Refresh once at least 4 pigs of "
+              "sample_data_set_1 are fitted.");
+    EXPECT_EQ(one.s.Animal_fname(), "sample_data_set_1");
+    EXPECT_EQ(one.s.drop_cleared_pigs("The same data set was chosen again"), "");
 }
 
 // A parameter that its fit left on a limit is marked in its cell, with what

@@ -764,6 +764,58 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
     }
 }
 
+// Data sets chosen one after another in the main window while the tool
+// windows are open: each window that lists no animal any more names the data
+// set the main window has now (the one whose animals "Refresh" lists), also
+// after the second choice, when it had none of the first one to let go of;
+// the stochastic window names no plan, as it shows no run.
+TEST(FitsCleared, AWindowThatListsNoAnimalNamesTheDataSetInUse) {
+    AppSession s;
+    TForm1 form(s.dir.path());
+    form.store() = s.store;
+    Store& store = form.store();
+    auto open = [&](auto* w) {
+        w->activateOnce();
+        return w;
+    };
+    auto* fat = open(new fattyacid::TModelPlay(&form, store, s.dir.path(), OpenerSet{}));
+    auto* stoch = open(new stochastic::TStoch(&form, store, s.dir.path(), OpenerSet{}));
+    auto* pigModel = open(new pigmodel::TTempPig(&form, store, s.dir.path(), OpenerSet{}));
+    auto* chick = open(new broilermodel::TChick(&form, store, s.dir.path(), OpenerSet{}));
+    ASSERT_EQ(stoch->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+    struct Choice {
+        const char* name;
+        void (TForm1::*click)();
+        Species species;
+    };
+    const Choice choices[] = {
+        {"sample_data_set_1", &TForm1::OpenJRPdatafile1Click, Species::pig},
+        {"Qel_dataHalvorn_Morvelle_RepA1", &TForm1::QeldataHalvornMorvelleRepA11Click, Species::pig},
+        {"sample_data_set_2", &TForm1::Opendatafile1Click, Species::pig},
+        {"BroilerFemale", &TForm1::Broilerfemaledataset1Click, Species::broiler},
+        {"BroilerMale", &TForm1::Broilermaledataset1Click, Species::broiler},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        MessageDlgScript boxes;
+        (form.*c.click)();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+        if (c.species == Species::pig) {
+            ASSERT_EQ(store.Animal_fname, c.name);
+            for (QLabel* name : {fat->LabelFileName, stoch->LabelFileName, pigModel->LabelFileName})
+                EXPECT_EQ(name->text().toStdString(), c.name) << name->window()->objectName().toStdString();
+            EXPECT_EQ(stoch->ID_Grid->RowCount(), 1);
+            EXPECT_EQ(stoch->ComboBoxFeedSequence->currentIndex(), -1);
+            EXPECT_TRUE(stoch->LabelPlanNote->text().contains(QString::fromUtf8(c.name)))
+                << stoch->LabelPlanNote->text().toStdString();
+            EXPECT_TRUE(fat->LabelNote->text().contains(QString::fromUtf8(c.name))) << fat->LabelNote->text().toStdString();
+        } else {
+            ASSERT_EQ(store.Broiler_fname, c.name);
+            EXPECT_EQ(chick->LabelFileName->text().toStdString(), c.name);
+        }
+    }
+}
+
 // A pig fitted again in the estimation window while the fatty-acid and
 // stochastic windows and the fitted pig model list it with its fit of
 // before: each says at once that a newer fit is there, and goes on with the
