@@ -13,6 +13,7 @@
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::fattyacid {
 
@@ -74,7 +75,7 @@ void FattyAcidSession::initialise() {
 
     const int rows = std::min(store_.ParT_size, max_animal_no);
     for (int k = 1; k <= rows; ++k)
-        if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k]});
+        if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k], store_.ParLimitT[k]});
 
     use_plan(LoadFromIniFeedSq(folder_, Animal_fname_, &settings_unread_));
     initialised_ = true;
@@ -213,6 +214,13 @@ std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
 std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
     if (!initialised_) return {};
     const std::size_t listed = pigs_.size();
+    if (listed == 0) {
+        // Nothing listed to drop: the data set named is still the one
+        // Refresh lists the pigs of, also after another one was chosen.
+        if (Animal_fname_ == store_.Animal_fname) return {};
+        Animal_fname_ = store_.Animal_fname;
+        return why + ": this window lists no pig. Press Refresh once pigs of " + Animal_fname_ + " are fitted.";
+    }
     std::vector<FittedPig> kept;
     int current = 0;
     for (std::size_t i = 0; i < listed; ++i) {
@@ -254,6 +262,14 @@ std::string FattyAcidSession::refitted_note() const {
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
 
+std::string FattyAcidSession::plan_refusal() const {
+    if (biphase()) return {};
+    // A plan that needs an unread feed may well have a switch: the line is
+    // what keeps it from running.
+    if (!plan_unread_.empty()) return plan_unread_;
+    return biphase_message;
+}
+
 std::string FattyAcidSession::no_run_note() const {
     if (!initialised_) return {};
     if (!feeds_unread_.empty()) return feeds_unread_;
@@ -282,7 +298,7 @@ std::string FattyAcidSession::switch_note() const {
 
 void FattyAcidSession::require_biphase() const {
     if (!initialised_) throw ModelError("The fatty-acid window has not read its tables");
-    if (!biphase()) throw ModelError(biphase_message);
+    if (!biphase()) throw ModelError(plan_refusal());
 }
 
 std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {
@@ -290,13 +306,15 @@ std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {
         throw RangeError("Grid row " + std::to_string(r) + " outside 1.." + std::to_string(pig_count()));
     const FittedPig& p = pigs_[static_cast<std::size_t>(r - 1)];
     const char sep = decimal_separator();
-    return {std::to_string(r),
-            p.id,
-            format_float("%8.6f", p.par[1], sep),
-            format_float("%8.4f", p.par[2], sep),
-            format_float("%8.4f", p.par[3], sep),
-            format_float("%8.4f", p.par[4], sep),
-            format_float("%8.4f", p.par[5], sep)};
+    const auto parameter = [&](int k) {
+        return fitting::marked_cell_text(format_float(k == 1 ? "%8.6f" : "%8.4f", p.par[k], sep), p.limits, k);
+    };
+    return {std::to_string(r), p.id, parameter(1), parameter(2), parameter(3), parameter(4), parameter(5)};
+}
+
+std::string FattyAcidSession::grid_cell_note(int c, int r) const {
+    if (c < 2 || c > 6 || r < 1 || r > pig_count()) return {};
+    return fitting::limit_cell_note(pigs_[static_cast<std::size_t>(r - 1)].limits, c - 1, Species::pig);
 }
 
 const feed_type& FattyAcidSession::second_feed() const {

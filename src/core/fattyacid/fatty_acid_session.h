@@ -9,7 +9,7 @@
 //   combo.addItems(s.loadCombobox());   // item 0 "Select a feed sequence plan", item k plan k
 //   combo.setCurrentIndex(s.FeedSequence());
 //   grid rows 1..s.pig_count() from s.grid_cells(r)
-//   if (s.biphase()) s.select(1); else show biphase_message
+//   if (s.biphase()) s.select(1); else show s.plan_refusal()
 //   show s.switch_note() when it is not empty
 //
 // Events:
@@ -78,6 +78,7 @@ struct FittedPig {
     int par_row = 0;  // row of the store's ParT
     std::string id;
     ParRow par;       // Precocity, meanPD, FI50, FI100, BW_init, RSS, plan, first age, length
+    LimitSides limits;  // the limits its fit ended on (the store's ParLimitT)
 };
 
 class FattyAcidSession {
@@ -131,6 +132,11 @@ public:
     const std::string& settings_unread() const { return settings_unread_; }
     // The chosen plan has a switch condition (the selection may run).
     bool biphase() const;
+    // Why nothing can run under the chosen plan, as the window says it when
+    // a pig is to be simulated or saved: the refusal of a plan that needs a
+    // feed whose line of feed.csv does not read, or biphase_message for the
+    // prompt and a plan without a switch; empty when biphase().
+    std::string plan_refusal() const;
     // Why the charts show nothing, for the window to show beside them: the
     // prompt or a plan without a switch (nothing is simulated), or a
     // selected pig that never reaches the second diet (its age and weight
@@ -168,8 +174,10 @@ public:
     // The store's pig fits were cleared (`why` says by what, in words): the
     // pigs whose fit the store no longer holds (still_fitted) leave the list,
     // and nothing of them is drawn or saved; the selected pig, when it
-    // left, leaves empty charts. Returns what the window says of it; empty
-    // when every listed pig is still fitted.
+    // left, leaves empty charts; when no pig is left, the data set is the
+    // store's (the one Refresh lists the pigs of). Returns what the window
+    // says of it; empty when every listed pig is still fitted, or when the
+    // list was empty already and the store's data set is the one it names.
     std::string drop_cleared_pigs(const std::string& why);
     // What the window says of the listed pigs that were fitted again in the
     // parameter estimation since they were listed (fitting::refitted_note);
@@ -177,13 +185,18 @@ public:
     std::string refitted_note() const;
     int pig_count() const { return static_cast<int>(pigs_.size()); }
     // Grid row r (1..pig_count): row number, identifier, Precocity "%8.6f",
-    // meanPD, FI50, FI100, BW_init "%8.4f".
+    // meanPD, FI50, FI100, BW_init "%8.4f"; a parameter that its fit left on
+    // a limit is marked as in the parameter estimation
+    // (fitting::marked_cell_text).
     std::array<std::string, 7> grid_cells(int r) const;
+    // The note of grid cell (c, r): for a parameter on a limit, what that
+    // means (fitting::limit_cell_note); else empty.
+    std::string grid_cell_note(int c, int r) const;
     int current_row() const { return current_row_; }
 
     // ---- runs -----------------------------------------------------------------
     // Selection of row r: the sliders from the second feed, a run, the charts.
-    // ModelError with biphase_message when the plan is refused.
+    // ModelError with plan_refusal() when the plan is refused.
     void select(int r);
     // The sliders back to the second feed's values and a run of the current row.
     void reset();

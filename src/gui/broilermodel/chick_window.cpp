@@ -17,6 +17,7 @@
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/widgets_util.h"
 #include "ui/window_title.h"
 
 namespace kv::gui::broilermodel {
@@ -130,7 +131,7 @@ void TChick::buildControls() {
     root->addLayout(top);
     LabelFitPlan = new QLabel(this);
     LabelFitPlan->setObjectName(QStringLiteral("LabelFitPlan"));
-    LabelFitPlan->setWordWrap(true);
+    ui::wrapWithinRoom(LabelFitPlan);
     root->addWidget(LabelFitPlan);
 
     // The views and the chart over the sliders, the page selector beside
@@ -362,8 +363,7 @@ void TChick::fillGrid() {
     ID_Grid->setRowCount(rows + 1);
     for (int c = 0; c <= 6; ++c)
         for (int r = 0; r <= rows; ++r) {
-            ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)));
-            ID_Grid->setCellNote(c, r, qs(session_->grid_cell_note(c, r)));
+            ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)), qs(session_->grid_cell_note(c, r)));
         }
 }
 

@@ -275,8 +275,11 @@ void FittingWindow::showGridRow(int r) {
     const LimitSides sides = r > 0 ? g.limit_sides(r) : LimitSides{};
     for (int c = 0; c < fitting::grid_columns; ++c) {
         const bool parameter = r > 0 && c >= 2 && c <= 6;
-        ID_Grid->setCells(c, r, qs(parameter ? fitting::marked_cell_text(g.cell(c, r), sides, c - 1) : g.cell(c, r)));
-        if (parameter) ID_Grid->setCellNote(c, r, qs(fitting::limit_cell_note(sides, c - 1, sp_.species)));
+        if (parameter)
+            ID_Grid->setCells(c, r, qs(fitting::marked_cell_text(g.cell(c, r), sides, c - 1)),
+                              qs(fitting::limit_cell_note(sides, c - 1, sp_.species)));
+        else
+            ID_Grid->setCells(c, r, qs(g.cell(c, r)));
     }
 }
 

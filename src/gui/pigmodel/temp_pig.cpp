@@ -415,8 +415,8 @@ void TTempPig::listAnimals() {
         for (int c = 2; c <= 6; ++c) {
             ID_Grid->setCells(c, r,
                               qs(fitting::marked_cell_text(parameterText(c - 1, p[c - 1], sep_).toStdString(), sides,
-                                                           c - 1)));
-            ID_Grid->setCellNote(c, r, qs(fitting::limit_cell_note(sides, c - 1, Species::pig)));
+                                                           c - 1)),
+                              qs(fitting::limit_cell_note(sides, c - 1, Species::pig)));
         }
     }
     ID_Grid->setPaintedCell(-1, -1);
