@@ -865,9 +865,16 @@ TEST(FittingWindow, ASingleFitAsksBeforeItReplacesABetterFit) {
         const auto shown = [&](double rss) { return QString::number(rss, 'f', c.species == kv::Species::pig ? 2 : 6); };
         retype(w->EditI[K(c.k)], c.worse);
         QString asked;
+        // "Estimation (Initial values)" answered with Enter, then "(Slider
+        // values)" from the same start, with Escape.
         for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
             KeyOnBox press(key);
-            w->ButtonPEstimClick();
+            if (key == Qt::Key_Return) {
+                w->ButtonPEstimClick();
+            } else {
+                for (int k = 1; k <= 5; ++k) w->EditTr[K(k)]->setText(w->EditI[K(k)]->text());
+                w->Button1Click();
+            }
             asked = press.text;
             EXPECT_FALSE(asked.isEmpty()) << key;
             EXPECT_EQ(row(), better) << key;
