@@ -85,10 +85,12 @@ std::optional<std::string> to_code_page(std::string_view text, std::string_view 
     }
     if (!beyond_ascii) return out;
     // The file is read back by the one rule, which decides its encoding by
-    // all of its lines: a text in which the lines whose code-page bytes
-    // happen to be well-formed UTF-8 ("ß™" gives DF 99, UTF-8 "ߙ")
-    // outnumber the other lines beyond ASCII would be read as UTF-8. The
-    // code page keeps only a text that its bytes read back to.
+    // all of its lines: bytes that start like a UTF-16 mark ("ÿþ", "þÿ")
+    // would be read as UTF-16, and a text in which the lines whose
+    // code-page bytes happen to be well-formed UTF-8 ("ß™" gives DF 99,
+    // UTF-8 "ߙ") outnumber the other lines beyond ASCII would be read as
+    // UTF-8. The code page keeps only a text that its bytes read back to.
+    if (starts_with_utf16_mark(out)) return std::nullopt;
     if (without_bom(as_utf8(out)) != text) return std::nullopt;
     return out;
 }

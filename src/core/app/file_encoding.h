@@ -35,12 +35,15 @@ enum class FileEncoding {
 // not UTF-8; nothing in the code page also when its bytes would not read
 // back (as_utf8, which decides by the whole file) to the same text: a text
 // in which the lines whose code-page bytes happen to be well-formed UTF-8
-// ("ß™" as DF 99) outnumber its other lines beyond ASCII would read as UTF-8.
+// ("ß™" as DF 99) outnumber its other lines beyond ASCII would read as
+// UTF-8, and one whose code-page bytes start like a UTF-16 mark ("ÿþ" as
+// FF FE) as UTF-16. Answers for every text: it never throws.
 std::optional<std::string> encode_text(std::string_view text, FileEncoding encoding);
 
 // The encoding in which `text`, what as_utf8 made of `bytes`, gives back
 // exactly `bytes` (UTF-8 first, so a plain ASCII file is UTF-8). Nothing
-// when none does: a file whose parts were in different encodings.
+// when none does: a file whose parts were in different encodings. Never
+// throws.
 std::optional<FileEncoding> encoding_of(std::string_view bytes, std::string_view text);
 
 // The bytes to write to `path` for `text` (UTF-8): in the encoding of the

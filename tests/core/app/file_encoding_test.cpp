@@ -95,5 +95,36 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
     }
 }
 
+// Texts whose code-page bytes start like a UTF-16 mark ("ÿþ" is FF FE,
+// "þÿ" FE FF) would be read back as UTF-16: the code page cannot hold them
+// without a UTF-8 mark before them; with one, and in every other encoding,
+// they are written and read back. The checks answer for every text.
+TEST(FileEncoding, TextsThatStartLikeAUtf16MarkAreAnsweredNotThrown) {
+    const std::string y = "\xC3\xBF", p = "\xC3\xBE";  // "ÿ", "þ"
+    const std::string texts[] = {y + p,         p + y,          y + p + "A",           p + y + "A",
+                                 y + p + "AB",  y + p + "\r\nM\xC3\xBCsli\r\n", y + "A", p + "A",
+                                 y + y + p,     "A" + y + p};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const bool like_a_mark = text.rfind(y + p, 0) == 0 || text.rfind(p + y, 0) == 0;
+        for (const auto& e : test::file_encodings()) {
+            SCOPED_TRACE(e.name);
+            std::optional<std::string> bytes;
+            ASSERT_NO_THROW(bytes = encode_text(text, e.encoding));
+            EXPECT_EQ(bytes.has_value(), !(like_a_mark && e.encoding == FileEncoding::windows_1252));
+            if (!bytes) continue;
+            EXPECT_EQ(std::string(without_bom(as_utf8(*bytes))), text);
+            std::optional<FileEncoding> found;
+            ASSERT_NO_THROW(found = encoding_of(*bytes, as_utf8(*bytes)));
+            EXPECT_EQ(found, e.encoding);
+        }
+        // The code-page bytes themselves, as a file: read as UTF-16 or not,
+        // never a throw from the checks.
+        const std::string raw = test::code_page_bytes_of(text);
+        EXPECT_NO_THROW((void)encoding_of(raw, text));
+        EXPECT_EQ(encoding_of(raw, text) == FileEncoding::windows_1252, !like_a_mark);
+    }
+}
+
 }  // namespace
 }  // namespace kv
