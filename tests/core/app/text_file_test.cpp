@@ -77,10 +77,15 @@ TEST(TextEncoding, Utf8IsKeptAndAnythingElseIsReadAsTheWindowsCodePage) {
     }
 }
 
-// One rule for every file: UTF-16 with its mark is converted, a UTF-8 line
-// stays UTF-8 and only a line that is not is read in the code page, named
-// when the other lines are UTF-8.
+// One rule for every file: UTF-16 with its mark is converted; otherwise
+// the file as a whole decides, its lines beyond ASCII that are UTF-8
+// counted against those that are not. Where the UTF-8 lines are more, the
+// others are stray lines read in the code page and named; otherwise (a tie
+// too) the whole file is the code page, also a line whose code-page bytes
+// happen to be well-formed UTF-8 ("MAß™ 2" is 4D 41 DF 99 20 32 there).
 TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
+    const std::string ma_cp = "MA\xDF\x99 2", ma = "MA\xC3\x9F\xE2\x84\xA2 2";  // "MAß™ 2"
+    const std::string mu_cp = "M\xFCller \xB0" "C", mu = "M\xC3\xBCller \xC2\xB0" "C";  // "Müller °C"
     struct Case {
         const char* what;
         std::string bytes, text;
@@ -102,6 +107,17 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         {"code page throughout", "M\xFCller;1\r\nP2;1\r\n\xE9;2", "M\xC3\xBCller;1\r\nP2;1\r\n\xC3\xA9;2",
          TextEncoding::code_page, {}},
         {"UTF-8", "K\xC3\xB6nig", "K\xC3\xB6nig", TextEncoding::utf8, {}},
+        {"code page: one line that reads as UTF-8, one that does not, ASCII lines (which count for neither) around",
+         "h\r\n" + ma_cp + "\r\nx;1\r\n" + mu_cp + "\r\n", "h\r\n" + ma + "\r\nx;1\r\n" + mu + "\r\n",
+         TextEncoding::code_page, {}},
+        {"the same after a byte-order mark", "\xEF\xBB\xBF" + ma_cp + "\n" + mu_cp, "\xEF\xBB\xBF" + ma + "\n" + mu,
+         TextEncoding::code_page, {}},
+        {"code page: two such lines against two, CR ends", "1;" + ma_cp + "\r2;" + mu_cp + "\r3;" + ma_cp + "\r4;" + mu_cp,
+         "1;" + ma + "\r2;" + mu + "\r3;" + ma + "\r4;" + mu, TextEncoding::code_page, {}},
+        {"UTF-8, two lines against one stray", ma + "\r\nK\xC3\xB6nig\r\n" + mu_cp + "\r\n",
+         ma + "\r\nK\xC3\xB6nig\r\n" + mu + "\r\n", TextEncoding::mixed, {3}},
+        {"the only line beyond ASCII is UTF-8, though it is the code page's \"MAss(TM) 2\"", "h\r\n" + ma_cp + "\r\n",
+         "h\r\n" + ma_cp + "\r\n", TextEncoding::utf8, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,6 +125,7 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         EXPECT_EQ(d.text, c.text);
         EXPECT_EQ(d.encoding, c.encoding);
         EXPECT_EQ(d.code_page_lines, c.code_page_lines);
+        EXPECT_EQ(mixed_encoding_notice(d, "f.csv").empty(), c.code_page_lines.empty());
         EXPECT_EQ(as_utf8(c.bytes), c.text);
         EXPECT_TRUE(is_utf8(d.text));
     }
@@ -129,46 +146,6 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
     EXPECT_EQ(mixed_encoding_notice(decode_text("\xE9\n\xE9"), "f.csv"), "");
     EXPECT_TRUE(looks_like_utf16(std::string("A\0;\0" "1\0", 6)));
     EXPECT_FALSE(looks_like_utf16(std::string("A;1\0\0\0\0", 7)));
-}
-
-// The file as a whole decides: its lines beyond ASCII that are UTF-8 are
-// counted against those that are not. Where the UTF-8 lines are more, the
-// others are stray lines read in the code page; otherwise (a tie too) the
-// whole file is the code page, also a line whose code-page bytes happen to
-// be well-formed UTF-8 ("MAß™ 2" is 4D 41 DF 99 20 32 there).
-TEST(TextEncoding, TheWholeFileDecidesItsEncoding) {
-    const std::string mark = "\xEF\xBB\xBF";
-    const std::string ma_cp = "MA\xDF\x99 2", ma = "MA\xC3\x9F\xE2\x84\xA2 2";  // "MAß™ 2"
-    const std::string mu_cp = "M\xFCller \xB0" "C", mu = "M\xC3\xBCller \xC2\xB0" "C";  // "Müller °C"
-    const std::string ko = "K\xC3\xB6nig";
-    struct Case {
-        const char* what;
-        std::string bytes, text;
-        TextEncoding encoding;
-        std::vector<std::size_t> code_page_lines;
-    };
-    const Case cases[] = {
-        {"code page: one line that reads as UTF-8, one that does not", ma_cp + "\r\n" + mu_cp + "\r\n",
-         ma + "\r\n" + mu + "\r\n", TextEncoding::code_page, {}},
-        {"the same after a byte-order mark", mark + ma_cp + "\n" + mu_cp, mark + ma + "\n" + mu,
-         TextEncoding::code_page, {}},
-        {"code page: two such lines against two", "1;" + ma_cp + "\r2;" + mu_cp + "\r3;" + ma_cp + "\r4;" + mu_cp,
-         "1;" + ma + "\r2;" + mu + "\r3;" + ma + "\r4;" + mu, TextEncoding::code_page, {}},
-        {"code page, ASCII lines between", "h\r\n" + ma_cp + "\r\nx\r\n" + mu_cp + "\r\n" + mu_cp,
-         "h\r\n" + ma + "\r\nx\r\n" + mu + "\r\n" + mu, TextEncoding::code_page, {}},
-        {"UTF-8, two lines against one stray", ma + "\r\n" + ko + "\r\n" + mu_cp + "\r\n",
-         ma + "\r\n" + ko + "\r\n" + mu + "\r\n", TextEncoding::mixed, {3}},
-        {"the only line beyond ASCII is UTF-8 (the bytes of \"MAß™ 2\" are UTF-8 \"MAߙ 2\")", "h\r\n" + ma_cp + "\r\n",
-         "h\r\n" + ma_cp + "\r\n", TextEncoding::utf8, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const DecodedText d = decode_text(c.bytes);
-        EXPECT_EQ(d.text, c.text);
-        EXPECT_EQ(d.encoding, c.encoding);
-        EXPECT_EQ(d.code_page_lines, c.code_page_lines);
-        EXPECT_EQ(mixed_encoding_notice(d, "f.csv").empty(), c.code_page_lines.empty());
-    }
 }
 
 // A UTF-8 byte-order mark before text in the Windows code page (as some
