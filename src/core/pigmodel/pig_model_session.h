@@ -191,6 +191,7 @@ private:
     int condition_value(int diet) const override;
     void set_condition_value(int diet, int value) override;
     void set_diet(int diet, bool on) override;
+    bool diet_on(int diet) const override { return diet == 2 ? panel.CheckBoxDiet2 : panel.CheckBoxDiet3; }
     void unforce() override { unforced_.restore(panel); }
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
@@ -200,6 +201,7 @@ private:
     int Agemm(int day) const override;
     int duration() const override;
     int napk2() const override;
+    int napk3() const override { return current_->napk3; }
 
     bool run_or_report(bool report);
     // The animal with these parameters simulated, the diets as they are.
