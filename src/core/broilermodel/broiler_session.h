@@ -139,6 +139,9 @@ public:
     // The diets as the user set them: the panel, with the diets as they
     // stood before the forcing while the box is ticked.
     nutrient::DietPanel user_diets() const;
+    // Whether the user changed the diets of the plan in use (its switches
+    // included): they are no longer what the plan fills from the tables.
+    bool diets_changed() const;
     bool started() const { return started_; }
     const std::string& data_set() const { return Animal_fname_; }
 

@@ -109,6 +109,9 @@ public:
     // The diets as the user set them: the panel, with the diets as they
     // stood before the forcing while the box is ticked.
     nutrient::DietPanel user_diets() const;
+    // Whether the user changed the diets of the plan in use (its switches
+    // included): they are no longer what the plan fills from the tables.
+    bool diets_changed() const;
     // The animal of the window, if any; forget_animal lets go of it and of
     // its run (its fit was cleared).
     bool has_animal() const { return have_animal_; }
