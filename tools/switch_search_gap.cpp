@@ -12,11 +12,12 @@
 //
 // One line per animal: data set;plan;id;search outcome;diet-2 switch;
 // diet-3 switch (0: two diets);its surplus;the least setting's switches and
-// surplus;the gap in % of the least surplus;the surplus at the plan's
-// switches. After each data set and plan a line "#" with the mean and the
-// largest gap and the animals ended at the least surplus. --every K takes
-// every K-th fitted animal of a set (default 1: all); --threads N works on N
-// animals at once (default 4).
+// surplus;the gap in g of N and in % of the least surplus (0 when that is
+// not above 0);the surplus at the plan's switches. After each data set and
+// plan a line "#" with the animals ended at the least surplus and the mean
+// and the largest gap (in %: of the animals whose least surplus is above 0).
+// --every K takes every K-th fitted animal of a set (default 1: all);
+// --threads N works on N animals at once (default 4).
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -172,7 +173,9 @@ Least every_setting(Model& m) {
 struct Line {
     std::string text;
     bool measured = false;
-    double gap = 0;
+    double gap = 0;       // g of N above the least surplus
+    bool positive = false;  // the least surplus is above 0
+    double relative = 0;    // the gap in % of the least surplus, when that is above 0
 };
 
 Line measure(Model& m, const std::string& prefix) {
@@ -193,10 +196,12 @@ Line measure(Model& m, const std::string& prefix) {
     const Least least = every_setting(m);
     if (least.refused || !least.found) return line.text += least.refused ? "forcing refused at a setting" : "no setting", line;
     line.measured = true;
-    line.gap = 100 * (found - least.surplus) / least.surplus;
+    line.gap = found - least.surplus;
+    line.positive = least.surplus > 0;
+    line.relative = line.positive ? 100 * line.gap / least.surplus : 0;
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%s;%d;%d;%.6f;%d;%d;%.6f;%.4f;%.6f", outcome, f2, f3, found, least.c2, least.c3,
-                  least.surplus, line.gap, plan_surplus);
+    std::snprintf(buf, sizeof buf, "%s;%d;%d;%.6f;%d;%d;%.6f;%.6f;%.4f;%.6f", outcome, f2, f3, found, least.c2,
+                  least.c3, least.surplus, line.gap, line.relative, plan_surplus);
     line.text += buf;
     return line;
 }
@@ -280,18 +285,26 @@ int main(int argc, char** argv) {
             for (int t = 0; t < threads; ++t) pool.emplace_back(work);
             for (auto& t : pool) t.join();
 
-            double sum = 0, worst = 0;
-            int measured = 0, at_least = 0;
+            // The relative gap leaves out animals whose least surplus is not above 0.
+            double sum = 0, worst = 0, sum_rel = 0, worst_rel = 0;
+            int measured = 0, relative = 0, at_least = 0;
             for (const Line& l : lines) {
                 std::printf("%s\n", l.text.c_str());
                 if (!l.measured) continue;
                 ++measured;
                 sum += l.gap;
                 worst = std::max(worst, l.gap);
-                if (l.gap <= 1e-9) ++at_least;
+                if (l.gap <= 0) ++at_least;
+                if (l.positive) {
+                    ++relative;
+                    sum_rel += l.relative;
+                    worst_rel = std::max(worst_rel, l.relative);
+                }
             }
-            std::printf("# %s;%d;animals %zu;measured %d;mean gap %.4f %%;largest gap %.4f %%;at the least %d\n",
-                        set.name, plan, rows.size(), measured, measured ? sum / measured : 0.0, worst, at_least);
+            std::printf("# %s;%d;animals %zu;measured %d;at the least %d;mean gap %.4f g (%.4f %%);largest gap %.4f g "
+                        "(%.4f %%)\n",
+                        set.name, plan, rows.size(), measured, at_least, measured ? sum / measured : 0.0,
+                        relative ? sum_rel / relative : 0.0, worst, worst_rel);
             std::fflush(stdout);
         }
     }
