@@ -25,7 +25,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,34 +32,17 @@
 #include <unistd.h>
 
 #include "app/data_sets.h"
-#include "app/resources.h"
 #include "app/store.h"
-#include "app/text_file.h"
 #include "broilermodel/broiler_session.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/engine/fit_session.h"
 #include "pigmodel/pig_model_session.h"
 #include "pigmodel/window_inputs.h"
+#include "builtin_data_sets.h"
 
 using namespace kv;
 
 namespace {
-
-struct DataSet {
-    const char* name;
-    Species species;
-    int sex;  // broilers: 1 male, 0 female
-};
-
-const DataSet data_sets[] = {
-    {"sample_data_set_1", Species::pig, 1},
-    {"sample_data_set_2", Species::pig, 1},
-    {"Qel_dataHalvorn_Morvelle_RepA1", Species::pig, 1},
-    {"Qel_dataHalvorn_Morvelle_RepA2", Species::pig, 1},
-    {"Qel_dataHalvorn_Morvelle_RepA3", Species::pig, 1},
-    {"BroilerMale", Species::broiler, 1},
-    {"BroilerFemale", Species::broiler, 0},
-};
 
 // What a model window offers the measurement: the diet panel's handlers and
 // the latest run.
@@ -81,9 +63,21 @@ struct Model {
     virtual int napk3() = 0;
 };
 
-struct Pig : Model {
-    std::unique_ptr<pigmodel::PigModelSession> s;
+// The diet panel's handlers and the search, alike in both sessions.
+template <class Session>
+struct Panel : Model {
+    std::unique_ptr<Session> s;
     bool ok = false;
+    bool ready() override { return ok; }
+    nutrient::DietPanel& panel() override { return s->panel; }
+    bool forced() override { return s->CheckBoxForcedReq; }
+    void set_forcing(bool on) override { s->set_forcing(on); }
+    void set_diet3(bool on) override { s->set_diet3(on); }
+    void set_condition_text(int d, const std::string& t) override { s->set_condition_text(d, t); }
+    nutrient::SwitchSearchResult search() override { return s->minimize_N(); }
+};
+
+struct Pig : Panel<pigmodel::PigModelSession> {
     Pig(const std::filesystem::path& folder, const pigmodel::FittedPig& pig, int plan) {
         int size = 0;
         s = std::make_unique<pigmodel::PigModelSession>(pigmodel::read_pig_model_inputs(folder, size));
@@ -92,13 +86,6 @@ struct Pig : Model {
         s->choose_plan(plan, true);
         ok = s->plan() == plan && s->select_animal(pig) && s->result();
     }
-    bool ready() override { return ok; }
-    nutrient::DietPanel& panel() override { return s->panel; }
-    bool forced() override { return s->CheckBoxForcedReq; }
-    void set_forcing(bool on) override { s->set_forcing(on); }
-    void set_diet3(bool on) override { s->set_diet3(on); }
-    void set_condition_text(int d, const std::string& t) override { s->set_condition_text(d, t); }
-    nutrient::SwitchSearchResult search() override { return s->minimize_N(); }
     double surplus() override { return s->report().CalcNSurplus; }
     double BW(int day) override { return s->result()->BW[day]; }
     int Agemm(int day) override { return s->result()->Agemm[day]; }
@@ -107,23 +94,14 @@ struct Pig : Model {
     int napk3() override { return s->result()->napk3; }
 };
 
-struct Bird : Model {
+struct Bird : Panel<broiler::BroilerSession> {
     Store store;
-    std::unique_ptr<broiler::BroilerSession> s;
-    bool ok = false;
     Bird(const std::filesystem::path& folder, const Store& fitted, int row, int plan) : store(fitted) {
         s = std::make_unique<broiler::BroilerSession>(store, folder);
         s->hooks.message = [](const broiler::SessionMessage&) {};
         s->startup();
         ok = s->choose_plan(plan) && s->select_animal(row) && s->run();
     }
-    bool ready() override { return ok; }
-    nutrient::DietPanel& panel() override { return s->panel; }
-    bool forced() override { return s->CheckBoxForcedReq; }
-    void set_forcing(bool on) override { s->set_forcing(on); }
-    void set_diet3(bool on) override { s->set_diet3(on); }
-    void set_condition_text(int d, const std::string& t) override { s->set_condition_text(d, t); }
-    nutrient::SwitchSearchResult search() override { return s->minimize_N(); }
     double surplus() override { return s->CalcNSurplus(); }
     double BW(int day) override { return s->run()->s.BW[day]; }
     int Agemm(int day) override { return s->run()->s.Agemm[day]; }
@@ -225,14 +203,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("kv_switch_search_gap_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    write_file_atomic(folder / "feed.csv", resources::get("feed"));
-    write_file_atomic(folder / "feedsequenceplans.csv", resources::get("feedsequenceplans"));
-    std::filesystem::remove(folder / "vdemo.ini");
+    const auto folder = tools::fitting_folder("kv_switch_search_gap_" + std::to_string(::getpid()));
 
-    for (const DataSet& set : data_sets) {
+    for (const tools::BuiltinDataSet& set : tools::builtin_data_sets) {
         if (!only_set.empty() && only_set != set.name) continue;
         const std::vector<int> plans = set.species == Species::pig ? std::vector<int>{1, 2, 5} : std::vector<int>{6};
         for (int plan : plans) {
