@@ -61,6 +61,8 @@ private:
         return kind == 2 ? h_.BW(day) : static_cast<double>(h_.Agemm(day));
     }
     int lower(int kind, int ref_day) const { return static_cast<int>(std::trunc(at(kind, ref_day))) + 1; }
+    // The last value below the last day's state.
+    int upper(int kind) const { return static_cast<int>(std::trunc(at(kind, h_.duration()))) - 1; }
     // The first day of diet 2 in the latest run. A switch the animal never
     // reaches feeds no diet 2: its last day then, above which no third diet
     // can start (its range is empty).
@@ -70,7 +72,7 @@ private:
     }
     Range range(int kind, int ref_day) const {
         if (kind != 1 && kind != 2) return {};
-        return {lower(kind, ref_day), static_cast<int>(std::trunc(at(kind, h_.duration()))) - 1};
+        return {lower(kind, ref_day), upper(kind)};
     }
 
     // The forcing, switched on or run again, must have held.
@@ -123,7 +125,7 @@ private:
         const int kind = kind_;
         if ((kind != 1 && kind != 2) || !h_.diet_on(2)) return false;
         if (s.diet3 && h_.condition_kind(3) != kind) return false;
-        const int up = static_cast<int>(std::trunc(at(kind, h_.duration()))) - 1;
+        const int up = upper(kind);
         if (s.c2 < lower(kind, 1) || h_.napk2() == 0 || (kind == 1 && s.c2 > up)) return false;
         if (!s.diet3) return true;
         return s.c3 >= lower(kind, h_.napk2()) && (kind == 2 ? h_.napk3() > 0 : s.c3 <= up);
@@ -263,9 +265,9 @@ private:
         if (kind2 != 1 && kind2 != 2) return;
         // The third switch a two-diet end shows: the value the passes left
         // (a species that writes the best value whatever it is shows 0).
-        const int part3 = s_.keep_value_without_best ? value3_in_panel() : 0;
+        const int passes3 = s_.keep_value_without_best ? value3_in_panel() : 0;
         improve(r2.width() + r3.width());
-        leave_at_best(part3);
+        leave_at_best(passes3);
     }
 
     int value3_in_panel() const {
@@ -291,7 +293,7 @@ private:
     }
 
     void pass2(const Setting& held) {
-        const int up = static_cast<int>(std::trunc(at(kind_, h_.duration()))) - 1;
+        const int up = upper(kind_);
         for (int c2 = lower(kind_, 1); kind_ == 2 || c2 <= up; ++c2) {
             // A third diet starts above the state of the first day of diet 2.
             if (held.diet3 && c2 >= held.c3) return;
@@ -302,24 +304,24 @@ private:
     }
 
     void pass3(const Setting& held) {
-        const int up = static_cast<int>(std::trunc(at(kind_, h_.duration()))) - 1;
+        const int up = upper(kind_);
         if (!value_of({false, held.c2, 0})) return;
         for (int c3 = diet3_from_.at(held.c2); kind_ == 2 || c3 <= up; ++c3)
             if (!value_of({true, held.c2, c3})) return;
     }
 
     // The panel and the run at the least surplus evaluated.
-    void leave_at_best(int part3) {
+    void leave_at_best(int passes3) {
         if (!best_) return;
         const Setting b = *best_;
         if (!(last_ && *last_ == b)) {
             h_.set_condition_value(2, b.c2);
-            h_.set_condition_value(3, b.diet3 ? b.c3 : part3);
+            h_.set_condition_value(3, b.diet3 ? b.c3 : passes3);
             h_.set_diet(3, b.diet3);
             force_setting();
             last_ = b;
         } else if (!b.diet3) {
-            h_.set_condition_value(3, part3);
+            h_.set_condition_value(3, passes3);
         }
         r_.final2 = b.c2;
         r_.final3 = b.diet3 ? b.c3 : 0;

@@ -47,9 +47,9 @@
 //
 // Every evaluation compares forced diets, so a forcing the host refuses
 // (its box unticked by the refusal) ends the search at once as Refused:
-// surpluses with and without forcing are not comparable. Only the setting
-// the search starts from may be refused: it is then left out, and the
-// search goes on from the plan's passes.
+// surpluses with and without forcing are not comparable. A refusal of the
+// setting the search starts from does not end it: that setting is left out,
+// and the search goes on with the grid passes.
 //
 // The progress callback is asked between evaluations; it never changes
 // the result, only whether the search goes on.

@@ -331,8 +331,8 @@ TEST(SwitchSearch, BroilerWalksAndValuesWithoutABest) {
 // The search ends on the least surplus it evaluated, the setting it
 // started from evaluated first: never above that setting, and a search from
 // where it ended changes nothing. Two diets are best at 60 kg, three at 80
-// and 100 kg; the plan's passes alone end on two diets at 60 kg, and the
-// full passes move diet 2 with the third diet held.
+// and 100 kg; the grid passes and walks alone end on two diets at 60 kg,
+// and the full passes move diet 2 with the third diet held.
 TEST(SwitchSearch, NeverEndsAboveItsStartAndASecondSearchChangesNothing) {
     const auto surplus = [](int c2, int c3, bool d3) { return d3 ? sq(c2 - 80) + sq(c3 - 100) + 10 : sq(c2 - 60) + 100; };
     struct Start {
@@ -385,7 +385,7 @@ TEST(SwitchSearch, NeverEndsAboveItsStartAndASecondSearchChangesNothing) {
 
 // A start the search could not leave is not compared, however low its
 // surplus: a third diet that starts before diet 2 would, switches of two
-// kinds, and diets the forcing refuses (the search goes on from the plan's
+// kinds, and diets the forcing refuses (the search goes on with the grid
 // passes, as it would have without it).
 TEST(SwitchSearch, AStartItCouldNotLeaveIsNotCompared) {
     struct Start {
