@@ -399,6 +399,8 @@ void TChick::mirror() {
     }
     Output->showSelection(sel_);
     LabelLimit->clear();
+    // Without a run the line of the last search describes nothing shown.
+    if (!s.run()) PanelFeed->LabelMinN->clear();
 }
 
 // The sliders work on the bird simulated; without one they are disabled

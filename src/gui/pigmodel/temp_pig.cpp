@@ -287,6 +287,7 @@ void TTempPig::emptyChart() {
     Chart1->setTitle(QString());
     LabelLimit->clear();
     Output->LabelNSurplus->clear();
+    PanelFeed->LabelMinN->clear();
     PanelFeed->setRedFrames({});
 }
 
