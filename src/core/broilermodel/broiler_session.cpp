@@ -965,8 +965,9 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         throw;
     }
     in_MinN_ = false;
-    if (r.outcome == SearchOutcome::Cancelled || r.outcome == SearchOutcome::Refused) {
-        // Nothing of the search stays: the diets, the switch values, the
+    if (r.outcome != SearchOutcome::Done) {
+        // Nothing of a search that did not end stays (cancelled, refused, or
+        // a run that failed on the way): the diets, the switch values, the
         // forcing and the run are as they were.
         panel = panel_before;
         CheckBoxForcedReq = forced_before;
@@ -975,8 +976,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         // The pick as it was, with the value the slider had put there.
         picked_ = picked_before;
         if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
-    } else if (r.outcome == SearchOutcome::Failed) {
-        message(kSearchFailed, "Warning");
+        if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
     }
     redraw();
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');

@@ -545,8 +545,9 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         throw;
     }
     in_MinN_ = false;
-    if (r.outcome == SearchOutcome::Cancelled || r.outcome == SearchOutcome::Refused) {
-        // Nothing of the search stays: the diets, the switch values and the
+    if (r.outcome != SearchOutcome::Done) {
+        // Nothing of a search that did not end stays (cancelled, refused, or
+        // a run that failed on the way): the diets, the switch values and the
         // forcing are as they were, and so is the run.
         panel = before;
         CheckBoxForcedReq = forced_before;
@@ -555,8 +556,8 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         // again would read the value back from its rounded edit).
         picked_ = picked_before;
         if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
-    } else {
         if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
+    } else {
         // The energy values of the diets the search leaves.
         panel.NEFuncLabel(systems_, decimal_separator);
     }

@@ -591,7 +591,7 @@ void TChick::ButtonMinNClick() {
     QString line;
     search_.run([&](const nutrient::SearchProgress::Step& step) {
         const auto r = session_->minimize_N(step);
-        unchanged = r.outcome == kv::nutrient::SearchOutcome::Cancelled || r.outcome == kv::nutrient::SearchOutcome::Refused;
+        unchanged = r.outcome != kv::nutrient::SearchOutcome::Done;
         if (r.outcome == kv::nutrient::SearchOutcome::Done)
             line = qs(kv::nutrient::search_line(r, store_.separator_dot ? '.' : ','));
     });

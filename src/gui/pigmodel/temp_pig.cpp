@@ -665,8 +665,7 @@ void TTempPig::ButtonMinNClick() {
         [&](const nutrient::SearchProgress::Step& step) {
             request([&] {
                 const auto r = session_->minimize_N(step);
-                unchanged = r.outcome == kv::nutrient::SearchOutcome::Cancelled ||
-                            r.outcome == kv::nutrient::SearchOutcome::Refused;
+                unchanged = r.outcome != kv::nutrient::SearchOutcome::Done;
                 if (r.outcome == kv::nutrient::SearchOutcome::Done) line = qs(kv::nutrient::search_line(r, sep_));
             });
         },
