@@ -203,13 +203,19 @@ void BroilerSession::start(bool refresh) {
 
 DietPanel BroilerSession::user_diets() const { return unforced_.user_diets(panel, CheckBoxForcedReq); }
 
+bool BroilerSession::diets_changed() const {
+    const int n = panel.FeedSequence;
+    return !nutrient::plan_name(tables_->plans, tables_->sequence_size, n).empty() &&
+           !user_diets().is_fill_of(tables_->plans[n], tables_->feeds, P_dig, systems_);
+}
+
 RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::optional<DietPanel>& kept) const {
     const int n = panel.FeedSequence;
     const std::string old_name = nutrient::plan_name(tables_->plans, tables_->sequence_size, n);
     const DietPanel user = user_diets();
-    const bool changed = !old_name.empty() && !user.is_fill_of(tables_->plans[n], tables_->feeds, P_dig, systems_);
+    const bool changed = diets_changed();
     const auto refusal = [&](int k) { return fill_refusal(panel, {t.plans[k], t.feeds, P_dig, systems_}); };
-    RefreshPlan next = plan_after_refresh(old_name, plan_chosen_ || changed, store_.FeedSequence_itemindex_Broiler,
+    RefreshPlan next = plan_after_refresh(old_name, plan_chosen_, changed, store_.FeedSequence_itemindex_Broiler,
                                           t.plans, t.sequence_size, "birds", place_now, refusal);
     if (!next.kept || !changed) return next;
     // What the user changed stays; the rest is the plan's fill from the
@@ -462,7 +468,7 @@ bool BroilerSession::choose_plan(int k) {
 std::string BroilerSession::fit_plan_note() const {
     if (!bird_) return {};
     return nutrient::fit_plan_note(bird_->id, static_cast<int>(bird_->par[7]), panel.FeedSequence, tables_->plans,
-                                   tables_->sequence_size);
+                                   tables_->sequence_size, plan_chosen_, diets_changed());
 }
 
 std::string BroilerSession::parameter_text(int k) const {
@@ -953,8 +959,9 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         throw;
     }
     in_MinN_ = false;
-    if (r.outcome == SearchOutcome::Cancelled || r.outcome == SearchOutcome::Refused) {
-        // Nothing of the search stays: the diets, the switch values, the
+    if (r.outcome != SearchOutcome::Done) {
+        // Nothing of a search that did not end stays (cancelled, refused, or
+        // a run that failed on the way): the diets, the switch values, the
         // forcing and the run are as they were.
         panel = panel_before;
         CheckBoxForcedReq = forced_before;
@@ -963,8 +970,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         // The pick as it was, with the value the slider had put there.
         picked_ = picked_before;
         if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
-    } else if (r.outcome == SearchOutcome::Failed) {
-        message(kSearchFailed, "Warning");
+        if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
     }
     redraw();
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');

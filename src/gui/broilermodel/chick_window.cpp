@@ -83,6 +83,8 @@ TChick::TChick(QWidget* owner, Store& store, std::filesystem::path folder, Opene
     session_->hooks.message = [this](const SessionMessage& m) { showMessage(m); };
     session_->hooks.redraw = [this] { drawSoon(); };
     session_->hooks.ran = [this] {
+        // The line of the last search says nothing of a later run.
+        PanelFeed->LabelMinN->clear();
         Output->LabelNSurplus->setText(
             qs(format_float("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')).trimmed());
     };
@@ -397,6 +399,8 @@ void TChick::mirror() {
     }
     Output->showSelection(sel_);
     LabelLimit->clear();
+    // Without a run the line of the last search describes nothing shown.
+    if (!s.run()) PanelFeed->LabelMinN->clear();
 }
 
 // The sliders work on the bird simulated; without one they are disabled
@@ -584,12 +588,16 @@ void TChick::ButtonMinNClick() {
     // A search that changes nothing leaves the slider where the user put it.
     const int position = PanelFeed->TrackBarSl->Position();
     bool unchanged = false;
+    QString line;
     search_.run([&](const nutrient::SearchProgress::Step& step) {
-        const auto o = session_->minimize_N(step).outcome;
-        unchanged = o == kv::nutrient::SearchOutcome::Cancelled || o == kv::nutrient::SearchOutcome::Refused;
+        const auto r = session_->minimize_N(step);
+        unchanged = r.outcome != kv::nutrient::SearchOutcome::Done;
+        if (r.outcome == kv::nutrient::SearchOutcome::Done)
+            line = qs(kv::nutrient::search_line(r, store_.separator_dot ? '.' : ','));
     });
     mirror();
     if (unchanged && session_->picked()) PanelFeed->setSliderPosition(position);
+    PanelFeed->LabelMinN->setText(line);
     KivalasztottAbra();
 }
 

@@ -229,5 +229,33 @@ TEST(FitIni, ReadByTheRuleOfEveryFileAndWrittenBackInItsEncoding) {
     }
 }
 
+// vdemo.ini as one program writes it (encodings.h: one_encoding_files),
+// data files named by the names in its keys: each key reads as the window
+// names its file, also "MAß™ 2.csv" in a file in the code page; after a
+// save for another data file, every key still reads, the code-page file
+// stays in the code page and a UTF-8 file with a stray line becomes UTF-8.
+TEST(FitIni, OneEncodingPerFile) {
+    for (const kv::test::OneEncodingFile& e : kv::test::one_encoding_files()) {
+        SCOPED_TRACE(e.name);
+        test::Folder dir;
+        std::string text = "[InitValues]\r\n";
+        for (std::size_t k = 0; k < e.names.size(); ++k)
+            text += "AnimalFileC:\\Daten\\" + e.names[k] + ".csv=" + std::to_string(k + 2) + "\r\n";
+        const std::string bytes = kv::test::one_encoding_bytes(e, text);
+        test::write_bytes(dir.path() / "vdemo.ini", bytes);
+        const auto key = [](const std::string& name) { return "C:\\Daten\\" + name + ".csv"; };
+        for (std::size_t k = 0; k < e.names.size(); ++k)
+            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k])), static_cast<int>(k) + 2) << k;
+        SaveToIniFeedSq(dir.path(), Species::pig, key(e.names[0]), 2);
+        if (e.code_page) EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), bytes);
+
+        SaveToIniFeedSq(dir.path(), Species::pig, "C:\\Daten\\other.csv", 5);
+        EXPECT_EQ(kv::test::encoding_name(test::read_bytes(dir.path() / "vdemo.ini")), e.code_page ? e.name : "UTF8");
+        for (std::size_t k = 0; k < e.names.size(); ++k)
+            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k])), static_cast<int>(k) + 2) << k;
+        EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, "C:\\Daten\\other.csv"), 5);
+    }
+}
+
 }  // namespace
 }  // namespace kv::fitting
