@@ -339,16 +339,10 @@ std::string BroilerSession::drop_cleared_birds(const std::string& why) {
 }
 
 void BroilerSession::load_limits(const std::string& duration_note) {
-    const fitting::ParameterTexts defaults = fitting::default_parameter_texts(Species::broiler);
-    fitting::ParameterTexts t = defaults;
-    try {
-        t = fitting::LoadFromIni(folder_, Species::broiler);
-    } catch (const FileError& e) {
-        message(std::string(e.what()) + "\r\nThe default slider limits are used.");
-    }
-    // A limit that is not a number, or outside what its parameter can take,
-    // gives way with its partner to their defaults; one warning names it.
-    const nutrient::ParameterLimits lim = nutrient::parameter_limits(t, Species::broiler);
+    // A limit the estimation window would not take, or a pair the wrong way
+    // round, gives way with its partner to their defaults, and a file that
+    // cannot be read or decoded gives every default; one warning says so.
+    const nutrient::ParameterLimits lim = nutrient::read_parameter_limits(folder_, Species::broiler);
     L_ = lim.L;
     U_ = lim.U;
     // Start-up reads them twice (settings, then the first bird): one warning,
@@ -500,9 +494,9 @@ void BroilerSession::set_duration_text(const std::string& text) {
     duration_text_ = text;
     if (!started_ || trimmed(text).empty()) return;
     try {
-        auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
-        ini.write_string(fitting::ini_section, kDurationKey, text);
-        ini.save(fitting::ini_path(folder_));
+        fitting::change_settings(folder_, [&](fitting::IniFile& ini) {
+            ini.write_string(fitting::ini_section, kDurationKey, text);
+        });
     } catch (const FileError& e) {
         message(e.what(), "Error", SessionMessage::Error);
     }

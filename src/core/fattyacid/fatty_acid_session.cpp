@@ -19,15 +19,15 @@ namespace kv::fattyacid {
 
 std::string biphase_key(const std::string& data_set) { return fitting::biphase_key_prefix + data_set; }
 
-int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set) {
-    return fitting::IniFile::load(fitting::ini_path(folder))
+int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, std::string* unread) {
+    return fitting::read_settings(folder, unread)
         .read_integer(fitting::ini_section, biphase_key(data_set), default_biphase_plan);
 }
 
 void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index) {
-    fitting::IniFile ini = fitting::IniFile::load(fitting::ini_path(folder));
-    ini.write_integer(fitting::ini_section, biphase_key(data_set), index);
-    ini.save(fitting::ini_path(folder));
+    fitting::change_settings(folder, [&](fitting::IniFile& ini) {
+        ini.write_integer(fitting::ini_section, biphase_key(data_set), index);
+    });
 }
 
 namespace {
@@ -77,7 +77,7 @@ void FattyAcidSession::initialise() {
     for (int k = 1; k <= rows; ++k)
         if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k], store_.ParLimitT[k]});
 
-    use_plan(LoadFromIniFeedSq(folder_, Animal_fname_));
+    use_plan(LoadFromIniFeedSq(folder_, Animal_fname_, &settings_unread_));
     initialised_ = true;
 }
 

@@ -66,8 +66,11 @@ inline constexpr int default_biphase_plan = 2;
 
 // "BiPhase" + the data-set name.
 std::string biphase_key(const std::string& data_set);
-// The remembered plan index of a data set (default 2), as stored.
-int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set);
+// The remembered plan index of a data set (default 2), as stored; a
+// vdemo.ini that cannot be decoded gives the default, and `unread` (when
+// given) what to say of it (fitting::read_settings).
+int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set,
+                      std::string* unread = nullptr);
 // Throws FileError when vdemo.ini cannot be written.
 void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index);
 
@@ -123,6 +126,10 @@ public:
     // feed: unread_feeds_message), after initialise(); "" when every line
     // reads. follow_feed_change appends it to what it says.
     const std::string& unread_feed_lines() const { return unread_lines_; }
+    // What the window says of a vdemo.ini that cannot be decoded (the
+    // remembered plan is then the default), after initialise(); "" when it
+    // reads.
+    const std::string& settings_unread() const { return settings_unread_; }
     // The chosen plan has a switch condition (the selection may run).
     bool biphase() const;
     // Why nothing can run under the chosen plan, as the window says it when
@@ -237,6 +244,7 @@ private:
     bool initialised_ = false;
     std::string feeds_unread_;  // why nothing runs: the feeds could not be read again
     std::string unread_lines_;  // what is said of feed lines that do not read (unread_feeds_message)
+    std::string settings_unread_;  // what is said of a vdemo.ini that cannot be decoded
     std::string plan_unread_;   // why the chosen plan runs nothing: it needs such a feed
 
     PlanTable PlanT_;

@@ -89,6 +89,8 @@ void TModelPlay::initialise(bool refresh) {
     // Feed lines that do not read: the other feeds and the plans are read.
     if (!session_->unread_feed_lines().empty())
         MyMessageDlg(qs(session_->unread_feed_lines()), mtWarning, {mbOK}, {"OK"}, "Feed table", this);
+    if (!session_->settings_unread().empty())
+        MyMessageDlg(qs(session_->settings_unread()), mtWarning, {mbOK}, {"OK"}, fitting::ini_file_name, this);
     planNote_.clear();
     fitsNote_.clear();
     refitNote_.clear();

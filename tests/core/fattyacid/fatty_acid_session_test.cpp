@@ -82,6 +82,24 @@ TEST_F(SessionTest, PlanTwoWithoutAKeyAndOneKeyPerDataSet) {
     }
 }
 
+// A vdemo.ini that cannot be decoded (UTF-16 with half of a character
+// pair): the session opens on plan 2 and says why, naming the file; a plan
+// chosen then leaves the file as it is.
+TEST_F(SessionTest, ASettingsFileThatCannotBeDecodedGivesPlanTwoAloud) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nBiPhasesample_data_set_2=5\r\n")) bytes += std::string{c, '\0'};
+    bytes += std::string("\x3D\xD8", 2);
+    write_file_atomic(dir.path() / "vdemo.ini", bytes);
+    auto s = open();
+    EXPECT_EQ(s->FeedSequence(), 2);
+    EXPECT_NE(s->settings_unread().find("vdemo.ini cannot be decoded: the text is UTF-16, and line 3"), std::string::npos)
+        << s->settings_unread();
+    s->choose_plan(5);
+    EXPECT_EQ(ini(), bytes);
+    write_file_atomic(dir.path() / "vdemo.ini", "[InitValues]\r\n");
+    EXPECT_EQ(open()->settings_unread(), "");
+}
+
 TEST_F(SessionTest, EveryPlanChoiceTakesTheLysineOfItsFirstFeed) {
     PlanTable plans;
     int n = 0;

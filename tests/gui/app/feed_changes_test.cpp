@@ -489,7 +489,11 @@ TEST(FeedChanges, ADeletedFeedNeverLeavesAPlanFeedingAnotherFeed) {
     EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Beta single");
     w->ID_GridMouseUp();
     EXPECT_EQ(w->EditFunctionValue->text(), rss);
-    w->ButtonPEstimClick();
+    {
+        // The made-up residual sum of the pig's fit may lie below the new one's: replace it when asked.
+        MessageDlgScript replace{QString("Replace it")};
+        w->ButtonPEstimClick();
+    }
     ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_EQ(f.s.store.ParT[1][7], 7);
 
@@ -833,10 +837,11 @@ TEST(FitsAccepted, TheToolWindowsSayANewerFitIsThere) {
     auto* stoch = open(new stochastic::TStoch(&form, store, f.path(), OpenerSet{}));
     auto* pigModel = open(new pigmodel::TTempPig(&form, store, f.path(), OpenerSet{}));
     auto* est = open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{}));
-    // The first pig whose fit from the made-up values converges.
+    // The first pig whose fit from the made-up values converges. Their made-up
+    // residual sums lie below any fit: the fit replaces them when asked.
     int row = 0;
     for (int r = 1; r <= 8 && row == 0; ++r) {
-        MessageDlgScript quiet;
+        MessageDlgScript quiet{QString("Replace it")};
         const double before = store.ParT[r][1];
         est->ID_Grid->setRow(r);
         est->ID_GridMouseUp();

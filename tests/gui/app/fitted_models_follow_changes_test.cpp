@@ -900,7 +900,11 @@ TEST(FittedModelsFollowChanges, EachLineShowsWhatIsInUseNow) {
                 const double before = fits[1][1];
                 est->ID_Grid->setRow(1);
                 est->ID_GridMouseUp();
-                est->ButtonPEstimClick();
+                {
+                    // The made-up residual sum of the fit may lie below the new one's: replace it when asked.
+                    MessageDlgScript replace{QString("Replace it")};
+                    est->ButtonPEstimClick();
+                }
                 ASSERT_NE(fits[1][1], before);
                 const std::string newer = fitting::refitted_note({id}, pig ? "pigs" : "birds");
                 EXPECT_TRUE(m->note()->text().endsWith(QString::fromStdString(newer))) << m->note()->text().toStdString();
