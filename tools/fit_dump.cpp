@@ -26,27 +26,12 @@
 #include "app/text_file.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/engine/fit_session.h"
+#include "builtin_data_sets.h"
 
 using namespace kv;
 using namespace kv::fitting;
 
 namespace {
-
-struct DataSet {
-    const char* name;
-    Species species;
-    int sex;  // broilers: 1 male, 0 female
-};
-
-const DataSet data_sets[] = {
-    {"sample_data_set_1", Species::pig, 1},
-    {"sample_data_set_2", Species::pig, 1},
-    {"Qel_dataHalvorn_Morvelle_RepA1", Species::pig, 1},
-    {"Qel_dataHalvorn_Morvelle_RepA2", Species::pig, 1},
-    {"Qel_dataHalvorn_Morvelle_RepA3", Species::pig, 1},
-    {"BroilerMale", Species::broiler, 1},
-    {"BroilerFemale", Species::broiler, 0},
-};
 
 std::string g17(double v) {
     char s[40];
@@ -75,13 +60,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const auto folder = std::filesystem::temp_directory_path() / "kv_fit_dump";
-    std::filesystem::create_directories(folder);
-    write_file_atomic(folder / "feed.csv", resources::get("feed"));
-    write_file_atomic(folder / "feedsequenceplans.csv", resources::get("feedsequenceplans"));
-    std::filesystem::remove(folder / "vdemo.ini");
+    const auto folder = tools::fitting_folder("kv_fit_dump");
 
-    for (const DataSet& set : data_sets) {
+    for (const tools::BuiltinDataSet& set : tools::builtin_data_sets) {
         if (!only_set.empty() && only_set != set.name) continue;
         // The narrowed limit is a pig's: a broiler's meanPD lies below 30.
         if (narrow && set.species == Species::broiler) continue;

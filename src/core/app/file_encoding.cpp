@@ -63,10 +63,13 @@ void append_unit(std::string& out, char16_t unit, bool big_endian) {
     }
 }
 
-std::optional<std::string> to_code_page(std::string_view text) {
+// The text in the code page, after `mark` (a UTF-8 byte-order mark or
+// nothing); nothing where a character has no place there or the bytes do
+// not read back to the text.
+std::optional<std::string> to_code_page(std::string_view text, std::string_view mark) {
     const auto& table = code_page_bytes();
-    std::string out;
-    out.reserve(text.size());
+    std::string out(mark);
+    out.reserve(mark.size() + text.size());
     bool beyond_ascii = false;
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
@@ -80,11 +83,15 @@ std::optional<std::string> to_code_page(std::string_view text) {
         out += it->second;
         beyond_ascii = true;
     }
-    // Some texts give code-page bytes that are also well-formed UTF-8
-    // ("ß™" gives DF 99, which as_utf8 reads as "ߙ"): such bytes would read
-    // back as other characters, and would leave the file in two encodings.
-    // The code page keeps only a text that its bytes read back to.
-    if (beyond_ascii && as_utf8(out) != text) return std::nullopt;
+    if (!beyond_ascii) return out;
+    // The file is read back by the one rule, which decides its encoding by
+    // all of its lines: bytes that start like a UTF-16 mark ("ÿþ", "þÿ")
+    // would be read as UTF-16, and a text in which the lines whose
+    // code-page bytes happen to be well-formed UTF-8 ("ß™" gives DF 99,
+    // UTF-8 "ߙ") outnumber the other lines beyond ASCII would be read as
+    // UTF-8. The code page keeps only a text that its bytes read back to.
+    if (starts_with_utf16_mark(out)) return std::nullopt;
+    if (without_bom(as_utf8(out)) != text) return std::nullopt;
     return out;
 }
 
@@ -117,10 +124,8 @@ std::optional<std::string> encode_text(std::string_view text, FileEncoding encod
     switch (encoding) {
         case FileEncoding::utf8: return std::string(text);
         case FileEncoding::utf8_bom: return "\xEF\xBB\xBF" + std::string(text);
-        case FileEncoding::windows_1252: return to_code_page(text);
-        case FileEncoding::windows_1252_bom:
-            if (std::optional<std::string> bytes = to_code_page(text)) return "\xEF\xBB\xBF" + *bytes;
-            return std::nullopt;
+        case FileEncoding::windows_1252: return to_code_page(text, "");
+        case FileEncoding::windows_1252_bom: return to_code_page(text, "\xEF\xBB\xBF");
         case FileEncoding::utf16le_bom: return to_utf16(text, false);
         case FileEncoding::utf16be_bom: return to_utf16(text, true);
     }

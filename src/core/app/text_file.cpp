@@ -195,6 +195,18 @@ std::string utf16_as_utf8(std::string_view bytes, bool big_endian) {
     return out;
 }
 
+// The end of the line that starts at `pos`, its line end ("\r\n", "\n" or a
+// lone "\r") included, as TextLines ends lines.
+std::size_t line_end_after(std::string_view all, std::size_t pos) {
+    std::size_t end = all.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) return all.size();
+    return end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
+}
+
+bool beyond_ascii(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
 }  // namespace
 
 bool starts_with_utf16_mark(std::string_view bytes) {
@@ -214,38 +226,46 @@ DecodedText decode_text(std::string bytes) {
         out.text = std::move(bytes);
         return out;
     }
-    // Line by line: a line that is UTF-8 stays, any other is read in the
-    // code page. The line ends go with their line. A byte-order mark at the
-    // start is no part of the first line: kept, it decides nothing.
-    out.text.reserve(all.size() + all.size() / 8);
+    // A byte-order mark at the start is no part of the first line: kept, it
+    // decides nothing.
     const std::size_t mark = all.size() - without_bom(all).size();
+    out.text.reserve(all.size() + all.size() / 8);
     out.text.append(all.substr(0, mark));
-    bool utf8_beyond_ascii = false;
-    std::size_t pos = mark, line = 0;
-    while (pos < all.size()) {
+    // The file's lines beyond ASCII: how many are well-formed UTF-8 and how
+    // many are not.
+    std::size_t utf8_lines = 0, other_lines = 0;
+    for (std::size_t pos = mark; pos < all.size();) {
+        const std::size_t end = line_end_after(all, pos);
+        const std::string_view piece = all.substr(pos, end - pos);
+        pos = end;
+        if (!is_utf8(piece))
+            ++other_lines;
+        else if (beyond_ascii(piece))
+            ++utf8_lines;
+    }
+    if (utf8_lines <= other_lines) {
+        // The code page for the whole file, the lines whose code-page bytes
+        // happen to be well-formed UTF-8 too. Line ends are ASCII, so the
+        // whole text converts at once.
+        append_code_page(all.substr(mark), out.text);
+        out.encoding = TextEncoding::code_page;
+        return out;
+    }
+    // UTF-8 with a few stray lines: each of those is read in the code page.
+    std::size_t line = 0;
+    for (std::size_t pos = mark; pos < all.size();) {
         ++line;
-        std::size_t end = all.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = all.size();
-        else
-            end += all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1;
+        const std::size_t end = line_end_after(all, pos);
         const std::string_view piece = all.substr(pos, end - pos);
         pos = end;
         if (is_utf8(piece)) {
-            utf8_beyond_ascii = utf8_beyond_ascii ||
-                                std::any_of(piece.begin(), piece.end(), [](char c) { return (c & 0x80) != 0; });
             out.text += piece;
         } else {
             append_code_page(piece, out.text);
             out.code_page_lines.push_back(line);
         }
     }
-    if (utf8_beyond_ascii)
-        out.encoding = TextEncoding::mixed;
-    else {
-        out.encoding = TextEncoding::code_page;
-        out.code_page_lines.clear();
-    }
+    out.encoding = TextEncoding::mixed;
     return out;
 }
 

@@ -23,7 +23,7 @@ bool is_utf8(std::string_view text);
 // How a text's bytes were read as UTF-8 (decode_text).
 enum class TextEncoding {
     utf8,       // valid UTF-8 (plain ASCII is), kept as it is
-    code_page,  // no line is UTF-8 beyond ASCII: every line read in the Windows code page
+    code_page,  // the whole text read in the Windows code page
     mixed,      // UTF-8, except the lines in code_page_lines, read in the Windows code page
     utf16le,    // UTF-16 with its byte-order mark, little-endian ("Unicode text")
     utf16be,    // UTF-16 with its byte-order mark, big-endian
@@ -37,23 +37,31 @@ struct DecodedText {
     std::vector<std::size_t> code_page_lines;
 };
 
-// The text as UTF-8, by one rule for every file the program reads:
+// The text as UTF-8, by one rule for every file the program reads. A file
+// is written by one program in one encoding, so the rule decides per file:
 // - UTF-16 that starts with its byte-order mark (FF FE or FE FF, as a
 //   spreadsheet saves "Unicode text") is converted, without the mark; a
 //   broken character (a lone surrogate half, an odd last byte) throws
 //   kv::FileError naming its line, as no character could stand for it;
-// - a line that is well-formed UTF-8 is kept as it is;
-// - a line that is not is taken as written in the Windows code page
-//   (Windows-1252, as spreadsheets on Windows save) and converted, each
-//   byte to its character (the five bytes the code page leaves undefined to
-//   the control characters of the same number).
-// A UTF-8 file with one stray code-page byte so keeps its other lines, and
-// a file saved in the code page reads whole as the code page. Line ends and
-// ASCII bytes stay where they were. A UTF-8 byte-order mark at the start
-// (EF BB BF, which some programs put before text in the code page too) is
-// set apart before the first line's encoding is decided and kept as it is:
-// it decides nothing, so a code-page first line after it reads in the code
-// page like the others.
+// - a text that is well-formed UTF-8 throughout is kept as it is;
+// - otherwise the lines beyond ASCII are counted: those that are
+//   well-formed UTF-8 and those that are not. Where the UTF-8 lines are
+//   more, the file is UTF-8 with a few stray lines (pasted or appended from
+//   another program): its UTF-8 lines are kept and only the others are read
+//   in the Windows code page (TextEncoding::mixed, the lines named by
+//   mixed_encoding_notice). Where they are not more (a tie included), the
+//   file is in the code page, and the whole of it is read so, also a line
+//   whose code-page bytes happen to be well-formed UTF-8 ("MAß™ 2" is
+//   4D 41 DF 99 20 32 there, and DF 99 is the UTF-8 of "ߙ"): a file holding
+//   that line and "Müller °C" reads as typed.
+// The Windows code page is Windows-1252, as spreadsheets on Windows save:
+// each byte to its character (the five bytes the code page leaves
+// undefined to the control characters of the same number). A file whose
+// only lines beyond ASCII are UTF-8 is UTF-8, and every pure UTF-8 file
+// reads bit for bit as it is. Line ends and ASCII bytes stay where they
+// were. A UTF-8 byte-order mark at the start (EF BB BF, which some programs
+// put before text in the code page too) is set apart before the lines are
+// counted and kept as it is: it decides nothing.
 DecodedText decode_text(std::string bytes);
 
 // decode_text's text.

@@ -204,13 +204,19 @@ void BroilerSession::start(bool refresh) {
 
 DietPanel BroilerSession::user_diets() const { return unforced_.user_diets(panel, CheckBoxForcedReq); }
 
+bool BroilerSession::diets_changed() const {
+    const int n = panel.FeedSequence;
+    return !nutrient::plan_name(tables_->plans, tables_->sequence_size, n).empty() &&
+           !user_diets().is_fill_of(tables_->plans[n], tables_->feeds, P_dig, systems_);
+}
+
 RefreshPlan BroilerSession::plan_on(const BroilerTables& t, int place_now, std::optional<DietPanel>& kept) const {
     const int n = panel.FeedSequence;
     const std::string old_name = nutrient::plan_name(tables_->plans, tables_->sequence_size, n);
     const DietPanel user = user_diets();
-    const bool changed = !old_name.empty() && !user.is_fill_of(tables_->plans[n], tables_->feeds, P_dig, systems_);
+    const bool changed = diets_changed();
     const auto refusal = [&](int k) { return fill_refusal(panel, {t.plans[k], t.feeds, P_dig, systems_}); };
-    RefreshPlan next = plan_after_refresh(old_name, plan_chosen_ || changed, store_.FeedSequence_itemindex_Broiler,
+    RefreshPlan next = plan_after_refresh(old_name, plan_chosen_, changed, store_.FeedSequence_itemindex_Broiler,
                                           t.plans, t.sequence_size, "birds", place_now, refusal);
     if (!next.kept || !changed) return next;
     // What the user changed stays; the rest is the plan's fill from the
@@ -334,16 +340,10 @@ std::string BroilerSession::drop_cleared_birds(const std::string& why) {
 }
 
 void BroilerSession::load_limits(const std::string& duration_note) {
-    const fitting::ParameterTexts defaults = fitting::default_parameter_texts(Species::broiler);
-    fitting::ParameterTexts t = defaults;
-    try {
-        t = fitting::LoadFromIni(folder_, Species::broiler);
-    } catch (const FileError& e) {
-        message(std::string(e.what()) + "\r\nThe default slider limits are used.");
-    }
-    // A limit that is not a number, or outside what its parameter can take,
-    // gives way with its partner to their defaults; one warning names it.
-    const nutrient::ParameterLimits lim = nutrient::parameter_limits(t, Species::broiler);
+    // A limit the estimation window would not take, or a pair the wrong way
+    // round, gives way with its partner to their defaults, and a file that
+    // cannot be read or decoded gives every default; one warning says so.
+    const nutrient::ParameterLimits lim = nutrient::read_parameter_limits(folder_, Species::broiler);
     L_ = lim.L;
     U_ = lim.U;
     // Start-up reads them twice (settings, then the first bird): one warning,
@@ -469,7 +469,7 @@ bool BroilerSession::choose_plan(int k) {
 std::string BroilerSession::fit_plan_note() const {
     if (!bird_) return {};
     return nutrient::fit_plan_note(bird_->id, static_cast<int>(bird_->par[7]), panel.FeedSequence, tables_->plans,
-                                   tables_->sequence_size);
+                                   tables_->sequence_size, plan_chosen_, diets_changed());
 }
 
 std::string BroilerSession::parameter_text(int k) const {
@@ -495,9 +495,9 @@ void BroilerSession::set_duration_text(const std::string& text) {
     duration_text_ = text;
     if (!started_ || trimmed(text).empty()) return;
     try {
-        auto ini = fitting::IniFile::load(fitting::ini_path(folder_));
-        ini.write_string(fitting::ini_section, kDurationKey, text);
-        ini.save(fitting::ini_path(folder_));
+        fitting::change_settings(folder_, [&](fitting::IniFile& ini) {
+            ini.write_string(fitting::ini_section, kDurationKey, text);
+        });
     } catch (const FileError& e) {
         message(e.what(), "Error", SessionMessage::Error);
     }
@@ -960,8 +960,9 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         throw;
     }
     in_MinN_ = false;
-    if (r.outcome == SearchOutcome::Cancelled || r.outcome == SearchOutcome::Refused) {
-        // Nothing of the search stays: the diets, the switch values, the
+    if (r.outcome != SearchOutcome::Done) {
+        // Nothing of a search that did not end stays (cancelled, refused, or
+        // a run that failed on the way): the diets, the switch values, the
         // forcing and the run are as they were.
         panel = panel_before;
         CheckBoxForcedReq = forced_before;
@@ -970,8 +971,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         // The pick as it was, with the value the slider had put there.
         picked_ = picked_before;
         if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
-    } else if (r.outcome == SearchOutcome::Failed) {
-        message(kSearchFailed, "Warning");
+        if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
     }
     redraw();
     if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');

@@ -139,6 +139,9 @@ public:
     // The diets as the user set them: the panel, with the diets as they
     // stood before the forcing while the box is ticked.
     nutrient::DietPanel user_diets() const;
+    // Whether the user changed the diets of the plan in use (its switches
+    // included): they are no longer what the plan fills from the tables.
+    bool diets_changed() const;
     bool started() const { return started_; }
     const std::string& data_set() const { return Animal_fname_; }
 
@@ -260,6 +263,7 @@ private:
     int condition_value(int diet) const override;
     void set_condition_value(int diet, int value) override;
     void set_diet(int diet, bool on) override;
+    bool diet_on(int diet) const override { return diet == 2 ? panel.CheckBoxDiet2 : panel.CheckBoxDiet3; }
     void unforce() override { unforced_.restore(panel); }
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
@@ -268,6 +272,7 @@ private:
     int Agemm(int day) const override;
     int duration() const override;
     int napk2() const override;
+    int napk3() const override { return current_->napk[3]; }
 
     // The scope of one user operation: a failing run is reported once in it.
     class Operation;

@@ -13,20 +13,21 @@
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fitted_data_set.h"
 #include "growthfit/engine/ini_file.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::fattyacid {
 
 std::string biphase_key(const std::string& data_set) { return fitting::biphase_key_prefix + data_set; }
 
-int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set) {
-    return fitting::IniFile::load(fitting::ini_path(folder))
+int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, std::string* unread) {
+    return fitting::read_settings(folder, unread)
         .read_integer(fitting::ini_section, biphase_key(data_set), default_biphase_plan);
 }
 
 void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index) {
-    fitting::IniFile ini = fitting::IniFile::load(fitting::ini_path(folder));
-    ini.write_integer(fitting::ini_section, biphase_key(data_set), index);
-    ini.save(fitting::ini_path(folder));
+    fitting::change_settings(folder, [&](fitting::IniFile& ini) {
+        ini.write_integer(fitting::ini_section, biphase_key(data_set), index);
+    });
 }
 
 namespace {
@@ -74,10 +75,10 @@ void FattyAcidSession::initialise() {
 
     const int rows = std::min(store_.ParT_size, max_animal_no);
     for (int k = 1; k <= rows; ++k)
-        if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k]});
+        if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k], store_.ParLimitT[k]});
     names_ = animal_names(store_.ID_List);
 
-    use_plan(LoadFromIniFeedSq(folder_, Animal_fname_));
+    use_plan(LoadFromIniFeedSq(folder_, Animal_fname_, &settings_unread_));
     initialised_ = true;
 }
 
@@ -214,6 +215,13 @@ std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
 std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
     if (!initialised_) return {};
     const std::size_t listed = pigs_.size();
+    if (listed == 0) {
+        // Nothing listed to drop: the data set named is still the one
+        // Refresh lists the pigs of, also after another one was chosen.
+        if (Animal_fname_ == store_.Animal_fname) return {};
+        Animal_fname_ = store_.Animal_fname;
+        return why + ": this window lists no pig. Press Refresh once pigs of " + Animal_fname_ + " are fitted.";
+    }
     std::vector<FittedPig> kept;
     int current = 0;
     for (std::size_t i = 0; i < listed; ++i) {
@@ -255,6 +263,14 @@ std::string FattyAcidSession::refitted_note() const {
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
 
+std::string FattyAcidSession::plan_refusal() const {
+    if (biphase()) return {};
+    // A plan that needs an unread feed may well have a switch: the line is
+    // what keeps it from running.
+    if (!plan_unread_.empty()) return plan_unread_;
+    return biphase_message;
+}
+
 std::string FattyAcidSession::no_run_note() const {
     if (!initialised_) return {};
     if (!feeds_unread_.empty()) return feeds_unread_;
@@ -283,7 +299,7 @@ std::string FattyAcidSession::switch_note() const {
 
 void FattyAcidSession::require_biphase() const {
     if (!initialised_) throw ModelError("The fatty-acid window has not read its tables");
-    if (!biphase()) throw ModelError(biphase_message);
+    if (!biphase()) throw ModelError(plan_refusal());
 }
 
 std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {
@@ -291,13 +307,15 @@ std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {
         throw RangeError("Grid row " + std::to_string(r) + " outside 1.." + std::to_string(pig_count()));
     const FittedPig& p = pigs_[static_cast<std::size_t>(r - 1)];
     const char sep = decimal_separator();
-    return {std::to_string(r),
-            names_(p.id),
-            format_float("%8.6f", p.par[1], sep),
-            format_float("%8.4f", p.par[2], sep),
-            format_float("%8.4f", p.par[3], sep),
-            format_float("%8.4f", p.par[4], sep),
-            format_float("%8.4f", p.par[5], sep)};
+    const auto parameter = [&](int k) {
+        return fitting::marked_cell_text(format_float(k == 1 ? "%8.6f" : "%8.4f", p.par[k], sep), p.limits, k);
+    };
+    return {std::to_string(r), names_(p.id), parameter(1), parameter(2), parameter(3), parameter(4), parameter(5)};
+}
+
+std::string FattyAcidSession::grid_cell_note(int c, int r) const {
+    if (c < 2 || c > 6 || r < 1 || r > pig_count()) return {};
+    return fitting::limit_cell_note(pigs_[static_cast<std::size_t>(r - 1)].limits, c - 1, Species::pig);
 }
 
 const feed_type& FattyAcidSession::second_feed() const {

@@ -9,7 +9,7 @@
 //   combo.addItems(s.loadCombobox());   // item 0 "Select a feed sequence plan", item k plan k
 //   combo.setCurrentIndex(s.FeedSequence());
 //   grid rows 1..s.pig_count() from s.grid_cells(r)
-//   if (s.biphase()) s.select(1); else show biphase_message
+//   if (s.biphase()) s.select(1); else show s.plan_refusal()
 //   show s.switch_note() when it is not empty
 //
 // Events:
@@ -66,8 +66,11 @@ inline constexpr int default_biphase_plan = 2;
 
 // "BiPhase" + the data-set name.
 std::string biphase_key(const std::string& data_set);
-// The remembered plan index of a data set (default 2), as stored.
-int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set);
+// The remembered plan index of a data set (default 2), as stored; a
+// vdemo.ini that cannot be decoded gives the default, and `unread` (when
+// given) what to say of it (fitting::read_settings).
+int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set,
+                      std::string* unread = nullptr);
 // Throws FileError when vdemo.ini cannot be written.
 void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index);
 
@@ -75,6 +78,7 @@ struct FittedPig {
     int par_row = 0;  // row of the store's ParT
     std::string id;
     ParRow par;       // Precocity, meanPD, FI50, FI100, BW_init, RSS, plan, first age, length
+    LimitSides limits;  // the limits its fit ended on (the store's ParLimitT)
 };
 
 class FattyAcidSession {
@@ -122,8 +126,17 @@ public:
     // feed: unread_feeds_message), after initialise(); "" when every line
     // reads. follow_feed_change appends it to what it says.
     const std::string& unread_feed_lines() const { return unread_lines_; }
+    // What the window says of a vdemo.ini that cannot be decoded (the
+    // remembered plan is then the default), after initialise(); "" when it
+    // reads.
+    const std::string& settings_unread() const { return settings_unread_; }
     // The chosen plan has a switch condition (the selection may run).
     bool biphase() const;
+    // Why nothing can run under the chosen plan, as the window says it when
+    // a pig is to be simulated or saved: the refusal of a plan that needs a
+    // feed whose line of feed.csv does not read, or biphase_message for the
+    // prompt and a plan without a switch; empty when biphase().
+    std::string plan_refusal() const;
     // Why the charts show nothing, for the window to show beside them: the
     // prompt or a plan without a switch (nothing is simulated), or a
     // selected pig that never reaches the second diet (its age and weight
@@ -161,8 +174,10 @@ public:
     // The store's pig fits were cleared (`why` says by what, in words): the
     // pigs whose fit the store no longer holds (still_fitted) leave the list,
     // and nothing of them is drawn or saved; the selected pig, when it
-    // left, leaves empty charts. Returns what the window says of it; empty
-    // when every listed pig is still fitted.
+    // left, leaves empty charts; when no pig is left, the data set is the
+    // store's (the one Refresh lists the pigs of). Returns what the window
+    // says of it; empty when every listed pig is still fitted, or when the
+    // list was empty already and the store's data set is the one it names.
     std::string drop_cleared_pigs(const std::string& why);
     // What the window says of the listed pigs that were fitted again in the
     // parameter estimation since they were listed (fitting::refitted_note);
@@ -170,14 +185,18 @@ public:
     std::string refitted_note() const;
     int pig_count() const { return static_cast<int>(pigs_.size()); }
     // Grid row r (1..pig_count): row number, identifier (as kv::AnimalNames
-    // names it), Precocity "%8.6f",
-    // meanPD, FI50, FI100, BW_init "%8.4f".
+    // names it), Precocity "%8.6f", meanPD, FI50, FI100, BW_init "%8.4f"; a
+    // parameter that its fit left on a limit is marked as in the parameter
+    // estimation (fitting::marked_cell_text).
     std::array<std::string, 7> grid_cells(int r) const;
+    // The note of grid cell (c, r): for a parameter on a limit, what that
+    // means (fitting::limit_cell_note); else empty.
+    std::string grid_cell_note(int c, int r) const;
     int current_row() const { return current_row_; }
 
     // ---- runs -----------------------------------------------------------------
     // Selection of row r: the sliders from the second feed, a run, the charts.
-    // ModelError with biphase_message when the plan is refused.
+    // ModelError with plan_refusal() when the plan is refused.
     void select(int r);
     // The sliders back to the second feed's values and a run of the current row.
     void reset();
@@ -225,6 +244,7 @@ private:
     bool initialised_ = false;
     std::string feeds_unread_;  // why nothing runs: the feeds could not be read again
     std::string unread_lines_;  // what is said of feed lines that do not read (unread_feeds_message)
+    std::string settings_unread_;  // what is said of a vdemo.ini that cannot be decoded
     std::string plan_unread_;   // why the chosen plan runs nothing: it needs such a feed
 
     PlanTable PlanT_;

@@ -423,13 +423,45 @@ void follow_feed_change(Store& store, const FeedLibraryFiles& files, const FeedC
 
 namespace {
 
+// The feeds the table holds (at most max_feed_size).
+std::span<const feed_type> held_feeds(const Store& store) {
+    return {store.feedT.begin(), static_cast<std::size_t>(std::clamp(store.feed_size, 0, max_feed_size))};
+}
+
+// Whether the line the start-up stopped at is held as an unread feed (else
+// the table stops before it: a table of more feeds than it can hold).
+bool unread_line_held(const Store& store) {
+    const auto feeds = held_feeds(store);
+    return std::any_of(feeds.begin(), feeds.end(),
+                       [&](const feed_type& f) { return f.unread_line > 0 && f.unread_line == store.feed_unread_line; });
+}
+
 // "Line 12 of the feed composition file feed.csv could not be read at
-// start-up" or, for a file that could not be read at all, the same without
-// the line.
+// start-up", naming every line that did not read ("Lines 9 and 12 ..."):
+// each unread feed's, and the line the reading stopped at; for a file that
+// could not be read at all, the same without the lines.
 std::string unread_feed_file(const Store& store) {
     const std::string file = "the feed composition file feed.csv could not be read at start-up";
     if (store.feed_unread_line <= 0) return "T" + file.substr(1);
-    return "Line " + std::to_string(store.feed_unread_line) + " of " + file;
+    std::vector<int> lines;
+    for (const feed_type& f : held_feeds(store))
+        if (f.unread_line > 0) lines.push_back(f.unread_line);
+    if (!unread_line_held(store)) lines.push_back(store.feed_unread_line);
+    constexpr std::size_t named = 10;
+    std::string text = lines.size() == 1 ? "Line " : "Lines ";
+    for (std::size_t k = 0; k < lines.size() && k < named; ++k) {
+        if (k > 0) text += k + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[k]);
+    }
+    if (lines.size() > named) text += " and " + std::to_string(lines.size() - named) + " more";
+    return text + " of " + file;
+}
+
+// The unread feeds' lines, each with its column and why, after a line end;
+// "" when the table holds none.
+std::string unread_feed_reasons(const Store& store) {
+    const std::string lines = unread_feed_lines(held_feeds(store));
+    return lines.empty() ? lines : "\r\n" + lines;
 }
 
 void refuse_partial_feed_table(const Store& store) {
@@ -439,22 +471,20 @@ void refuse_partial_feed_table(const Store& store) {
 }  // namespace
 
 std::string feed_table_partial_message(const Store& store) {
-    // The table holds the line as an unread feed, or stops before it (a
-    // table of more feeds than it can hold).
-    bool held = false;
-    for (int i = 1; i <= std::min(store.feed_size, max_feed_size); ++i)
-        held = held || (store.feedT[i].unread_line > 0 && store.feedT[i].unread_line == store.feed_unread_line);
-    return unread_feed_file(store) +
-           (store.feed_unread_line > 0 && !held
-                ? ", so the feeds are shown read-only: saving them would lose every feed from that line on."
-                : ", so the feeds are shown read-only and the file is left as it is.") +
+    const std::string reasons = unread_feed_reasons(store);
+    std::string why = ", so the feeds are shown read-only and the file is left as it is.";
+    // A table that stops before the line: the feeds from there on would go.
+    if (store.feed_unread_line > 0 && !unread_line_held(store))
+        why = ", so the feeds are shown read-only: saving them would lose every feed from " +
+              (reasons.empty() ? std::string("that line") : "line " + std::to_string(store.feed_unread_line)) + " on.";
+    return unread_feed_file(store) + why + reasons +
            "\r\nCorrect the file and restart the Kornelvane application to edit the feeds.";
 }
 
 std::string plans_need_whole_feed_table_message(const Store& store) {
     return unread_feed_file(store) +
-           ", so the feed sequence plans, which name their feeds by their place in that file, are shown read-only."
-           "\r\nCorrect the file and restart the Kornelvane application to edit the plans.";
+           ", so the feed sequence plans, which name their feeds by their place in that file, are shown read-only." +
+           unread_feed_reasons(store) + "\r\nCorrect the file and restart the Kornelvane application to edit the plans.";
 }
 
 FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target, const feed_type& feed) {

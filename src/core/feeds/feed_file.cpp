@@ -86,6 +86,15 @@ std::string name_column(const std::string& name, bool quoted) {
     return s;
 }
 
+// A feed's name as the messages quote it: in double quotes, or, where the
+// name holds a double quote itself (a line whose quotes do not pair keeps
+// them: "Ostra LO), in single quotes, so that the message shows the name's
+// quotes as the file has them and adds none that look like part of it.
+std::string quoted_feed_name(std::string_view name) {
+    const char quote = name.find('"') == std::string_view::npos ? '"' : '\'';
+    return quote + std::string(name) + quote;
+}
+
 bool all_finite(const SlotArray& a) {
     for (double v : a)
         if (!std::isfinite(v)) return false;
@@ -98,7 +107,7 @@ bool all_finite(const SlotArray& a) {
 void check_derived_values(const feed_type& feed) {
     static const EnergyCoefficients coef = feuil2_rs();
     const auto fail = [&](const char* what) {
-        throw ConversionError("Feed \"" + feed.FoodNameT + "\": " + what + " is not finite");
+        throw ConversionError("Feed " + quoted_feed_name(feed.FoodNameT) + ": " + what + " is not finite");
     };
     if (!std::isfinite(feed.DMT - feed.AshT)) fail("the organic matter (dry matter - ash)");
     const NutrientFractions f = nutrient_fractions(feed);
@@ -199,29 +208,35 @@ std::string unread_feeds_message(const FeedTable& feedT, int feed_count) {
         std::span<const feed_type>(feedT.begin(), static_cast<std::size_t>(std::clamp(feed_count, 0, FeedTable::size()))));
 }
 
-std::string unread_feeds_message(std::span<const feed_type> feeds) {
-    const auto feed = [&](int i) -> const feed_type& { return feeds[static_cast<std::size_t>(i - 1)]; };
-    std::vector<int> unread;
-    for (int i = 1; i <= static_cast<int>(feeds.size()); ++i)
-        if (feed(i).unread_line > 0) unread.push_back(i);
-    if (unread.empty()) return {};
+std::string unread_feed_lines(std::span<const feed_type> feeds) {
     constexpr std::size_t named = 10;
-    const bool one = unread.size() == 1;
-    std::string text = std::string(one ? "A line" : std::to_string(unread.size()) + " lines") + " of " +
-                       std::string(feed_csv_name) + " cannot be read:";
-    for (std::size_t k = 0; k < unread.size() && k < named; ++k) {
-        const feed_type& f = feed(unread[k]);
-        text += "\r\nline " + std::to_string(f.unread_line) + " (feed " + std::to_string(unread[k]) +
-                (f.FoodNameT.empty() ? std::string() : ", \"" + f.FoodNameT + "\"") + "): " + f.unread_reason + ".";
+    std::string text;
+    std::size_t unread = 0;
+    for (std::size_t k = 0; k < feeds.size(); ++k) {
+        const feed_type& f = feeds[k];
+        if (f.unread_line <= 0) continue;
+        if (++unread > named) continue;
+        if (!text.empty()) text += "\r\n";
+        text += "line " + std::to_string(f.unread_line) + " (feed " + std::to_string(k + 1) +
+                (f.FoodNameT.empty() ? std::string() : ", " + quoted_feed_name(f.FoodNameT)) + "): " + f.unread_reason +
+                ".";
     }
-    if (unread.size() > named) text += "\r\n... and " + std::to_string(unread.size() - named) + " more.";
-    return text + "\r\nThe other feeds are read. A feed sequence plan that needs " +
+    if (unread > named) text += "\r\n... and " + std::to_string(unread - named) + " more.";
+    return text;
+}
+
+std::string unread_feeds_message(std::span<const feed_type> feeds) {
+    const auto unread = std::count_if(feeds.begin(), feeds.end(), [](const feed_type& f) { return f.unread_line > 0; });
+    if (unread == 0) return {};
+    const bool one = unread == 1;
+    return std::string(one ? "A line" : std::to_string(unread) + " lines") + " of " + std::string(feed_csv_name) +
+           " cannot be read:\r\n" + unread_feed_lines(feeds) + "\r\nThe other feeds are read. A feed sequence plan that needs " +
            (one ? "that feed" : "one of these feeds") + " says so when it is chosen; correct the " +
            (one ? "line" : "lines") + " to use " + (one ? "it" : "them") + ".";
 }
 
 std::string unread_feed_refusal(int feed_no, const feed_type& feed) {
-    return "Feed " + std::to_string(feed_no) + (feed.FoodNameT.empty() ? std::string() : " (\"" + feed.FoodNameT + "\")") +
+    return "Feed " + std::to_string(feed_no) + (feed.FoodNameT.empty() ? std::string() : " (" + quoted_feed_name(feed.FoodNameT) + ")") +
            " of the feed sequence plan cannot be used: line " + std::to_string(feed.unread_line) + " of " +
            std::string(feed_csv_name) + " cannot be read (" + feed.unread_reason +
            "). Correct that line to use the plan.";

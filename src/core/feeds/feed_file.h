@@ -97,6 +97,12 @@ int read_tool_feed_table(const std::filesystem::path& file, FeedColumns columns,
 std::string unread_feeds_message(const FeedTable& feedT, int feed_count);
 // The same of feeds (feed n is feeds[n - 1]).
 std::string unread_feeds_message(std::span<const feed_type> feeds);
+// The lines of unread_feeds_message that name the unread feeds among feeds
+// (feed n is feeds[n - 1]), one per feed and separated by "\r\n", at most 10
+// and then "... and 3 more."; "" when every feed was read. A name is quoted
+// in double quotes, or in single quotes where it holds a double quote (as
+// a line whose quotes do not pair has it), so its quotes show as in the file.
+std::string unread_feed_lines(std::span<const feed_type> feeds);
 
 // Why the plan's feed `feed_no`, an unread feed, cannot be used: "Feed 8
 // ("Barley") of the feed sequence plan cannot be used: line 9 of feed.csv

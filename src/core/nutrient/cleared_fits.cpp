@@ -31,6 +31,14 @@ StillFitted still_fitted_animals(const Store& store, Species species, const std:
     }
     const int count = static_cast<int>(listed.size());
     const int gone = count - s.kept;
+    // A window that lists no animal any more still names the data set whose
+    // animals "Refresh" lists: another data set chosen since is told as a
+    // clearing, so that the window names it.
+    const std::string& now = species == Species::pig ? store.Animal_fname : store.Broiler_fname;
+    if (count == 0 && now != data_set) {
+        s.note = cleared_fits_note(animals, why);
+        return s;
+    }
     if (gone == 0) return s;
     if (s.kept == 0) {
         s.note = cleared_fits_note(animals, why);

@@ -29,17 +29,26 @@ std::string plan_name(const PlanTable& plans, int plan_count, int n) {
 }
 
 std::string fit_plan_note(const std::string& id, int fit_plan, int plan_in_use, const PlanTable& plans,
-                          int plan_count) {
+                          int plan_count, bool chosen, bool changed) {
     const std::string name = plan_name(plans, plan_count, fit_plan);
     std::string note = id + " was fitted under " +
                        (name.empty() ? std::string("a plan the plans file does not hold") : quoted(name));
-    if (name.empty() || fit_plan != plan_in_use)
-        note += plan_in_use >= 1 ? "; it is simulated under the plan chosen above" : "; choose a plan to simulate it";
+    if (name.empty() || fit_plan != plan_in_use) {
+        const std::string in_use = plan_name(plans, plan_count, plan_in_use);
+        if (in_use.empty())
+            note += "; choose a plan to simulate it";
+        else if (chosen)
+            note += "; it is simulated under the plan chosen above";
+        else
+            // A plan the window took from the fits: it is named, as the user
+            // never chose it.
+            note += "; it is simulated under " + quoted(in_use) + (changed ? " as you changed it" : "");
+    }
     return note + ".";
 }
 
-RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
-                               int plan_count, const std::string& animals, int place_now,
+RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, bool changed, int last_fit_plan,
+                               const PlanTable& plans, int plan_count, const std::string& animals, int place_now,
                                const std::function<std::string(int)>& refusal) {
     RefreshPlan r;
     const std::string fit_name = plan_name(plans, plan_count, last_fit_plan);
@@ -57,6 +66,15 @@ RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int las
     if (found >= 1 && (chosen || place_now >= 0 || fits == 0 || fits == found)) {
         r.plan = found;
         r.kept = true;
+        return r;
+    }
+    if (found >= 1 && changed) {
+        // The plan taken from the fits, changed by the user: the changes
+        // stay with it, and the window says that it does not follow the fits.
+        r.plan = found;
+        r.kept = true;
+        r.message = "The last " + animals + " were fitted under " + quoted(fit_name) + ": the window keeps " +
+                    quoted(old_name) + ", which you changed.";
         return r;
     }
     // Why the plan of the fits cannot be used ("" when it can, or there is none).

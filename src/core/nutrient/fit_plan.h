@@ -24,9 +24,12 @@ std::string plan_name(const PlanTable& plans, int plan_count, int n);
 
 // What the window says of the animal on the chart: the plan its fit was made
 // under (fit_plan, the plan index its fitted row carries) and whether the
-// window simulates it under another plan (plan_in_use, 0 for none).
+// window simulates it under another plan (plan_in_use, 0 for none), and
+// which: the plan the user chose (chosen), or the one the window took from
+// the fits, by its name and with the user's changes when it has them
+// (changed: its diets are no longer the plan's fill).
 std::string fit_plan_note(const std::string& id, int fit_plan, int plan_in_use, const PlanTable& plans,
-                          int plan_count);
+                          int plan_count, bool chosen, bool changed);
 
 // The plan a window takes at "Refresh", and what it says when it takes
 // another than the one it had without the user choosing it.
@@ -41,12 +44,14 @@ struct RefreshPlan {
     std::string said() const;
 };
 // old_name: the window's plan as its list shows it (empty for none);
-// chosen: the user chose it or changed its diets; last_fit_plan: the plan of
-// the last accepted fit of the species; animals: "pigs" or "birds", for the
-// message. The window keeps its plan when the user chose it and the new
-// table still holds it; a plan the window took from the fits follows the
-// fits; a plan the new table no longer holds gives way to the plan of the
-// last fit, or to none.
+// chosen: the user chose it; changed: the user changed its diets (or
+// switches); last_fit_plan: the plan of the last accepted fit of the
+// species; animals: "pigs" or "birds", for the message. The window keeps its
+// plan when the user chose it and the new table still holds it; a plan the
+// window took from the fits follows the fits, unless the user changed it: it
+// is kept then, and "Refresh" says so when the fits are under another plan;
+// a plan the new table no longer holds gives way to the plan of the last
+// fit, or to none.
 // place_now: where the old plan stands in the new table when an editor wrote
 // it and says so (0 for a plan deleted); -1 for "Refresh", which finds it by
 // its name. An editor's change reads no fits: the window keeps its plan
@@ -55,8 +60,8 @@ struct RefreshPlan {
 // can; DietPanel::fill). The window follows the fits only to a plan it can
 // use: otherwise it keeps its plan while the table holds it, or takes none,
 // and says why.
-RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, int last_fit_plan, const PlanTable& plans,
-                               int plan_count, const std::string& animals, int place_now = -1,
+RefreshPlan plan_after_refresh(const std::string& old_name, bool chosen, bool changed, int last_fit_plan,
+                               const PlanTable& plans, int plan_count, const std::string& animals, int place_now = -1,
                                const std::function<std::string(int)>& refusal = {});
 
 // Why "Save the simulated values" of a fitted model writes no file although

@@ -129,6 +129,12 @@ void PigModelSession::resimulate(bool with_forcing) {
 
 DietPanel PigModelSession::user_diets() const { return unforced_.user_diets(panel, CheckBoxForcedReq); }
 
+bool PigModelSession::diets_changed() const {
+    const int n = panel.FeedSequence;
+    return !plan_name(in_.plans, in_.plan_count, n).empty() &&
+           !user_diets().is_fill_of(in_.plans[n], in_.feeds, P_dig, systems_);
+}
+
 void PigModelSession::forget_animal() {
     have_animal_ = false;
     have_run_ = false;
@@ -147,9 +153,9 @@ RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_
     const int n = old.panel.FeedSequence;
     const std::string old_name = plan_name(old.in_.plans, old.in_.plan_count, n);
     const DietPanel user = old.user_diets();
-    const bool changed = !old_name.empty() && !user.is_fill_of(old.in_.plans[n], old.in_.feeds, old.P_dig, old.systems_);
+    const bool changed = old.diets_changed();
     const auto refusal = [&](int k) { return fill_refusal(panel, {in_.plans[k], in_.feeds, P_dig, systems_}); };
-    RefreshPlan next = plan_after_refresh(old_name, old.plan_chosen_ || changed, last_fit_plan, in_.plans,
+    RefreshPlan next = plan_after_refresh(old_name, old.plan_chosen_, changed, last_fit_plan, in_.plans,
                                           in_.plan_count, "pigs", place_now, refusal);
     if (next.plan < 1) return next;
     if (next.kept && changed) {
@@ -234,7 +240,8 @@ bool PigModelSession::choose_plan(int n, bool by_user) {
 
 std::string PigModelSession::fit_plan_note() const {
     if (!have_animal_) return {};
-    return nutrient::fit_plan_note(animal_.id, animal_.plan, panel.FeedSequence, in_.plans, in_.plan_count);
+    return nutrient::fit_plan_note(animal_.id, animal_.plan, panel.FeedSequence, in_.plans, in_.plan_count,
+                                   plan_chosen_, diets_changed());
 }
 
 void PigModelSession::set_P(bool on) {
@@ -538,8 +545,9 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         throw;
     }
     in_MinN_ = false;
-    if (r.outcome == SearchOutcome::Cancelled || r.outcome == SearchOutcome::Refused) {
-        // Nothing of the search stays: the diets, the switch values and the
+    if (r.outcome != SearchOutcome::Done) {
+        // Nothing of a search that did not end stays (cancelled, refused, or
+        // a run that failed on the way): the diets, the switch values and the
         // forcing are as they were, and so is the run.
         panel = before;
         CheckBoxForcedReq = forced_before;
@@ -548,8 +556,8 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         // again would read the value back from its rounded edit).
         picked_ = picked_before;
         if (r.outcome == SearchOutcome::Refused) message(kSearchRefused + refusal_, "Warning");
-    } else {
         if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
+    } else {
         // The energy values of the diets the search leaves.
         panel.NEFuncLabel(systems_, decimal_separator);
     }

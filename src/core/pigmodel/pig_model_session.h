@@ -109,6 +109,9 @@ public:
     // The diets as the user set them: the panel, with the diets as they
     // stood before the forcing while the box is ticked.
     nutrient::DietPanel user_diets() const;
+    // Whether the user changed the diets of the plan in use (its switches
+    // included): they are no longer what the plan fills from the tables.
+    bool diets_changed() const;
     // The animal of the window, if any; forget_animal lets go of it and of
     // its run (its fit was cleared).
     bool has_animal() const { return have_animal_; }
@@ -191,6 +194,7 @@ private:
     int condition_value(int diet) const override;
     void set_condition_value(int diet, int value) override;
     void set_diet(int diet, bool on) override;
+    bool diet_on(int diet) const override { return diet == 2 ? panel.CheckBoxDiet2 : panel.CheckBoxDiet3; }
     void unforce() override { unforced_.restore(panel); }
     void simulate() override;
     void force() override { CheckBoxForcedReqClick(); }
@@ -200,6 +204,7 @@ private:
     int Agemm(int day) const override;
     int duration() const override;
     int napk2() const override;
+    int napk3() const override { return current_->napk3; }
 
     bool run_or_report(bool report);
     // The animal with these parameters simulated, the diets as they are.

@@ -3,7 +3,6 @@
 
 #include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
-#include "growthfit/engine/fit_ini.h"
 
 namespace kv::pigmodel {
 
@@ -20,7 +19,7 @@ PigModelInputs read_pig_model_inputs(const std::filesystem::path& folder, int& s
 }
 
 ParameterLimits read_parameter_limits(const std::filesystem::path& folder) {
-    return nutrient::parameter_limits(fitting::LoadFromIni(folder, fitting::Species::pig), fitting::Species::pig);
+    return nutrient::read_parameter_limits(folder, fitting::Species::pig);
 }
 
 }  // namespace kv::pigmodel

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/format.h"
+#include "growthfit/engine/limit_marks.h"
 #include "numlib/math_functions.h"
 #include "numlib/statistics.h"
 
@@ -59,6 +60,30 @@ StatTable alapstat(const FittedPigs& pigs, char sep) {
         t.rows.push_back(std::move(row));
     }
     return t;
+}
+
+std::string on_limit_note(const FittedPigs& pigs) {
+    constexpr std::size_t named = 3;
+    std::vector<std::string> marked;
+    int included = 0;
+    for (int r = 1; r <= pigs.ParT_size(); ++r) {
+        if (!pigs.included(r)) continue;
+        ++included;
+        const LimitSides& sides = pigs.limit_sides(r);
+        if (sides.any()) marked.push_back(pigs.ParIDT(r) + " (" + fitting::limit_note(sides, Species::pig) + ")");
+    }
+    if (marked.empty()) return {};
+    const int n = static_cast<int>(marked.size());
+    std::string text = n < included ? std::to_string(n) + " of the " + std::to_string(included) + " included pigs " +
+                                          (n == 1 ? "was" : "were")
+                       : n == 1 ? std::string("The included pig was")
+                       : n == 2 ? std::string("Both included pigs were")
+                                : "All " + std::to_string(n) + " included pigs were";
+    text += " fitted on a limit (marked in the table): ";
+    for (std::size_t i = 0; i < marked.size() && i < named; ++i) text += (i > 0 ? ", " : "") + marked[i];
+    if (marked.size() > named) text += " and " + std::to_string(marked.size() - named) + " more";
+    return text + ". The statistics, the correlations and the resampling take " + (n == 1 ? "its" : "their") +
+           " values as they are; a click on a pig's row excludes it.";
 }
 
 CorrelTable korrelacio(const FittedPigs& pigs, char sep) {

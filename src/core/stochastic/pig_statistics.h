@@ -7,6 +7,7 @@
 //   StatTable s = alapstat(pigs);        // included pigs; s.rows -> list view
 //   CorrelTable c = korrelacio(pigs);    // included pigs; c.rows -> list view
 //   Histogram h = histBelso(pigs, p);    // every pig, parameter column p 1..5
+//   std::string l = on_limit_note(pigs); // included pigs whose fit ended on a limit
 //
 // Numbers are written with the given decimal separator.
 #include <array>
@@ -60,6 +61,14 @@ struct Histogram {
 };
 
 StatTable alapstat(const FittedPigs& pigs, char decimal_separator = '.');
+// What the statistics hold of fits on a limit: how many of the included
+// pigs were fitted with a parameter on one of its limits, the first three
+// named with their limits ("P2 (meanPD at its upper limit)"), and that
+// their values count as they are; empty when no included pig is on one.
+// Such a fit is the best within the limits, not what the records say, so
+// the user is told and may exclude them; the numbers stay those of the
+// included pigs.
+std::string on_limit_note(const FittedPigs& pigs);
 CorrelTable korrelacio(const FittedPigs& pigs, char decimal_separator = '.');
 
 // Number of bins for n pigs: trunc(5.3 * log10(n) + 1).

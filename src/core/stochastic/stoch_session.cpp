@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "feeds/plan_file.h"
 #include "growthfit/engine/fitted_data_set.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::stochastic {
 
@@ -174,6 +175,14 @@ std::string StochSession::follow_feed_change(const FeedChange& change) {
 std::string StochSession::drop_cleared_pigs(const std::string& why) {
     if (!built_) return {};
     const int listed = pigs.ParT_size();
+    if (listed == 0) {
+        // Nothing listed to drop: the data set named is still the one
+        // Refresh lists the pigs of, also after another one was chosen.
+        if (Animal_fname_ == store_.Animal_fname) return {};
+        Animal_fname_ = store_.Animal_fname;
+        return why + ": this window lists no pig. Press Refresh once at least " + std::to_string(min_pigs) +
+               " pigs of " + Animal_fname_ + " are fitted.";
+    }
     std::vector<bool> keep(static_cast<std::size_t>(listed));
     int kept = 0;
     for (int r = 1; r <= listed; ++r) {
@@ -187,8 +196,12 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
     bands.reset();
     bands_rows_.clear();
     // No pig of the data set before is listed: the data set shown is the
-    // one Refresh lists the pigs of.
-    if (kept == 0) Animal_fname_ = store_.Animal_fname;
+    // one Refresh lists the pigs of, and no plan is in use, as no run is
+    // shown (Refresh takes the plan of the pigs it lists).
+    if (kept == 0) {
+        Animal_fname_ = store_.Animal_fname;
+        FeedSequence = 0;
+    }
     const int gone = listed - kept;
     if (kept == 0)
         return why + ": " +
@@ -209,14 +222,17 @@ std::string StochSession::refitted_note() const {
 std::array<std::string, 8> StochSession::grid_row(int r) const {
     const PigRow& row = pigs.ParT(r);
     const char sep = decimal_separator();
-    return {std::to_string(r),
-            pigs.shown_id(r),
-            format_float("%8.6f", row[1], sep),
-            format_float("%8.4f", row[2], sep),
-            format_float("%8.4f", row[3], sep),
-            format_float("%8.4f", row[4], sep),
-            format_float("%8.4f", row[5], sep),
+    const LimitSides& sides = pigs.limit_sides(r);
+    const auto parameter = [&](int k) {
+        return fitting::marked_cell_text(format_float(k == 1 ? "%8.6f" : "%8.4f", row[k], sep), sides, k);
+    };
+    return {std::to_string(r), pigs.shown_id(r), parameter(1), parameter(2), parameter(3), parameter(4), parameter(5),
             pigs.included(r) ? "X" : ""};
+}
+
+std::string StochSession::grid_cell_note(int c, int r) const {
+    if (c < 2 || c > 6) return {};
+    return fitting::limit_cell_note(pigs.limit_sides(r), c - 1, Species::pig);
 }
 
 ResampleOutcome StochSession::BitBtnSaveClick(int run_item) {

@@ -140,8 +140,11 @@ public:
     // pigs whose fit the store no longer holds (fitting::still_fitted) leave
     // the table with their runs; the common age window follows the pigs
     // kept and the quantile bands are gone (they drew from the pigs before).
-    // Returns what the window says of it; empty when every pig of the table
-    // is still fitted.
+    // When no pig is left, the data set is the store's (the one Refresh
+    // lists the pigs of) and the plan is none (FeedSequence 0): no run is
+    // shown. Returns what the window says of it; empty when every pig of
+    // the table is still fitted, or when the table was empty already and
+    // the store's data set is the one it names.
     std::string drop_cleared_pigs(const std::string& why);
 
     // What the window says of the pigs of the table that were fitted again
@@ -149,21 +152,28 @@ public:
     // empty for none.
     std::string refitted_note() const;
 
-    // The plan of the fitting (the combo index: plan k is item k).
+    // The plan of the fitting (the combo index: plan k is item k); 0 while
+    // the table lists no pig after its fits were cleared.
     int FeedSequence = 0;
     // The data set of the table's pigs (the store's at the last build).
     const std::string& Animal_fname() const { return Animal_fname_; }
     char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
 
-    // Grid row r (1..ParT_size): number, ID (as FittedPigs::shown_id names it), Precocity "%8.6f", meanPD, FI50,
-    // FI100, BW_init "%8.4f", "X" when included.
+    // Grid row r (1..ParT_size): number, ID (as FittedPigs::shown_id names
+    // it), Precocity "%8.6f", meanPD, FI50, FI100, BW_init "%8.4f", "X" when
+    // included. A parameter that its fit left on a limit is marked as in the
+    // parameter estimation (fitting::marked_cell_text).
     std::array<std::string, 8> grid_row(int r) const;
+    // The note of grid cell (c, r): for a parameter on a limit, what that
+    // means (fitting::limit_cell_note); else empty.
+    std::string grid_cell_note(int c, int r) const;
     static const std::array<const char*, 8> grid_header;
 
     // ---- Include flags and statistics -------------------------------------
     bool toggle(int r) { return pigs.toggle(r); }
     StatTable alapstat() const { return stochastic::alapstat(pigs, decimal_separator()); }
     CorrelTable korrelacio() const { return stochastic::korrelacio(pigs, decimal_separator()); }
+    std::string on_limit_note() const { return stochastic::on_limit_note(pigs); }
     Histogram histogram(int p) const { return histBelso(pigs, p, decimal_separator()); }
 
     // ---- Simulation -------------------------------------------------------

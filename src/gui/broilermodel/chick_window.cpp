@@ -17,6 +17,7 @@
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/widgets_util.h"
 #include "ui/window_title.h"
 
 namespace kv::gui::broilermodel {
@@ -82,6 +83,8 @@ TChick::TChick(QWidget* owner, Store& store, std::filesystem::path folder, Opene
     session_->hooks.message = [this](const SessionMessage& m) { showMessage(m); };
     session_->hooks.redraw = [this] { drawSoon(); };
     session_->hooks.ran = [this] {
+        // The line of the last search says nothing of a later run.
+        PanelFeed->LabelMinN->clear();
         Output->LabelNSurplus->setText(
             qs(format_float("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')).trimmed());
     };
@@ -130,7 +133,7 @@ void TChick::buildControls() {
     root->addLayout(top);
     LabelFitPlan = new QLabel(this);
     LabelFitPlan->setObjectName(QStringLiteral("LabelFitPlan"));
-    LabelFitPlan->setWordWrap(true);
+    ui::wrapWithinRoom(LabelFitPlan);
     root->addWidget(LabelFitPlan);
 
     // The views and the chart over the sliders, the page selector beside
@@ -362,8 +365,7 @@ void TChick::fillGrid() {
     ID_Grid->setRowCount(rows + 1);
     for (int c = 0; c <= 6; ++c)
         for (int r = 0; r <= rows; ++r) {
-            ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)));
-            ID_Grid->setCellNote(c, r, qs(session_->grid_cell_note(c, r)));
+            ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)), qs(session_->grid_cell_note(c, r)));
         }
 }
 
@@ -397,6 +399,8 @@ void TChick::mirror() {
     }
     Output->showSelection(sel_);
     LabelLimit->clear();
+    // Without a run the line of the last search describes nothing shown.
+    if (!s.run()) PanelFeed->LabelMinN->clear();
 }
 
 // The sliders work on the bird simulated; without one they are disabled
@@ -584,12 +588,16 @@ void TChick::ButtonMinNClick() {
     // A search that changes nothing leaves the slider where the user put it.
     const int position = PanelFeed->TrackBarSl->Position();
     bool unchanged = false;
+    QString line;
     search_.run([&](const nutrient::SearchProgress::Step& step) {
-        const auto o = session_->minimize_N(step).outcome;
-        unchanged = o == kv::nutrient::SearchOutcome::Cancelled || o == kv::nutrient::SearchOutcome::Refused;
+        const auto r = session_->minimize_N(step);
+        unchanged = r.outcome != kv::nutrient::SearchOutcome::Done;
+        if (r.outcome == kv::nutrient::SearchOutcome::Done)
+            line = qs(kv::nutrient::search_line(r, store_.separator_dot ? '.' : ','));
     });
     mirror();
     if (unchanged && session_->picked()) PanelFeed->setSliderPosition(position);
+    PanelFeed->LabelMinN->setText(line);
     KivalasztottAbra();
 }
 

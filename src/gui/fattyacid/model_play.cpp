@@ -89,6 +89,8 @@ void TModelPlay::initialise(bool refresh) {
     // Feed lines that do not read: the other feeds and the plans are read.
     if (!session_->unread_feed_lines().empty())
         MyMessageDlg(qs(session_->unread_feed_lines()), mtWarning, {mbOK}, {"OK"}, "Feed table", this);
+    if (!session_->settings_unread().empty())
+        MyMessageDlg(qs(session_->settings_unread()), mtWarning, {mbOK}, {"OK"}, fitting::ini_file_name, this);
     planNote_.clear();
     fitsNote_.clear();
     refitNote_.clear();
@@ -169,7 +171,7 @@ void TModelPlay::fillGrid() {
     for (int c = 0; c < 7; ++c) ID_Grid->setCells(c, 0, header[c]);
     for (int r = 1; r <= n; ++r) {
         const auto cells = session_->grid_cells(r);
-        for (int c = 0; c < 7; ++c) ID_Grid->setCells(c, r, qs(cells[K(c)]));
+        for (int c = 0; c < 7; ++c) ID_Grid->setCells(c, r, qs(cells[K(c)]), qs(session_->grid_cell_note(c, r)));
     }
     ID_Grid->setRow(0);
     ID_Grid->setPaintedCell(-1, -1);
@@ -180,7 +182,7 @@ void TModelPlay::fillGrid() {
 
 bool TModelPlay::BiphaseMessage() {
     if (session_->biphase()) return false;
-    MyMessageDlg(fa::biphase_message, mtWarning, {mbOK}, {"OK"}, QString(), this);
+    MyMessageDlg(qs(session_->plan_refusal()), mtWarning, {mbOK}, {"OK"}, QString(), this);
     return true;
 }
 

@@ -112,6 +112,8 @@ private:
     void fillGrid();
     void fillPlanList();
     void selection(int r);
+    // Says why nothing runs under the chosen plan (plan_refusal), if so;
+    // returns whether it said anything.
     bool BiphaseMessage();
     // Says that no listed pig reaches the chosen plan's switch, if so.
     void SwitchMessage();

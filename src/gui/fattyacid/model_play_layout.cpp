@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "fattyacid/model_play.h"
+#include "ui/widgets_util.h"
 
 namespace kv::gui::fattyacid {
 
@@ -158,7 +159,7 @@ void TModelPlay::buildControls() {
     auto* right = new QVBoxLayout;
     LabelNote = new QLabel(body);
     LabelNote->setObjectName("LabelNote");
-    LabelNote->setWordWrap(true);
+    ui::wrapWithinRoom(LabelNote);
     LabelNote->setStyleSheet("color: #a00000; font-weight: bold;");
     LabelNote->setVisible(false);
     right->addWidget(LabelNote);

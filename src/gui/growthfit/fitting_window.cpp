@@ -151,9 +151,10 @@ void FittingWindow::FormActivate() {
     showListingNotes();
     Chart1->clearAll();
     Chart1->hideAll();
-    std::string outOfBounds;
-    safely([&] { outOfBounds = eng_->LoadFromIni(); });
+    std::string outOfBounds, unread;
+    safely([&] { outOfBounds = eng_->LoadFromIni(&unread); });
     pullEdits();
+    if (!unread.empty()) report(qs(unread), fitting::ini_file_name);
     if (!outOfBounds.empty()) report(qs(outOfBounds), "Limits corrected");
     enableForm(false);
     abra_ = 7;
@@ -274,11 +275,11 @@ void FittingWindow::showGridRow(int r) {
     const LimitSides sides = r > 0 ? g.limit_sides(r) : LimitSides{};
     for (int c = 0; c < fitting::grid_columns; ++c) {
         const bool parameter = r > 0 && c >= 2 && c <= 6;
-        ID_Grid->setCells(c, r,
-                          qs(parameter          ? fitting::marked_cell_text(g.cell(c, r), sides, c - 1)
-                             : r > 0 && c == 1 ? eng_->animal_name(g.cell(c, r))
-                                               : g.cell(c, r)));
-        if (parameter) ID_Grid->setCellNote(c, r, qs(fitting::limit_cell_note(sides, c - 1, sp_.species)));
+        if (parameter)
+            ID_Grid->setCells(c, r, qs(fitting::marked_cell_text(g.cell(c, r), sides, c - 1)),
+                              qs(fitting::limit_cell_note(sides, c - 1, sp_.species)));
+        else
+            ID_Grid->setCells(c, r, qs(r > 0 && c == 1 ? eng_->animal_name(g.cell(c, r)) : g.cell(c, r)));
     }
 }
 
@@ -613,9 +614,15 @@ void FittingWindow::singleEstimation(bool bTrack) {
             ShowMessage(qs(eng_->too_few_records_message()), this);
             return;
         }
+        // A fit above the better fit the row holds replaces it only when the
+        // user says so; Enter and Escape keep it.
+        const auto replace = [this](const std::string& question) {
+            return MyMessageDlg(qs(question), mtConfirmation, {mbYes, mbOK}, {"Replace it", "Keep the fit the row has"},
+                                "Replace a better fit?", this) == mrYes;
+        };
         std::optional<fitting::FitResult> fit;
         try {
-            fit = bTrack ? eng_->Button1Click() : eng_->ButtonPEstimClick();
+            fit = bTrack ? eng_->Button1Click(replace) : eng_->ButtonPEstimClick(replace);
         } catch (...) {
             // A fit stopped by an error shows the start values, never half a result.
             pullSliders();
@@ -630,7 +637,12 @@ void FittingWindow::singleEstimation(bool bTrack) {
         // What a single fit said of its limits goes when the next one ends.
         if (!limitNote_.isEmpty() && LabelEstimAll->text() == limitNote_) setStatusLine(listingNote_);
         limitNote_.clear();
-        if (fit->success) {
+        if (fit->row_fit_kept) {
+            // The row, its marks and the store stay; the sliders and the chart
+            // show the fit the row kept.
+            pullSliders();
+            pullResiduals(eng_->current_row, false, true);
+        } else if (fit->success) {
             showGridRow(r);
             widenGridForMarks();
             pullSliders();

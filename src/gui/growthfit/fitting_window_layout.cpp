@@ -21,6 +21,7 @@
 #include "growthfit/fitting_window.h"
 
 #include "growthfit/engine/parameter_bounds.h"
+#include "ui/widgets_util.h"
 
 namespace kv::gui::growthfit {
 
@@ -279,12 +280,14 @@ void FittingWindow::buildControls() {
     ProgressEstimAll->setObjectName("ProgressEstimAll");
     LabelEstimAll = new QLabel(body);
     LabelEstimAll->setObjectName("LabelEstimAll");
-    LabelEstimAll->setWordWrap(true);  // a long note of left-out animals wraps instead of widening the window
+    // A long note of left-out animals wraps instead of widening the window,
+    // also when a name in it is longer than the line.
+    ui::wrapWithinRoom(LabelEstimAll);
     // Three lines whatever it says (the whole text is its tooltip), so that
     // the chart, the sliders and the buttons above do not move as the status
-    // line grows or shrinks.
+    // line grows or shrinks; no part of a fourth line shows under them.
     LabelEstimAll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabelEstimAll->setFixedHeight(3 * LabelEstimAll->fontMetrics().lineSpacing() + 2);
+    LabelEstimAll->setFixedHeight(3 * LabelEstimAll->fontMetrics().lineSpacing());
     ButtonCancelEstimAll = button("Cancel", "Stop estimating all the animals", body);
     connect(ButtonCancelEstimAll, &QPushButton::clicked, this, [this] { CancelEstimAllClick(); });
     prog->addWidget(LabelEstimAll, 2);

@@ -189,6 +189,10 @@ DietPanelWidget::DietPanelWidget(const QStringList& energySystems, QWidget* pare
     CheckBoxForcedReq->setToolTip(QStringLiteral("Set the amino acids, crude protein and P of each diet to the requirement at "
                                                  "the start of its phase, at the same net energy"));
     v->addWidget(CheckBoxForcedReq);
+    LabelMinN = new QLabel(this);
+    LabelMinN->setObjectName(QStringLiteral("LabelMinN"));
+    LabelMinN->setWordWrap(true);
+    v->addWidget(LabelMinN);
     v->addStretch();
 
     connect(ButtonAminoAcid, &QPushButton::clicked, this, [this] {

@@ -82,6 +82,9 @@ public:
     QPushButton* ButtonFeedReset = nullptr;
     QCheckBox* CheckBoxForcedReq = nullptr;
     QPushButton* ButtonMinN = nullptr;
+    // The search's own line: the N surplus before and after the last search,
+    // until the next run (the window sets and clears it).
+    QLabel* LabelMinN = nullptr;
     QCheckBox* CheckBoxP = nullptr;  // beside the P row of the elementary page
 
     // Shows the panel, the forcing box and the picked value: painted green,

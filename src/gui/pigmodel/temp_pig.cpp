@@ -287,6 +287,7 @@ void TTempPig::emptyChart() {
     Chart1->setTitle(QString());
     LabelLimit->clear();
     Output->LabelNSurplus->clear();
+    PanelFeed->LabelMinN->clear();
     PanelFeed->setRedFrames({});
 }
 
@@ -415,8 +416,8 @@ void TTempPig::listAnimals() {
         for (int c = 2; c <= 6; ++c) {
             ID_Grid->setCells(c, r,
                               qs(fitting::marked_cell_text(parameterText(c - 1, p[c - 1], sep_).toStdString(), sides,
-                                                           c - 1)));
-            ID_Grid->setCellNote(c, r, qs(fitting::limit_cell_note(sides, c - 1, Species::pig)));
+                                                           c - 1)),
+                              qs(fitting::limit_cell_note(sides, c - 1, Species::pig)));
         }
     }
     ID_Grid->setPaintedCell(-1, -1);
@@ -563,6 +564,8 @@ void TTempPig::enableSliders(bool on) {
 
 void TTempPig::afterRun() {
     const kv::pigmodel::RunReport& rep = session_->report();
+    // The line of the last search says nothing of a later run.
+    PanelFeed->LabelMinN->clear();
     LabelLimit->setText(qs(rep.LabelLimit));
     Output->LabelNSurplus->setText(qs(format_float("%8.2f", rep.CalcNSurplus, sep_)).trimmed());
     std::vector<int> tags;
@@ -657,11 +660,13 @@ void TTempPig::ButtonMinNClick() {
     // A search that changes nothing leaves the slider where the user put it.
     const int position = PanelFeed->TrackBarSl->Position();
     bool unchanged = false;
+    QString line;
     search_.run(
         [&](const nutrient::SearchProgress::Step& step) {
             request([&] {
-                const auto o = session_->minimize_N(step).outcome;
-                unchanged = o == kv::nutrient::SearchOutcome::Cancelled || o == kv::nutrient::SearchOutcome::Refused;
+                const auto r = session_->minimize_N(step);
+                unchanged = r.outcome != kv::nutrient::SearchOutcome::Done;
+                if (r.outcome == kv::nutrient::SearchOutcome::Done) line = qs(kv::nutrient::search_line(r, sep_));
             });
         },
                 [&](int done, int estimate) {
@@ -674,6 +679,7 @@ void TTempPig::ButtonMinNClick() {
     KivalasztottAbra();
     syncPanel();
     if (unchanged && session_->picked()) PanelFeed->setSliderPosition(position);
+    PanelFeed->LabelMinN->setText(line);
 }
 
 void TTempPig::closeEvent(QCloseEvent* e) {

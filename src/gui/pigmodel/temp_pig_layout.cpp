@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "pigmodel/temp_pig.h"
+#include "ui/widgets_util.h"
 
 namespace kv::gui::pigmodel {
 
@@ -104,7 +105,7 @@ QWidget* TTempPig::buildLeft() {
     lines->addWidget(LabelFileName, 1, 1);
     LabelFitPlan = new QLabel;
     LabelFitPlan->setObjectName("LabelFitPlan");
-    LabelFitPlan->setWordWrap(true);
+    ui::wrapWithinRoom(LabelFitPlan);
     lines->addWidget(LabelFitPlan, 2, 0, 1, 2);
     lines->setColumnStretch(1, 1);
     v->addLayout(lines);

@@ -148,9 +148,7 @@ bool TStoch::DataInit() {
     notes_.clear();
     refitNote_.clear();
     showNotes();
-    LabelFileName->setText(qs(session_->Animal_fname()));
-    const int plan = session_->FeedSequence;
-    ComboBoxFeedSequence->setCurrentIndex(plan >= 0 && plan < ComboBoxFeedSequence->count() ? plan : -1);
+    showDataSet();
     fillGrid();
     ListViewConf->clear();
     LabelQ->clear();
@@ -184,6 +182,14 @@ bool TStoch::DataInit() {
     }
     PageControl1Change();
     return true;
+}
+
+// The data set and the plan of the pigs listed; no plan while none is
+// listed after their fits were cleared.
+void TStoch::showDataSet() {
+    LabelFileName->setText(qs(session_->Animal_fname()));
+    const int plan = session_->FeedSequence;
+    ComboBoxFeedSequence->setCurrentIndex(plan >= 1 && plan < ComboBoxFeedSequence->count() ? plan : -1);
 }
 
 void TStoch::showAgeWindow() {
@@ -232,7 +238,7 @@ void TStoch::fitsCleared(Species species, const QString& why) {
     if (note.empty()) return;
     refitNote_ = qs(session_->refitted_note());
     addNote(note);
-    LabelFileName->setText(qs(session_->Animal_fname()));
+    showDataSet();
     fillGrid();
     showAgeWindow();
     // The sample is what stays included, on every page.
@@ -258,7 +264,8 @@ void TStoch::fillGrid() {
     ID_Grid->setRowCount(n + 1);
     for (int r = 1; r <= n; ++r) {
         const auto cells = session_->grid_row(r);
-        for (int c = 0; c < 8; ++c) ID_Grid->setCells(c, r, qs(cells[static_cast<std::size_t>(c)]));
+        for (int c = 0; c < 8; ++c)
+            ID_Grid->setCells(c, r, qs(cells[static_cast<std::size_t>(c)]), qs(session_->grid_cell_note(c, r)));
     }
     ID_Grid->setRow(0);
 }
@@ -320,6 +327,9 @@ void TStoch::alapstat() {
     if (t.n == 1)
         for (int i = 0; i < ListViewParStat->topLevelItemCount(); ++i)
             ListViewParStat->topLevelItem(i)->setToolTip(3, QStringLiteral("A standard deviation needs two pigs"));
+    const QString onLimit = qs(session_->on_limit_note());
+    LabelOnLimit->setText(onLimit);
+    LabelOnLimit->setVisible(!onLimit.isEmpty());
     showQuantileList();
     // The histogram of the chosen parameter (the first one until a choice is made).
     selectDefault(RadioGroup1, 0);

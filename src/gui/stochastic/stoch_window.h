@@ -69,6 +69,9 @@ public:
     ui::StringGrid* ID_Grid = nullptr;
     QPushButton* ButtonRefresh = nullptr;
     QTreeWidget* ListViewParStat = nullptr;
+    // Under the statistics: the included pigs fitted on a limit, whose
+    // values the statistics hold as they are; hidden while there are none.
+    QLabel* LabelOnLimit = nullptr;
     ui::Chart* Chart1 = nullptr;
     QBarSeries* BarSeries1 = nullptr;
     ui::RadioGroup* RadioGroup1 = nullptr;
@@ -151,6 +154,7 @@ private:
     // LabelPlanNote: the lines of the changes made elsewhere, then the
     // newer fits of listed pigs; hidden while it says nothing.
     void showNotes();
+    void showDataSet();
     void showAgeWindow();
     void showIncluded(int r);
     void drawScatter(ui::Chart* chart, QScatterSeries* in, QScatterSeries* out, ui::RadioGroup* gx,

@@ -67,7 +67,7 @@ void TStoch::buildControls() {
     outer->addLayout(top);
     LabelPlanNote = new QLabel(this);
     LabelPlanNote->setObjectName("LabelPlanNote");
-    LabelPlanNote->setWordWrap(true);
+    ui::wrapWithinRoom(LabelPlanNote);
     LabelPlanNote->setStyleSheet("color: #a00000");
     LabelPlanNote->hide();
     outer->addWidget(LabelPlanNote);
@@ -119,6 +119,11 @@ QWidget* TStoch::buildDataPage() {
     ListViewParStat = ui::makeReadOnlyListView("ListViewParStat", "Statistics of the included pigs", page);
     ListViewParStat->setFixedHeight(150);
     right->addWidget(ListViewParStat);
+    LabelOnLimit = new QLabel(page);
+    LabelOnLimit->setObjectName("LabelOnLimit");
+    ui::wrapWithinRoom(LabelOnLimit);
+    LabelOnLimit->hide();
+    right->addWidget(LabelOnLimit);
     auto* chartRow = new QHBoxLayout;
     Chart1 = makeChart("Chart1", page);
     Chart1->setLeftAxisTitle("Frequency");

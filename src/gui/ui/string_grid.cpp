@@ -14,6 +14,20 @@ namespace {
 // Room left and right of a cell's text.
 constexpr int kCellPadding = 5;
 
+// Where the text of a noted cell breaks: before its closing mark in
+// parentheses; -1 when it has none.
+qsizetype markBreak(const QString& text) {
+    if (!text.endsWith(u')')) return -1;
+    const qsizetype at = text.lastIndexOf(QStringLiteral(" ("));
+    return at > 0 ? at : -1;
+}
+
+// The text of a cell as drawn: a noted cell's mark on a line of its own.
+QString shownText(const QString& text, bool noted) {
+    const qsizetype at = noted ? markBreak(text) : -1;
+    return at < 0 ? text : text.left(at) + u'\n' + text.mid(at + 1);
+}
+
 // Paints the grid's marked cell over the standard drawing.
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -30,6 +44,12 @@ public:
             p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
         }
         p->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opt, const QModelIndex& idx) const override {
+        QStyledItemDelegate::initStyleOption(opt, idx);
+        opt->text = shownText(opt->text, !idx.data(Qt::ToolTipRole).toString().isEmpty());
     }
 
 private:
@@ -77,22 +97,46 @@ QString StringGrid::Cells(int col, int row) const {
 
 void StringGrid::setCells(int col, int row, const QString& text) {
     if (col < 0 || col >= columnCount() || row < 0 || row >= RowCount()) return;
-    cellItem(col, row)->setText(text);
+    QTableWidgetItem* it = cellItem(col, row);
+    const bool noted = row >= fixedRows_ && !it->toolTip().isEmpty();
+    it->setText(text);
+    if (noted) fitRowHeight(row);
     if (text.isEmpty()) return;
-    // A column widens to show its longest text whole; it never narrows.
+    // A column widens to show its longest line whole; it never narrows.
     const QFontMetrics fm = row < fixedRows_ ? horizontalHeader()->fontMetrics() : fontMetrics();
-    const int need = fm.horizontalAdvance(text) + 2 * kCellPadding;
+    int need = 0;
+    for (const QString& line : shownText(text, noted).split(u'\n'))
+        need = std::max(need, fm.horizontalAdvance(line) + 2 * kCellPadding);
     if (need > columnWidth(col)) setColumnWidth(col, need);
+}
+
+void StringGrid::setCells(int col, int row, const QString& text, const QString& note) {
+    setCellNote(col, row, note);
+    setCells(col, row, text);
 }
 
 void StringGrid::setCellNote(int col, int row, const QString& note) {
     if (col < 0 || col >= columnCount() || row < fixedRows_ || row >= RowCount()) return;
     QTableWidgetItem* it = cellItem(col, row);
+    if (it->toolTip() == note) return;
     it->setToolTip(note);
     if (note.isEmpty())
         it->setData(Qt::BackgroundRole, QVariant());
     else
         it->setBackground(noteColour());
+    fitRowHeight(row);
+}
+
+void StringGrid::fitRowHeight(int row) {
+    const int tr = tableRow(row);
+    bool twoLines = false;
+    for (int c = 0; c < columnCount() && !twoLines; ++c) {
+        const QTableWidgetItem* it = item(tr, c);
+        twoLines = it && !it->toolTip().isEmpty() && markBreak(it->text()) >= 0;
+    }
+    const int one = verticalHeader()->defaultSectionSize();
+    const int h = twoLines ? std::max(one, 2 * fontMetrics().lineSpacing() + 4) : one;
+    if (rowHeight(tr) != h) setRowHeight(tr, h);
 }
 
 QString StringGrid::cellNote(int col, int row) const {

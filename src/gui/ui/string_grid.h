@@ -48,8 +48,14 @@ public:
 
     // A cell that carries a note (a fitted parameter on one of its limits):
     // it is drawn on the note colour and shows the note as its tooltip. An
-    // empty note takes the mark away.
+    // empty note takes the mark away. Its text shows a closing mark in
+    // parentheses ("100.0000 (upper limit)") on a second line, under the
+    // value: its column widens to the longer of the two lines, not to both,
+    // and its row is two lines high while it holds such a cell.
     void setCellNote(int col, int row, const QString& note);
+    // The text and the note of a cell at once (the note first, so that the
+    // column widens only as far as the two lines of a noted cell need).
+    void setCells(int col, int row, const QString& text, const QString& note);
     QString cellNote(int col, int row) const;
     static QColor noteColour() { return QColor(255, 214, 153); }
 
@@ -89,6 +95,9 @@ protected:
 
 private:
     QTableWidgetItem* cellItem(int col, int row);
+    // Two lines for a row holding a noted cell whose text breaks, one
+    // otherwise.
+    void fitRowHeight(int row);
 
     int fixedRows_ = 0;
     bool rangeSelect_ = false;

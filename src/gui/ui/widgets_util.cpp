@@ -1,6 +1,9 @@
 #include "ui/widgets_util.h"
 
+#include <QHelpEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QToolTip>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -62,6 +65,32 @@ QPushButton* makeButton(const QWidget* styleSource, const QString& objectName, c
     b->setObjectName(objectName);
     b->setToolTip(hint);
     return b;
+}
+
+namespace {
+
+// Shows the whole text of a label as its tooltip while it has no tooltip
+// of its own.
+class WholeTextTip : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* label = qobject_cast<QLabel*>(o);
+        if (e->type() != QEvent::ToolTip || !label || !label->toolTip().isEmpty() || label->text().isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), label->text(), label);
+        return true;
+    }
+};
+
+}  // namespace
+
+void wrapWithinRoom(QLabel* label) {
+    label->setWordWrap(true);
+    // A set minimum width stands for the label's own, the width of its
+    // longest word.
+    label->setMinimumWidth(1);
+    label->installEventFilter(new WholeTextTip(label));
 }
 
 }  // namespace kv::gui::ui

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStyle>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QWidget;
@@ -22,5 +23,11 @@ void keepColumnsWide(QTreeWidget* list);
 // a hint (tooltip).
 QPushButton* makeButton(const QWidget* styleSource, const QString& objectName, const QString& caption,
                         const QString& hint, QStyle::StandardPixmap icon);
+
+// A label whose words wrap into lines within the room its window gives it:
+// a word longer than that room (a long identifier or path) runs past the
+// label's edge instead of widening the window beyond the screen. Its whole
+// text is its tooltip while the window sets none of its own.
+void wrapWithinRoom(QLabel* label);
 
 }  // namespace kv::gui::ui

@@ -10,6 +10,7 @@
 #include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
+#include "core/app/encodings.h"
 #include "temp_folder.h"
 
 namespace kv {
@@ -782,6 +783,33 @@ TEST(UserDataFile, ReadAsUtf8WhateverItsEncoding) {
         EXPECT_EQ(open_user_data_file(store, Species::pig, path), Lines{});
         EXPECT_EQ(store.ID_List.lines(), Lines{c.id + ";1;2;0"});
         EXPECT_TRUE(is_utf8(read_data_set(path.string())));
+    }
+}
+
+// A data file as one program writes it (encodings.h: one_encoding_files):
+// every identifier reads as typed, also "MAß™ 2" in a file in the code
+// page, which is read whole in the code page without a notice; in a UTF-8
+// file the stray lines are read in the code page and named.
+TEST(UserDataFile, OneEncodingPerFile) {
+    test::TempFolder dir;
+    for (const test::OneEncodingFile& e : test::one_encoding_files()) {
+        SCOPED_TRACE(e.name);
+        std::string text = header;
+        Lines listed;
+        for (const std::string& id : e.names) {
+            text += rows(id, 1, 2);
+            listed.push_back(id + ";1;2;0");
+        }
+        const auto path = dir.path() / "pigs.csv";
+        write_file_atomic(path, test::one_encoding_bytes(e, text));
+        Store store;
+        const Lines notices = open_user_data_file(store, Species::pig, path);
+        EXPECT_EQ(store.ID_List.lines(), listed);
+        EXPECT_EQ(notices, e.code_page ? Lines{}
+                                       : Lines{"pigs.csv: lines 6 and 7 are not UTF-8 like the rest of the file: they "
+                                               "are read in the Windows code page (Windows-1252); check the characters "
+                                               "of those lines"});
+        EXPECT_EQ(read_data_set(path.string()), (e.mark ? "\xEF\xBB\xBF" : "") + text);
     }
 }
 

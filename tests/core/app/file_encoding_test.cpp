@@ -39,12 +39,15 @@ TEST(FileEncoding, EncodesEveryEncodingByteForByte) {
     // the code page come back as they were read.
     EXPECT_EQ(encode_text("\xC5\x91", FileEncoding::windows_1252), std::nullopt);
     // Nor for a text whose code-page bytes read back as other text: "ß™" is
-    // DF 99 there, which reads as UTF-8 "\xDF\x99" (U+07D9), alone or beside a
-    // line that is not UTF-8; "ß" alone (DF) reads back.
-    for (const char* t : {"MA\xC3\x9F\xE2\x84\xA2 2", "M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n",
+    // DF 99 there, which reads as UTF-8 "\xDF\x99" (U+07D9) where the lines
+    // like it outnumber the lines that are the code page's own; "ß" alone
+    // (DF) reads back, and so does "ß™" beside as many code-page lines.
+    for (const char* t : {"MA\xC3\x9F\xE2\x84\xA2 2", "M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\nMA\xC3\x9F\xE2\x84\xA2 3\r\n",
                           "\xC3\x83\xC2\xBC"})  // "Ã¼" is C3 BC, UTF-8 "ü"
         EXPECT_EQ(encode_text(t, FileEncoding::windows_1252), std::nullopt) << t;
     EXPECT_EQ(encode_text("MA\xC3\x9F 2", FileEncoding::windows_1252), "MA\xDF 2");
+    EXPECT_EQ(encode_text("M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", FileEncoding::windows_1252),
+              "M\xFCsli\r\nMA\xDF\x99 2\r\n");
     for (const char* b : {"\x81", "\x8D", "\x8F", "\x90", "\x9D", "\xFF"})
         EXPECT_EQ(encode_text(as_utf8(b), FileEncoding::windows_1252), std::string(b)) << int(static_cast<unsigned char>(*b));
     // Plain ASCII is UTF-8; a text whose parts are in two encodings has none.
@@ -71,10 +74,11 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
         {"ascii", "plain\r\n", fits, "UTF8"},
         {"code page", "M\xFCsli\r\n", fits, "Windows1252"},
         {"code page", "M\xFCsli\r\n", does_not_fit, "UTF8"},
-        // Bytes that would read back as other text ("ß™"), alone or beside
-        // a line that is the code page's own.
+        // "ß™" (DF 99 in the code page) alone would read back as UTF-8, as
+        // other text; beside a line that is the code page's own it reads
+        // back, and the file stays in the code page.
         {"code page", "M\xFCsli\r\n", "MA\xC3\x9F\xE2\x84\xA2 2\r\n", "UTF8"},
-        {"code page", "M\xFCsli\r\n", "M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", "UTF8"},
+        {"code page", "M\xFCsli\r\n", "M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", "Windows1252"},
         {"UTF-8 with a mark", "\xEF\xBB\xBFplain\r\n", does_not_fit, "UTF8WithBom"},
     };
     for (const auto& e : test::file_encodings())
@@ -88,6 +92,37 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
         const std::string bytes = read_file(file);
         EXPECT_EQ(test::encoding_name(bytes), c.written);
         EXPECT_EQ(without_bom(as_utf8(bytes)), c.text);  // nothing written as "?" or U+FFFD
+    }
+}
+
+// Texts whose code-page bytes start like a UTF-16 mark ("ÿþ" is FF FE,
+// "þÿ" FE FF) would be read back as UTF-16: the code page cannot hold them
+// without a UTF-8 mark before them; with one, and in every other encoding,
+// they are written and read back. The checks answer for every text.
+TEST(FileEncoding, TextsThatStartLikeAUtf16MarkAreAnsweredNotThrown) {
+    const std::string y = "\xC3\xBF", p = "\xC3\xBE";  // "ÿ", "þ"
+    const std::string texts[] = {y + p,         p + y,          y + p + "A",           p + y + "A",
+                                 y + p + "AB",  y + p + "\r\nM\xC3\xBCsli\r\n", y + "A", p + "A",
+                                 y + y + p,     "A" + y + p};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const bool like_a_mark = text.rfind(y + p, 0) == 0 || text.rfind(p + y, 0) == 0;
+        for (const auto& e : test::file_encodings()) {
+            SCOPED_TRACE(e.name);
+            std::optional<std::string> bytes;
+            ASSERT_NO_THROW(bytes = encode_text(text, e.encoding));
+            EXPECT_EQ(bytes.has_value(), !(like_a_mark && e.encoding == FileEncoding::windows_1252));
+            if (!bytes) continue;
+            EXPECT_EQ(std::string(without_bom(as_utf8(*bytes))), text);
+            std::optional<FileEncoding> found;
+            ASSERT_NO_THROW(found = encoding_of(*bytes, as_utf8(*bytes)));
+            EXPECT_EQ(found, e.encoding);
+        }
+        // The code-page bytes themselves, as a file: read as UTF-16 or not,
+        // never a throw from the checks.
+        const std::string raw = test::code_page_bytes_of(text);
+        EXPECT_NO_THROW((void)encoding_of(raw, text));
+        EXPECT_EQ(encoding_of(raw, text) == FileEncoding::windows_1252, !like_a_mark);
     }
 }
 

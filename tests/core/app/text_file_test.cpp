@@ -77,10 +77,15 @@ TEST(TextEncoding, Utf8IsKeptAndAnythingElseIsReadAsTheWindowsCodePage) {
     }
 }
 
-// One rule for every file: UTF-16 with its mark is converted, a UTF-8 line
-// stays UTF-8 and only a line that is not is read in the code page, named
-// when the other lines are UTF-8.
+// One rule for every file: UTF-16 with its mark is converted; otherwise
+// the file as a whole decides, its lines beyond ASCII that are UTF-8
+// counted against those that are not. Where the UTF-8 lines are more, the
+// others are stray lines read in the code page and named; otherwise (a tie
+// too) the whole file is the code page, also a line whose code-page bytes
+// happen to be well-formed UTF-8 ("MAß™ 2" is 4D 41 DF 99 20 32 there).
 TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
+    const std::string ma_cp = "MA\xDF\x99 2", ma = "MA\xC3\x9F\xE2\x84\xA2 2";  // "MAß™ 2"
+    const std::string mu_cp = "M\xFCller \xB0" "C", mu = "M\xC3\xBCller \xC2\xB0" "C";  // "Müller °C"
     struct Case {
         const char* what;
         std::string bytes, text;
@@ -97,11 +102,22 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         {"UTF-8, one stray byte on line 3", "K\xC3\xB6nig;1\r\nP2;1\r\nM\xFCller;1\r\n\xC3\xA9;2",
          "K\xC3\xB6nig;1\r\nP2;1\r\nM\xC3\xBCller;1\r\n\xC3\xA9;2", TextEncoding::mixed, {3}},
         {"UTF-8 after its mark, stray bytes on lines 2 and 4 (CR and LF ends)",
-         "\xEF\xBB\xBFh\r\x96\n\xC3\xA9\n\x80", "\xEF\xBB\xBFh\r\xE2\x80\x93\n\xC3\xA9\n\xE2\x82\xAC",
-         TextEncoding::mixed, {2, 4}},
+         "\xEF\xBB\xBFh\r\x96\n\xC3\xA9\n\x80\r\n\xC3\xBC\r\xC3\xB6",
+         "\xEF\xBB\xBFh\r\xE2\x80\x93\n\xC3\xA9\n\xE2\x82\xAC\r\n\xC3\xBC\r\xC3\xB6", TextEncoding::mixed, {2, 4}},
         {"code page throughout", "M\xFCller;1\r\nP2;1\r\n\xE9;2", "M\xC3\xBCller;1\r\nP2;1\r\n\xC3\xA9;2",
          TextEncoding::code_page, {}},
         {"UTF-8", "K\xC3\xB6nig", "K\xC3\xB6nig", TextEncoding::utf8, {}},
+        {"code page: one line that reads as UTF-8, one that does not, ASCII lines (which count for neither) around",
+         "h\r\n" + ma_cp + "\r\nx;1\r\n" + mu_cp + "\r\n", "h\r\n" + ma + "\r\nx;1\r\n" + mu + "\r\n",
+         TextEncoding::code_page, {}},
+        {"the same after a byte-order mark", "\xEF\xBB\xBF" + ma_cp + "\n" + mu_cp, "\xEF\xBB\xBF" + ma + "\n" + mu,
+         TextEncoding::code_page, {}},
+        {"code page: two such lines against two, CR ends", "1;" + ma_cp + "\r2;" + mu_cp + "\r3;" + ma_cp + "\r4;" + mu_cp,
+         "1;" + ma + "\r2;" + mu + "\r3;" + ma + "\r4;" + mu, TextEncoding::code_page, {}},
+        {"UTF-8, two lines against one stray", ma + "\r\nK\xC3\xB6nig\r\n" + mu_cp + "\r\n",
+         ma + "\r\nK\xC3\xB6nig\r\n" + mu + "\r\n", TextEncoding::mixed, {3}},
+        {"the only line beyond ASCII is UTF-8, though it is the code page's \"MAss(TM) 2\"", "h\r\n" + ma_cp + "\r\n",
+         "h\r\n" + ma_cp + "\r\n", TextEncoding::utf8, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,6 +125,7 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         EXPECT_EQ(d.text, c.text);
         EXPECT_EQ(d.encoding, c.encoding);
         EXPECT_EQ(d.code_page_lines, c.code_page_lines);
+        EXPECT_EQ(mixed_encoding_notice(d, "f.csv").empty(), c.code_page_lines.empty());
         EXPECT_EQ(as_utf8(c.bytes), c.text);
         EXPECT_TRUE(is_utf8(d.text));
     }
@@ -123,7 +140,7 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
                 << e.what();
         }
     }
-    EXPECT_EQ(mixed_encoding_notice(decode_text("\xC3\xA9\n\xE9\n\xE9"), "f.csv"),
+    EXPECT_EQ(mixed_encoding_notice(decode_text("\xC3\xA9\n\xE9\n\xE9\n\xC3\xBC\n\xC3\xB6"), "f.csv"),
               "f.csv: lines 2 and 3 are not UTF-8 like the rest of the file: they are read in the Windows code page "
               "(Windows-1252); check the characters of those lines");
     EXPECT_EQ(mixed_encoding_notice(decode_text("\xE9\n\xE9"), "f.csv"), "");
@@ -154,8 +171,8 @@ TEST(TextEncoding, AMarkBeforeCodePageTextDecidesNothing) {
          TextEncoding::code_page, {}, "M\xC3\xBCller;1"},
         {"the mark twice", mark + mark + "M\xFCller", mark + mark + "M\xC3\xBCller", TextEncoding::code_page, {},
          "M\xC3\xBCller"},
-        {"a code-page first line among UTF-8 lines", mark + "M\xFCller\r\nK\xC3\xB6nig\r\n",
-         mark + "M\xC3\xBCller\r\nK\xC3\xB6nig\r\n", TextEncoding::mixed, {1}, "M\xC3\xBCller"},
+        {"a code-page first line among UTF-8 lines", mark + "M\xFCller\r\nK\xC3\xB6nig\r\n\xC3\xA9t\xC3\xA9\r\n",
+         mark + "M\xC3\xBCller\r\nK\xC3\xB6nig\r\n\xC3\xA9t\xC3\xA9\r\n", TextEncoding::mixed, {1}, "M\xC3\xBCller"},
         {"ASCII after the mark, a code-page line", mark + "plain\r\nM\xFCller", mark + "plain\r\nM\xC3\xBCller",
          TextEncoding::code_page, {}, "plain"},
         {"UTF-8 after the mark, as before", mark + "K\xC3\xB6nig", mark + "K\xC3\xB6nig", TextEncoding::utf8, {},

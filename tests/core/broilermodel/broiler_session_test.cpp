@@ -382,6 +382,22 @@ TEST(BroilerSession, SwitchPointSearchOnAShortRun) {
     EXPECT_EQ(s.CalcNSurplus(), surplus_before);
     EXPECT_FALSE(s.CheckBoxForcedReq);
 
+    // A run that fails on the way leaves nothing of the search either.
+    f.messages.clear();
+    r = s.minimize_N([](int done, int) {
+        if (done == 5) throw kv::ModelError("the run failed");
+        return true;
+    });
+    EXPECT_EQ(r.outcome, nutrient::SearchOutcome::Failed);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].text, kSearchFailed);
+    EXPECT_EQ(s.panel.EditCond2, panel_before.EditCond2);
+    EXPECT_EQ(s.panel.CheckBoxDiet2, panel_before.CheckBoxDiet2);
+    EXPECT_EQ(s.panel.CheckBoxDiet3, panel_before.CheckBoxDiet3);
+    EXPECT_EQ(s.panel.diet[1].CP, panel_before.diet[1].CP);
+    EXPECT_EQ(s.CalcNSurplus(), surplus_before);
+    EXPECT_FALSE(s.CheckBoxForcedReq);
+
     r = s.minimize_N();
     ASSERT_EQ(r.outcome, nutrient::SearchOutcome::Done) << r.error;
     // Age switches over 14 days: diet 2 scans days 2 to 13.

@@ -276,15 +276,16 @@ TEST_P(ProjectEncodings, ReadAndWrittenBack) {
     saveProject(file, q);
     EXPECT_EQ(read_file(file), bytes);
 
-    // "Őszi" has no place in the code page; "MAß™ 2" has, but its bytes
-    // there (DF 99) read back as UTF-8, as other text: UTF-8 whole for both.
+    // "Őszi" has no place in the code page: UTF-8 whole. "MAß™ 2" has, and
+    // though its bytes there (DF 99) are well-formed UTF-8 too, the
+    // description's line in the code page keeps the file in the code page.
     for (const char* line : {"\xC5\x90szi", "MA\xC3\x9F\xE2\x84\xA2 2"}) {
         SCOPED_TRACE(line);
         write_file_atomic(file, bytes);
         q.description = p.description + "\r\n" + line;
         saveProject(file, q);
         const std::string saved = read_file(file);
-        EXPECT_EQ(test::encoding_name(saved), test::is_code_page(e.encoding) ? "UTF8" : e.name);
+        EXPECT_EQ(test::encoding_name(saved), test::is_code_page(e.encoding) && line[0] == '\xC5' ? "UTF8" : e.name);
         EXPECT_EQ(loadProject(file).description, q.description);
     }
     // A new file is UTF-8.
@@ -294,6 +295,36 @@ TEST_P(ProjectEncodings, ReadAndWrittenBack) {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, ProjectEncodings, testing::ValuesIn(test::file_encodings()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A project as one program writes it (encodings.h: one_encoding_files), the
+// names in its description: read as typed, also "MAß™ 2" in a file in the
+// code page; saved unchanged, a code-page file is the same bytes; saved
+// with a line added, the description reads back as typed, a code-page file
+// stays in the code page and a UTF-8 file with a stray line becomes UTF-8.
+TEST(ProjectFile, OneEncodingPerFile) {
+    for (const test::OneEncodingFile& e : test::one_encoding_files()) {
+        SCOPED_TRACE(e.name);
+        test::TempFolder dir;
+        const auto file = dir.path() / "a.prj";
+        DigestionProject p = new_project();
+        p.description.clear();
+        for (const std::string& name : e.names) p.description += (p.description.empty() ? "" : "\r\n") + name;
+        p.descrLines = static_cast<int>(e.names.size());
+        const std::string bytes = test::one_encoding_bytes(e, project_text(p));
+        write_file_atomic(file, bytes);
+
+        DigestionProject q = loadProject(file);
+        EXPECT_EQ(q.description, p.description);
+        saveProject(file, q);
+        if (e.code_page) EXPECT_EQ(read_file(file), bytes);
+
+        write_file_atomic(file, bytes);
+        q.description += "\r\nplain";
+        saveProject(file, q);
+        EXPECT_EQ(test::encoding_name(read_file(file)), e.code_page ? e.name : "UTF8");
+        EXPECT_EQ(loadProject(file).description, q.description);
+    }
+}
 
 TEST(ProjectFile, ReadByPositionWithLeadingEmptyDescriptionLinesKept) {
     DigestionProject p = new_project();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/resources.h"
@@ -80,6 +82,24 @@ TEST_F(SessionTest, PlanTwoWithoutAKeyAndOneKeyPerDataSet) {
     }
 }
 
+// A vdemo.ini that cannot be decoded (UTF-16 with half of a character
+// pair): the session opens on plan 2 and says why, naming the file; a plan
+// chosen then leaves the file as it is.
+TEST_F(SessionTest, ASettingsFileThatCannotBeDecodedGivesPlanTwoAloud) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nBiPhasesample_data_set_2=5\r\n")) bytes += std::string{c, '\0'};
+    bytes += std::string("\x3D\xD8", 2);
+    write_file_atomic(dir.path() / "vdemo.ini", bytes);
+    auto s = open();
+    EXPECT_EQ(s->FeedSequence(), 2);
+    EXPECT_NE(s->settings_unread().find("vdemo.ini cannot be decoded: the text is UTF-16, and line 3"), std::string::npos)
+        << s->settings_unread();
+    s->choose_plan(5);
+    EXPECT_EQ(ini(), bytes);
+    write_file_atomic(dir.path() / "vdemo.ini", "[InitValues]\r\n");
+    EXPECT_EQ(open()->settings_unread(), "");
+}
+
 TEST_F(SessionTest, EveryPlanChoiceTakesTheLysineOfItsFirstFeed) {
     PlanTable plans;
     int n = 0;
@@ -123,6 +143,7 @@ TEST_F(SessionTest, ARefusedPlanOrThePromptEmptiesTheChartsAndSaysWhy) {
     EXPECT_EQ(s->no_run_note(),
               "Nothing is simulated: the plan \"Single standard (pig)\" has no second diet. Choose a plan with a "
               "diet switch.");
+    EXPECT_EQ(s->plan_refusal(), biphase_message);
     EXPECT_THROW(s->select(2), ModelError);
     EXPECT_THROW(s->reset(), ModelError);
     EXPECT_THROW(s->simulated_values_text(), ModelError);
@@ -208,6 +229,25 @@ TEST_F(SessionTest, PigsWhoseFitsWereClearedLeaveTheListAndTheFile) {
                                                "draws and saves none. Press Refresh once pigs are fitted again.");
     EXPECT_EQ(s->refresh(), "No animal of sample_data_set_2 is fitted now, so there is nothing to list. Fit the "
                             "animals in the parameter estimation, then press Refresh.");
+    // Another data set chosen while none is listed: the window names it.
+    store.Animal_fname = "sample_data_set_1";
+    EXPECT_EQ(s->drop_cleared_pigs("Another"),
+              "Another: this window lists no pig. Press Refresh once pigs of sample_data_set_1 are fitted.");
+    EXPECT_EQ(s->Animal_fname(), "sample_data_set_1");
+    EXPECT_EQ(s->drop_cleared_pigs("The same again"), "");
+}
+
+// A parameter that its fit left on a limit is marked in its cell, with what
+// to do in its note, as in the parameter estimation.
+TEST_F(SessionTest, AFitOnALimitIsMarkedInItsCell) {
+    store.ParLimitT[3].side[1] = -1;
+    auto s = open();
+    EXPECT_EQ(s->grid_cells(2), (std::array<std::string, 7>{"2", "P3", "0.011000 (lower limit)", "130.0000", " 22.0000",
+                                                             " 34.0000", " 30.0000"}));
+    EXPECT_EQ(s->grid_cell_note(2, 2), "Precocity ended at its lower limit: widen the limit or try other initial values.");
+    for (int c = 0; c <= 6; ++c)
+        if (c != 2) EXPECT_EQ(s->grid_cell_note(c, 2), "") << c;
+    EXPECT_EQ(s->grid_cells(1)[2], "0.012000");
 }
 
 // A feed table that cannot be read again after a change in the feed editor:
@@ -260,6 +300,18 @@ TEST_F(SessionTest, APlanThatNeedsAFeedWhoseLineDoesNotReadIsRefused) {
     auto reopened = open();
     EXPECT_FALSE(reopened->biphase());
     EXPECT_EQ(reopened->no_run_note().rfind("Feed 13 (\"Ostra SFO\")", 0), 0u) << reopened->no_run_note();
+    // Plan 5 has a switch: what keeps it from running is the line, and that
+    // is what a selection or a save is refused with.
+    EXPECT_EQ(reopened->plan_refusal(), reopened->no_run_note());
+    for (const std::function<void()>& run : std::initializer_list<std::function<void()>>{
+             [&] { reopened->select(1); }, [&] { reopened->simulated_values_text(); }}) {
+        try {
+            run();
+            ADD_FAILURE() << "ran";
+        } catch (const ModelError& e) {
+            EXPECT_EQ(e.what(), reopened->no_run_note());
+        }
+    }
 }
 
 TEST_F(SessionTest, RefreshFollowsAnotherDataSetOnlyOnceItsPigsAreFitted) {

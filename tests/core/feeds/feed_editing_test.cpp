@@ -603,4 +603,46 @@ TEST_F(FeedLibraryFilesTest, ATableNotReadWholeIsNeverWrittenBack) {
     EXPECT_EQ(kv::read_file(files.feed_file()), feeds_before);
 }
 
+// Several lines that did not read at start-up: the editors name each, with
+// its column and why, as the start-up message does; a table that stops
+// before a line names that line too, and says which line on would be lost.
+TEST_F(FeedLibraryFilesTest, TheEditorsNameEveryLineThatDidNotRead) {
+    store.feed_table_partial = true;
+    store.feed_size = 20;
+    store.feedT[8].unread_line = 9;
+    store.feedT[8].FoodNameT = "\"Ostra LO";
+    store.feedT[8].unread_reason = "Column 8 (CP) holds 'abc', which is not a number";
+    store.feedT[19].unread_line = 20;
+    store.feedT[19].FoodNameT = "Beta";
+    store.feedT[19].unread_reason = "The line has 99 columns; a feed line has 98";
+    const std::string lines = "\r\nline 9 (feed 8, '\"Ostra LO'): Column 8 (CP) holds 'abc', which is not a number."
+                              "\r\nline 20 (feed 19, \"Beta\"): The line has 99 columns; a feed line has 98.\r\n";
+    struct Case {
+        const char* what;
+        int first_line, feed_size;
+        std::string feeds, plans;
+    };
+    const Case cases[] = {
+        {"two unread feeds", 9, 20,
+         "Lines 9 and 20 of the feed composition file feed.csv could not be read at start-up, so the feeds are shown "
+         "read-only and the file is left as it is." + lines,
+         "Lines 9 and 20 of the feed composition file feed.csv could not be read at start-up, so the feed sequence "
+         "plans, which name their feeds by their place in that file, are shown read-only." + lines},
+        {"and a table that stops before line 102", 102, 100,
+         "Lines 9, 20 and 102 of the feed composition file feed.csv could not be read at start-up, so the feeds are "
+         "shown read-only: saving them would lose every feed from line 102 on." + lines,
+         "Lines 9, 20 and 102 of the feed composition file feed.csv could not be read at start-up, so the feed "
+         "sequence plans, which name their feeds by their place in that file, are shown read-only." + lines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.feed_unread_line = c.first_line;
+        store.feed_size = c.feed_size;
+        EXPECT_EQ(kv::feed_table_partial_message(store),
+                  c.feeds + "Correct the file and restart the Kornelvane application to edit the feeds.");
+        EXPECT_EQ(kv::plans_need_whole_feed_table_message(store),
+                  c.plans + "Correct the file and restart the Kornelvane application to edit the plans.");
+    }
+}
+
 }  // namespace

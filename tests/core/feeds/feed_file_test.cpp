@@ -326,6 +326,36 @@ TEST(FeedFile, ABadLineIsAnUnreadFeedInItsPlace) {
     EXPECT_EQ(unread_feeds_message(t, 2), "");
 }
 
+// The messages about an unread line quote the feed's name with its quotes
+// as the file has them: a name read with a quote of its own (one that does
+// not pair, or "" inside quotes) is quoted in single quotes, so no quote is
+// added that looks like part of it; every other name in double quotes.
+TEST(FeedFile, UnreadFeedNamesShowTheirQuotesAsTheFileHasThem) {
+    auto cols = columns_of(feed_line_text(sample_feed()));
+    cols[7] = "abc";
+    const struct {
+        std::string field, shown;
+    } cases[] = {
+        {"Ostra LO", "\"Ostra LO\""},
+        {"\"Ostra LO\"", "\"Ostra LO\""},
+        {"\"Ostra LO", "'\"Ostra LO'"},
+        {"\"Big \"\"Ed\"\"\"", "'Big \"Ed\"'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        cols[0] = c.field;
+        FeedTable t;
+        ASSERT_EQ(read_feed_table(std::string(feed_csv_header) + "\r\n" + join(cols) + "\r\n", t), 1);
+        EXPECT_EQ(unread_feeds_message(t, 1).rfind("A line of feed.csv cannot be read:\r\nline 2 (feed 1, " + c.shown +
+                                                       "): Column 8 (CP) holds 'abc', which is not a number.\r\n",
+                                                   0),
+                  0u)
+            << unread_feeds_message(t, 1);
+        EXPECT_EQ(unread_feed_refusal(1, t[1]).rfind("Feed 1 (" + c.shown + ") of the feed sequence plan", 0), 0u)
+            << unread_feed_refusal(1, t[1]);
+    }
+}
+
 TEST(FeedFile, FattyAcidColumnsCanBeSkipped) {
     auto cols = columns_of(feed_line_text(sample_feed()));
     cols[49] = "n/a";

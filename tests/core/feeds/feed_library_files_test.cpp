@@ -300,8 +300,9 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
     EXPECT_EQ(read_file(file), bytes);
 
     const auto read_lines = lines_of(bytes);
-    // "MAß™ 2" fits the code page, but its bytes there (DF 99) read back as
-    // UTF-8, as other text: like a name beyond the code page, UTF-8 whole.
+    // "MAß™ 2" fits the code page, and though its bytes there (DF 99) are
+    // well-formed UTF-8 too, the file's other lines in the code page keep it
+    // read in the code page: a name beyond the code page makes it UTF-8 whole.
     const std::string added = "Neu f\xC3\xBCr Sauen; \"B\"", beyond = "\xC5\x90szi keverék",
                       reads_otherwise = "MA\xC3\x9F\xE2\x84\xA2 2";
     for (const std::string& new_name : {added, reads_otherwise, beyond}) {
@@ -312,7 +313,7 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
         plans[n][2] = new_name;
         save_plans(file, plans, n);
         const std::string saved = read_file(file);
-        const bool fits = new_name == added || !test::is_code_page(e.encoding);
+        const bool fits = new_name != beyond || !test::is_code_page(e.encoding);
         expect_written(saved, read_lines, std::size_t(-1), fits ? e.name : "UTF8");
         PlanTable back;
         int m = 0;
@@ -326,8 +327,9 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
 
 // feed.csv in each encoding, a quoted name with ";" and quotes among its
 // feeds: saved unchanged it is the same bytes; a renamed feed leaves every
-// other line as read and the file in its encoding, or UTF-8 whole where the
-// code page lacks a character of the new name.
+// other line as read and the file in its encoding (a name whose code-page
+// bytes are also UTF-8 included), or UTF-8 whole where the code page lacks
+// a character of the new name.
 TEST_P(FeedLibraryEncodings, FeedFile) {
     const auto e = GetParam();
     auto lines = split_lines(resources::get("feed"));
@@ -350,7 +352,7 @@ TEST_P(FeedLibraryEncodings, FeedFile) {
         feeds[16].FoodNameT = name;
         save_feed_table(file, feeds, 17);
         const std::string saved = read_file(file);
-        const bool fits = name[0] == 'B' || !test::is_code_page(e.encoding);
+        const bool fits = name[0] != '\xC5' || !test::is_code_page(e.encoding);
         expect_written(saved, lines, 16, fits ? e.name : "UTF8");
         FeedTable back;
         ASSERT_EQ(read_feed_table(saved, back), 17);
@@ -360,6 +362,89 @@ TEST_P(FeedLibraryEncodings, FeedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, FeedLibraryEncodings, testing::ValuesIn(test::file_encodings()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// feed.csv and the plans file as one program writes them (encodings.h:
+// one_encoding_files): every name reads as typed, also "MAß™ 2" in a file
+// in the code page; saved unchanged, a code-page file is the same bytes;
+// after another feed or plan is renamed, the names read back as typed, a
+// code-page file stays in the code page with every other line as it was,
+// and a UTF-8 file with a stray line becomes UTF-8 whole.
+class FeedLibraryOneEncoding : public testing::TestWithParam<test::OneEncodingFile> {
+protected:
+    void expect_saved(const std::string& bytes, const std::vector<std::string>& read_lines, std::size_t changed) {
+        const auto e = GetParam();
+        EXPECT_EQ(test::encoding_name(bytes), e.code_page ? e.name : "UTF8");
+        if (!e.code_page) return;
+        const auto now = split_lines(bytes);
+        ASSERT_EQ(now.size(), read_lines.size());
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (i != changed) EXPECT_EQ(now[i], read_lines[i]) << "line " << i + 1;
+    }
+    test::TempFolder dir;
+};
+
+TEST_P(FeedLibraryOneEncoding, FeedFile) {
+    const auto e = GetParam();
+    auto lines = split_lines(resources::get("feed"));
+    for (std::size_t k = 0; k < e.names.size(); ++k) {
+        auto cols = columns_of(lines[k + 1]);
+        cols[0] = e.names[k];
+        lines[k + 1] = join(cols);
+    }
+    const std::string bytes = test::one_encoding_bytes(e, join_lines_crlf(lines));
+    const auto file = dir.path() / feed_csv_name;
+    write_file_atomic(file, bytes);
+
+    FeedTable feeds;
+    ASSERT_EQ(read_feed_table(read_file(file), feeds), 17);
+    for (std::size_t k = 0; k < e.names.size(); ++k) EXPECT_EQ(feeds[static_cast<int>(k) + 1].FoodNameT, e.names[k]);
+    FeedTable tool;
+    ASSERT_EQ(read_tool_feed_table(file, FeedColumns::all, tool), 17);
+    EXPECT_EQ(tool[1].FoodNameT, test::accidental_utf8_name);
+    save_feed_table(file, feeds, 17);
+    if (e.code_page) EXPECT_EQ(read_file(file), bytes);
+
+    write_file_atomic(file, bytes);
+    feeds[10].FoodNameT = "Gerste";
+    save_feed_table(file, feeds, 17);
+    const std::string saved = read_file(file);
+    expect_saved(saved, split_lines(bytes), 10);
+    FeedTable back;
+    ASSERT_EQ(read_feed_table(saved, back), 17);
+    for (int i = 1; i <= 17; ++i) EXPECT_EQ(back[i].FoodNameT, feeds[i].FoodNameT) << "feed " << i;
+}
+
+TEST_P(FeedLibraryOneEncoding, PlansFile) {
+    const auto e = GetParam();
+    std::string text(resources::get("feedsequenceplans"));
+    for (std::size_t k = 0; k < e.names.size(); ++k)
+        text += std::to_string(k + 7) + ";\"" + e.names[k] + "\"" + user_plan_tail + "\r\n";
+    const std::string bytes = test::one_encoding_bytes(e, text);
+    const auto file = dir.path() / feedsequenceplans_csv_name;
+    write_file_atomic(file, bytes);
+
+    PlanTable plans;
+    int n = 0;
+    read_plans_file(file, plans, n);
+    ASSERT_EQ(n, 6 + static_cast<int>(e.names.size()));
+    for (std::size_t k = 0; k < e.names.size(); ++k) EXPECT_EQ(plans[static_cast<int>(k) + 7][2], e.names[k]);
+    save_plans(file, plans, n);
+    if (e.code_page) EXPECT_EQ(read_file(file), bytes);
+
+    write_file_atomic(file, bytes);
+    plans[2][2] = "Renamed";
+    save_plans(file, plans, n);
+    const std::string saved = read_file(file);
+    expect_saved(saved, split_lines(bytes), 1);
+    PlanTable back;
+    int m = 0;
+    read_plans_file(file, back, m);
+    ASSERT_EQ(m, n);
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(back[i][2], plans[i][2]) << "plan " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, FeedLibraryOneEncoding, testing::ValuesIn(test::one_encoding_files()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -76,5 +76,34 @@ TEST(StillFittedAnimals, TheClearedLeaveTheOthersStayAndTheNoteSaysHowMany) {
     }
 }
 
+// A window that lists no animal any more (their fits were cleared before)
+// hears of another data set of its species chosen since: it is told, so that
+// it names the data set whose animals "Refresh" lists; the same data set
+// chosen again, or one of the other species, changes nothing it shows.
+TEST(StillFittedAnimals, AnEmptyListHearsOfAnotherDataSetOfItsSpecies) {
+    struct Case {
+        const char* name;
+        Species species;
+        std::function<void(Store&)> choose;
+        bool told;
+    };
+    const Case cases[] = {
+        {"another pig data set", Species::pig, [](Store& s) { s.Animal_fname = "other"; }, true},
+        {"another broiler data set", Species::broiler, [](Store& s) { s.Broiler_fname = "other"; }, true},
+        {"the same data set again", Species::pig, [](Store& s) { s.estimation_NO = 0; }, false},
+        {"a data set of the other species", Species::pig, [](Store& s) { s.Broiler_fname = "other"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store store;
+        store.Animal_fname = store.Broiler_fname = "set";
+        c.choose(store);
+        const std::string animals = c.species == Species::pig ? "pigs" : "birds";
+        const StillFitted s = still_fitted_animals(store, c.species, "set", {}, 0, animals, "Chosen");
+        EXPECT_EQ(s.kept, 0);
+        EXPECT_EQ(s.note, c.told ? cleared_fits_note(animals, "Chosen") : std::string());
+    }
+}
+
 }  // namespace
 }  // namespace kv::nutrient

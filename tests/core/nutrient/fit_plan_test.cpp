@@ -74,7 +74,51 @@ TEST(PlanAfterRefresh, KeepsTheUsersPlanAndSaysEveryOtherChange) {
                      std::to_string(c.refused));
         const auto refusal = [&](int k) { return k == c.refused ? std::string("feed 4 does not read") : std::string(); };
         const RefreshPlan r =
-            plan_after_refresh(c.old_name, c.chosen, c.last_fit, *c.table, c.count, "pigs", c.place_now, refusal);
+            plan_after_refresh(c.old_name, c.chosen, false, c.last_fit, *c.table, c.count, "pigs", c.place_now, refusal);
+        EXPECT_EQ(r.plan, c.plan);
+        EXPECT_EQ(r.kept, c.kept);
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
+// A plan the window took from the fits was never chosen: it is named, with
+// the user's changes when they are why the window kept it.
+// A plan the window took from the fits and the user changed (its diets or
+// switches) stays at "Refresh", which says so when the fits are under
+// another plan, also one that cannot be used; an editor's change says
+// nothing. A plan the plans no longer hold gives way all the same.
+TEST(PlanAfterRefresh, KeepsAPlanTheUserChangedAndSaysSo) {
+    const PlanTable plans = three_plans();
+    PlanTable moved = plans;
+    moved[1][2] = "Biphase", moved[2][2] = "Triphase";
+    const std::string kept = "The last pigs were fitted under \"Single\": the window keeps \"Biphase\", which you changed.";
+    struct Case {
+        const char* old_name;
+        int last_fit;
+        const PlanTable* table;
+        int count;
+        int place_now;
+        int refused;
+        int plan;
+        bool kept;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Biphase", 1, &plans, 3, -1, 0, 2, true, kept},
+        {"Biphase", 1, &plans, 3, -1, 1, 2, true, kept},
+        {"Biphase", 2, &plans, 3, -1, 0, 2, true, ""},
+        {"Biphase", 0, &plans, 3, -1, 0, 2, true, ""},
+        {"Biphase", 1, &plans, 3, 2, 0, 2, true, ""},
+        {"Single", 1, &moved, 2, -1, 0, 1, false,
+         "The plan \"Single\" is no longer in the plans file: the window now simulates under \"Biphase\", the plan of "
+         "the last fit."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.old_name) + " last fit " + std::to_string(c.last_fit) + " place " +
+                     std::to_string(c.place_now) + " refused " + std::to_string(c.refused));
+        const auto refusal = [&](int k) { return k == c.refused ? std::string("feed 4 does not read") : std::string(); };
+        const RefreshPlan r =
+            plan_after_refresh(c.old_name, false, true, c.last_fit, *c.table, c.count, "pigs", c.place_now, refusal);
         EXPECT_EQ(r.plan, c.plan);
         EXPECT_EQ(r.kept, c.kept);
         EXPECT_EQ(r.message, c.message);
@@ -83,13 +127,17 @@ TEST(PlanAfterRefresh, KeepsTheUsersPlanAndSaysEveryOtherChange) {
 
 TEST(FitPlanNote, NamesThePlanOfTheFitAndWhetherItIsTheOneSimulated) {
     const PlanTable plans = three_plans();
-    EXPECT_EQ(fit_plan_note("A1-01", 2, 2, plans, 3), "A1-01 was fitted under \"Biphase\".");
-    EXPECT_EQ(fit_plan_note("A1-01", 2, 3, plans, 3),
+    EXPECT_EQ(fit_plan_note("A1-01", 2, 2, plans, 3, false, true), "A1-01 was fitted under \"Biphase\".");
+    EXPECT_EQ(fit_plan_note("A1-01", 2, 3, plans, 3, true, false),
               "A1-01 was fitted under \"Biphase\"; it is simulated under the plan chosen above.");
-    EXPECT_EQ(fit_plan_note("A1-01", 0, 3, plans, 3),
+    EXPECT_EQ(fit_plan_note("A1-01", 0, 3, plans, 3, true, true),
               "A1-01 was fitted under a plan the plans file does not hold; it is simulated under the plan chosen "
               "above.");
-    EXPECT_EQ(fit_plan_note("A1-01", 2, 0, plans, 3),
+    EXPECT_EQ(fit_plan_note("A1-01", 2, 3, plans, 3, false, false),
+              "A1-01 was fitted under \"Biphase\"; it is simulated under \"Triphase\".");
+    EXPECT_EQ(fit_plan_note("A1-01", 2, 3, plans, 3, false, true),
+              "A1-01 was fitted under \"Biphase\"; it is simulated under \"Triphase\" as you changed it.");
+    EXPECT_EQ(fit_plan_note("A1-01", 2, 0, plans, 3, false, false),
               "A1-01 was fitted under \"Biphase\"; choose a plan to simulate it.");
     EXPECT_EQ(plan_name(plans, 3, 4), "");
 }

@@ -71,34 +71,33 @@ TEST(ParameterLimits, LimitsWhoseSliderOverflowsTakeTheirDefaults) {
 // One value of vdemo.ini (the upper limit of FI50, a broiler's FI1, or of
 // Precocity) in every window that reads the limits: the estimation windows
 // of both species, whose edits show it, and the fitted pig and broiler
-// models, whose sliders take it as a number. A value a window takes stands,
-// whichever decimal separator it was written with; any other gives way to
-// its parameter's defaults, and the warning names that key, with its text
-// and why, and no key that stands (here the valid partner beside it).
+// models, whose sliders take it, by one rule. A value the windows take
+// stands, whichever decimal separator it was written with; any other gives
+// way to its parameter's defaults, and the warning names that key, with its
+// text and why, and no key that stands (here the valid partner beside it).
 TEST(ParameterLimits, SettingsThatAWindowCannotTakeGiveWayToTheDefaultsInEveryWindow) {
     struct Case {
         int k;
         const char* text;
-        double pig, broiler;           // the limit the edits take; 0: the defaults, the key named
-        double model_pig, model_broiler;  // the limit the sliders take; 0: the same
-        const char* why;                  // the reason the pig's estimation window names
+        double pig, broiler;  // the limit every window of the species takes; 0: the defaults, the key named
+        const char* why;      // the reason the pig's windows name
     };
     const Case cases[] = {
-        {3, "15.5", 15.5, 15.5, 15.5, 15.5, ""},
-        {3, "15,5", 15.5, 15.5, 15.5, 15.5, ""},  // the other decimal separator: shown with the window's
-        {3, " 16 ", 16, 16, 16, 16, ""},
-        {3, "abc", 0, 0, 0, 0, "not a number"},
-        {3, "", 0, 0, 0, 0, "not a number"},
-        {3, "1.234,5", 0, 0, 0, 0, "not a number"},
-        {3, "1e30", 0, 0, 0, 0, "outside what FI50 can take"},
-        {3, "-5", 0, 0, 0, 0, "outside what FI50 can take"},
-        // Numbers the sliders take but no edit does: 25 is beyond a broiler's 20 MJ NE/d.
-        {3, "2,5e1", 0, 0, 25, 0, "written with an exponent"},
-        {3, "1.5E1", 0, 0, 15, 15, "written with an exponent"},
-        {3, "+15", 0, 0, 15, 15, "written with a sign"},
-        {3, "15.123456", 0, 15.123456, 15.123456, 15.123456, "written with more than 5 decimals"},  // a broiler's edits take 6
-        {1, "0.123456", 0, 0.123456, 0.123456, 0.123456, "written with more than 5 decimals"},
-        {1, "0,12345", 0.12345, 0.12345, 0.12345, 0.12345, ""},
+        {3, "15.5", 15.5, 15.5, ""},
+        {3, "15,5", 15.5, 15.5, ""},  // the other decimal separator: shown with the window's
+        {3, " 16 ", 16, 16, ""},
+        {3, "abc", 0, 0, "not a number"},
+        {3, "", 0, 0, "not a number"},
+        {3, "1.234,5", 0, 0, "not a number"},
+        {3, "1e30", 0, 0, "outside what FI50 can take"},
+        {3, "-5", 0, 0, "outside what FI50 can take"},
+        // Numbers no edit takes as written, so no slider either.
+        {3, "2,5e1", 0, 0, "written with an exponent"},
+        {3, "1.5E1", 0, 0, "written with an exponent"},
+        {3, "+15", 0, 0, "written with a sign"},
+        {3, "15.123456", 0, 15.123456, "written with more than 5 decimals"},  // a broiler's edits take 6
+        {1, "0.123456", 0, 0.123456, "written with more than 5 decimals"},
+        {1, "0,12345", 0.12345, 0.12345, ""},
     };
     using fitting::Species;
     for (const Case& c : cases) {
@@ -113,28 +112,102 @@ TEST(ParameterLimits, SettingsThatAWindowCannotTakeGiveWayToTheDefaultsInEveryWi
             fitting::test::write_bytes(dir.path() / "vdemo.ini",
                                        "[InitValues]\r\n" + partner + "=" + d.lower[c.k] + "\r\n" + key + "=" + c.text + "\r\n");
             const std::string text(trim_blanks(c.text));
+            const double taken = broiler ? c.broiler : c.pig;
+            const bool stands = taken != 0;
             // The estimation window.
-            const bool stands = (broiler ? c.broiler : c.pig) != 0;
             Store store;
             fitting::FitEngine e(store, species, "", dir.path());
             const std::string warning = e.LoadFromIni();
             EXPECT_EQ(e.edits.upper[c.k], stands ? text : d.upper[c.k]);
             EXPECT_EQ(e.edits.lower[c.k], d.lower[c.k]);
             // The fitted model of the species.
-            const double model = broiler ? c.model_broiler : c.model_pig;
-            const ParameterLimits lim = parameter_limits(fitting::LoadFromIni(dir.path(), species), species);
+            const ParameterLimits lim = read_parameter_limits(dir.path(), species);
             const auto K = static_cast<std::size_t>(c.k);
-            EXPECT_EQ(lim.U[K], model != 0 ? model : strtofloatSajat(d.upper[c.k]));
+            EXPECT_EQ(lim.U[K], stands ? taken : strtofloatSajat(d.upper[c.k]));
             EXPECT_EQ(lim.L[K], strtofloatSajat(d.lower[c.k]));
-            EXPECT_EQ(lim.refused, model != 0 ? std::vector<std::string>{} : std::vector<std::string>{key});
-            for (const auto& [w, taken] : {std::pair{warning, stands}, std::pair{lim.warning, model != 0}}) {
-                EXPECT_EQ(w.empty(), taken) << w;
+            EXPECT_EQ(lim.refused, stands ? std::vector<std::string>{} : std::vector<std::string>{key});
+            for (const std::string& w : {warning, lim.warning}) {
+                EXPECT_EQ(w.empty(), stands) << w;
                 EXPECT_EQ(w.find(partner), std::string::npos) << w;
-                if (taken) continue;
+                if (stands) continue;
                 EXPECT_NE(w.find(key + " = '" + text + "': "), std::string::npos) << w;
+                if (!broiler) EXPECT_NE(w.find(c.why), std::string::npos) << w;
             }
-            if (!broiler && !stands) EXPECT_NE(warning.find(c.why), std::string::npos) << warning;
         }
+    }
+}
+
+// Limits the wrong way round (a hand edit, a copied file) in every window
+// that reads them: the pair gives way to the parameter's defaults (with the
+// initial value in the estimation windows), and the warning names both
+// keys, their texts and why; limits in order, or equal, stand.
+TEST(ParameterLimits, LimitsTheWrongWayRoundGiveWayAloudInEveryWindow) {
+    struct Case {
+        int k;
+        const char *lower, *upper;
+        bool stands;
+    };
+    const Case cases[] = {
+        {2, "25", "15", false},  // meanPD (the 250 / 150 for pigs)
+        {2, "15,5", "15.4", false},  // either decimal separator
+        {5, "20", "20", true},       // equal limits pin the parameter
+        {1, "0.01", "0,02", true},
+    };
+    using fitting::Species;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.k) + ": " + c.lower + " .. " + c.upper);
+        for (Species species : {Species::pig, Species::broiler}) {
+            SCOPED_TRACE(species == Species::broiler ? "broiler" : "pig");
+            // Pig meanPD lies far above the broiler's: scale the pig's case into its range.
+            const bool pig_meanPD = species == Species::pig && c.k == 2;
+            const std::string lower = pig_meanPD ? std::string(c.lower) + "0" : c.lower;
+            const std::string upper = pig_meanPD ? std::string(c.upper) + "0" : c.upper;
+            fitting::test::Folder dir;
+            const std::string L = fitting::parameter_key('L', c.k, species), U = fitting::parameter_key('U', c.k, species);
+            const std::string I = fitting::parameter_key('I', c.k, species);
+            fitting::test::write_bytes(dir.path() / "vdemo.ini", "[InitValues]\r\n" + L + "=" + lower + "\r\n" + U + "=" +
+                                                                     upper + "\r\n" + I + "=" + lower + "\r\n");
+            const fitting::ParameterTexts d = fitting::default_parameter_texts(species);
+            Store store;
+            fitting::FitEngine e(store, species, "", dir.path());
+            const std::string warning = e.LoadFromIni();
+            const ParameterLimits lim = read_parameter_limits(dir.path(), species);
+            const auto K = static_cast<std::size_t>(c.k);
+            EXPECT_EQ(e.edits.lower[c.k], c.stands ? lower : d.lower[c.k]);
+            EXPECT_EQ(e.edits.upper[c.k], c.stands ? upper : d.upper[c.k]);
+            EXPECT_EQ(e.edits.initial[c.k], c.stands ? lower : d.initial[c.k]);
+            EXPECT_EQ(lim.L[K], strtofloatSajat(c.stands ? lower : d.lower[c.k]));
+            EXPECT_EQ(lim.U[K], strtofloatSajat(c.stands ? upper : d.upper[c.k]));
+            EXPECT_EQ(lim.refused, (c.stands ? std::vector<std::string>{} : std::vector<std::string>{L, U}));
+            for (const std::string& w : {warning, lim.warning}) {
+                EXPECT_EQ(w.empty(), c.stands) << w;
+                if (c.stands) continue;
+                EXPECT_NE(w.find(L + " = '" + lower + "' and " + U + " = '" + upper +
+                                 "': the lower limit lies above the upper limit."),
+                          std::string::npos)
+                    << w;
+                EXPECT_EQ(w.find(I), std::string::npos) << w;  // the initial value stands by itself
+            }
+        }
+    }
+}
+
+// vdemo.ini that cannot be decoded (UTF-16 with half of a character pair):
+// the fitted models take every default limit, and say so naming the file.
+TEST(ParameterLimits, ASettingsFileThatCannotBeDecodedGivesTheDefaultLimits) {
+    fitting::test::Folder dir;
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nEditUmeanPD.Text=250\r\nBREditUmeanPD.Text=25\r\n"))
+        bytes += std::string{c, '\0'};
+    bytes += std::string("\x16\xDC", 2);
+    fitting::test::write_bytes(dir.path() / "vdemo.ini", bytes);
+    for (fitting::Species species : {fitting::Species::pig, fitting::Species::broiler}) {
+        const ParameterLimits lim = read_parameter_limits(dir.path(), species);
+        const ParameterLimits defaults = parameter_limits(fitting::default_parameter_texts(species), species);
+        EXPECT_EQ(lim.L, defaults.L);
+        EXPECT_EQ(lim.U, defaults.U);
+        EXPECT_NE(lim.warning.find((dir.path() / "vdemo.ini").string() + " cannot be decoded"), std::string::npos)
+            << lim.warning;
     }
 }
 

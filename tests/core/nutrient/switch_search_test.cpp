@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "app/errors.h"
 
@@ -36,6 +38,7 @@ public:
     }
     void set_condition_value(int d, int v) override { (d == 2 ? cond2 : cond3) = std::to_string(v); }
     void set_diet(int d, bool on) override { (d == 2 ? diet2 : diet3) = on; }
+    bool diet_on(int d) const override { return d == 2 ? diet2 : diet3; }
     void set_forcing(bool on) override {
         forcing = on;
         if (on) force();
@@ -52,30 +55,48 @@ public:
         }
     }
     void force() override {
-        if (refuse_at && refuse_at(cond2.empty() ? 0 : std::stoi(cond2))) forcing = false;
+        if (refuse_at && refuse_at(cond2.empty() ? 0 : std::stoi(cond2), cond3.empty() ? 0 : std::stoi(cond3),
+                                   diet2 && diet3))
+            forcing = false;
         if (forcing) diets_forced = true;
     }
     bool forced() const override { return forcing; }
-    std::function<bool(int c2)> refuse_at;  // the forcing is refused at these diet-2 values
+    std::function<bool(int c2, int c3, bool diet3)> refuse_at;  // the forcing is refused at these settings
     double CalcNSurplus() const override { return last; }
-    // Daily gains on diet 1 and from the first day of diet 2 on.
+    // Daily gains on diet 1 and from the first day of a later diet on. A
+    // day's diet follows the switches by its age or its weight at its start;
+    // a third diet whose switch comes first leaves no day to diet 2.
     double gain = 0.6, gain2 = 0.6;
     double BW(int day) const override {
         if (day < 1 || day > 150) throw RangeError("day " + std::to_string(day));
-        const int n2 = diet2 ? napk2() : 0;
-        return n2 == 0 || day <= n2 ? diet1_BW(day) : diet1_BW(n2) + gain2 * (day - n2);
+        const int n = switch_day();
+        return n == 0 || day <= n ? diet1_BW(day) : diet1_BW(n) + gain2 * (day - n);
     }
     int Agemm(int day) const override { return 60 + day; }
     int duration() const override { return 150; }
     int napk2() const override {
-        const int c2 = cond2.empty() ? 0 : std::stoi(cond2);
-        for (int d = 1; d <= 150; ++d)
-            if (diet1_BW(d) >= c2) return d;
+        const int n = switch_day();
+        return n == 0 || (diet3 && meets(kind3, cond3, n, diet1_BW(n))) ? 0 : n;
+    }
+    int napk3() const override {
+        const int n = diet3 ? switch_day() : 0;
+        for (int d = n; n > 0 && d <= 150; ++d)
+            if (meets(kind3, cond3, d, BW(d))) return d;
         return 0;
     }
 
 private:
     double diet1_BW(int day) const { return 20.5 + gain * (day - 1); }
+    bool meets(int kind, const std::string& cond, int day, double bw) const {
+        const int c = cond.empty() ? 0 : std::stoi(cond);
+        return kind == 1 ? Agemm(day) >= c : kind == 2 && bw >= c;
+    }
+    // The first day fed another diet than diet 1; 0 for none.
+    int switch_day() const {
+        for (int d = 1; diet2 && d <= 150; ++d)
+            if (meets(kind2, cond2, d, diet1_BW(d)) || (diet3 && meets(kind3, cond3, d, diet1_BW(d)))) return d;
+        return 0;
+    }
 };
 
 double sq(double x) { return x * x; }
@@ -181,14 +202,24 @@ TEST(SwitchSearch, TiesKeepTheSmallerValueAndTwoDietsCanWin) {
     EXPECT_EQ(h.cond2, "30");
 }
 
-TEST(SwitchSearch, WalkAtTheLowerLimitEndsOneAbove) {
+// The pig's walk that starts on its lower limit still steps one unit up;
+// the search then ends on the least surplus it evaluated, on the limit.
+TEST(SwitchSearch, WalkAtTheLowerLimitStepsUpAndTheSearchEndsOnTheLeast) {
     Host h;
-    h.surplus = [](int c2, int c3, bool d3) { return d3 ? c2 + c3 : 1000.0 + c2; };
+    std::vector<int> three;  // the diet-2 values run with three diets
+    h.surplus = [&](int c2, int c3, bool d3) {
+        if (d3) three.push_back(c2);
+        return d3 ? c2 + c3 : 1000.0 + c2;
+    };
     const SwitchSearchResult r = search_switch_points(h, pig_switch_search);
     ASSERT_EQ(r.outcome, SearchOutcome::Done);
-    // Body weight from 20.5 kg: the lowest switch is 21; the walk ends one unit above it.
+    // Body weight from 20.5 kg: the lowest switch is 21, and the third diet's 22.
     EXPECT_EQ(r.best2, 21);
-    EXPECT_EQ(r.final2, 22);
+    EXPECT_NE(std::find(three.begin(), three.end(), 22), three.end());
+    EXPECT_EQ(r.final2, 21);
+    EXPECT_EQ(r.final3, 22);
+    EXPECT_EQ(h.cond2, "21");
+    EXPECT_EQ(r.surplus, 43);
 }
 
 TEST(SwitchSearch, BlankSwitchStartsAboveTheFirstWeight) {
@@ -249,7 +280,7 @@ TEST(SwitchSearch, ARefusedForcingEndsTheSearch) {
         for (const SwitchSearchSpecies* sp : {&pig_switch_search, &broiler_switch_search}) {
             Host h;
             h.surplus = [](int c2, int, bool) { return sq(c2 - 60); };
-            h.refuse_at = [&](int c2) { return c2 >= c.refused_from; };
+            h.refuse_at = [&](int c2, int, bool) { return c2 >= c.refused_from; };
             const SwitchSearchResult r = search_switch_points(h, *sp);
             EXPECT_EQ(r.outcome, SearchOutcome::Refused) << c.refused_from;
             EXPECT_EQ(r.evaluations, c.evaluations) << c.refused_from;
@@ -295,6 +326,129 @@ TEST(SwitchSearch, BroilerWalksAndValuesWithoutABest) {
     EXPECT_EQ(s.cond2, "0");
     EXPECT_EQ(s.cond3, "0");
     EXPECT_FALSE(s.diet3);
+}
+
+// The search ends on the least surplus it evaluated, the setting it
+// started from evaluated first: never above that setting, and a search from
+// where it ended changes nothing. Two diets are best at 60 kg, three at 80
+// and 100 kg; the grid passes and walks alone end on two diets at 60 kg,
+// and the full passes move diet 2 with the third diet held.
+TEST(SwitchSearch, NeverEndsAboveItsStartAndASecondSearchChangesNothing) {
+    const auto surplus = [](int c2, int c3, bool d3) { return d3 ? sq(c2 - 80) + sq(c3 - 100) + 10 : sq(c2 - 60) + 100; };
+    struct Start {
+        const char* name;
+        const char *c2, *c3;  // nullptr: diet off
+        double surplus;       // of the start; -1: not evaluated
+        double end;
+    };
+    const Start starts[] = {
+        {"blank", "", nullptr, -1, 100},
+        {"two diets at 45 kg", "45", nullptr, 325, 100},
+        {"two diets at 60 kg", "60", nullptr, 100, 100},
+        {"three diets at 75 and 100 kg", "75", "100", 35, 10},
+        {"three diets at 80 and 100 kg", "80", "100", 10, 10},
+    };
+    for (const SwitchSearchSpecies* sp : {&pig_switch_search, &broiler_switch_search}) {
+        for (const Start& st : starts) {
+            SCOPED_TRACE(std::string(st.name) + (sp == &pig_switch_search ? ", pig" : ", broiler"));
+            Host h;
+            h.surplus = surplus;
+            h.cond2 = st.c2;
+            h.diet2 = *st.c2 != 0;
+            if (st.c3) h.cond3 = st.c3, h.diet3 = true, h.kind3 = 2;
+            const SwitchSearchResult r = search_switch_points(h, *sp);
+            ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+            EXPECT_EQ(r.start_evaluated, st.surplus >= 0);
+            if (st.surplus >= 0) {
+                EXPECT_EQ(r.start_surplus, st.surplus);
+            }
+            EXPECT_EQ(r.surplus, st.end);
+            EXPECT_EQ(h.CalcNSurplus(), st.end);  // the run shown is that of the end
+            EXPECT_EQ(h.cond2, std::to_string(r.final2));
+            EXPECT_EQ(h.diet3, r.diet3);
+            if (r.diet3) {
+                EXPECT_EQ(h.cond3, std::to_string(r.final3));
+            }
+
+            const std::string c2 = h.cond2, c3 = h.cond3;
+            const SwitchSearchResult again = search_switch_points(h, *sp);
+            ASSERT_EQ(again.outcome, SearchOutcome::Done) << again.error;
+            EXPECT_TRUE(again.start_evaluated);
+            EXPECT_EQ(again.start_surplus, r.surplus);
+            EXPECT_EQ(again.surplus, r.surplus);
+            EXPECT_EQ(h.cond2, c2);
+            EXPECT_EQ(h.cond3, c3);
+            EXPECT_EQ(h.diet3, r.diet3);
+        }
+    }
+}
+
+// A start the search could not leave is not compared, however low its
+// surplus: a third diet that starts before diet 2 would, switches of two
+// kinds, and diets the forcing refuses (the search goes on with the grid
+// passes, as it would have without it).
+TEST(SwitchSearch, AStartItCouldNotLeaveIsNotCompared) {
+    struct Start {
+        const char* name;
+        const char *c2, *c3;
+        int kind3;
+    };
+    const Start starts[] = {
+        {"diet 3 at 50 kg before diet 2 at 60 kg", "60", "50", 2},
+        {"diet 2 by weight, diet 3 by age", "61", "130", 1},
+        {"diets that cannot be forced", "61", "70", 2},
+    };
+    for (const Start& st : starts) {
+        SCOPED_TRACE(st.name);
+        Host h;
+        // Three diets are never better, but for the start's setting.
+        h.surplus = [](int c2, int c3, bool d3) {
+            return !d3 ? sq(c2 - 60) + 100 : c2 == 61 || c3 <= c2 ? 0 : 1000.0;
+        };
+        h.refuse_at = [](int c2, int c3, bool d3) { return d3 && c2 == 61 && c3 == 70; };
+        h.cond2 = st.c2, h.cond3 = st.c3;
+        h.diet2 = h.diet3 = true;
+        h.kind3 = st.kind3;
+        const SwitchSearchResult r = search_switch_points(h, pig_switch_search);
+        ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+        EXPECT_FALSE(r.start_evaluated);
+        EXPECT_EQ(r.surplus, 100);
+        EXPECT_EQ(h.cond2, "60");
+        EXPECT_FALSE(h.diet3);
+        EXPECT_TRUE(h.forcing);
+    }
+}
+
+// The line after a search: the surplus the window showed before it and the
+// one after, with the start forced anew when that differs from what was
+// shown (diets not forced, or forced for other parameters).
+TEST(SwitchSearch, TheLineSaysTheSurplusBeforeAndAfter) {
+    struct Case {
+        double shown;
+        bool forced, start;
+        double start_surplus;
+        char sep;
+        const char* line;
+    };
+    const Case cases[] = {
+        {192.76, true, true, 192.76, '.', "Cumulative N surplus before the search: 192.76; after it: 185.31."},
+        {192.76, true, false, 0, ',', "Cumulative N surplus before the search: 192,76; after it: 185,31."},
+        {195, true, true, 192.76, '.',
+         "Cumulative N surplus before the search: 195.00 (192.76 forced anew); after it: 185.31."},
+        {300.1, false, true, 192.76, '.',
+         "Cumulative N surplus before the search: 300.10 (diets not forced; 192.76 forced); after it: 185.31."},
+        {300.1, false, false, 0, '.',
+         "Cumulative N surplus before the search: 300.10 (diets not forced); after it: 185.31."},
+    };
+    for (const Case& c : cases) {
+        SwitchSearchResult r;
+        r.shown_before = c.shown;
+        r.forced_before = c.forced;
+        r.start_evaluated = c.start;
+        r.start_surplus = c.start_surplus;
+        r.surplus = 185.3149;
+        EXPECT_EQ(search_line(r, c.sep), c.line);
+    }
 }
 
 }  // namespace

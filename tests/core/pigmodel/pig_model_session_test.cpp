@@ -187,6 +187,25 @@ TEST_F(SessionFixture, SearchEndsOnASettingThatReSimulatesToItsSurplus) {
     EXPECT_EQ(c.outcome, SearchOutcome::Cancelled);
     EXPECT_EQ(s.panel.EditCond2, before.EditCond2);
     EXPECT_EQ(s.panel.CheckBoxDiet3, before.CheckBoxDiet3);
+
+    // A run that fails on the way leaves nothing of the search either: the
+    // message says it failed, and the diets, switches and run are as they were.
+    const double surplus_before = s.report().CalcNSurplus;
+    const bool forced_before = s.CheckBoxForcedReq;
+    messages.clear();
+    const SwitchSearchResult f = s.minimize_N([](int done, int) {
+        if (done == 7) throw kv::ModelError("the run failed");
+        return true;
+    });
+    EXPECT_EQ(f.outcome, SearchOutcome::Failed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("minimization process failed"), std::string::npos);
+    EXPECT_EQ(s.panel.EditCond2, before.EditCond2);
+    EXPECT_EQ(s.panel.CheckBoxDiet2, before.CheckBoxDiet2);
+    EXPECT_EQ(s.panel.CheckBoxDiet3, before.CheckBoxDiet3);
+    EXPECT_EQ(s.panel.diet[1].CP, before.diet[1].CP);
+    EXPECT_EQ(s.CheckBoxForcedReq, forced_before);
+    EXPECT_EQ(s.report().CalcNSurplus, surplus_before);
 }
 
 TEST_F(SessionFixture, SearchFromAOneDietPlanUsesTheSwitchItsDietBoxProposes) {

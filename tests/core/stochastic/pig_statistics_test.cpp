@@ -67,6 +67,62 @@ TEST(Alapstat, OneOrNoIncludedPig) {
     }
 }
 
+// Fits on a limit among the included pigs are named (the first three, with
+// their limits) and counted; excluded ones are not. The statistics are
+// those of the included pigs whatever limits their fits ended on.
+TEST(OnLimitNote, NamesTheIncludedPigsFittedOnALimit) {
+    const auto side = [](std::initializer_list<std::pair<int, int>> sides) {
+        LimitSides s;
+        for (const auto& [k, at] : sides) s.side[static_cast<std::size_t>(k)] = at;
+        return s;
+    };
+    const std::string as_they_are =
+        ". The statistics, the correlations and the resampling take their values as they are; a click on a pig's row "
+        "excludes it.";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, LimitSides>> limits;  // store row, sides
+        std::vector<int> excluded;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"none", {}, {}, ""},
+        {"one", {{2, side({{2, 1}})}}, {},
+         "1 of the 5 included pigs was fitted on a limit (marked in the table): P2 (meanPD at its upper limit). The "
+         "statistics, the correlations and the resampling take its values as they are; a click on a pig's row "
+         "excludes it."},
+        {"only an excluded one", {{2, side({{2, 1}})}}, {2}, ""},
+        {"more than three, one on two limits",
+         {{1, side({{1, -1}, {5, 1}})}, {2, side({{2, 1}})}, {4, side({{3, -1}})}, {5, side({{4, 1}})}},
+         {},
+         "4 of the 5 included pigs were fitted on a limit (marked in the table): P1 (Precocity at its lower limit "
+         "and BW_init at its upper limit), P2 (meanPD at its upper limit), P4 (FI50 at its lower limit) and 1 more" +
+             as_they_are},
+        {"every included one", {{1, side({{1, -1}})}, {3, side({{1, -1}})}}, {2, 4, 5},
+         "Both included pigs were fitted on a limit (marked in the table): P1 (Precocity at its lower limit), P3 "
+         "(Precocity at its lower limit)" +
+             as_they_are},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store store;
+        std::vector<test::Pig> rows;
+        for (int i = 1; i <= 5; ++i) rows.push_back({.Precocity = 0.01 * i, .meanPD = 100.0 + i * i, .id = "P" + std::to_string(i)});
+        test::fill_store(store, rows);
+        FittedPigs plain;
+        plain.build(store);
+        for (const auto& [r, sides] : c.limits) store.ParLimitT[r] = sides;
+        FittedPigs t;
+        t.build(store);
+        for (int r : c.excluded) {
+            t.set_included(r, false);
+            plain.set_included(r, false);
+        }
+        EXPECT_EQ(on_limit_note(t), c.note);
+        EXPECT_EQ(alapstat(t).rows, alapstat(plain).rows);
+    }
+}
+
 TEST(Korrelacio, SymmetricTableWithOneFormatAndBlankUndefinedCells) {
     Store store;
     std::vector<test::Pig> rows;

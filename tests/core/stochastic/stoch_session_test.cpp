@@ -94,6 +94,35 @@ TEST(StochSession, ClearedPigsLeaveWithTheirRunsAndTheRestIsAFreshBuild) {
     EXPECT_TRUE(one.s.population.runs.empty());
     EXPECT_EQ(one.s.refresh_refusal(), "No animal of sample_data_set_2 is fitted now, so there is nothing to list. Fit "
                                        "the animals in the parameter estimation, then press Refresh.");
+    // No pig listed: no plan is in use, and no change of a plan touches what
+    // the window shows.
+    EXPECT_EQ(one.s.FeedSequence, 0);
+    EXPECT_EQ(one.s.follow_plan_change({PlanChange::Kind::deleted, test::single_standard_plan, "Single standard (pig)"}),
+              "");
+
+    // Another data set chosen while none is listed: the window names it.
+    one.folder.store.Animal_fname = "sample_data_set_1";
+    EXPECT_EQ(one.s.drop_cleared_pigs("Another data set was chosen"),
+              "Another data set was chosen: this window lists no pig. Press Refresh once at least 4 pigs of "
+              "sample_data_set_1 are fitted.");
+    EXPECT_EQ(one.s.Animal_fname(), "sample_data_set_1");
+    EXPECT_EQ(one.s.drop_cleared_pigs("The same data set was chosen again"), "");
+}
+
+// A parameter that its fit left on a limit is marked in its cell, with what
+// to do in its note, as in the parameter estimation.
+TEST(StochSession, AFitOnALimitIsMarkedInItsCell) {
+    Session s(pigs(4));
+    s.folder.store.ParLimitT[2].side[2] = 1;
+    s.folder.store.ParLimitT[2].side[5] = -1;
+    ASSERT_TRUE(s.activate().enough_pigs);
+    EXPECT_EQ(s.s.grid_row(2), (std::array<std::string, 8>{"2", "P2", "0.010500", "135.0000 (upper limit)", " 24.0000",
+                                                           " 36.0000", " 23.0000 (lower limit)", "X"}));
+    EXPECT_EQ(s.s.grid_cell_note(3, 2), "meanPD ended at its upper limit: widen the limit or try other initial values.");
+    EXPECT_EQ(s.s.grid_cell_note(6, 2), "BW_init ended at its lower limit: widen the limit or try other initial values.");
+    for (int c : {0, 1, 2, 4, 5, 7}) EXPECT_EQ(s.s.grid_cell_note(c, 2), "") << c;
+    EXPECT_EQ(s.s.grid_row(1)[3], "130.0000");
+    EXPECT_TRUE(s.s.on_limit_note().starts_with("1 of the 4 included pigs was fitted on a limit")) << s.s.on_limit_note();
 }
 
 TEST(StochSession, ReadOrSetUpErrorsAtActivation) {

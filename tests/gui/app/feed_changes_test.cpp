@@ -339,11 +339,18 @@ TEST(FeedChanges, AFeedLineThatDoesNotReadIsNamedAndRefusesOnlyThePlansThatNeedI
         MessageDlgScript boxes;
         std::unique_ptr<fattyacid::TModelPlay> w(f.open<fattyacid::TModelPlay>(nullptr));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        ASSERT_GE(boxes.shown().size(), 1u);
+        // The line, and why plan 8 runs nothing: the line, not a missing
+        // switch (plan 8 has one).
+        ASSERT_EQ(boxes.shown().size(), 2u) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(boxes.shown()[0].title, "Feed table");
         EXPECT_TRUE(boxes.texts()[0].contains(line));
+        EXPECT_TRUE(boxes.texts()[1].startsWith(refusal)) << boxes.texts()[1].toStdString();
         EXPECT_FALSE(w->session().biphase());
         EXPECT_TRUE(w->LabelNote->text().contains(refusal)) << w->LabelNote->text().toStdString();
+        w->Savethesimulatedvalues1Click();
+        ASSERT_EQ(boxes.shown().size(), 3u);
+        EXPECT_TRUE(boxes.texts()[2].startsWith(refusal)) << boxes.texts()[2].toStdString();
+        EXPECT_FALSE(names(boxes, QString::fromUtf8(kv::fattyacid::biphase_message)));
         choose(w->ComboBoxFeedSequence, 2);
         EXPECT_TRUE(w->session().biphase());
         const std::size_t shown = boxes.shown().size();
@@ -482,7 +489,11 @@ TEST(FeedChanges, ADeletedFeedNeverLeavesAPlanFeedingAnotherFeed) {
     EXPECT_EQ(w->ComboBoxFeedSequence->currentText(), "Beta single");
     w->ID_GridMouseUp();
     EXPECT_EQ(w->EditFunctionValue->text(), rss);
-    w->ButtonPEstimClick();
+    {
+        // The made-up residual sum of the pig's fit may lie below the new one's: replace it when asked.
+        MessageDlgScript replace{QString("Replace it")};
+        w->ButtonPEstimClick();
+    }
     ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_EQ(f.s.store.ParT[1][7], 7);
 
@@ -757,6 +768,58 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
     }
 }
 
+// Data sets chosen one after another in the main window while the tool
+// windows are open: each window that lists no animal any more names the data
+// set the main window has now (the one whose animals "Refresh" lists), also
+// after the second choice, when it had none of the first one to let go of;
+// the stochastic window names no plan, as it shows no run.
+TEST(FitsCleared, AWindowThatListsNoAnimalNamesTheDataSetInUse) {
+    AppSession s;
+    TForm1 form(s.dir.path());
+    form.store() = s.store;
+    Store& store = form.store();
+    auto open = [&](auto* w) {
+        w->activateOnce();
+        return w;
+    };
+    auto* fat = open(new fattyacid::TModelPlay(&form, store, s.dir.path(), OpenerSet{}));
+    auto* stoch = open(new stochastic::TStoch(&form, store, s.dir.path(), OpenerSet{}));
+    auto* pigModel = open(new pigmodel::TTempPig(&form, store, s.dir.path(), OpenerSet{}));
+    auto* chick = open(new broilermodel::TChick(&form, store, s.dir.path(), OpenerSet{}));
+    ASSERT_EQ(stoch->ComboBoxFeedSequence->currentText(), "Single standard (pig)");
+    struct Choice {
+        const char* name;
+        void (TForm1::*click)();
+        Species species;
+    };
+    const Choice choices[] = {
+        {"sample_data_set_1", &TForm1::OpenJRPdatafile1Click, Species::pig},
+        {"Qel_dataHalvorn_Morvelle_RepA1", &TForm1::QeldataHalvornMorvelleRepA11Click, Species::pig},
+        {"sample_data_set_2", &TForm1::Opendatafile1Click, Species::pig},
+        {"BroilerFemale", &TForm1::Broilerfemaledataset1Click, Species::broiler},
+        {"BroilerMale", &TForm1::Broilermaledataset1Click, Species::broiler},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        MessageDlgScript boxes;
+        (form.*c.click)();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+        if (c.species == Species::pig) {
+            ASSERT_EQ(store.Animal_fname, c.name);
+            for (QLabel* name : {fat->LabelFileName, stoch->LabelFileName, pigModel->LabelFileName})
+                EXPECT_EQ(name->text().toStdString(), c.name) << name->window()->objectName().toStdString();
+            EXPECT_EQ(stoch->ID_Grid->RowCount(), 1);
+            EXPECT_EQ(stoch->ComboBoxFeedSequence->currentIndex(), -1);
+            EXPECT_TRUE(stoch->LabelPlanNote->text().contains(QString::fromUtf8(c.name)))
+                << stoch->LabelPlanNote->text().toStdString();
+            EXPECT_TRUE(fat->LabelNote->text().contains(QString::fromUtf8(c.name))) << fat->LabelNote->text().toStdString();
+        } else {
+            ASSERT_EQ(store.Broiler_fname, c.name);
+            EXPECT_EQ(chick->LabelFileName->text().toStdString(), c.name);
+        }
+    }
+}
+
 // A pig fitted again in the estimation window while the fatty-acid and
 // stochastic windows and the fitted pig model list it with its fit of
 // before: each says at once that a newer fit is there, and goes on with the
@@ -774,10 +837,11 @@ TEST(FitsAccepted, TheToolWindowsSayANewerFitIsThere) {
     auto* stoch = open(new stochastic::TStoch(&form, store, f.path(), OpenerSet{}));
     auto* pigModel = open(new pigmodel::TTempPig(&form, store, f.path(), OpenerSet{}));
     auto* est = open(new growthfit::TParamEst(&form, store, f.path(), OpenerSet{}));
-    // The first pig whose fit from the made-up values converges.
+    // The first pig whose fit from the made-up values converges. Their made-up
+    // residual sums lie below any fit: the fit replaces them when asked.
     int row = 0;
     for (int r = 1; r <= 8 && row == 0; ++r) {
-        MessageDlgScript quiet;
+        MessageDlgScript quiet{QString("Replace it")};
         const double before = store.ParT[r][1];
         est->ID_Grid->setRow(r);
         est->ID_GridMouseUp();

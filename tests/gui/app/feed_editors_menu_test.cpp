@@ -23,6 +23,7 @@
 #include "feeds/plan_file.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "ui/refusal_line.h"
 #include "ui/tool_window.h"
 
 namespace kv::gui {
@@ -175,8 +176,10 @@ TEST(FeedMenu, FeedSequencePlanEditsThePlansFile) {
     EXPECT_TRUE(form.Feedsequenceplan1->isEnabled());
 }
 
-// A feed.csv with a line that does not read: the start-up reads every other
-// feed (the bad line is an unread feed in its place), and neither editor
+// A feed.csv with two lines that do not read, one of them a name whose
+// quote does not pair: the start-up reads every other feed (each bad line
+// is an unread feed in its place), both editors name both lines with their
+// column and why, the name's quote as the file has it, and neither editor
 // writes anything back, so the file stays as it is.
 TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     kv::test::TempFolder tmp;
@@ -185,27 +188,36 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     for (const auto& l : lines) text += l + "\r\n";
     std::string extra = lines[4];
     extra.replace(0, extra.find(';'), "Extra 18");
-    text += extra + "\r\n" + "Bad;x;4;not a number\r\n" + lines[5] + "\r\n" + lines[6] + "\r\n";
+    std::string ostra = lines[11];  // a name whose quote does not pair, and "abc" for CP
+    std::size_t at = 0;
+    for (int k = 0; k < 7; ++k) at = ostra.find(';', at) + 1;
+    ostra.replace(at, ostra.find(';', at) - at, "abc");
+    ostra.replace(0, ostra.find(';'), "\"Ostra LO");
+    text += extra + "\r\n" + "Bad;x;4;not a number\r\n" + lines[5] + "\r\n" + lines[6] + "\r\n" + ostra + "\r\n";
     write_file_atomic(tmp.path() / "feed.csv", text);
 
     TForm1 form(tmp.path());
     MessageDlgScript boxes;
     form.FormActivate();
-    ASSERT_EQ(form.store().feed_size, 21);
-    ASSERT_EQ(boxes.shown().size(), 1u);  // the line that does not read
+    ASSERT_EQ(form.store().feed_size, 22);
+    ASSERT_EQ(boxes.shown().size(), 1u);  // the lines that do not read
     const std::string plans = read_file(tmp.path() / "feedsequenceplans.csv");
 
-    // The feed editor shows the 21 feeds, says why it is read-only, and
-    // refuses every change with the same sentence.
-    const QString why = "Line 20 of the feed composition file feed.csv could not be read at start-up, so the feeds are "
-                        "shown read-only and the file is left as it is.";
+    // The feed editor shows the 22 feeds, says why it is read-only, naming
+    // both lines, and refuses every change with the same sentence.
+    const QString unread = "\r\nline 20 (feed 19, \"Bad\"): The line has 4 columns; a feed line has 98.\r\n"
+                           "line 23 (feed 22, '\"Ostra LO'): Column 8 (CP) holds 'abc', which is not a number.\r\n";
+    EXPECT_TRUE(boxes.texts()[0].startsWith("2 lines of feed.csv cannot be read:" + unread)) << boxes.texts()[0].toStdString();
+    const QString why = "Lines 20 and 23 of the feed composition file feed.csv could not be read at start-up, so the "
+                        "feeds are shown read-only and the file is left as it is." + unread;
     form.Feedcomposition1->trigger();
     auto* c = qobject_cast<TFeedComposition*>(form.lastToolWindow());
     ASSERT_NE(c, nullptr);
     c->activateOnce();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.texts()[1].startsWith(why)) << boxes.texts()[1].toStdString();
-    EXPECT_EQ(c->ListViewFSP->topLevelItemCount(), 21);
+    EXPECT_TRUE(c->SaveRefusal->text().startsWith(why)) << c->SaveRefusal->text().toStdString();
+    EXPECT_EQ(c->ListViewFSP->topLevelItemCount(), 22);
     c->ListViewFSP->clearSelection();
     c->ListViewFSP->topLevelItem(17)->setSelected(true);
     EXPECT_EQ(c->EditName->text(), "Extra 18");
@@ -220,7 +232,7 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     c->BitBtnDeleteClick();
     ASSERT_EQ(boxes.shown().size(), 5u);
     for (int i = 2; i < 5; ++i) EXPECT_TRUE(boxes.texts()[i].startsWith(why)) << i;
-    EXPECT_EQ(form.store().feed_size, 21);
+    EXPECT_EQ(form.store().feed_size, 22);
     EXPECT_EQ(form.store().feedT[18].FoodNameT, "Extra 18");
     // Closing over the name typed asks, and cannot offer to save it.
     boxes.answer(QString("Discard"));
@@ -235,8 +247,9 @@ TEST(FeedMenu, AFeedFileThatDidNotReadWholeIsNeverRewritten) {
     ASSERT_NE(p, nullptr);
     p->activateOnce();
     ASSERT_EQ(boxes.shown().size(), 7u);
-    EXPECT_TRUE(boxes.texts()[6].contains("the feed sequence plans, which name their feeds by their place in that file, "
-                                          "are shown read-only"))
+    EXPECT_TRUE(boxes.texts()[6].startsWith("Lines 20 and 23 of the feed composition file feed.csv could not be read "
+                                            "at start-up, so the feed sequence plans, which name their feeds by their "
+                                            "place in that file, are shown read-only." + unread))
         << boxes.texts()[6].toStdString();
     EXPECT_EQ(p->ListViewFSP->topLevelItemCount(), 6);
     EXPECT_FALSE(p->BitBtnNew->isEnabled());

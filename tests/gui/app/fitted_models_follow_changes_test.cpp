@@ -97,7 +97,10 @@ struct Model {
 struct PigModel : Model {
     pigfixture::Folder f;
     std::unique_ptr<pigmodel::TTempPig> w;
-    explicit PigModel(bool open = true, QWidget* owner = nullptr) : f(1) {
+    // The pigs of `data_set`, each entered as fitted under `fit_plan`.
+    explicit PigModel(bool open = true, QWidget* owner = nullptr, int fit_plan = 1,
+                      const std::string& data_set = "sample_data_set_2")
+        : f(fit_plan, data_set) {
         folder = f.path();
         store = &f.store;
         other_plan = 4;  // "Single High CP (pig)"
@@ -204,6 +207,17 @@ struct BroilerModel : Model {
 using MakeModel = std::function<std::unique_ptr<Model>(bool open)>;
 const MakeModel kPig = [](bool open) -> std::unique_ptr<Model> { return std::make_unique<PigModel>(open); };
 const MakeModel kBroiler = [](bool open) -> std::unique_ptr<Model> { return std::make_unique<BroilerModel>(open); };
+// Pig A1-01 of the first replicate, row 1, with the fit "Estimate all" gives
+// it under "Biphase standard (pig)" (plan 2).
+const MakeModel kA1_01 = [](bool open) -> std::unique_ptr<Model> {
+    auto m = std::make_unique<PigModel>(false, nullptr, 2, "Qel_dataHalvorn_Morvelle_RepA1");
+    EXPECT_EQ(m->store->ParIDT[1], "A1-01");
+    const double fit[5] = {0.0094837688079682445, 174.94647503333957, 20.140024317609402, 31.588605800200586,
+                           36.079687270015739};
+    for (int k = 1; k <= 5; ++k) m->store->ParT[1][k] = fit[k - 1];
+    if (open) m->openWindow(nullptr);
+    return m;
+};
 // The same, as tool windows of `owner` (the main window), which the editors tell.
 using MakeOwnedModel = std::function<std::unique_ptr<Model>(QWidget* owner)>;
 const MakeOwnedModel kOwnedPig = [](QWidget* o) -> std::unique_ptr<Model> { return std::make_unique<PigModel>(true, o); };
@@ -556,6 +570,60 @@ TEST(FittedModelsFollowChanges, ASwitchChangedWhileForcedForcesFromTheDietsBefor
     }
 }
 
+// "Minimize N surplus" ends on the least N surplus it evaluated, the
+// switches it started from evaluated first: never above where it started,
+// and a second search, from where the first ended, changes nothing. The line
+// under the forcing box says the surplus before and after, until the next
+// run; a window opened on the switches it left shows the same surplus.
+TEST(FittedModelsFollowChanges, MinimizeNSurplusNeverEndsAboveItsStart) {
+    struct Case {
+        const char* name;
+        MakeModel make;
+        int plan;
+        const char *c2, *c3;  // typed, each box ticked again after its value; nullptr: the plan's
+        double shown;         // the surplus shown before the search
+    };
+    // A1-01 under "Biphase standard (pig)" (67 kg), M1 under "Broiler three-phase" (11 and 23 days).
+    const Case cases[] = {
+        {"pig, typed 56 and 83 kg", kA1_01, 2, "56", "83", 192.76},
+        {"pig, the plan's 67 kg", kA1_01, 2, nullptr, nullptr, 278.06},
+        {"broiler, the plan's 11 and 23 days", kBroiler, 6, nullptr, nullptr, 7.47},
+    };
+    const QString line = "Cumulative N surplus before the search: %1; after it: %2.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = c.make(true);
+        MessageDlgScript boxes;
+        m->choosePlan(c.plan);
+        m->chooseAnimal(1);
+        m->tickForcing();
+        if (c.c2) {
+            typeSwitch(*m, 2, c.c2);
+            m->panelWidget()->CheckBoxDiet3->click();
+            typeSwitch(*m, 3, c.c3);
+        }
+        const double before = m->surplus();
+        EXPECT_NEAR(before, c.shown, 0.005);
+        m->panelWidget()->ButtonMinN->click();
+        const double after = m->surplus();
+        EXPECT_LE(after, before);
+        EXPECT_EQ(m->panelWidget()->LabelMinN->text(), line.arg(before, 0, 'f', 2).arg(after, 0, 'f', 2));
+        expectSameForcing(*m, *freshForcedWithSwitches(*m, c.plan, 1));
+
+        const DietPanel end = m->panel();
+        m->panelWidget()->ButtonMinN->click();
+        EXPECT_EQ(m->surplus(), after);
+        EXPECT_EQ(m->panel().EditCond2, end.EditCond2);
+        EXPECT_EQ(m->panel().CheckBoxDiet3, end.CheckBoxDiet3);
+        EXPECT_EQ(m->panel().EditCond3, end.EditCond3);
+        for (int d = 1; d <= 3; ++d) EXPECT_TRUE(m->panel().diet[d] == end.diet[d]) << "diet " << d;
+        EXPECT_EQ(m->panelWidget()->LabelMinN->text(), line.arg(after, 0, 'f', 2).arg(after, 0, 'f', 2));
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+        m->chooseAnimal(1);
+        EXPECT_TRUE(m->panelWidget()->LabelMinN->text().isEmpty());
+    }
+}
+
 // With a parameter slider moved, a plan chosen while the box is ticked
 // forces the diets for the animal as its sliders show it, as a window opened
 // on it with the same slider moved forces them, not at its fitted parameters.
@@ -832,7 +900,11 @@ TEST(FittedModelsFollowChanges, EachLineShowsWhatIsInUseNow) {
                 const double before = fits[1][1];
                 est->ID_Grid->setRow(1);
                 est->ID_GridMouseUp();
-                est->ButtonPEstimClick();
+                {
+                    // The made-up residual sum of the fit may lie below the new one's: replace it when asked.
+                    MessageDlgScript replace{QString("Replace it")};
+                    est->ButtonPEstimClick();
+                }
                 ASSERT_NE(fits[1][1], before);
                 const std::string newer = fitting::refitted_note({id}, pig ? "pigs" : "birds");
                 EXPECT_TRUE(m->note()->text().endsWith(QString::fromStdString(newer))) << m->note()->text().toStdString();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 #include <fstream>
 #include <functional>
@@ -64,6 +65,7 @@ struct Window {
     virtual bool hasRun() = 0;
     virtual QLabel* note() = 0;
     virtual QWidget* widget() = 0;
+    virtual nutrient::DietPanelWidget* dietPanel() = 0;
 
     void choose(int item) {
         combo()->setCurrentIndex(item);
@@ -107,6 +109,7 @@ struct PigWindow : Window {
     bool hasRun() override { return w->session() && w->session()->result(); }
     QLabel* note() override { return w->LabelFitPlan; }
     QWidget* widget() override { return w.get(); }
+    nutrient::DietPanelWidget* dietPanel() override { return w->PanelFeed; }
     void fitsUnder(int k) override {
         for (int r = 1; r <= f.store.ParT_size; ++r) f.store.ParT[r][7] = k;
         f.store.FeedSequence_itemindex = k;
@@ -141,6 +144,7 @@ struct BroilerWindow : Window {
     bool hasRun() override { return w->session().run() != nullptr; }
     QLabel* note() override { return w->LabelFitPlan; }
     QWidget* widget() override { return w.data(); }
+    nutrient::DietPanelWidget* dietPanel() override { return w->PanelFeed; }
     void fitsUnder(int k) override {
         for (int r = 1; r <= s.ParT_size_Broiler; ++r) s.ParT_Broiler[r][7] = k;
         s.FeedSequence_itemindex_Broiler = k;
@@ -416,6 +420,55 @@ TEST(FittedModelsPlanShown, TheListShowsThePlanInUseAndRefreshNamesIt) {
         }
         w->clickAnimal(1);
         EXPECT_TRUE(w->hasRun());
+    }
+}
+
+// The plan the window took from the fits, then changed by the user (a
+// switch typed, each box ticked again after it, or "Minimize N surplus"):
+// after fits under another plan "Refresh" keeps it with the changes and says
+// so, and the line under the data file names it, a plan the user never
+// chose, instead of "the plan chosen above".
+TEST(FittedModelsPlanShown, RefreshAfterAChangedSwitchSaysWhatIsTrue) {
+    for (const Make& make : {kPig, kBroiler}) {
+        for (const bool search : {false, true}) {
+            QWidget owner;
+            std::unique_ptr<Window> w = make();
+            SCOPED_TRACE(std::string(w->animals) + (search ? ", Minimize N surplus" : ", a switch typed"));
+            writeUserPlans(*w, 0);
+            w->fitsUnder(w->own_plan);
+            {
+                MessageDlgScript quiet;
+                w->open(&owner);
+            }
+            ASSERT_EQ(w->plan(), w->own_plan);
+            const std::string own = quoted(w->planName(w->own_plan));
+            nutrient::DietPanelWidget* p = w->dietPanel();
+            MessageDlgScript boxes;
+            if (search) {
+                p->ButtonMinN->click();
+            } else {
+                const bool diet3 = p->CheckBoxDiet3->isChecked();
+                p->EditCond2->setFocus();
+                p->EditCond2->selectAll();
+                QTest::keyClicks(p->EditCond2, w->own_plan == 2 ? "70" : "14");
+                p->CheckBoxDiet2->click();
+                if (diet3) p->CheckBoxDiet3->click();
+            }
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+            const std::string fitted = " was fitted under " + own + ".";
+            EXPECT_TRUE(w->note()->text().endsWith(QString::fromStdString(fitted))) << w->note()->text().toStdString();
+
+            w->fitsUnder(kMine);
+            MessageDlgScript refreshed;
+            w->refresh();
+            EXPECT_EQ(refreshSaid(refreshed), QStringList{QString::fromStdString(
+                                                  "The last " + std::string(w->animals) +
+                                                  " were fitted under \"Mine\": the window keeps " + own +
+                                                  ", which you changed.")});
+            EXPECT_EQ(w->plan(), w->own_plan);
+            const std::string note = " was fitted under \"Mine\"; it is simulated under " + own + " as you changed it.";
+            EXPECT_TRUE(w->note()->text().endsWith(QString::fromStdString(note))) << w->note()->text().toStdString();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 
 #include "app/format.h"
@@ -281,6 +282,51 @@ TEST(ChickWindow, ARefusedSliderValueGoesBackToTheLastValueThatRan) {
     EXPECT_EQ(s.parameter(2), s.lower(2));
     EXPECT_EQ(boxes.shown().size(), 1u);
     closeWindow(w);
+}
+
+// vdemo.ini with a pair of limits the wrong way round, or one that cannot
+// be decoded (UTF-16 with half of a character pair): the window opens with
+// the default limits and one warning says why, naming the keys or the
+// file. A duration typed then is remembered, or leaves the file that cannot
+// be decoded as it is.
+TEST(ChickWindow, LimitsTheWrongWayRoundOrAFileThatCannotBeDecodedGiveTheDefaultsAloud) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nBREditUmeanPD.Text=25\r\n")) utf16 += std::string{c, '\0'};
+    utf16 += std::string("\x3D\xD8", 2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said;
+        bool remembered;  // the duration typed
+    };
+    const Case cases[] = {
+        {"wrong way round", "[InitValues]\r\nBREditLmeanPD.Text=25\r\nBREditUmeanPD.Text=15\r\n",
+         "BREditLmeanPD.Text = '25' and BREditUmeanPD.Text = '15': the lower limit lies above the upper limit.", true},
+        {"cannot be decoded", utf16, "vdemo.ini cannot be decoded: the text is UTF-16, and line 3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const auto ini = f.dir.path() / "vdemo.ini";
+        std::ofstream(ini, std::ios::binary) << c.bytes;
+        MessageDlgScript boxes;
+        QPointer<TChick> w = f.open();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.texts()[0].contains(c.said)) << boxes.texts()[0].toStdString();
+        kv::broiler::BroilerSession& s = w->session();
+        EXPECT_EQ(s.lower(2), 5);
+        EXPECT_EQ(s.upper(2), 30);
+        w->EditDuration->setFocus();
+        w->EditDuration->selectAll();
+        QTest::keyClicks(w->EditDuration, "5");
+        EXPECT_EQ(s.run()->duration, 5);
+        std::ifstream in(ini, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(after == c.bytes, !c.remembered);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        closeWindow(w);
+    }
 }
 
 TEST(ChickWindow, DietPanelPicksMovesAndDefaults) {

@@ -14,6 +14,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -39,6 +42,12 @@ std::unique_ptr<W> open(fitfixture::Folder& f) {
     auto w = std::make_unique<W>(nullptr, f.store, f.path(), OpenerSet{});
     w->activateOnce();
     return w;
+}
+
+// The window of the species, opened.
+std::unique_ptr<FittingWindow> openFor(kv::Species species, fitfixture::Folder& f) {
+    if (species == kv::Species::pig) return open<TParamEst>(f);
+    return open<TParamEstBroiler>(f);
 }
 
 void select(FittingWindow& w, int row) {
@@ -199,11 +208,7 @@ TEST(FittingWindow, ALimitNoParameterCanTakeIsRefusedOrCorrectedAloud) {
     const auto K = [](int k) { return static_cast<std::size_t>(k); };
     for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
         MessageDlgScript opening;
-        std::unique_ptr<FittingWindow> w;
-        if (species == kv::Species::pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(species, f);
         const auto defaults = kv::fitting::default_parameter_texts(species);
         const int read = species == kv::Species::pig ? 2 : 5;  // the parameter vdemo.ini holds out of bounds
         ASSERT_EQ(opening.shown().size(), 1u);
@@ -241,11 +246,12 @@ TEST(FittingWindow, ALimitNoParameterCanTakeIsRefusedOrCorrectedAloud) {
 }
 
 // vdemo.ini holding texts the limit edits would not take (no number, an
-// exponent, the other separator with an exponent) beside one with the other
-// decimal separator alone, in both windows: the edits show the defaults of
-// those parameters and the other number with the window's separator; one
-// message names only the texts replaced; every action then works (the
-// sliders, a fit from the initial values).
+// exponent, the other separator with an exponent) and limits the wrong way
+// round, beside one with the other decimal separator alone, in both
+// windows: the edits show the defaults of those parameters and the other
+// number with the window's separator; one message names only the texts
+// replaced; every action then works (the sliders, a fit from the initial
+// values).
 TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionWorks) {
     fitfixture::Folder f;
     kv::choose_builtin_data_set(f.store, "sample_data_set_1");
@@ -256,26 +262,30 @@ TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionW
         SCOPED_TRACE(species == kv::Species::pig ? "pig" : "broiler");
         const auto key = [&](char kind, int k) { return kv::fitting::parameter_key(kind, k, species); };
         const auto defaults = kv::fitting::default_parameter_texts(species);
-        // meanPD: no number; FI50: an exponent with the other separator;
-        // FI100: the other separator alone (a value); BW_init: an exponent.
+        // Precocity: limits the wrong way round; meanPD: no number; FI50: an
+        // exponent with the other separator; FI100: the other separator
+        // alone (a value); BW_init: an exponent.
         const std::string fi100 = species == kv::Species::pig ? "55" : "3";
         std::ofstream(f.path() / "vdemo.ini", std::ios::binary)
-            << "[InitValues]\r\n" << key('U', 2) << "=abc\r\n" << key('U', 3) << "=2" << other.toLatin1() << "5e0\r\n"
-            << key('U', 4) << "=" << fi100 << other.toLatin1() << "5\r\n" << key('I', 5) << "=3e1\r\n";
+            << "[InitValues]\r\n" << key('L', 1) << "=0.3\r\n" << key('U', 1) << "=0.2\r\n" << key('U', 2) << "=abc\r\n"
+            << key('U', 3) << "=2" << other.toLatin1() << "5e0\r\n" << key('U', 4) << "=" << fi100 << other.toLatin1()
+            << "5\r\n" << key('I', 5) << "=3e1\r\n";
         MessageDlgScript boxes;
-        std::unique_ptr<FittingWindow> w;
-        if (species == kv::Species::pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(species, f);
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].title, "Limits corrected");
         const QString said = boxes.texts()[0];
         for (const auto& [kind, k, named] : {std::tuple{'U', 2, true}, std::tuple{'U', 3, true}, std::tuple{'U', 4, false},
-                                             std::tuple{'I', 5, true}, std::tuple{'L', 2, false}})
+                                             std::tuple{'I', 5, true}, std::tuple{'L', 2, false}, std::tuple{'L', 1, true},
+                                             std::tuple{'U', 1, true}, std::tuple{'I', 1, false}})
             EXPECT_EQ(said.contains(QString::fromStdString(key(kind, k))), named) << kind << k << ": " << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromStdString(key('L', 1) + " = '0.3' and " + key('U', 1) +
+                                                         " = '0.2': the lower limit lies above the upper limit.")))
+            << said.toStdString();
         const auto K = [](int k) { return static_cast<std::size_t>(k); };
         const auto shown = [&](const std::string& t) { return ui::withSeparator(QString::fromStdString(t), sep); };
+        EXPECT_EQ(w->EditL[K(1)]->text(), shown(defaults.lower[1]));
+        EXPECT_EQ(w->EditU[K(1)]->text(), shown(defaults.upper[1]));
         EXPECT_EQ(w->EditU[K(2)]->text(), shown(defaults.upper[2]));
         EXPECT_EQ(w->EditU[K(3)]->text(), shown(defaults.upper[3]));
         EXPECT_EQ(w->EditI[K(5)]->text(), shown(defaults.initial[5]));
@@ -293,6 +303,41 @@ TEST(FittingWindow, SettingsTheEditsCannotTakeGiveWayAtTheOpeningAndEveryActionW
         w->ButtonPEstimClick();
         EXPECT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
         for (const QString& t : quiet.texts()) EXPECT_FALSE(t.contains("floating point")) << t.toStdString();
+    }
+}
+
+// A vdemo.ini that cannot be decoded (UTF-16 with half of a character
+// pair), in both windows: one message, titled after the file, names it and
+// why; the edits show the defaults and the default plan is chosen; a fit
+// then works and leaves the file as it is.
+TEST(FittingWindow, ASettingsFileThatCannotBeDecodedIsNamedAndTheDefaultsAreUsed) {
+    fitfixture::Folder f;
+    f.usePigFile(f.cut("sample_data_set_2", 1, "one_pig.csv"));
+    f.useBroilerFile(f.cut("BroilerMale", 1, "one_bird.csv"));
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nEditUmeanPD.Text=250\r\nBREditUmeanPD.Text=25\r\n"))
+        bytes += std::string{c, '\0'};
+    bytes += std::string("\x16\xDC", 2);
+    const auto ini = f.path() / "vdemo.ini";
+    std::ofstream(ini, std::ios::binary) << bytes;
+    for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
+        SCOPED_TRACE(species == kv::Species::pig ? "pig" : "broiler");
+        MessageDlgScript boxes;
+        std::unique_ptr<FittingWindow> w = openFor(species, f);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(boxes.shown()[0].title, "vdemo.ini");
+        EXPECT_TRUE(boxes.texts()[0].contains(QString::fromStdString(ini.string()) +
+                                              " cannot be decoded: the text is UTF-16, and line 4"))
+            << boxes.texts()[0].toStdString();
+        const auto defaults = kv::fitting::default_parameter_texts(species);
+        EXPECT_EQ(w->EditU[2]->text(), ui::withSeparator(QString::fromStdString(defaults.upper[2]), ui::decimalSeparator()));
+        EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), kv::fitting::default_plan_index(species));
+        select(*w, 1);
+        w->ButtonPEstimClick();
+        EXPECT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+        EXPECT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+        std::ifstream in(ini, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
     }
 }
 
@@ -353,11 +398,7 @@ TEST(FittingWindow, ButtonsStayPutAndSliderValuesShowWhole) {
     kv::choose_builtin_data_set(f.store, "sample_data_set_2");
     kv::choose_builtin_data_set(f.store, "BroilerMale");
     for (kv::Species species : {kv::Species::pig, kv::Species::broiler}) {
-        std::unique_ptr<FittingWindow> w;
-        if (species == kv::Species::pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(species, f);
         w->resize(1000, 640);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -807,6 +848,135 @@ TEST(FittingWindow, SingleFitFillsTheRowAndTheStore) {
     EXPECT_EQ(kv::fitting::LoadFromIni(f.path(), kv::Species::pig).upper[2], "300");
 }
 
+// A single estimation that ends above the better fit its row holds asks
+// first, naming both RSS values, in both windows: Enter (the default) and
+// Escape keep the row, its store row and the sliders on its fit, "Replace
+// it" takes the new fit. No question comes for a row without a fit, nor for
+// one whose fit the limits now exclude, nor for a fit better than the row's:
+// such a fit takes the row as before.
+TEST(FittingWindow, ASingleFitAsksBeforeItReplacesABetterFit) {
+    struct Case {
+        kv::Species species;
+        const char *resource, *id;
+        int plan;
+        int k;                          // the parameter whose initial value leads to a worse fit
+        const char *worse, *dflt;       // that initial value, and the default
+        const char *exclude, *lower;    // a lower limit of k that excludes the better fit, and the default
+        const char *held, *found;       // the RSS of the better fit and of the worse one
+    };
+    const Case cases[] = {
+        // The fit "Estimate all" finds for 52346 under "Biphase standard (pig)", and
+        // the fit from Precocity 0.015.
+        {kv::Species::pig, "sample_data_set_2", "52346", 2, 1, "0.015", "0.01", "0.01", "0.0002", "1294.33", "3156.00"},
+        {kv::Species::broiler, "BroilerMale", "M1", 6, 3, "2.8", "1.4", "2", "0.5", "0.004641", nullptr},
+    };
+    // Presses `key` on the real question once it is up, and keeps its text.
+    struct KeyOnBox {
+        QTimer timer;
+        QString text;
+        explicit KeyOnBox(int key) {
+            QObject::connect(&timer, &QTimer::timeout, [this, key] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                timer.stop();
+                text = box->text();
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(box, &press);
+            });
+            timer.start(5);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fitfixture::Folder f;
+        if (c.species == kv::Species::pig)
+            f.usePigFile(f.pick(c.resource, {c.id}, "one.csv"));
+        else
+            f.useBroilerFile(f.pick(c.resource, {c.id}, "one.csv"));
+        std::unique_ptr<FittingWindow> w = openFor(c.species, f);
+        w->ComboBoxFeedSequence->setCurrentIndex(c.plan);
+        w->ComboBoxFeedSequenceClick();
+        const auto K = [](int k) { return static_cast<std::size_t>(k); };
+        const auto row = [&] {
+            QStringList cells;
+            for (int col = 2; col <= 7; ++col) cells << w->ID_Grid->Cells(col, 1);
+            return cells;
+        };
+        const auto sliders = [&] {
+            QStringList t;
+            for (int k = 1; k <= 5; ++k) t << w->EditTr[K(k)]->text();
+            return t;
+        };
+        {
+            MessageDlgScript none;
+            w->ButtonEstimAllClick();
+            EXPECT_TRUE(none.shown().empty());
+        }
+        ASSERT_EQ(w->ID_Grid->Cells(7, 1).trimmed(), c.held);
+        const QStringList better = row();
+        const auto storedRss = [&] { return c.species == kv::Species::pig ? f.store.ParT[1][6] : f.store.ParT_Broiler[1][6]; };
+        const double stored = storedRss();
+        // A residual sum as the grid shows it.
+        const auto shown = [&](double rss) { return QString::number(rss, 'f', c.species == kv::Species::pig ? 2 : 6); };
+        retype(w->EditI[K(c.k)], c.worse);
+        QString asked;
+        // "Estimation (Initial values)" answered with Enter, then "(Slider
+        // values)" from the same start, with Escape.
+        for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+            KeyOnBox press(key);
+            if (key == Qt::Key_Return) {
+                w->ButtonPEstimClick();
+            } else {
+                for (int k = 1; k <= 5; ++k) w->EditTr[K(k)]->setText(w->EditI[K(k)]->text());
+                w->Button1Click();
+            }
+            asked = press.text;
+            EXPECT_FALSE(asked.isEmpty()) << key;
+            EXPECT_EQ(row(), better) << key;
+            EXPECT_EQ(storedRss(), stored) << key;
+            EXPECT_EQ(sliders(), better.mid(0, 5)) << key;  // the sliders show the fit kept
+            EXPECT_TRUE(w->simulationShown());
+            EXPECT_EQ(shown(w->EditFunctionValue->text().trimmed().toDouble()), c.held);
+        }
+        EXPECT_TRUE(asked.contains(QString(", above the RSS of %1 of the fit its row holds.").arg(c.held)))
+            << asked.toStdString();
+        if (c.found) EXPECT_TRUE(asked.contains(QString("(RSS) of %1, above").arg(c.found))) << asked.toStdString();
+
+        // The better fit outside the limits: the worse fit takes the row unasked.
+        {
+            MessageDlgScript none;
+            retype(w->EditL[K(c.k)], c.exclude);
+            w->ButtonPEstimClick();
+            EXPECT_TRUE(none.shown().empty()) << none.texts().join("|").toStdString();
+        }
+        const QStringList worse = row();
+        EXPECT_GT(worse[5].trimmed().toDouble(), QString(c.held).toDouble());
+        // A fit better than the row's takes it unasked too.
+        {
+            MessageDlgScript none;
+            retype(w->EditL[K(c.k)], c.lower);
+            retype(w->EditI[K(c.k)], c.dflt);
+            w->ButtonPEstimClick();
+            EXPECT_TRUE(none.shown().empty()) << none.texts().join("|").toStdString();
+            EXPECT_LT(w->ID_Grid->Cells(7, 1).trimmed().toDouble(), worse[5].trimmed().toDouble());
+        }
+        // "Replace it" takes the worse fit.
+        {
+            MessageDlgScript script{QString("Replace it")};
+            retype(w->EditI[K(c.k)], c.worse);
+            w->ButtonPEstimClick();
+            ASSERT_EQ(script.shown().size(), 1u);
+            EXPECT_EQ(script.shown()[0].title, "Replace a better fit?");
+            EXPECT_EQ(script.shown()[0].captions, (QStringList{"Replace it", "Keep the fit the row has"}));
+            const QString now = w->ID_Grid->Cells(7, 1).trimmed();
+            EXPECT_TRUE(script.shown()[0].text.contains(QString("(RSS) of %1, above").arg(now)))
+                << script.shown()[0].text.toStdString();
+            EXPECT_EQ(shown(storedRss()), now);
+            if (c.found) EXPECT_EQ(now, c.found);
+        }
+    }
+}
+
 TEST(FittingWindow, TooFewRecordsForASingleFit) {
     fitfixture::Folder f;
     f.usePigFile(f.slice("sample_data_set_2", "52100", 0, 7, "short.csv"));
@@ -1186,11 +1356,7 @@ TEST(FittingWindow, ScreenshotsAfterAFit) {
     f.useBroilerFile(f.cut("BroilerMale", 4, "four_broilers.csv"));
     MessageDlgScript script;
     for (bool pig : {true, false}) {
-        std::unique_ptr<FittingWindow> w;
-        if (pig)
-            w = open<TParamEst>(f);
-        else
-            w = open<TParamEstBroiler>(f);
+        std::unique_ptr<FittingWindow> w = openFor(pig ? kv::Species::pig : kv::Species::broiler, f);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         QApplication::processEvents();

@@ -234,47 +234,67 @@ TEST_F(PigWindow, ParameterSlidersAndReset) {
     EXPECT_EQ(w->TrackBar[3]->Position(), kv::trackPosition(19, 10, 60));
 }
 
-// A run that fails (here an intake anchor on the base curve, reachable
-// through the limits of vdemo.ini) is reported once; the chart keeps the
-// last complete run. A limit that is no number takes its default, with one
-// warning for the window.
+// A run that fails (here FI100 at 200 MJ NE/d, within the limits vdemo.ini
+// may hold, beside FI50 at 19) is reported once; the chart keeps the last
+// complete run. A limit that is no number takes its default, and so does a
+// pair the wrong way round, with one warning for the window.
 TEST_F(PigWindow, FailedRunsAndBadLimits) {
-    char bad[64];
-    std::snprintf(bad, sizeof bad, "%.17g", 0.75 * std::exp(0.6 * std::log(100.0)));
-    std::ofstream(f.path() / "vdemo.ini") << "[InitValues]\r\nEditLFI100.Text=" << bad << "\r\nEditUFI100.Text=" << bad
-                                          << "\r\nEditLFI50.Text=abc\r\n";
+    std::ofstream(f.path() / "vdemo.ini") << "[InitValues]\r\nEditLFI100.Text=200\r\nEditUFI100.Text=200"
+                                          << "\r\nEditLFI50.Text=abc\r\nEditLmeanPD.Text=250\r\nEditUmeanPD.Text=150\r\n";
     MessageDlgScript boxes;
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 2).center());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.texts()[0].contains("EditLFI50.Text"));
+    EXPECT_TRUE(boxes.texts()[0].contains("EditLmeanPD.Text = '250' and EditUmeanPD.Text = '150': the lower limit lies "
+                                          "above the upper limit."))
+        << boxes.texts()[0].toStdString();
     const auto before = w->lastPage().find(kv::pigmodel::slot::simulated)->points;
     const int runs = s().runs();
     w->TrackBar[4]->setPosition(7);
     EXPECT_EQ(s().runs(), runs);
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_TRUE(boxes.texts()[1].contains("base intake curve"));
+    EXPECT_TRUE(boxes.texts()[1].contains("cannot compute day")) << boxes.texts()[1].toStdString();
     const auto after = w->lastPage().find(kv::pigmodel::slot::simulated)->points;
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.back().y, before.back().y);
     w->TrackBar[3]->setPosition(0);
     EXPECT_EQ(s().animal().X.FI50, 10);  // the default lower limit
+    w->TrackBar[2]->setPosition(0);
+    EXPECT_EQ(s().animal().X.meanPD, 50);  // the default limits, 50 to 300
+    w->TrackBar[2]->setPosition(w->TrackBar[2]->Max());
+    EXPECT_EQ(s().animal().X.meanPD, 300);
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 4).center());
     EXPECT_EQ(boxes.shown().size(), 2u);  // no second limit warning; the refused FI100 was not kept
+}
+
+// A vdemo.ini that cannot be decoded (UTF-16 with half of a character
+// pair): the first pig clicked is simulated within the default limits, and
+// one warning names the file and why.
+TEST_F(PigWindow, ASettingsFileThatCannotBeDecodedGivesTheDefaultLimitsAloud) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\r\nEditUmeanPD.Text=250\r\n")) bytes += std::string{c, '\0'};
+    bytes += std::string("\x3D\xD8", 2);
+    std::ofstream(f.path() / "vdemo.ini", std::ios::binary) << bytes;
+    MessageDlgScript boxes;
+    QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 2).center());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].contains("vdemo.ini cannot be decoded: the text is UTF-16, and line 3"))
+        << boxes.texts()[0].toStdString();
+    w->TrackBar[2]->setPosition(w->TrackBar[2]->Max());
+    EXPECT_EQ(s().animal().X.meanPD, 300);
 }
 
 // A slider moved to a value at which the run fails goes back, with its
 // readout, to the value of the last run, after one message; the other
 // sliders then run as before.
 TEST_F(PigWindow, ARefusedSliderValueGoesBackToTheLastValueThatRan) {
-    char bad[64];
-    std::snprintf(bad, sizeof bad, "%.17g", 0.75 * std::exp(0.6 * std::log(100.0)));
-    std::ofstream(f.path() / "vdemo.ini") << "[InitValues]\r\nEditLFI100.Text=" << bad << "\r\n";
+    std::ofstream(f.path() / "vdemo.ini") << "[InitValues]\r\nEditUFI100.Text=200\r\n";
     MessageDlgScript boxes;
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::LeftButton, {}, w->ID_Grid->cellRect(1, 2).center());
     ASSERT_TRUE(boxes.shown().empty());
     const int fitted = w->TrackBar[4]->Position();
     const int runs = s().runs();
-    w->TrackBar[4]->setPosition(0);
+    w->TrackBar[4]->setPosition(w->TrackBar[4]->Max());
     EXPECT_EQ(s().runs(), runs);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(w->TrackBar[4]->Position(), fitted);

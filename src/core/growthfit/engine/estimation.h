@@ -135,6 +135,9 @@ struct FitResult {
     // Set where a fit that ended at its start values (further_starts.h,
     // never_left_start) was refused: no fit.
     bool never_left_start = false;
+    // Set by a single estimation whose fit its row did not take: the row
+    // held a better fit, and the user kept it (FitEngine::replace_question).
+    bool row_fit_kept = false;
 };
 
 // estimation5 without the window: logs, Marquardt from start, BFGS from

@@ -103,10 +103,14 @@ std::array<std::string, 6> fit_cell_texts(const double (&values)[6], Species spe
     std::array<std::string, 6> t;
     t[0] = format_float("%8.6f", values[0], decimal_separator);
     for (int k = 1; k <= 4; ++k) t[static_cast<std::size_t>(k)] = format_float("%8.4f", values[k], decimal_separator);
+    t[5] = rss_cell_text(values[5], species, decimal_separator);
+    return t;
+}
+
+std::string rss_cell_text(double rss, Species species, char decimal_separator) {
     // A broiler's residual sum is some thousandths of a kg²: two decimals
     // would show 0.00 or 0.01 for every bird.
-    t[5] = format_float(species == Species::broiler ? "%9.6f" : "%9.2f", values[5], decimal_separator);
-    return t;
+    return format_float(species == Species::broiler ? "%9.6f" : "%9.2f", rss, decimal_separator);
 }
 
 StoreFields store_fields(Store& store, Species species) {

@@ -92,6 +92,8 @@ void write_grid_titles(EstimationGrid& grid, Species species, bool rebuilt);
 // The cell texts of a fit: Precocity "%8.6f", the other four "%8.4f", RSS
 // "%9.2f" (pigs) or "%9.6f" (broilers, whose sums are thousandths of a kg²).
 std::array<std::string, 6> fit_cell_texts(const double (&values)[6], Species species, char decimal_separator);
+// The RSS cell of fit_cell_texts alone.
+std::string rss_cell_text(double rss, Species species, char decimal_separator);
 
 // The species' fields of the shared store.
 struct StoreFields {

@@ -84,8 +84,8 @@ void FitEngine::Param_list() {
     listing_log_ = Memo1;
 }
 
-std::string FitEngine::LoadFromIni() {
-    edits = fitting::LoadFromIni(folder_, species_);
+std::string FitEngine::LoadFromIni(std::string* unread) {
+    edits = fitting::LoadFromIni(folder_, species_, unread);
     return bring_within_bounds(edits, species_);
 }
 void FitEngine::SaveToIni() const { fitting::SaveToIni(folder_, species_, edits); }
@@ -418,7 +418,28 @@ std::string FitEngine::animal_name(const std::string& id) const {
     }
 }
 
-FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) {
+std::string FitEngine::replace_question(int row, const FitResult& fit) const {
+    if (!fit.success || row <= 0 || row >= ID_Grid.RowCount() || !ID_Grid.fitted(row)) return {};
+    if (fit_plan(row) != FeedSequence) return {};
+    const double held = ID_Grid.matrix(row, 6);
+    if (!std::isfinite(held) || held < 0) return {};
+    // Above as the grid shows them: a fit that ends where the row's did, a
+    // few last digits apart, is no worse fit.
+    const auto shown = [&](double rss) { return strtofloatSajat(rss_cell_text(rss, species_, '.')); };
+    if (!(shown(fit.F_min) > shown(held))) return {};
+    try {
+        if (Outbound(grid_values(row), limits())) return {};
+    } catch (const ConversionError&) {
+        return {};
+    }
+    const char sep = decimal_separator();
+    return "The new fit of " + row_label(row) + " has a residual sum of squares (RSS) of " +
+           std::string(trim_blanks(rss_cell_text(fit.F_min, species_, sep))) + ", above the RSS of " +
+           std::string(trim_blanks(rss_cell_text(held, species_, sep))) +
+           " of the fit its row holds.\r\n\r\nReplace that fit with the new one, or keep the fit the row has?";
+}
+
+FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack, const ReplaceAnswer& replace) {
     SaveToIni();
     const ParamVector start = bTrack ? slider_values() : initial_values();
     const Limits lim = limits();
@@ -432,7 +453,16 @@ FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) 
     if (!from_own_fit) refuse_if_never_left_start(fit, fit.log);
     Memo1.insert(Memo1.end(), fit.log.begin(), fit.log.end());
     if (fit.success) {
-        GetValues(pRow, fit);
+        // A better fit the row holds is the user's work: it is replaced only
+        // when the user says so.
+        const std::string question = replace_question(pRow, fit);
+        if (!question.empty() && !(replace && replace(question))) {
+            fit.row_fit_kept = true;
+            Memo1.push_back("The row keeps the fit it held, of a lower residual sum.");
+            ButtonResetClick();
+        } else {
+            GetValues(pRow, fit);
+        }
         TrackSim();
     } else {
         getFailureValues(fit);
@@ -440,15 +470,15 @@ FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack) 
     return fit;
 }
 
-std::optional<FitResult> FitEngine::ButtonPEstimClick() {
+std::optional<FitResult> FitEngine::ButtonPEstimClick(const ReplaceAnswer& replace) {
     if (current_row <= 0 || !enough_records()) return std::nullopt;
     SliderSetupInit();
-    return estimation5(row_label(current_row), current_row, false);
+    return estimation5(row_label(current_row), current_row, false, replace);
 }
 
-std::optional<FitResult> FitEngine::Button1Click() {
+std::optional<FitResult> FitEngine::Button1Click(const ReplaceAnswer& replace) {
     if (current_row <= 0 || !enough_records()) return std::nullopt;
-    return estimation5(row_label(current_row), current_row, true);
+    return estimation5(row_label(current_row), current_row, true, replace);
 }
 
 void FitEngine::GetValues(int pRow, const FitResult& fit) {

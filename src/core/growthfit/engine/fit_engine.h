@@ -21,11 +21,13 @@
 //   "Reset"                e.ButtonResetClick();
 //   limit edit left        note = e.check_limits(k, 'I' | 'L' | 'U'); e.ButtonResetClick();
 //                          (show a non-empty note: the texts were corrected)
-//   "Estimation (Initial values)"  auto r = e.ButtonPEstimClick();
-//   "Estimation (Slider values)"   auto r = e.Button1Click();
+//   "Estimation (Initial values)"  auto r = e.ButtonPEstimClick(ask);
+//   "Estimation (Slider values)"   auto r = e.Button1Click(ask);
 //        r is nullopt when nothing was fitted: no animal selected, or too few
 //        records (show too_few_records_message()); r->success false: show
-//        not_converged_message (the slider texts hold the last attempt).
+//        not_converged_message (the slider texts hold the last attempt);
+//        r->row_fit_kept: the row held a better fit, which `ask` (asked
+//        replace_question) chose to keep.
 //   "Estimate all"         FitSession (fit_session.h)
 //   save menus             e.anything_to_save(); e.Paramwrite(path) / e.Simulwrite(path) /
 //                          e.write_parameter_archive(path)
@@ -111,9 +113,12 @@ public:
     void Param_list();
     // Reads the parameter texts; a parameter with a text that is no value
     // its edits take (not a number, outside what it can take, or written as
-    // no edit takes it: parameter_bounds.h) takes its defaults. Returns the
-    // warning that says so, "" when every text stands.
-    std::string LoadFromIni();
+    // no edit takes it: parameter_bounds.h), or whose lower limit lies above
+    // its upper one, takes its defaults. Returns the warning that says so,
+    // "" when every text stands. A vdemo.ini that cannot be decoded gives
+    // every default, and `unread` (when given) what to say of it
+    // (read_settings).
+    std::string LoadFromIni(std::string* unread = nullptr);
     void SaveToIni() const;
     int LoadFromIniFeedSq() const;
     void SaveToIniFeedSq() const;
@@ -243,18 +248,32 @@ public:
     // (DataRows::names); the identifier itself when the data set cannot be
     // read.
     std::string animal_name(const std::string& id) const;
+    // Whether a single estimation's fit replaces the better fit its row
+    // holds: gets replace_question, returns true to replace. Without one the
+    // row keeps its fit, as the question's default answer does.
+    using ReplaceAnswer = std::function<bool(const std::string& question)>;
+    // What to ask before `fit` replaces the fit row `row` holds: when that
+    // fit was made under the plan in use, lies within the current limits
+    // and has a lower residual sum than `fit` as the grid shows them (a fit
+    // the same to the grid's last decimal is no better), a question that
+    // names both residual sums; "" when the fit is taken without a question
+    // (a row without a fit, a fit the limits exclude, a fit no better).
+    std::string replace_question(int row, const FitResult& fit) const;
     // Fits the loaded animal for grid row pRow from the initial values (or the
     // slider values when bTrack). Saves the edits to vdemo.ini first (FileError
     // stops the fit). Success stores the fit (GetValues), resets the slider
-    // values and simulates them (TrackSim); failure puts the last attempt into the slider
+    // values and simulates them (TrackSim), unless the row holds a better
+    // fit that `replace` keeps (row_fit_kept: the row, the table and the
+    // store stay as they were, and the sliders are reset to the row's fit
+    // and simulated); failure puts the last attempt into the slider
     // texts (getFailureValues). A fit that ends at a degenerate end point is
     // fitted again from the restart points of the initial values
     // (refit_if_degenerate). A fit that ends at its start values is no fit
     // (never_left_start set), unless it started from the row's own fit,
     // which it then confirms. The log goes to Memo1.
-    FitResult estimation5(const std::string& sID, int pRow, bool bTrack);
-    std::optional<FitResult> ButtonPEstimClick();
-    std::optional<FitResult> Button1Click();
+    FitResult estimation5(const std::string& sID, int pRow, bool bTrack, const ReplaceAnswer& replace = {});
+    std::optional<FitResult> ButtonPEstimClick(const ReplaceAnswer& replace = {});
+    std::optional<FitResult> Button1Click(const ReplaceAnswer& replace = {});
     // Grid row, table of fit results and store row of an accepted fit.
     void GetValues(int pRow, const FitResult& fit);
     void getFailureValues(const FitResult& fit);

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "app/errors.h"
-#include "growthfit/engine/ini_file.h"
 
 namespace kv::fitting {
 
@@ -46,8 +45,38 @@ int default_plan_index(Species species) { return species == Species::broiler ? 6
 
 std::filesystem::path ini_path(const std::filesystem::path& folder) { return folder / ini_file_name; }
 
-ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species) {
-    const IniFile ini = IniFile::load(ini_path(folder));
+IniFile read_settings(const std::filesystem::path& folder, std::string* unread) {
+    if (unread) unread->clear();
+    try {
+        return IniFile::load(ini_path(folder));
+    } catch (const UndecodableFile& e) {
+        if (unread) *unread = settings_unread(e);
+        return IniFile{};
+    }
+}
+
+std::string settings_unread(const UndecodableFile& e) {
+    return std::string(e.what()) +
+           "\r\nWhat it holds is not used: the defaults are, and the file is left as it is (nothing is remembered "
+           "in it until it is mended or deleted).";
+}
+
+void change_settings(const std::filesystem::path& folder, const std::function<void(IniFile&)>& change) {
+    IniFile ini;
+    try {
+        ini = IniFile::load(ini_path(folder));
+    } catch (const UndecodableFile&) {
+        return;  // what it holds is not known: it is not written over
+    }
+    const std::string before = ini.text();
+    change(ini);
+    // A change that changes nothing leaves the file untouched, a line in
+    // another encoding than the rest included.
+    if (ini.text() != before) ini.save(ini_path(folder));
+}
+
+ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species, std::string* unread) {
+    const IniFile ini = read_settings(folder, unread);
     ParameterTexts p = default_parameter_texts(species);
     for (int k = 1; k <= 5; ++k) {
         p.initial[k] = ini.read_string(ini_section, parameter_key('I', k, species), p.initial[k]);
@@ -58,25 +87,25 @@ ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species)
 }
 
 void SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts) {
-    IniFile ini = IniFile::load(ini_path(folder));
-    for (int k = 1; k <= 5; ++k) {
-        ini.write_string(ini_section, parameter_key('I', k, species), texts.initial[k]);
-        ini.write_string(ini_section, parameter_key('L', k, species), texts.lower[k]);
-        ini.write_string(ini_section, parameter_key('U', k, species), texts.upper[k]);
-    }
-    ini.save(ini_path(folder));
+    change_settings(folder, [&](IniFile& ini) {
+        for (int k = 1; k <= 5; ++k) {
+            ini.write_string(ini_section, parameter_key('I', k, species), texts.initial[k]);
+            ini.write_string(ini_section, parameter_key('L', k, species), texts.lower[k]);
+            ini.write_string(ini_section, parameter_key('U', k, species), texts.upper[k]);
+        }
+    });
 }
 
 int LoadFromIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name) {
-    return IniFile::load(ini_path(folder))
-        .read_integer(ini_section, plan_key(species, data_set_name), default_plan_index(species));
+    return read_settings(folder).read_integer(ini_section, plan_key(species, data_set_name),
+                                              default_plan_index(species));
 }
 
 void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
                      int plan_index) {
-    IniFile ini = IniFile::load(ini_path(folder));
-    ini.write_integer(ini_section, plan_key(species, data_set_name), plan_index);
-    ini.save(ini_path(folder));
+    change_settings(folder, [&](IniFile& ini) {
+        ini.write_integer(ini_section, plan_key(species, data_set_name), plan_index);
+    });
 }
 
 namespace {

@@ -7,11 +7,19 @@
 // (pig) and "BroilerFile<data set>" (broiler); the fatty-acid window keeps
 // its plan per data set under "BiPhase<data set>". Missing keys give the
 // defaults below; every call reads or rewrites the file at once.
+//
+// A vdemo.ini whose bytes cannot be decoded (a broken UTF-16 character)
+// reads as an empty file in every window, so that every key takes its
+// default, and each window that reads it says so (settings_unread); it is
+// left as it is, nothing being remembered in it until it is mended or
+// deleted.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/one_based.h"
 #include "feeds/plan_editing.h"
+#include "growthfit/engine/ini_file.h"
 #include "growthfit/engine/species.h"
 
 namespace kv::fitting {
@@ -51,13 +59,28 @@ int default_plan_index(Species species);
 // The vdemo.ini of the working folder.
 std::filesystem::path ini_path(const std::filesystem::path& folder);
 
-// Reads the fifteen parameter keys (defaults for missing ones).
-ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species);
-// Writes the fifteen parameter keys; keeps every other line of the file.
-// Throws kv::FileError naming the file when it cannot be written.
+// vdemo.ini of the folder as every window reads it: a file that cannot be
+// decoded reads as an empty one, and `unread` (when given) receives what
+// the window says of it (settings_unread), "" otherwise. A file that cannot
+// be read at all throws kv::FileError naming it.
+IniFile read_settings(const std::filesystem::path& folder, std::string* unread = nullptr);
+// What a window says of a vdemo.ini that cannot be decoded: the file, why,
+// and that the defaults are used and the file left as it is.
+std::string settings_unread(const UndecodableFile& e);
+// Changes vdemo.ini of the folder and writes it back at once, every other
+// line as it was. A file that cannot be decoded is left as it is. Throws
+// kv::FileError naming the file when it cannot be read or written.
+void change_settings(const std::filesystem::path& folder, const std::function<void(IniFile&)>& change);
+
+// Reads the fifteen parameter keys (defaults for missing ones; `unread` as
+// read_settings).
+ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species, std::string* unread = nullptr);
+// Writes the fifteen parameter keys; keeps every other line of the file
+// (change_settings). Throws kv::FileError naming the file when it cannot be
+// written.
 void SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts);
 // The plan index remembered for the data set; a missing or non-integer
-// value gives the default.
+// value, or a file that cannot be decoded, gives the default.
 int LoadFromIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name);
 void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
                      int plan_index);

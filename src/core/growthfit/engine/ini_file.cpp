@@ -96,7 +96,16 @@ bool is_comment(std::string_view line) {
 
 IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
-    ini.lines_ = split_lines(text);
+    const std::string_view body = without_bom(text);
+    TextLines lines(body);
+    for (std::string_view line; lines.next(line);) {
+        // The line end is what lies between this line and the next.
+        const std::size_t end = static_cast<std::size_t>(line.data() - body.data()) + line.size();
+        const std::string_view after = body.substr(end, body.substr(end, 2) == "\r\n" ? 2 : 1);
+        if (ini.ends_.empty() && !after.empty()) ini.new_line_end_ = std::string(after);
+        ini.lines_.emplace_back(line);
+        ini.ends_.emplace_back(after);
+    }
     return ini;
 }
 
@@ -106,7 +115,19 @@ IniFile IniFile::load(const std::filesystem::path& path) {
     // Read by the one rule of every file a user may edit (UTF-8; UTF-16 by
     // its mark; a line that is not UTF-8 in the Windows code page), so that a
     // data-set name with accents in a key reads as the window names it.
-    return parse(as_utf8(read_file(path)));
+    std::string bytes = read_file(path);
+    try {
+        return parse(as_utf8(std::move(bytes)));
+    } catch (const FileError& e) {
+        throw UndecodableFile(path.string() + " cannot be decoded: " + e.what() + ".");
+    }
+}
+
+void IniFile::insert_line(std::size_t at, std::string line) {
+    std::string end = new_line_end_;
+    if (at == lines_.size() && !ends_.empty() && ends_.back().empty()) std::swap(end, ends_.back());
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), std::move(end));
 }
 
 int IniFile::find_section(std::string_view section) const {
@@ -187,24 +208,30 @@ void IniFile::write_string(std::string_view section, std::string_view key, std::
         std::string line(1, '[');
         line.append(trim(section));
         line.push_back(']');
-        lines_.push_back(std::move(line));
+        insert_line(lines_.size(), std::move(line));
         header = static_cast<int>(lines_.size()) - 1;
     }
     int end = 0;
     const int at = find_key(header, key, &end);
     if (at >= 0) {
+        // A value that reads back as it is keeps its line byte for byte.
+        if (this->value(section, key) == value) return;
         std::string& line = lines_[static_cast<std::size_t>(at)];
         line = std::string(trim(std::string_view(line).substr(0, line.find('=')))) + "=" + escape(value);
         return;
     }
-    lines_.insert(lines_.begin() + end, escape(trim_blanks(key)) + "=" + escape(value));
+    insert_line(static_cast<std::size_t>(end), escape(trim_blanks(key)) + "=" + escape(value));
 }
 
 void IniFile::write_integer(std::string_view section, std::string_view key, int value) {
     write_string(section, key, std::to_string(value));
 }
 
-std::string IniFile::text() const { return join_lines_crlf(lines_); }
+std::string IniFile::text() const {
+    std::string out;
+    for (std::size_t i = 0; i < lines_.size(); ++i) out.append(lines_[i]).append(ends_[i]);
+    return out;
+}
 
 void IniFile::save(const std::filesystem::path& path) const { write_text_file(path, text()); }
 

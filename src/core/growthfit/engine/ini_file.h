@@ -7,11 +7,15 @@
 // quotes loses the quotes when read. Lines that the reader does not
 // understand (comments, unknown sections and keys, blank lines) are kept
 // untouched and written back in place. Files are read with CR, LF or CRLF
-// line ends (and a leading byte-order mark skipped) and always written with
-// CRLF. A file is read as as_utf8 reads text (app/text_file.h) and written
-// back in the encoding it is in where the text fits (app/file_encoding.h). Keys and values that hold "=", CR, LF or "%" are written with those
-// characters as %3D, %0D, %0A and %25 and read back exactly; every other key
-// and value is written as it stands.
+// line ends (and a leading byte-order mark skipped) and written back with
+// the line ends they had: each line keeps its own, a line added takes the
+// first line end of the file (CRLF in a new file), and a file whose last
+// line had none still ends without one. A file is read as as_utf8 reads
+// text (app/text_file.h) and written back in the encoding it is in where
+// the text fits (app/file_encoding.h), so that the lines nothing changed
+// keep their bytes. Keys and values that hold "=", CR, LF or "%" are
+// written with those characters as %3D, %0D, %0A and %25 and read back
+// exactly; every other key and value is written as it stands.
 //
 //   IniFile ini = IniFile::load(folder / "vdemo.ini");   // missing file: empty
 //   std::string v = ini.read_string("InitValues", "EditIFI50.Text", "20");
@@ -23,16 +27,20 @@
 #include <string_view>
 #include <vector>
 
+#include "app/errors.h"
+
 namespace kv::fitting {
 
 class IniFile {
 public:
     IniFile() = default;
 
-    // The text split into lines (LF or CRLF).
+    // The text split into lines (CR, LF or CRLF), each with its line end.
     static IniFile parse(std::string_view text);
     // The file at path; a file that does not exist gives an empty IniFile.
-    // A file that exists but cannot be read throws kv::FileError.
+    // A file that exists but cannot be read throws kv::FileError, and one
+    // whose bytes cannot be decoded as text (a broken UTF-16 character)
+    // UndecodableFile; both name the file.
     static IniFile load(const std::filesystem::path& path);
 
     // The value of the first key of that name in the first section of that
@@ -48,19 +56,24 @@ public:
     std::vector<std::string> keys(std::string_view section) const;
 
     // Replaces the value of an existing key (keeping the key's spelling and
-    // place), else appends the key after the last entry of the section,
+    // place; a key that reads as `value` already keeps its line as it
+    // stands), else appends the key after the last entry of the section,
     // else appends the section at the end of the file.
     void write_string(std::string_view section, std::string_view key, std::string_view value);
     void write_integer(std::string_view section, std::string_view key, int value);
 
     const std::vector<std::string>& lines() const { return lines_; }
-    // Every line followed by CRLF.
+    // Every line followed by its line end.
     std::string text() const;
     // Writes text() to path atomically, in the encoding of the file there
     // (write_text_file); throws kv::FileError naming the file.
     void save(const std::filesystem::path& path) const;
 
 private:
+    // Inserts a line before index `at`, with the file's line end; a line
+    // added after a last line without a line end takes its place as the
+    // line that ends the file.
+    void insert_line(std::size_t at, std::string line);
     // Index of the section's header line, or -1.
     int find_section(std::string_view section) const;
     // Index of the key's line in the section starting at header, or -1;
@@ -68,6 +81,13 @@ private:
     int find_key(int header, std::string_view key, int* end) const;
 
     std::vector<std::string> lines_;
+    std::vector<std::string> ends_;  // the line end of each line: "\r\n", "\n", "\r" or "" (the last)
+    std::string new_line_end_ = "\r\n";  // of lines added: the file's first line end
+};
+
+// A file that exists but whose bytes cannot be decoded as text.
+struct UndecodableFile : FileError {
+    using FileError::FileError;
 };
 
 }  // namespace kv::fitting

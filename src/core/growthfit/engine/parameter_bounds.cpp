@@ -74,12 +74,11 @@ std::string bound_refusal(Species species, int k, char kind, const std::string& 
 
 int edit_decimals(Species species) { return species == Species::broiler ? 6 : 5; }
 
-std::string settings_text_fault(Species species, int k, const std::string& text, SettingsTexts reader) {
+std::string settings_text_fault(Species species, int k, const std::string& text) {
     double v = 0;
     if (!parse_decimal(text, v)) return "not a number";
     if (!within_bounds(species, k, v))
         return "outside what " + std::string(parameter_name(species, k)) + " can take, " + bounds_text(species, k);
-    if (reader == SettingsTexts::slider_limits) return "";
     // What the edits take: digits, with at most one separator and the
     // decimals after it, blanks around aside.
     const std::string_view t = trim_blanks(text);
@@ -93,18 +92,34 @@ std::string settings_text_fault(Species species, int k, const std::string& text,
     return "";
 }
 
-std::string bring_within_bounds(ParameterTexts& texts, Species species, SettingsTexts reader) {
+std::string bring_within_bounds(ParameterTexts& texts, Species species, SettingsTexts reader,
+                                std::vector<std::string>* refused) {
     const ParameterTexts defaults = default_parameter_texts(species);
     const bool initial = reader == SettingsTexts::estimation_edits;
     std::string warning;
     for (int k = 1; k <= 5; ++k) {
         std::string why;
+        const auto name_key = [&](char kind) {
+            if (refused) refused->push_back(parameter_key(kind, k, species));
+        };
+        bool limits_read = true;
         for (auto [kind, text] : {std::pair{'I', &texts.initial[k]}, std::pair{'L', &texts.lower[k]},
                                   std::pair{'U', &texts.upper[k]}}) {
             if (kind == 'I' && !initial) continue;
-            const std::string fault = settings_text_fault(species, k, *text, reader);
+            const std::string fault = settings_text_fault(species, k, *text);
             if (fault.empty()) continue;
+            limits_read = limits_read && kind == 'I';
             why += "\r\n" + parameter_key(kind, k, species) + " = '" + *text + "': " + fault + ".";
+            name_key(kind);
+        }
+        // Limits the wrong way round hold no value between them: every fit
+        // would end outside them.
+        if (limits_read && strtofloatSajat(texts.lower[k]) > strtofloatSajat(texts.upper[k])) {
+            why += "\r\n" + parameter_key('L', k, species) + " = '" + texts.lower[k] + "' and " +
+                   parameter_key('U', k, species) + " = '" + texts.upper[k] +
+                   "': the lower limit lies above the upper limit.";
+            name_key('L');
+            name_key('U');
         }
         if (why.empty()) continue;
         const std::string name = parameter_name(species, k);

@@ -11,6 +11,7 @@
 //   std::string warning = bring_within_bounds(texts, species);  // vdemo.ini
 //   settings_text_fault(Species::pig, 2, "2,5e1")  // "written with an exponent, which the edits do not take"
 #include <string>
+#include <vector>
 
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/species.h"
@@ -42,27 +43,29 @@ std::string bound_refusal(Species species, int k, char kind, const std::string& 
 // separator (pig 5, broiler 6).
 int edit_decimals(Species species);
 
-// How a window takes the texts of vdemo.ini: the estimation windows show
-// all three texts of a parameter in their edits, which take only digits
-// with at most one decimal separator and edit_decimals decimals; the fitted
-// models read the two limits of their sliders, as numbers.
+// Which texts of vdemo.ini a window reads: the estimation windows show all
+// three texts of a parameter in their edits; the fitted models read the two
+// limits of their sliders. Both judge each text by the same rule
+// (settings_text_fault), so that a limit stands in every window or in none.
 enum class SettingsTexts { estimation_edits, slider_limits };
 
-// Why a text of vdemo.ini for parameter k is no value the window takes, in
+// Why a text of vdemo.ini for parameter k is no value the windows take, in
 // words: "not a number"; a number outside the bounds ("outside what meanPD
-// can take, above 0 and at most 1000 g/d"); for the estimation edits also a
-// number written as no edit takes it (a sign, an exponent, more decimals
-// than the edits take). "" for a text the window takes; "." and "," alike
-// (a window shows a number with its own separator).
-std::string settings_text_fault(Species species, int k, const std::string& text,
-                                SettingsTexts reader = SettingsTexts::estimation_edits);
+// can take, above 0 and at most 1000 g/d"); a number written as no edit
+// takes it (a sign, an exponent, more decimals than the edits take). ""
+// for a text the windows take; "." and "," alike (a window shows a number
+// with its own separator).
+std::string settings_text_fault(Species species, int k, const std::string& text);
 
 // Puts every parameter with a text (of those the window reads) that the
-// window does not take (settings_text_fault) back to its defaults, all of
-// its texts together so that they stay in order, and says in one warning
-// ("" when all stand) which keys held what and why, and the defaults each
-// such parameter takes. A text that stands is never named.
+// windows do not take (settings_text_fault), or whose lower limit lies
+// above its upper one, back to its defaults, all of its texts together so
+// that they stay in order, and says in one warning ("" when all stand)
+// which keys held what and why, and the defaults each such parameter takes.
+// A text that stands is never named. `refused`, when given, receives the
+// keys named.
 std::string bring_within_bounds(ParameterTexts& texts, Species species,
-                                SettingsTexts reader = SettingsTexts::estimation_edits);
+                                SettingsTexts reader = SettingsTexts::estimation_edits,
+                                std::vector<std::string>* refused = nullptr);
 
 }  // namespace kv::fitting

@@ -171,6 +171,54 @@ TEST_F(EngineTest, SingleFitStoresRowAndFailureLeavesItAlone) {
     EXPECT_FALSE(e->Button1Click());
 }
 
+// A single estimation asks before its fit replaces the fit its row holds
+// only when that fit is better (a lower RSS as the grid shows it), made
+// under the plan in use and within the current limits; the question names
+// both residual sums as the grid shows them.
+TEST_F(EngineTest, ASingleFitAsksBeforeItReplacesABetterFitOfItsRow) {
+    auto e = open_engine();
+    e->select_row(1);
+    FitResult held;
+    held.success = true;
+    held.IC = {0, 0.015, 220, 22, 32, 28};
+    held.F_min = 10.001;
+    FitResult found = held;
+    found.F_min = 20;
+    EXPECT_EQ(e->replace_question(1, found), "");  // the row holds no fit
+    e->GetValues(1, held);
+    struct Case {
+        const char* name;
+        std::function<void(FitEngine&, FitResult&)> change;
+        const char* asked;  // the two sums the question names, "" for none
+    };
+    const Case cases[] = {
+        {"a higher RSS", [](FitEngine&, FitResult&) {}, "RSS) of 20.00, above the RSS of 10.00 of the fit its row holds"},
+        {"a hundredth above as shown", [](FitEngine&, FitResult& f) { f.F_min = 10.006; }, "of 10.01, above the RSS of 10.00"},
+        {"above, but alike as shown", [](FitEngine&, FitResult& f) { f.F_min = 10.004; }, ""},
+        {"the same RSS", [](FitEngine&, FitResult& f) { f.F_min = 10.001; }, ""},
+        {"a lower RSS", [](FitEngine&, FitResult& f) { f.F_min = 5; }, ""},
+        {"a failed fit", [](FitEngine&, FitResult& f) { f.success = false; }, ""},
+        {"the held fit on a limit", [](FitEngine& en, FitResult&) { en.edits.lower[2] = "220"; }, "of 20.00"},
+        {"the held fit outside the limits", [](FitEngine& en, FitResult&) { en.edits.lower[2] = "220.5"; }, ""},
+        {"the held fit of another plan", [](FitEngine& en, FitResult&) { en.FeedSequence = 2; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto en = open_engine();
+        en->select_row(1);
+        en->GetValues(1, held);
+        FitResult f = found;
+        c.change(*en, f);
+        const std::string q = en->replace_question(1, f);
+        EXPECT_EQ(q.empty(), std::string(c.asked).empty()) << q;
+        if (!q.empty()) {
+            EXPECT_NE(q.find(c.asked), std::string::npos) << q;
+            EXPECT_EQ(q.rfind("The new fit of p1(1) has a residual sum of squares (RSS) of ", 0), 0u) << q;
+        }
+    }
+    EXPECT_EQ(e->replace_question(2, found), "");  // another row, without a fit
+}
+
 TEST_F(EngineTest, EstimateAllInParallelEqualsASerialRun) {
     auto serial = open_engine();
     Store serial_store = store;

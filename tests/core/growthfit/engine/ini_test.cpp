@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/errors.h"
+#include "app/text_file.h"
 #include "core/app/encodings.h"
 #include "core/growthfit/engine/engine_test_util.h"
 #include "growthfit/engine/fit_ini.h"
@@ -25,15 +26,51 @@ TEST(IniFile, ReadsWithWindowsRules) {
 }
 
 TEST(IniFile, WritesInPlaceAndKeepsEverythingElse) {
-    IniFile ini = IniFile::parse("[InitValues]\nA=1\nb=2\n\n[Other]\nX=y\n");
+    IniFile ini = IniFile::parse("[InitValues]\r\nA = 1\r\nb=2\r\n\r\n[Other]\r\nX=y\r\n");
     ini.write_string("initvalues", "B", "20");      // replaced, spelling of the key kept
     ini.write_string("InitValues", "C", "3");       // appended inside the section
+    ini.write_string("InitValues", "a", "1");       // the value it holds: the line stays as it stands
     ini.write_integer("New", "N", 7);               // new section at the end
-    EXPECT_EQ(ini.text(), "[InitValues]\r\nA=1\r\nb=20\r\nC=3\r\n\r\n[Other]\r\nX=y\r\n[New]\r\nN=7\r\n");
+    EXPECT_EQ(ini.text(), "[InitValues]\r\nA = 1\r\nb=20\r\nC=3\r\n\r\n[Other]\r\nX=y\r\n[New]\r\nN=7\r\n");
     EXPECT_EQ(IniFile::parse(ini.text()).lines(), ini.lines());
     IniFile empty;
     empty.write_string("InitValues", "K", "v");
     EXPECT_EQ(empty.text(), "[InitValues]\r\nK=v\r\n");
+}
+
+// A file comes back with the line ends it had, whichever they are: each
+// line keeps its own, a line added takes the file's first line end, and a
+// file that ended without one still does.
+TEST(IniFile, WrittenBackWithTheLineEndsItHad) {
+    struct Case {
+        const char* name;
+        std::string text, written;
+    };
+    const Case cases[] = {
+        {"LF", "[InitValues]\nA=1\nB=2\n[Other]\nX=y\n", "[InitValues]\nA=1\nB=20\nC=3\n[Other]\nX=y\n[New]\nN=7\n"},
+        {"CR", "[InitValues]\rA=1\rB=2\r[Other]\rX=y\r", "[InitValues]\rA=1\rB=20\rC=3\r[Other]\rX=y\r[New]\rN=7\r"},
+        {"CRLF", "[InitValues]\r\nA=1\r\nB=2\r\n[Other]\r\nX=y\r\n",
+         "[InitValues]\r\nA=1\r\nB=20\r\nC=3\r\n[Other]\r\nX=y\r\n[New]\r\nN=7\r\n"},
+        {"no end after the last line", "[InitValues]\nA=1\nB=2\n[Other]\nX=y",
+         "[InitValues]\nA=1\nB=20\nC=3\n[Other]\nX=y\n[New]\nN=7"},
+        {"mixed, the first LF", "[InitValues]\nA=1\r\nB=2\r[Other]\r\nX=y\n",
+         "[InitValues]\nA=1\r\nB=20\rC=3\n[Other]\r\nX=y\n[New]\nN=7\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF[InitValues]\nA=1\nB=2\n[Other]\nX=y\n",
+         "[InitValues]\nA=1\nB=20\nC=3\n[Other]\nX=y\n[New]\nN=7\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini = IniFile::parse(c.text);
+        EXPECT_EQ(ini.text(), std::string(without_bom(c.text)));  // nothing changed: every byte as read
+        ini.write_string("InitValues", "B", "20");
+        ini.write_string("InitValues", "C", "3");
+        ini.write_integer("New", "N", 7);
+        EXPECT_EQ(ini.text(), c.written);
+    }
+    // The last line of a section that ends the file, without a line end.
+    IniFile last = IniFile::parse("[InitValues]\nA=1");
+    last.write_string("InitValues", "B", "2");
+    EXPECT_EQ(last.text(), "[InitValues]\nA=1\nB=2");
 }
 
 // Keys made from data-set paths may hold "=" or line ends: they read back
@@ -116,6 +153,54 @@ TEST(FitIni, BadPlanValueGivesDefaultAndWriteFailureNamesTheFile) {
     }
 }
 
+// vdemo.ini with LF line ends, as an editor on Linux saves it: a fit's save
+// of the limits and a plan choice change only their own lines, and every
+// line keeps its LF.
+TEST(FitIni, SavedWithTheLineEndsItHad) {
+    test::Folder dir;
+    const std::string text = "; my settings\n[InitValues]\nEditUmeanPD.Text=350\nAnimalFilex=2\n[Mine]\nz=1\n";
+    test::write_bytes(dir.path() / "vdemo.ini", text);
+    ParameterTexts pig = default_parameter_texts(Species::pig);
+    pig.upper[2] = "350";
+    SaveToIni(dir.path(), Species::pig, pig);
+    SaveToIniFeedSq(dir.path(), Species::pig, "x", 4);
+    const std::string saved = test::read_bytes(dir.path() / "vdemo.ini");
+    EXPECT_EQ(saved.find('\r'), std::string::npos) << saved;
+    EXPECT_EQ(saved.rfind("; my settings\n[InitValues]\nEditUmeanPD.Text=350\nAnimalFilex=4\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\n[Mine]\nz=1\n"), std::string::npos) << saved;
+    EXPECT_EQ(LoadFromIni(dir.path(), Species::pig), pig);
+    // A save that changes no value leaves the file as it is.
+    SaveToIni(dir.path(), Species::pig, pig);
+    EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), saved);
+}
+
+// vdemo.ini in UTF-16 with a broken character: every reader takes the
+// defaults, and says so naming the file; what it holds is not written over.
+TEST(FitIni, AFileThatCannotBeDecodedGivesTheDefaultsAndIsLeftAsItIs) {
+    test::Folder dir;
+    // "[InitValues]\nEditUmeanPD.Text=350\n" and half of a character pair.
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[InitValues]\nEditUmeanPD.Text=350\n")) bytes += std::string{c, '\0'};
+    bytes += std::string("\x3D\xD8", 2);
+    test::write_bytes(dir.path() / "vdemo.ini", bytes);
+    std::string unread;
+    EXPECT_EQ(LoadFromIni(dir.path(), Species::pig, &unread), default_parameter_texts(Species::pig));
+    EXPECT_NE(unread.find((dir.path() / "vdemo.ini").string() + " cannot be decoded: the text is UTF-16, and line 3"),
+              std::string::npos)
+        << unread;
+    EXPECT_NE(unread.find("the defaults are"), std::string::npos) << unread;
+    EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::broiler, "x"), 6);
+    ParameterTexts pig = default_parameter_texts(Species::pig);
+    pig.upper[2] = "320";
+    SaveToIni(dir.path(), Species::pig, pig);
+    SaveToIniFeedSq(dir.path(), Species::pig, "x", 4);
+    EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), bytes);
+    // A file that reads names nothing.
+    test::write_bytes(dir.path() / "vdemo.ini", "[InitValues]\r\n");
+    (void)LoadFromIni(dir.path(), Species::pig, &unread);
+    EXPECT_EQ(unread, "");
+}
+
 // vdemo.ini in each encoding an editor may save it in, a data file with
 // accents in its key: the key reads as the window names the file, and a
 // save keeps the file's encoding and every line it did not change; a name
@@ -141,6 +226,34 @@ TEST(FitIni, ReadByTheRuleOfEveryFileAndWrittenBackInItsEncoding) {
                   kv::test::is_code_page(e.encoding) ? "UTF8" : e.name);
         EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, name), 4);
         EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, other), 5);
+    }
+}
+
+// vdemo.ini as one program writes it (encodings.h: one_encoding_files),
+// data files named by the names in its keys: each key reads as the window
+// names its file, also "MAß™ 2.csv" in a file in the code page; after a
+// save for another data file, every key still reads, the code-page file
+// stays in the code page and a UTF-8 file with a stray line becomes UTF-8.
+TEST(FitIni, OneEncodingPerFile) {
+    for (const kv::test::OneEncodingFile& e : kv::test::one_encoding_files()) {
+        SCOPED_TRACE(e.name);
+        test::Folder dir;
+        std::string text = "[InitValues]\r\n";
+        for (std::size_t k = 0; k < e.names.size(); ++k)
+            text += "AnimalFileC:\\Daten\\" + e.names[k] + ".csv=" + std::to_string(k + 2) + "\r\n";
+        const std::string bytes = kv::test::one_encoding_bytes(e, text);
+        test::write_bytes(dir.path() / "vdemo.ini", bytes);
+        const auto key = [](const std::string& name) { return "C:\\Daten\\" + name + ".csv"; };
+        for (std::size_t k = 0; k < e.names.size(); ++k)
+            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k])), static_cast<int>(k) + 2) << k;
+        SaveToIniFeedSq(dir.path(), Species::pig, key(e.names[0]), 2);
+        if (e.code_page) EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), bytes);
+
+        SaveToIniFeedSq(dir.path(), Species::pig, "C:\\Daten\\other.csv", 5);
+        EXPECT_EQ(kv::test::encoding_name(test::read_bytes(dir.path() / "vdemo.ini")), e.code_page ? e.name : "UTF8");
+        for (std::size_t k = 0; k < e.names.size(); ++k)
+            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k])), static_cast<int>(k) + 2) << k;
+        EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, "C:\\Daten\\other.csv"), 5);
     }
 }
 
