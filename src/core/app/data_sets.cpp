@@ -968,7 +968,9 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     // which the notices of a file of both decimals name with it.
     const auto look_grouped = [&](std::string_view field, std::size_t column, bool both_weights) {
         const NumberStyle style = column_style[column];
-        const auto named = [&] { return both_weights ? std::string("WEIGHT_NA and WEIGHT") : number_column_names[column]; };
+        const auto named = [&] {
+            return both_weights ? std::string("WEIGHT_NA and WEIGHT") : number_column_names[column];
+        };
         // In a file of both decimals, "1,039" could be a decimal comma or a
         // thousands group as much as "1.039" could.
         if (style == NumberStyle::mixed && field.find('.') == std::string_view::npos) {

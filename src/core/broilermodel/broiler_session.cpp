@@ -311,13 +311,14 @@ std::string BroilerSession::refitted_note() const {
         listed[i].id = birds_[i].id;
         for (int c = 1; c <= 9; ++c) listed[i].par[c] = birds_[i].par[static_cast<std::size_t>(c)];
     }
-    return fitting::refitted_note(fitting::refitted_animals(store_, Species::broiler, Animal_fname_, listed), "birds");
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::broiler, Animal_fname_, listed), "birds",
+                                  names_);
 }
 
 std::string BroilerSession::drop_cleared_birds(const std::string& why) {
     if (!started_) return {};
     std::vector<nutrient::ListedAnimal> listed;
-    for (const FittedBird& b : birds_) listed.push_back({b.table_row, b.id});
+    for (const FittedBird& b : birds_) listed.push_back({b.table_row, b.id, names_(b.id)});
     const nutrient::StillFitted still = nutrient::still_fitted_animals(
         store_, Species::broiler, Animal_fname_, listed, have_run_ && bird_ ? selected_row_ : 0, "birds", why);
     if (still.note.empty()) return {};
@@ -468,8 +469,8 @@ bool BroilerSession::choose_plan(int k) {
 
 std::string BroilerSession::fit_plan_note() const {
     if (!bird_) return {};
-    return nutrient::fit_plan_note(bird_->id, static_cast<int>(bird_->par[7]), panel.FeedSequence, tables_->plans,
-                                   tables_->sequence_size, plan_chosen_, diets_changed());
+    return nutrient::fit_plan_note(names_(bird_->id), static_cast<int>(bird_->par[7]), panel.FeedSequence,
+                                   tables_->plans, tables_->sequence_size, plan_chosen_, diets_changed());
 }
 
 std::string BroilerSession::parameter_text(int k) const {

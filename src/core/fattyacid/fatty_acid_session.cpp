@@ -173,7 +173,7 @@ std::string FattyAcidSession::follow_plan_change(const PlanChange& change, const
     use_plan(change.plan);
     if (!biphase() || current_row_ < 1) return said + ".";
     select(current_row_);
-    return said + ": the charts show pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+    return said + ": the charts show pig " + names_(pigs_[static_cast<std::size_t>(current_row_ - 1)].id) +
            " under its new diets, the sliders those of its second diet.";
 }
 
@@ -208,7 +208,7 @@ std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
         feed_change_sentence(change) + ", and the plan \"" + PlanT_[FeedSequence_][2] + "\" feeds it";
     if (!biphase() || current_row_ < 1) return with_unread(said + ".");
     select(current_row_);
-    return with_unread(said + ": the charts show pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+    return with_unread(said + ": the charts show pig " + names_(pigs_[static_cast<std::size_t>(current_row_ - 1)].id) +
                        " under its new values, the sliders those of its second diet.");
 }
 
@@ -258,7 +258,8 @@ std::string FattyAcidSession::refitted_note() const {
     std::vector<fitting::CopiedFit> listed;
     listed.reserve(pigs_.size());
     for (const FittedPig& pig : pigs_) listed.push_back({pig.par_row, pig.id, pig.par});
-    return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, listed), "pigs");
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, listed), "pigs",
+                                  names_);
 }
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
@@ -279,7 +280,7 @@ std::string FattyAcidSession::no_run_note() const {
         if (current_row_ < 1 || !sliders_set_ || result_->FA_started) return {};
         const FattyAcidResult& r = *result_;
         const int last = r.simlength;
-        return "Nothing to show: pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+        return "Nothing to show: pig " + names_(pigs_[static_cast<std::size_t>(current_row_ - 1)].id) +
                " does not reach the second diet of the plan \"" + PlanT_[FeedSequence_][2] + "\"" +
                switch_condition(plan_) + "; its simulation ends at age " + std::to_string(r.Agemm[last]) + " with " +
                format_float("%.1f", r.BW[last], decimal_separator()) + " kg.";
@@ -333,7 +334,8 @@ void FattyAcidSession::run(const DietSliders& sliders, const FittedPig& pig, Fat
                                PlanT_, FeedSequence_);
     const ParRow& p = pig.par;
     const GrowthParameters X{p[1], p[2], p[3], p[4], p[5]};
-    const RunSpan span = RunSpan::of(whole_days(p[8], "first age", pig.id), whole_days(p[9], "simulation length", pig.id));
+    const std::string name = names_(pig.id);
+    const RunSpan span = RunSpan::of(whole_days(p[8], "first age", name), whole_days(p[9], "simulation length", name));
     model.FuncBase(X, span, sliders.inputs(used_Lys_), r);
 }
 

@@ -42,6 +42,7 @@ public:
     // How grids name the pig of row r (kv::AnimalNames, of the store's pig
     // list when the table was built).
     std::string shown_id(int r) const { return names_(ParIDT(r)); }
+    const AnimalNames& names() const { return names_; }
     // The row of the store's table that row r was copied from.
     int ParT_index(int r) const { return index_[check(r)]; }
     // The limits the fit of row r ended on (the store's ParLimitT).

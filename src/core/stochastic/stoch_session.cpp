@@ -216,7 +216,7 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
 std::string StochSession::refitted_note() const {
     if (!built_) return {};
     return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, pigs.copied_fits()),
-                                  "pigs");
+                                  "pigs", pigs.names());
 }
 
 std::array<std::string, 8> StochSession::grid_row(int r) const {

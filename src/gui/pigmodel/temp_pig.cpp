@@ -354,7 +354,8 @@ void TTempPig::feedsChanged(const FeedChange& change) {
 void TTempPig::fitsCleared(Species species, const QString& why) {
     if (species != Species::pig || !volt_activate_) return;
     std::vector<kv::nutrient::ListedAnimal> listed;
-    for (int r = 1; r <= pigs_->ParT_size(); ++r) listed.push_back({pigs_->ParT_index(r), pigs_->ParIDT(r)});
+    for (int r = 1; r <= pigs_->ParT_size(); ++r)
+        listed.push_back({pigs_->ParT_index(r), pigs_->ParIDT(r), pigs_->shown_id(r)});
     const bool simulated = session_ && session_->result() && selectedRow_ >= 1;
     const kv::nutrient::StillFitted still = kv::nutrient::still_fitted_animals(
         store_, Species::pig, dataSet_, listed, simulated ? selectedRow_ : 0, "pigs", why.toStdString());
@@ -396,7 +397,7 @@ void TTempPig::fitsAccepted(Species species) {
 
 QString TTempPig::refittedNote() const {
     return qs(fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, dataSet_, pigs_->copied_fits()),
-                                     "pigs"));
+                                     "pigs", pigs_->names()));
 }
 
 void TTempPig::listAnimals() {
@@ -452,7 +453,7 @@ void TTempPig::AnimalSelect() {
     if (ID_Grid->Cells(2, r).isEmpty()) return;
     const kv::stochastic::PigRow& p = pigs_->ParT(r);
     const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9]),
-                        pigs_->fit_plan(r)};
+                        pigs_->fit_plan(r), pigs_->shown_id(r)};
     param5SlideInit();
     enableSliders(true);
     for (int k = 1; k <= 5; ++k) {

@@ -458,7 +458,8 @@ TEST(AnimalNames, IdentifiersThatLookAlikeAreNamedWithTheirInvisibleCharacters) 
             // As the scan's notice names it.
             if (c.names[k] != c.ids[k]) {
                 bool quoted_so = false;
-                for (const std::string& d : scan.diagnostics) quoted_so = quoted_so || d.find("'" + c.names[k] + "'") != std::string::npos;
+                for (const std::string& d : scan.diagnostics)
+                    quoted_so = quoted_so || d.find("'" + c.names[k] + "'") != std::string::npos;
                 EXPECT_TRUE(quoted_so) << c.names[k];
             }
         }

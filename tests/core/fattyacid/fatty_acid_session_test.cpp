@@ -199,6 +199,8 @@ TEST_F(SessionTest, PigsThatLookAlikeAreNamedApartInTheGrid) {
     EXPECT_EQ(s->grid_cells(1)[1], "P1");
     EXPECT_EQ(s->grid_cells(2)[1], "P<U+200B>1");
     EXPECT_EQ(s->grid_cells(3)[1], "P4");
+    store.ParT[3][2] = 131;  // a newer fit of the pig
+    EXPECT_EQ(s->refitted_note().rfind("A newer fit of P<U+200B>1 was accepted", 0), 0u) << s->refitted_note();
 }
 
 // Cleared fits take their pigs off the list and out of the file; the

@@ -112,6 +112,8 @@ TEST(PigWindowOpening, PigsThatLookAlikeAreNamedApartAndEachRowIsItsOwnPig) {
     ASSERT_NE(w->records(), nullptr);
     EXPECT_EQ(w->session()->animal().id, alike);
     EXPECT_EQ(w->records()->Age_init, second_age);
+    EXPECT_EQ(w->session()->fit_plan_note().rfind("Pen<U+00A0>3 was fitted under", 0), 0u)
+        << w->session()->fit_plan_note();
     w->ButtonAnimal->click();
     w->ButtonRefresh->click();
     EXPECT_EQ(w->ID_Grid->Row(), 2);

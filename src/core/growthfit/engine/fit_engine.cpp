@@ -528,7 +528,7 @@ void FitEngine::Simulwrite(const std::filesystem::path& file) const {
         if (!ID_Grid.fitted(r)) continue;
         const std::string& id = ID_Grid.cell(1, r);
         const AnimalRecords rec = read_animal_records(*data, id, species_);
-        if (rec.data_length < 1) throw ModelError("Animal " + id + " has no records in " + Animal_fname_);
+        if (rec.data_length < 1) throw ModelError("Animal " + animal_name(id) + " has no records in " + Animal_fname_);
         runner.run(grid_values(r), rec, buffer);
         auto animal = simulated_values_lines(species_, id, rec, buffer.common(), measured, decimal_separator());
         lines.insert(lines.end(), std::make_move_iterator(animal.begin()), std::make_move_iterator(animal.end()));
