@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -438,12 +439,12 @@ AnimalListLine split_animal_list_line(std::string_view line) {
     return out;
 }
 
-bool is_comment_line(std::string_view line) {
+bool is_comment_line(std::string_view line, const DataColumns& columns) {
     const std::string_view t = trim_blanks(line);
     if (t.empty() || t.front() != '#') return false;
     std::string unquoted;
     int age = 0;
-    return !parse_whole_number(cut_data_row(line, DataColumns{}, unquoted).age, age);
+    return !parse_whole_number(cut_data_row(line, columns, unquoted).age, age);
 }
 
 bool next_line_after_comments(TextLines& lines, std::string_view& line, std::size_t& comment_lines) {
@@ -454,6 +455,36 @@ bool next_line_after_comments(TextLines& lines, std::string_view& line, std::siz
     }
     return false;
 }
+
+namespace {
+
+// Whether a field reads as a number in some number style: as a decimal, or
+// with its thousands grouped by ".".
+bool reads_as_number(std::string_view field) {
+    double v = 0;
+    return parse_decimal(field, v) || has_thousands_dots(field);
+}
+
+// Whether an age field is a whole number that parse_whole_number takes for
+// certain: one to six digits (below max_age_days), nothing else; the quick
+// test for the ages of most files.
+bool few_digits(std::string_view age) {
+    if (age.empty() || age.size() > 6) return false;
+    for (const char c : age)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Whether a row is one the readers keep, so that its numbers may decide how
+// the numbers of the file are read: its AGE is a whole number and its
+// FEED_INTAKE a number. A row the readers refuse decides nothing, or one
+// stray row would change how every other number is read.
+bool kept_row(std::string_view age, std::string_view intake) {
+    int a = 0;
+    return (few_digits(age) || parse_whole_number(age, a)) && reads_as_number(intake);
+}
+
+}  // namespace
 
 NumberStyle number_style_of(std::string_view text) {
     // Without a "," no number can have a decimal comma.
@@ -476,8 +507,9 @@ NumberStyle number_style_of(std::string_view text) {
     };
     std::string unquoted;
     for (bool row = !layout.header; row || lines.next(line); row = false) {
-        if (!row && is_comment_line(line)) continue;
+        if (!row && is_comment_line(line, layout.columns)) continue;
         const DataFields f = cut_data_row(line, layout.columns, unquoted);
+        if (!kept_row(f.age, f.intake)) continue;
         look(f.intake);
         look(f.weights.weight_na);
         look(f.weights.weight);
@@ -524,11 +556,11 @@ NumberShape number_shape(std::string_view field, double& value) {
     return parse_decimal(t, value) ? NumberShape::other : NumberShape::none;
 }
 
-// The identifier and the number fields (intake, WEIGHT_NA, WEIGHT) of a row
-// as cut_data_row cuts them: the quick way for a row without quotes read by
-// position, which is every row of most files.
+// The identifier, the age and the number fields (intake, WEIGHT_NA, WEIGHT)
+// of a row as cut_data_row cuts them: the quick way for a row without quotes
+// read by position, which is every row of most files.
 struct NumberFields {
-    std::string_view id, fields[3];
+    std::string_view id, age, fields[3];
 };
 NumberFields number_fields(std::string_view row, const DataColumns& columns, std::string& unquoted) {
     NumberFields out;
@@ -555,13 +587,24 @@ NumberFields number_fields(std::string_view row, const DataColumns& columns, std
     if (quotes) {
         const DataFields f = cut_data_row(row, columns, unquoted);
         out.id = f.id;
+        out.age = f.age;
         out.fields[0] = f.intake;
         out.fields[1] = f.weights.weight_na;
         out.fields[2] = f.weights.weight;
         return out;
     }
     out.id = trim_blanks(part[0]);
-    for (std::size_t c = 0; c < 3; ++c) out.fields[c] = part[c + 2];
+    // The age and the intake, whose readers take a field as it stands, are
+    // taken without a Unicode blank at an end, as cut_data_row takes them;
+    // the weights are read past their blanks (number_shape).
+    const auto number = [](std::string_view field) {
+        return !field.empty() && (beyond_ascii(field.front()) || beyond_ascii(field.back())) ? trim_blanks(field)
+                                                                                              : field;
+    };
+    out.age = number(part[1]);
+    out.fields[0] = number(part[2]);
+    out.fields[1] = part[3];
+    out.fields[2] = part[4];
     return out;
 }
 
@@ -610,19 +653,34 @@ std::array<ColumnNumbers, 3> column_numbers(std::string_view text, NumberStyle s
     } columns[3];
     std::string animal, unquoted;
     for (bool row = !layout.header; row || lines.next(line); row = false) {
-        if (!row && is_comment_line(line)) continue;
+        if (!row && is_comment_line(line, layout.columns)) continue;
         const NumberFields f = number_fields(line, layout.columns, unquoted);
+        // Only the rows the readers keep decide (kept_row). The intake's
+        // shape, needed below, says whether it reads as a number, save for a
+        // field with a blank or tab at an end, which number_shape looks past
+        // and the readers do not: that one is asked as the readers ask it.
+        int age = 0;
+        if (!(few_digits(f.age) || parse_whole_number(f.age, age))) continue;
+        NumberShape shapes[3] = {NumberShape::none, NumberShape::none, NumberShape::none};
+        double values[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            if (k == 0 || !columns[k].other) shapes[k] = number_shape(f.fields[k], values[k]);
+        const std::string_view intake = f.fields[0];
+        const bool plain_ends = !intake.empty() && intake.front() != ' ' && intake.front() != '\t' &&
+                                intake.back() != ' ' && intake.back() != '\t';
+        if (!(shapes[0] == NumberShape::grouped || (shapes[0] != NumberShape::none && plain_ends) ||
+              reads_as_number(intake)))
+            continue;
         const bool same_animal = f.id == animal;
         if (!same_animal) animal.assign(f.id);
-        const std::string_view* const fields = f.fields;
         bool open = false;  // a column still undecided
         for (int k = 0; k < 3; ++k) {
             Column& c = columns[k];
             if (!same_animal) c.last = NumberShape::none;
             if (c.other) continue;
             open = true;
-            double value = 0;
-            const NumberShape shape = number_shape(fields[k], value);
+            const double value = values[k];
+            const NumberShape shape = shapes[k];
             if (shape == NumberShape::none) continue;
             if (shape == NumberShape::other) {
                 c.other = true;
@@ -702,6 +760,7 @@ std::vector<std::string> animal_scale_notices(const AnimalScan& scan, Species sp
     std::size_t more = 0;
     const bool pig = species == Species::pig;
     const std::string from = std::string(source) + (source.empty() ? "" : ": ");
+    std::optional<AnimalNames> names;  // known at the first animal named
     for (std::size_t i = 0; i < scan.animal_scales.size(); ++i) {
         const OutOfScale off = out_of_scale(scan.animal_scales[i].scale, species);
         if (!off.weights && !off.intakes) continue;
@@ -709,11 +768,16 @@ std::vector<std::string> animal_scale_notices(const AnimalScan& scan, Species sp
             ++more;
             continue;
         }
+        if (!names) {
+            std::vector<std::string_view> ids;
+            for (const AnimalScan::AnimalScale& a : scan.animal_scales) ids.push_back(a.id);
+            names.emplace(ids);
+        }
         std::string what = off.weights ? (pig ? "body weights are above 400" : "body weights are below 20") : "";
         if (off.intakes)
             what += std::string(what.empty() ? "" : " and most of its ") +
                     (pig ? "feed intakes are above 20" : "feed intakes are below 5");
-        out.push_back(from + "animal " + scan.animal_scales[i].id + " (from line " +
+        out.push_back(from + "animal " + (*names)(scan.animal_scales[i].id) + " (from line " +
                       std::to_string(scan.animal_scales[i].first_line) + "): most of its " + what +
                       (pig ? ", far beyond any pig in kg: it looks like a broiler pen or values in g. It is read as a "
                              "pig, in kg; its fit would be meaningless. Take it out of the file, or open its rows as "
@@ -782,6 +846,44 @@ std::string shown_with_blanks(std::string_view id, std::vector<std::string>& nam
     }
     return out;
 }
+
+}  // namespace
+
+AnimalNames::AnimalNames(const std::vector<std::string_view>& ids) {
+    // The identifiers with invisible characters, by how they look; most data
+    // sets have none, and then nothing more is looked at.
+    std::unordered_map<std::string, std::vector<std::string_view>> looks;
+    for (const std::string_view id : ids)
+        if (has_hidden_blank(id)) {
+            std::vector<std::string_view>& alike = looks[visible_form(id)];
+            if (std::find(alike.begin(), alike.end(), id) == alike.end()) alike.push_back(id);
+        }
+    if (looks.empty()) return;
+    // An identifier without them looks like itself.
+    std::unordered_set<std::string> plain_alike;
+    for (const std::string_view id : ids)
+        if (!has_hidden_blank(id))
+            if (const auto it = looks.find(std::string(id)); it != looks.end()) plain_alike.insert(it->first);
+    for (const auto& [look, alike] : looks)
+        if (alike.size() > 1 || plain_alike.count(look) > 0)
+            for (const std::string_view id : alike) shown_.emplace_back(id);
+    std::sort(shown_.begin(), shown_.end());
+}
+
+std::string AnimalNames::operator()(std::string_view id) const {
+    if (shown_.empty() || !std::binary_search(shown_.begin(), shown_.end(), id, std::less<>{})) return std::string(id);
+    std::vector<std::string> names;
+    return shown_with_blanks(id, names);
+}
+
+AnimalNames animal_names(const StringList& list) {
+    std::vector<std::string_view> ids;
+    ids.reserve(list.lines().size());
+    for (const std::string& line : list.lines()) ids.push_back(split_animal_list_line(line).id);
+    return AnimalNames(ids);
+}
+
+namespace {
 
 // The names of the number columns, in the order intake, WEIGHT_NA, WEIGHT.
 constexpr const char* number_column_names[3] = {"FEED_INTAKE", "WEIGHT_NA", "WEIGHT"};
@@ -862,8 +964,13 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
         std::string text, value;
         bool columns[3] = {false, false, false};
     } comma_grouped, whole_grouped;
-    const auto look_grouped = [&](std::string_view field, std::size_t column) {
+    // both_weights: the field is WEIGHT_NA, and WEIGHT holds the same number,
+    // which the notices of a file of both decimals name with it.
+    const auto look_grouped = [&](std::string_view field, std::size_t column, bool both_weights) {
         const NumberStyle style = column_style[column];
+        const auto named = [&] {
+            return both_weights ? std::string("WEIGHT_NA and WEIGHT") : number_column_names[column];
+        };
         // In a file of both decimals, "1,039" could be a decimal comma or a
         // thousands group as much as "1.039" could.
         if (style == NumberStyle::mixed && field.find('.') == std::string_view::npos) {
@@ -873,7 +980,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
             if (comma != std::string_view::npos && comma > lead && comma - lead <= 3 && t[lead] != '0' &&
                 t.size() == comma + 4 && t.find_first_not_of("0123456789", lead) == comma &&
                 t.find_first_not_of("0123456789", comma + 1) == std::string_view::npos)
-                diagnose("the number " + quoted(field) +
+                diagnose("the number " + quoted(field) + " in " + named() +
                          " is read with a decimal comma, as the file writes decimals with \",\" as well as \".\"; "
                          "if its \",\" groups thousands, write it " + std::string(t.substr(0, comma)) +
                          std::string(t.substr(comma + 1)));
@@ -893,7 +1000,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
         const std::string value = without_group_marks(field);
         if (style == NumberStyle::mixed) {
             if (field.find(',') == std::string_view::npos)
-                diagnose("the number " + quoted(field) +
+                diagnose("the number " + quoted(field) + " in " + named() +
                          " is read as it stands, with a decimal point, as the file writes decimals with \".\" as "
                          "well as \",\"; if its \".\" groups thousands, write it " + value);
             return;
@@ -936,7 +1043,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
     };
     for (bool first = !layout.header; first || rows.next(row); first = false) {
         if (!first) ++line;
-        if (!first && is_comment_line(row)) {
+        if (!first && is_comment_line(row, layout.columns)) {
             if (inner_comments++ == 0) inner_comment_line = line;
             continue;
         }
@@ -955,10 +1062,16 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
             diagnose(extra_fields_reason(f.weights, layout.columns.by_name));
             extra_noted = true;
         }
-        look_grouped(f.intake, 0);
-        look_grouped(f.weights.weight_na, 1);
-        look_grouped(f.weights.weight, 2);
+        // A refused row is not read: how its numbers would read is not said.
         if (!age_ok || !intake_ok) continue;
+        look_grouped(f.intake, 0, false);
+        // A weight written in WEIGHT_NA and WEIGHT alike, as the documented
+        // rows write it, is one number to the reader: in a file of both
+        // decimals it is named once, with both its columns.
+        const bool one_weight = column_style[1] == NumberStyle::mixed && column_style[2] == NumberStyle::mixed &&
+                                trim_blanks(f.weights.weight_na) == trim_blanks(f.weights.weight);
+        look_grouped(f.weights.weight_na, 1, one_weight);
+        if (!one_weight) look_grouped(f.weights.weight, 2, false);
 
         if (open && f.id != cur.id) close_animal();
         if (!open) {
@@ -1189,9 +1302,10 @@ NoAnimalReason no_animal_reason(std::string_view text) {
     std::size_t comments = 0;
     if (!next_line_after_comments(lines, line, comments))
         return comments > 0 ? NoAnimalReason::header_only : NoAnimalReason::empty;
+    const DataColumns columns = data_layout(line).columns;
     bool anything = false, rows = false, semicolons = false, tabs = false, commas = false;
     for (bool header = true; header || lines.next(line); header = false) {
-        if (blank(line) || (!header && is_comment_line(line))) continue;
+        if (blank(line) || (!header && is_comment_line(line, columns))) continue;
         anything = true;
         if (header) {
             // A header written with another separator tells the file's

@@ -48,8 +48,11 @@ std::string data_line_notice(std::string_view source, std::size_t line, std::str
 // its name.
 std::string notice_file_name(std::string_view data_set);
 
-// How a data file writes its numbers, known from the whole file
-// (number_style_of):
+// How a data file writes its numbers, known from the rows the readers keep
+// (number_style_of): rows whose AGE is a whole number and whose FEED_INTAKE
+// is a number. A row that is refused (an age missing, "x" or 71.5) decides
+// nothing, neither for the file nor for a column, so that one stray row
+// never changes how the numbers of the other rows are read.
 // - plain: no number of the file has a "," (a file with "." decimals, or
 //   whole numbers): every number is read as parse_decimal reads it;
 // - comma_decimal: some numbers have a decimal ",", and no number has a
@@ -129,17 +132,6 @@ std::string extra_fields_reason(const WeightFields& fields, bool columns_by_name
 
 // ---- Columns and fields of a data row
 //
-// Lines that start with "#" (blanks before it aside), such as "# exported
-// from ..." at the top or "# pen 4" among the rows, are comments: they are
-// skipped wherever they stand, and the header is the first line after the
-// comments at the top. A comment among an animal's rows neither ends the
-// animal nor counts as a row. A line starting with "#" whose second field
-// is a whole number is a row of data (an identifier "#12"), not a comment.
-bool is_comment_line(std::string_view line);
-// The first line of `lines` that is no comment line into `line`, counting
-// the comment lines passed over; false when there is none.
-bool next_line_after_comments(TextLines& lines, std::string_view& line, std::size_t& comment_lines);
-//
 // The header line says which field of a row holds which column. Its names
 // are compared without case, without the blanks at their ends and without
 // double quotes around them; a documented name followed by a unit or a note
@@ -175,6 +167,19 @@ struct DataLayout {
 // The layout of a file whose first line, after any comment lines, is
 // first_line.
 DataLayout data_layout(std::string_view first_line);
+
+// Lines that start with "#" (blanks before it aside), such as "# exported
+// from ..." at the top or "# pen 4" among the rows, are comments: they are
+// skipped wherever they stand, and the header is the first line after the
+// comments at the top. A comment among an animal's rows neither ends the
+// animal nor counts as a row. A line starting with "#" whose AGE field is a
+// whole number is a row of data (an identifier "#12"), not a comment: the
+// AGE field where `columns` places it, which after the header is where the
+// header says (DataLayout::columns); before the header, the second field.
+bool is_comment_line(std::string_view line, const DataColumns& columns = DataColumns{});
+// The first line of `lines` that is no comment line into `line`, counting
+// the comment lines passed over; false when there is none.
+bool next_line_after_comments(TextLines& lines, std::string_view& line, std::size_t& comment_lines);
 
 // The columns of one row, views into the row or into `unquoted`.
 struct DataFields {
@@ -219,6 +224,29 @@ struct AnimalListLine {
 };
 AnimalListLine split_animal_list_line(std::string_view line);
 
+// How grids, status lines and notices name an animal. Two identifiers that
+// differ only by invisible characters inside them (tabs and Unicode blanks:
+// "Pen 3" written with a blank on some rows and with a no-break space on
+// others) are two animals that look alike on the screen. Where a data set
+// holds such identifiers, each of them is named with those characters shown
+// ("Pen<U+00A0>3", "A<tab>1"), as the scan's notice about them shows them,
+// so that every window tells the two apart in the same way; every other
+// identifier is named as it stands. Names are for the eye only: files and
+// look-ups keep the identifier itself.
+class AnimalNames {
+public:
+    AnimalNames() = default;
+    // From the identifiers of a data set, in any order, repeats allowed.
+    explicit AnimalNames(const std::vector<std::string_view>& ids);
+    std::string operator()(std::string_view id) const;
+    bool operator==(const AnimalNames&) const = default;
+
+private:
+    std::vector<std::string> shown_;  // sorted: the identifiers named with their invisible characters
+};
+// The names of the animals of an animal list of the store (AnimalScan::lines).
+AnimalNames animal_names(const StringList& list);
+
 struct AnimalScan {
     // One line per animal: identifier, first age, last age and number of
     // missing days joined by ";", in data-set order.
@@ -251,8 +279,8 @@ struct AnimalScan {
 };
 
 // The number style of a data set's text (NumberStyle), from the feed
-// intakes and body weights of its rows, and the style of each column
-// (ColumnStyles).
+// intakes and body weights of the rows the readers keep, and the style of
+// each column (ColumnStyles), from the same rows.
 NumberStyle number_style_of(std::string_view text);
 ColumnStyles column_styles_of(std::string_view text);
 

@@ -168,6 +168,7 @@ void BroilerSession::start(bool refresh) {
 
     // Every fitted bird of the store, rows without an identifier left out.
     birds_.clear();
+    names_ = animal_names(store_.Broiler_ID_List);
     const int rows = std::clamp(store_.ParT_size_Broiler, 0, max_animal_no);
     for (int k = 1; k <= rows; ++k) {
         if (store_.ParIDT_Broiler[k].empty()) continue;
@@ -310,13 +311,14 @@ std::string BroilerSession::refitted_note() const {
         listed[i].id = birds_[i].id;
         for (int c = 1; c <= 9; ++c) listed[i].par[c] = birds_[i].par[static_cast<std::size_t>(c)];
     }
-    return fitting::refitted_note(fitting::refitted_animals(store_, Species::broiler, Animal_fname_, listed), "birds");
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::broiler, Animal_fname_, listed), "birds",
+                                  names_);
 }
 
 std::string BroilerSession::drop_cleared_birds(const std::string& why) {
     if (!started_) return {};
     std::vector<nutrient::ListedAnimal> listed;
-    for (const FittedBird& b : birds_) listed.push_back({b.table_row, b.id});
+    for (const FittedBird& b : birds_) listed.push_back({b.table_row, b.id, names_(b.id)});
     const nutrient::StillFitted still = nutrient::still_fitted_animals(
         store_, Species::broiler, Animal_fname_, listed, have_run_ && bird_ ? selected_row_ : 0, "birds", why);
     if (still.note.empty()) return {};
@@ -368,7 +370,7 @@ std::string BroilerSession::grid_cell(int col, int row) const {
     const FittedBird& b = birds_[static_cast<std::size_t>(row - 1)];
     const char sep = store_.separator_dot ? '.' : ',';
     if (col == 0) return std::to_string(row);
-    if (col == 1) return b.id;
+    if (col == 1) return names_(b.id);
     // A parameter that its fit left on a limit is marked as in the parameter
     // estimation.
     return fitting::marked_cell_text(format_float(col == 2 ? "%8.6f" : "%8.4f", b.par[static_cast<std::size_t>(col - 1)], sep),
@@ -467,8 +469,8 @@ bool BroilerSession::choose_plan(int k) {
 
 std::string BroilerSession::fit_plan_note() const {
     if (!bird_) return {};
-    return nutrient::fit_plan_note(bird_->id, static_cast<int>(bird_->par[7]), panel.FeedSequence, tables_->plans,
-                                   tables_->sequence_size, plan_chosen_, diets_changed());
+    return nutrient::fit_plan_note(names_(bird_->id), static_cast<int>(bird_->par[7]), panel.FeedSequence,
+                                   tables_->plans, tables_->sequence_size, plan_chosen_, diets_changed());
 }
 
 std::string BroilerSession::parameter_text(int k) const {

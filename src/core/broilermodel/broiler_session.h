@@ -147,7 +147,8 @@ public:
 
     // --- Fitted birds --------------------------------------------------
     const std::vector<FittedBird>& birds() const { return birds_; }
-    // Grid text: row 0 the headers, row r (1..birds) bird r; columns 0..6.
+    // Grid text: row 0 the headers, row r (1..birds) bird r; columns 0..6,
+    // the identifier as kv::AnimalNames names it.
     std::string grid_cell(int col, int row) const;
     // The note of a cell of the grid: for a parameter that its fit left on
     // a limit, what that means (limit_cell_note); else empty.
@@ -306,6 +307,7 @@ private:
     std::string Animal_fname_;
     int sex_ = 1;
     std::vector<FittedBird> birds_;
+    AnimalNames names_;  // of the store's broiler list, as the grid names the birds
     int selected_row_ = 0;
     std::optional<FittedBird> bird_;
     fitting::AnimalRecords records_;

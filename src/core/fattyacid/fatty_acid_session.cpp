@@ -76,6 +76,7 @@ void FattyAcidSession::initialise() {
     const int rows = std::min(store_.ParT_size, max_animal_no);
     for (int k = 1; k <= rows; ++k)
         if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k], store_.ParLimitT[k]});
+    names_ = animal_names(store_.ID_List);
 
     use_plan(LoadFromIniFeedSq(folder_, Animal_fname_, &settings_unread_));
     initialised_ = true;
@@ -172,7 +173,7 @@ std::string FattyAcidSession::follow_plan_change(const PlanChange& change, const
     use_plan(change.plan);
     if (!biphase() || current_row_ < 1) return said + ".";
     select(current_row_);
-    return said + ": the charts show pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+    return said + ": the charts show pig " + names_(pigs_[static_cast<std::size_t>(current_row_ - 1)].id) +
            " under its new diets, the sliders those of its second diet.";
 }
 
@@ -207,7 +208,7 @@ std::string FattyAcidSession::follow_feed_change(const FeedChange& change) {
         feed_change_sentence(change) + ", and the plan \"" + PlanT_[FeedSequence_][2] + "\" feeds it";
     if (!biphase() || current_row_ < 1) return with_unread(said + ".");
     select(current_row_);
-    return with_unread(said + ": the charts show pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+    return with_unread(said + ": the charts show pig " + names_(pigs_[static_cast<std::size_t>(current_row_ - 1)].id) +
                        " under its new values, the sliders those of its second diet.");
 }
 
@@ -257,7 +258,8 @@ std::string FattyAcidSession::refitted_note() const {
     std::vector<fitting::CopiedFit> listed;
     listed.reserve(pigs_.size());
     for (const FittedPig& pig : pigs_) listed.push_back({pig.par_row, pig.id, pig.par});
-    return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, listed), "pigs");
+    return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, listed), "pigs",
+                                  names_);
 }
 
 bool FattyAcidSession::biphase() const { return FeedSequence_ > 0 && plan_ok_ && plan_.SFP2 != 0; }
@@ -278,7 +280,7 @@ std::string FattyAcidSession::no_run_note() const {
         if (current_row_ < 1 || !sliders_set_ || result_->FA_started) return {};
         const FattyAcidResult& r = *result_;
         const int last = r.simlength;
-        return "Nothing to show: pig " + pigs_[static_cast<std::size_t>(current_row_ - 1)].id +
+        return "Nothing to show: pig " + names_(pigs_[static_cast<std::size_t>(current_row_ - 1)].id) +
                " does not reach the second diet of the plan \"" + PlanT_[FeedSequence_][2] + "\"" +
                switch_condition(plan_) + "; its simulation ends at age " + std::to_string(r.Agemm[last]) + " with " +
                format_float("%.1f", r.BW[last], decimal_separator()) + " kg.";
@@ -309,7 +311,7 @@ std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {
     const auto parameter = [&](int k) {
         return fitting::marked_cell_text(format_float(k == 1 ? "%8.6f" : "%8.4f", p.par[k], sep), p.limits, k);
     };
-    return {std::to_string(r), p.id, parameter(1), parameter(2), parameter(3), parameter(4), parameter(5)};
+    return {std::to_string(r), names_(p.id), parameter(1), parameter(2), parameter(3), parameter(4), parameter(5)};
 }
 
 std::string FattyAcidSession::grid_cell_note(int c, int r) const {
@@ -332,7 +334,8 @@ void FattyAcidSession::run(const DietSliders& sliders, const FittedPig& pig, Fat
                                PlanT_, FeedSequence_);
     const ParRow& p = pig.par;
     const GrowthParameters X{p[1], p[2], p[3], p[4], p[5]};
-    const RunSpan span = RunSpan::of(whole_days(p[8], "first age", pig.id), whole_days(p[9], "simulation length", pig.id));
+    const std::string name = names_(pig.id);
+    const RunSpan span = RunSpan::of(whole_days(p[8], "first age", name), whole_days(p[9], "simulation length", name));
     model.FuncBase(X, span, sliders.inputs(used_Lys_), r);
 }
 

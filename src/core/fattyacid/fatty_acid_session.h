@@ -184,10 +184,10 @@ public:
     // empty for none.
     std::string refitted_note() const;
     int pig_count() const { return static_cast<int>(pigs_.size()); }
-    // Grid row r (1..pig_count): row number, identifier, Precocity "%8.6f",
-    // meanPD, FI50, FI100, BW_init "%8.4f"; a parameter that its fit left on
-    // a limit is marked as in the parameter estimation
-    // (fitting::marked_cell_text).
+    // Grid row r (1..pig_count): row number, identifier (as kv::AnimalNames
+    // names it), Precocity "%8.6f", meanPD, FI50, FI100, BW_init "%8.4f"; a
+    // parameter that its fit left on a limit is marked as in the parameter
+    // estimation (fitting::marked_cell_text).
     std::array<std::string, 7> grid_cells(int r) const;
     // The note of grid cell (c, r): for a parameter on a limit, what that
     // means (fitting::limit_cell_note); else empty.
@@ -260,6 +260,7 @@ private:
     int pigs_reaching_switch_ = 0;
 
     std::vector<FittedPig> pigs_;
+    AnimalNames names_;  // of the store's pig list, as the grid names the pigs
     int current_row_ = 0;
     fitting::AnimalRecords records_;
 

@@ -51,7 +51,8 @@ StillFitted still_fitted_animals(const Store& store, Species species, const std:
              (s.kept == 1 ? "the " + one + " still fitted stays listed."
                           : "the " + std::to_string(s.kept) + " " + animals + " still fitted stay listed.");
     if (simulated >= 1 && simulated <= count) {
-        const std::string& id = listed[static_cast<std::size_t>(simulated - 1)].id;
+        const ListedAnimal& a = listed[static_cast<std::size_t>(simulated - 1)];
+        const std::string& id = a.name.empty() ? a.id : a.name;
         s.note += s.row_after(simulated) >= 1
                       ? " " + id + " stays on the chart."
                       : " The chart showed " + id + ", one of those cleared: click a " + one +

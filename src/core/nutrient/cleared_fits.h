@@ -20,10 +20,12 @@
 namespace kv::nutrient {
 
 // An animal of a window's list: the row of the store's fitted table it was
-// copied from, and its identifier.
+// copied from, its identifier, and how the list names it (kv::AnimalNames;
+// the identifier when empty).
 struct ListedAnimal {
     int row = 0;
     std::string id;
+    std::string name;
 };
 
 // What stays of a window's list.

@@ -46,6 +46,7 @@ bool PerturbationAnalysis::rfi_jrp_by_id(const std::string& sID) {
     }
     const PigRecord& rec = *r.record;
     selectedID = sID;
+    selectedName_ = r.name;
     oAge = rec.oAge;
     oDfi = rec.oDfi;
     oDfis = rec.oDfis;
@@ -73,7 +74,7 @@ bool PerturbationAnalysis::MissingDataSubstituion() {
     require(Stage::data, "Missing data substitution");
     stage_ = Stage::data;
     ++runs_.missing;
-    const GapFill g = fill_missing_days(Age, Dfi, num_dfi, ctx_, selectedID);
+    const GapFill g = fill_missing_days(Age, Dfi, num_dfi, ctx_, selectedName_);
     NumDupl = g.NumDupl;
     if (!g.refusal.empty()) {
         // A repeated day or ages going back: the record says where and what
@@ -106,7 +107,8 @@ bool PerturbationAnalysis::TTCtypeProc() {
     stage_ = Stage::missing;
     ++runs_.ttc_type;
     if (num_dfiM < min_filtration_points) {
-        say("Pig " + selectedID + " has fewer than 20 days to fit the target trajectory curve to; the pig cannot be analysed.");
+        say("Pig " + selectedName_ +
+            " has fewer than 20 days to fit the target trajectory curve to; the pig cannot be analysed.");
         return false;
     }
     FuncType = ttc_form_by_grid(AgeM, DfiM, cfiM, num_dfiM, ctx_);

@@ -181,6 +181,7 @@ public:
     ResponseChart responseChart() const;
 
 private:
+    std::string selectedName_;  // how messages name the selected pig (PigRecordRead::name)
     void say(const std::string& message) const;
     void require(Stage s, const char* step) const;
     const Perturbation& perturbation(int k) const;

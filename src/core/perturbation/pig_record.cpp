@@ -54,11 +54,13 @@ double row_intake(std::string_view text, NumberStyle style) {
 
 PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
     PigRecordRead out;
-    const std::string id(sID);
+    const fitting::DataRows data = fitting::parse_data_records(text);
+    // The pig as the window's list names it.
+    const std::string id = data.names()(sID);
+    out.name = id;
     PigRecord rec;
     int q = 0;
     double cumulative = 0;
-    const fitting::DataRows data = fitting::parse_data_records(text);
     OrderCheck order;
     for (std::size_t i = 0; i < data.size(); ++i) {
         const fitting::DataRecord row = data[i];

@@ -35,6 +35,9 @@ struct PigRecord {
 struct PigRecordRead {
     std::optional<PigRecord> record;
     std::string refusal;  // why there is no record
+    // How messages name the pig (kv::AnimalNames): its identifier, with the
+    // invisible characters shown where another pig's looks the same.
+    std::string name;
 };
 
 // text: the whole data set (header line first).

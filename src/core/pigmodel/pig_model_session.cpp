@@ -240,8 +240,8 @@ bool PigModelSession::choose_plan(int n, bool by_user) {
 
 std::string PigModelSession::fit_plan_note() const {
     if (!have_animal_) return {};
-    return nutrient::fit_plan_note(animal_.id, animal_.plan, panel.FeedSequence, in_.plans, in_.plan_count,
-                                   plan_chosen_, diets_changed());
+    return nutrient::fit_plan_note(animal_.name.empty() ? animal_.id : animal_.name, animal_.plan, panel.FeedSequence,
+                                   in_.plans, in_.plan_count, plan_chosen_, diets_changed());
 }
 
 void PigModelSession::set_P(bool on) {

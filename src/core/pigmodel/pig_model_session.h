@@ -49,6 +49,9 @@ struct FittedPig {
     GrowthParameters X;
     int first_age = 0, length = 0;
     int plan = 0;  // the plan the fit was made under
+    // How the notes name the pig, as the list does (kv::AnimalNames); the
+    // identifier when empty.
+    std::string name;
 };
 
 // Growth parameter k of X: 1 Precocity, 2 meanPD, 3 FI50, 4 FI100, 5 BW_init

@@ -13,6 +13,7 @@ void FittedPigs::build(const Store& store) {
     limits_.clear();
     rowsU_.clear();
     tableRowU_.clear();
+    names_ = animal_names(store.ID_List);
     const int last = std::min(store.ParT_size, max_animal_no);
     for (int l = 1; l <= last; ++l) {
         if (store.ParIDT[l].empty()) continue;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_sets.h"
 #include "app/one_based.h"
 #include "app/store.h"
 #include "growthfit/engine/fitted_data_set.h"
@@ -38,6 +39,10 @@ public:
     int ParT_size() const { return static_cast<int>(rows_.size()); }
     const PigRow& ParT(int r) const { return rows_[check(r)]; }
     const std::string& ParIDT(int r) const { return ids_[check(r)]; }
+    // How grids name the pig of row r (kv::AnimalNames, of the store's pig
+    // list when the table was built).
+    std::string shown_id(int r) const { return names_(ParIDT(r)); }
+    const AnimalNames& names() const { return names_; }
     // The row of the store's table that row r was copied from.
     int ParT_index(int r) const { return index_[check(r)]; }
     // The limits the fit of row r ended on (the store's ParLimitT).
@@ -79,6 +84,7 @@ private:
     std::vector<LimitSides> limits_;
     std::vector<PigRow> rowsU_;
     std::vector<int> tableRowU_;
+    AnimalNames names_;
 };
 
 }  // namespace kv::stochastic

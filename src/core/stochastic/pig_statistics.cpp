@@ -70,7 +70,7 @@ std::string on_limit_note(const FittedPigs& pigs) {
         if (!pigs.included(r)) continue;
         ++included;
         const LimitSides& sides = pigs.limit_sides(r);
-        if (sides.any()) marked.push_back(pigs.ParIDT(r) + " (" + fitting::limit_note(sides, Species::pig) + ")");
+        if (sides.any()) marked.push_back(pigs.shown_id(r) + " (" + fitting::limit_note(sides, Species::pig) + ")");
     }
     if (marked.empty()) return {};
     const int n = static_cast<int>(marked.size());

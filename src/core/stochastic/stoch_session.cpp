@@ -216,7 +216,7 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
 std::string StochSession::refitted_note() const {
     if (!built_) return {};
     return fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, Animal_fname_, pigs.copied_fits()),
-                                  "pigs");
+                                  "pigs", pigs.names());
 }
 
 std::array<std::string, 8> StochSession::grid_row(int r) const {
@@ -226,7 +226,7 @@ std::array<std::string, 8> StochSession::grid_row(int r) const {
     const auto parameter = [&](int k) {
         return fitting::marked_cell_text(format_float(k == 1 ? "%8.6f" : "%8.4f", row[k], sep), sides, k);
     };
-    return {std::to_string(r), pigs.ParIDT(r), parameter(1), parameter(2), parameter(3), parameter(4), parameter(5),
+    return {std::to_string(r), pigs.shown_id(r), parameter(1), parameter(2), parameter(3), parameter(4), parameter(5),
             pigs.included(r) ? "X" : ""};
 }
 

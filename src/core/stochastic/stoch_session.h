@@ -159,10 +159,10 @@ public:
     const std::string& Animal_fname() const { return Animal_fname_; }
     char decimal_separator() const { return store_.separator_dot ? '.' : ','; }
 
-    // Grid row r (1..ParT_size): number, ID, Precocity "%8.6f", meanPD, FI50,
-    // FI100, BW_init "%8.4f", "X" when included. A parameter that its fit
-    // left on a limit is marked as in the parameter estimation
-    // (fitting::marked_cell_text).
+    // Grid row r (1..ParT_size): number, ID (as FittedPigs::shown_id names
+    // it), Precocity "%8.6f", meanPD, FI50, FI100, BW_init "%8.4f", "X" when
+    // included. A parameter that its fit left on a limit is marked as in the
+    // parameter estimation (fitting::marked_cell_text).
     std::array<std::string, 8> grid_row(int r) const;
     // The note of grid cell (c, r): for a parameter on a limit, what that
     // means (fitting::limit_cell_note); else empty.

@@ -269,7 +269,7 @@ void FittingWindow::widenGridForMarks() {
 
 // A parameter that its fit left on a limit is marked in its cell: the
 // limit named after the value, the note colour, and what to do in the
-// tooltip.
+// tooltip. The identifier is named as the notices name it.
 void FittingWindow::showGridRow(int r) {
     const fitting::EstimationGrid& g = eng_->ID_Grid;
     const LimitSides sides = r > 0 ? g.limit_sides(r) : LimitSides{};
@@ -279,7 +279,7 @@ void FittingWindow::showGridRow(int r) {
             ID_Grid->setCells(c, r, qs(fitting::marked_cell_text(g.cell(c, r), sides, c - 1)),
                               qs(fitting::limit_cell_note(sides, c - 1, sp_.species)));
         else
-            ID_Grid->setCells(c, r, qs(g.cell(c, r)));
+            ID_Grid->setCells(c, r, qs(r > 0 && c == 1 ? eng_->animal_name(g.cell(c, r)) : g.cell(c, r)));
     }
 }
 

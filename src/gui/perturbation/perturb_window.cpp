@@ -48,6 +48,7 @@ TPerturb::TPerturb(QWidget* owner, const Store& store, std::filesystem::path fol
     // The window keeps its own copy of the pig list: a data set chosen while
     // it is open does not change what it shows.
     for (const auto& line : store.ID_List.lines()) idList_ << qs(line);
+    names_ = ::kv::animal_names(store.ID_List);
     analysis_ = std::make_unique<kv::perturbation::PerturbationAnalysis>(
         Animal_fname_, std::move(folder), [this](const std::string& m) { say(qs(m)); },
         store.separator_dot ? '.' : ',');
@@ -98,7 +99,7 @@ void TPerturb::FormActivate() {
         const auto order = orders.find(f.id);
         const std::string cell = ::kv::perturbation::missing_days_cell(
             f.missing_days, order == orders.end() ? ::kv::perturbation::RecordOrder::rising : order->second);
-        addRow(ListViewID, {QString::number(++position), qs(std::string(f.id)), qs(std::string(f.first_age)),
+        addRow(ListViewID, {QString::number(++position), qs(names_(f.id)), qs(std::string(f.first_age)),
                             qs(std::string(f.last_age)), qs(cell)});
         if (const std::string hint = ::kv::perturbation::missing_days_hint(cell); !hint.empty()) {
             ListViewID->topLevelItem(ListViewID->topLevelItemCount() - 1)->setToolTip(4, qs(hint));
@@ -155,9 +156,10 @@ bool TPerturb::runStep(const std::function<bool()>& step) {
 
 void TPerturb::ListViewIDSelectItem(int row, bool selected) {
     if (selected) {
-        QTreeWidgetItem* item = ListViewID->topLevelItem(row);
-        if (!item) return;
-        selectedID_ = item->text(1);
+        if (!ListViewID->topLevelItem(row) || row >= idList_.size()) return;
+        // The list names the pig; its identifier is that of its list line.
+        const std::string line = idList_[row].toStdString();
+        selectedID_ = qs(std::string(::kv::split_animal_list_line(line).id));
         if (!runStep([&] { return analysis_->rfi_jrp_by_id(selectedID_.toStdString()); })) {
             // Nothing of the pig was read: no tab and no chart shows a record.
             PageControl1->hide();
@@ -169,7 +171,7 @@ void TPerturb::ListViewIDSelectItem(int row, bool selected) {
         }
         ListViewData->clear();
         for (const auto& r : analysis_->dataRows())
-            addRow(ListViewData, {qs(r[0]), qs(r[1]), qs(r[2]), qs(r[3]), qs(r[4])});
+            addRow(ListViewData, {qs(r[0]), qs(names_(r[1])), qs(r[2]), qs(r[3]), qs(r[4])});
         setActiveTab(TabSheetData);
         LabelDataRecNum->setText(QString::number(analysis_->num_dfi));
         LabelMissingRecNum->setText(qs(analysis_->missing_days_text()));

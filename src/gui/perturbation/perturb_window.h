@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "app/data_sets.h"
 #include "app/store.h"
 #include "perturbation/perturbation_analysis.h"
 #include "ui/chart.h"
@@ -125,6 +126,7 @@ private:
 
     std::string Animal_fname_;
     QStringList idList_;
+    ::kv::AnimalNames names_;  // how the list names the pigs of idList_
     std::unique_ptr<kv::perturbation::PerturbationAnalysis> analysis_;
     QString selectedID_;
     QString selectedStep_;

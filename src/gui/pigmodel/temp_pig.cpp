@@ -254,7 +254,7 @@ void TTempPig::start(bool refresh) {
     if (ID_Grid->RowCount() > 1) {
         int row = 1;
         for (int r = ID_Grid->RowCount() - 1; r >= 1; --r)
-            if (!keptPig.empty() && ID_Grid->Cells(1, r).toStdString() == keptPig) row = r;
+            if (!keptPig.empty() && pigs_->ParIDT(r) == keptPig) row = r;
         ID_Grid->setRow(row);
         // A refresh that leaves no plan says so once, below; otherwise the
         // pig is simulated (or the plan asked for).
@@ -354,7 +354,8 @@ void TTempPig::feedsChanged(const FeedChange& change) {
 void TTempPig::fitsCleared(Species species, const QString& why) {
     if (species != Species::pig || !volt_activate_) return;
     std::vector<kv::nutrient::ListedAnimal> listed;
-    for (int r = 1; r <= pigs_->ParT_size(); ++r) listed.push_back({pigs_->ParT_index(r), pigs_->ParIDT(r)});
+    for (int r = 1; r <= pigs_->ParT_size(); ++r)
+        listed.push_back({pigs_->ParT_index(r), pigs_->ParIDT(r), pigs_->shown_id(r)});
     const bool simulated = session_ && session_->result() && selectedRow_ >= 1;
     const kv::nutrient::StillFitted still = kv::nutrient::still_fitted_animals(
         store_, Species::pig, dataSet_, listed, simulated ? selectedRow_ : 0, "pigs", why.toStdString());
@@ -396,7 +397,7 @@ void TTempPig::fitsAccepted(Species species) {
 
 QString TTempPig::refittedNote() const {
     return qs(fitting::refitted_note(fitting::refitted_animals(store_, Species::pig, dataSet_, pigs_->copied_fits()),
-                                     "pigs"));
+                                     "pigs", pigs_->names()));
 }
 
 void TTempPig::listAnimals() {
@@ -409,7 +410,7 @@ void TTempPig::listAnimals() {
     for (int r = 1; r <= n; ++r) {
         const kv::stochastic::PigRow& p = pigs_->ParT(r);
         ID_Grid->setCells(0, r, QString::number(r));
-        ID_Grid->setCells(1, r, qs(pigs_->ParIDT(r)));
+        ID_Grid->setCells(1, r, qs(pigs_->shown_id(r)));
         // A parameter that its fit left on a limit is marked as in the
         // parameter estimation.
         const LimitSides& sides = pigs_->limit_sides(r);
@@ -444,7 +445,7 @@ void TTempPig::AnimalSelect() {
         MyMessageDlg("Please select a feed sequence plan", mtWarning, {mbOK}, {"OK"}, QString(), this);
         return;
     }
-    const std::string id = ID_Grid->Cells(1, r).toStdString();
+    const std::string id = pigs_->ParIDT(r);
     readRecords(id);
     selectedRow_ = r;
     changeNote_.clear();
@@ -452,7 +453,7 @@ void TTempPig::AnimalSelect() {
     if (ID_Grid->Cells(2, r).isEmpty()) return;
     const kv::stochastic::PigRow& p = pigs_->ParT(r);
     const FittedPig pig{id, {p[1], p[2], p[3], p[4], p[5]}, static_cast<int>(p[8]), static_cast<int>(p[9]),
-                        pigs_->fit_plan(r)};
+                        pigs_->fit_plan(r), pigs_->shown_id(r)};
     param5SlideInit();
     enableSliders(true);
     for (int k = 1; k <= 5; ++k) {

@@ -6,6 +6,7 @@
 
 #include "app/data_sets.h"
 #include "app/errors.h"
+#include "app/format.h"
 #include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
@@ -220,13 +221,22 @@ TEST(AnimalScan, ThousandsGroupedWithDotsUnderADecimalComma) {
         {"both decimals: a dot group is named, a comma after a group is unambiguous",
          "B1;30;95,5;NA;1.039\nB1;31;96.25;NA;1.039,0\nB1;32;0.500;NA;\n", NumberStyle::mixed,
          {95.5, 96.25, 0.5}, {1.039, 1039, 0},
-         {"b.csv line 2: the number '1.039' is read as it stands, with a decimal point, as the file writes decimals "
-          "with \".\" as well as \",\"; if its \".\" groups thousands, write it 1039"}},
+         {"b.csv line 2: the number '1.039' in WEIGHT is read as it stands, with a decimal point, as the file writes "
+          "decimals with \".\" as well as \",\"; if its \".\" groups thousands, write it 1039"}},
         {"a leading zero is no group", "B1;30;95,5;NA;0.985\n", NumberStyle::mixed, {95.5}, {0.985}, {}},
         {"both decimals: a comma before three digits is named too", "P1;70;2.5;NA;\nP1;71;1,039;NA;\n",
          NumberStyle::mixed, {2.5, 1.039}, {0, 0},
-         {"b.csv line 3: the number '1,039' is read with a decimal comma, as the file writes decimals with \",\" as "
-          "well as \".\"; if its \",\" groups thousands, write it 1039"}},
+         {"b.csv line 3: the number '1,039' in FEED_INTAKE is read with a decimal comma, as the file writes decimals "
+          "with \",\" as well as \".\"; if its \",\" groups thousands, write it 1039"}},
+        {"both decimals: a weight written alike in both weight columns is named once, naming both",
+         "B1;30;95.5;NA;\nB1;31;96,5;1,039;1,039\nB1;32;97,5;1,040;1,041\n", NumberStyle::mixed, {95.5, 96.5, 97.5},
+         {0, 1.039, 1.041},
+         {"b.csv line 3: the number '1,039' in WEIGHT_NA and WEIGHT is read with a decimal comma, as the file writes "
+          "decimals with \",\" as well as \".\"; if its \",\" groups thousands, write it 1039",
+          "b.csv line 4: the number '1,040' in WEIGHT_NA is read with a decimal comma, as the file writes decimals "
+          "with \",\" as well as \".\"; if its \",\" groups thousands, write it 1040",
+          "b.csv line 4: the number '1,041' in WEIGHT is read with a decimal comma, as the file writes decimals with "
+          "\",\" as well as \".\"; if its \",\" groups thousands, write it 1041"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -410,6 +420,50 @@ TEST(AnimalScan, IdentifiersThatDifferOnlyByInvisibleCharactersAreNamed) {
         const AnimalScan s = scan_animal_data(header + c.body, "f.csv");
         EXPECT_EQ(s.lines, c.lines);
         EXPECT_EQ(s.diagnostics, c.diagnostics);
+    }
+}
+
+// Windows name two identifiers that differ only by invisible characters as
+// the scan's notice names them, with those characters shown; an identifier
+// that looks like no other is named as it stands. The names are the same
+// from the identifiers of a data set and from the store's animal list.
+TEST(AnimalNames, IdentifiersThatLookAlikeAreNamedWithTheirInvisibleCharacters) {
+    const struct {
+        const char* what;
+        Lines ids, names;
+    } cases[] = {
+        {"a blank and a no-break space", {"Pen 3", "Pen\xC2\xA0" "3"}, {"Pen 3", "Pen<U+00A0>3"}},
+        {"a no-break space that looks like no other", {"Pen\xC2\xA0" "3", "Pen 4"}, {"Pen\xC2\xA0" "3", "Pen 4"}},
+        {"two invisible blanks", {"Pen\xC2\xA0" "3", "Pen\xE2\x80\x87" "3"}, {"Pen<U+00A0>3", "Pen<U+2007>3"}},
+        {"a zero-width space, and an animal that comes back", {"A1", "A\xE2\x80\x8B" "1", "A1"},
+         {"A1", "A<U+200B>1", "A1"}},
+        {"a tab", {"A 1", "A\t1"}, {"A 1", "A<tab>1"}},
+        {"an identifier holding \";\"", {"P; 1", "P;\xC2\xA0" "1"}, {"P; 1", "P;<U+00A0>1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string_view> views(c.ids.begin(), c.ids.end());
+        const AnimalNames names(views);
+        std::string body;
+        for (std::size_t k = 0; k < c.ids.size(); ++k) {
+            EXPECT_EQ(names(c.ids[k]), c.names[k]);
+            body += quoted_field(c.ids[k]) + ";" + std::to_string(k + 1) + ";1\n";
+        }
+        const AnimalScan scan = scan_animal_data(header + body, "f.csv");
+        StringList list;
+        for (const std::string& line : scan.lines) list.add(line);
+        const AnimalNames from_list = animal_names(list);
+        for (std::size_t k = 0; k < c.ids.size(); ++k) {
+            EXPECT_EQ(from_list(c.ids[k]), c.names[k]);
+            // As the scan's notice names it.
+            if (c.names[k] != c.ids[k]) {
+                bool quoted_so = false;
+                for (const std::string& d : scan.diagnostics)
+                    quoted_so = quoted_so || d.find("'" + c.names[k] + "'") != std::string::npos;
+                EXPECT_TRUE(quoted_so) << c.names[k];
+            }
+        }
+        EXPECT_EQ(from_list("unknown\xC2\xA0" "1"), "unknown\xC2\xA0" "1");
     }
 }
 

@@ -66,6 +66,26 @@ TEST(BroilerSession, StartUpListsTheFittedBirdsAndSimulatesTheFirst) {
     for (int d = 1; d <= 42; ++d) EXPECT_GT(s.run()->s.BW[d + 1], s.run()->s.BW[d]);
 }
 
+// A bird whose identifier differs from another's only by an invisible
+// character is named apart in the grid, as the notice of the data set names
+// it; the session keeps the identifier itself.
+TEST(BroilerSession, BirdsThatLookAlikeAreNamedApartInTheGrid) {
+    SessionFixture f(false);
+    Store& st = *f.store;
+    const std::string first = st.ParIDT_Broiler[1], second = st.ParIDT_Broiler[2];
+    const std::string alike = first.substr(0, 1) + "\xE2\x80\x8B" + first.substr(1);
+    st.ParIDT_Broiler[2] = alike;
+    const std::vector<std::string> lines = st.Broiler_ID_List.lines();
+    st.Broiler_ID_List.clear();
+    for (const std::string& line : lines)
+        st.Broiler_ID_List.add(line.rfind(second + ";", 0) == 0 ? alike + line.substr(second.size()) : line);
+    f.s().startup();
+    EXPECT_EQ(f.s().grid_cell(1, 1), first);
+    EXPECT_EQ(f.s().grid_cell(1, 2), first.substr(0, 1) + "<U+200B>" + first.substr(1));
+    EXPECT_EQ(f.s().birds()[1].id, alike);
+    EXPECT_EQ(f.s().grid_cell(1, 3), st.ParIDT_Broiler[3]);
+}
+
 TEST(BroilerSession, GridRowsAreTheFittedRowsWithoutGapsWhateverTheirNumber) {
     SessionFixture f(false);
     Store& st = *f.store;

@@ -188,6 +188,21 @@ TEST_F(SessionTest, FittedPigsAreNumberedFromOneWithoutGapsAndRefreshShowsNewFit
     EXPECT_NE(s->result().BW[50], bw);
 }
 
+// A pig whose identifier differs from another's only by an invisible
+// character is named apart in the grid, as the notice of the data set names
+// it, by the store's pig list.
+TEST_F(SessionTest, PigsThatLookAlikeAreNamedApartInTheGrid) {
+    fit(3, {"P\xE2\x80\x8B" "1", {0.011, 130, 22, 34, 30}, 75, 100});
+    for (const char* line : {"P1;70;169;0", "P\xE2\x80\x8B" "1;75;174;0", "P4;72;221;0"}) store.ID_List.add(line);
+    auto s = open();
+    ASSERT_EQ(s->pig_count(), 3);
+    EXPECT_EQ(s->grid_cells(1)[1], "P1");
+    EXPECT_EQ(s->grid_cells(2)[1], "P<U+200B>1");
+    EXPECT_EQ(s->grid_cells(3)[1], "P4");
+    store.ParT[3][2] = 131;  // a newer fit of the pig
+    EXPECT_EQ(s->refitted_note().rfind("A newer fit of P<U+200B>1 was accepted", 0), 0u) << s->refitted_note();
+}
+
 // Cleared fits take their pigs off the list and out of the file; the
 // selected pig, when it stays, keeps its run under its new row number.
 TEST_F(SessionTest, PigsWhoseFitsWereClearedLeaveTheListAndTheFile) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/data_sets.h"
+#include "growthfit/engine/fitted_data_set.h"
+
 namespace kv::nutrient {
 namespace {
 
@@ -80,6 +83,28 @@ TEST(StillFittedAnimals, TheClearedLeaveTheOthersStayAndTheNoteSaysHowMany) {
 // hears of another data set of its species chosen since: it is told, so that
 // it names the data set whose animals "Refresh" lists; the same data set
 // chosen again, or one of the other species, changes nothing it shows.
+// The notes name an animal as the window's list does (its name), so that
+// two animals whose identifiers look alike are told apart; the store is
+// matched by the identifier.
+TEST(StillFittedAnimals, TheNotesNameTheAnimalsAsTheListDoes) {
+    Store store;
+    store.Animal_fname = "set";
+    store.estimation_NO = 1;
+    store.ParT_size = 2;
+    const std::string nbsp = "P\xC2\xA0" "3";
+    store.ParIDT[1] = "P 3";
+    store.ParIDT[2] = nbsp;
+    const std::vector<ListedAnimal> listed = {{1, "P 3", "P 3"}, {2, nbsp, "P<U+00A0>3"}, {3, "Q", ""}};
+    EXPECT_EQ(still_fitted_animals(store, Species::pig, "set", listed, 2, "pigs", "").note,
+              "The fit of 1 of the 3 pigs listed was cleared: it is no longer listed, simulated or saved; the 2 pigs "
+              "still fitted stay listed. P<U+00A0>3 stays on the chart.");
+    EXPECT_NE(still_fitted_animals(store, Species::pig, "set", listed, 3, "pigs", "").note.find("The chart showed Q,"),
+              std::string::npos);
+    std::vector<std::string_view> ids = {"P 3", nbsp};
+    EXPECT_EQ(fitting::refitted_note({nbsp, "P 3"}, "pigs", AnimalNames(ids)).substr(0, 48),
+              "Newer fits of 2 pigs listed (P<U+00A0>3 and P 3)");
+}
+
 TEST(StillFittedAnimals, AnEmptyListHearsOfAnotherDataSetOfItsSpecies) {
     struct Case {
         const char* name;

@@ -346,6 +346,107 @@ TEST(DataFileShapes, CommentLinesAmongTheRowsAreSkippedByEveryReader) {
     EXPECT_NE(pert.record_fault.find("lines 2 and 4"), std::string::npos) << pert.record_fault;
 }
 
+// A row the readers refuse (its age missing, not a number or not whole, or
+// its intake no number) decides nothing about how the numbers of the file
+// are read: neither that a column groups thousands (a whole intake among
+// intakes of three decimals) nor that the file writes a decimal comma. Every
+// other row reads as in the file without it, in every reader. The weights
+// are written with three decimals too, as a scale exports them.
+TEST(DataFileShapes, ARefusedRowDecidesNoNumberStyleInAnyReader) {
+    const struct {
+        const char* what;
+        std::string row;  // among A1-02's rows
+        std::string notice;
+    } cases[] = {
+        {"a whole intake, the age missing", "A1-02;;319;NA;", "line 16: the age is missing"},
+        {"a whole intake, the age no number", "A1-02;x;319;NA;", "line 16: the age 'x' is not a whole number of days"},
+        {"a whole intake, the age not whole", "A1-02;71.5;319;NA;",
+         "line 16: the age '71.5' is not a whole number of days"},
+        {"a decimal comma in the intake, the age missing", "A1-02; ;2,5;NA;", "line 16: the age is missing"},
+        {"a decimal comma in the intake, the age not whole", "A1-02;71.5;2,5;NA;",
+         "line 16: the age '71.5' is not a whole number of days"},
+        {"a decimal comma in the weight, the intake no number", "A1-02;75;NA;NA;2,5",
+         "line 16: the feed intake 'NA' is not a number"},
+    };
+    const auto three_decimals = [](Row r) {
+        if (!r.weight.empty()) r.weight += "00";
+        return plain_line(r);
+    };
+    test::TempFolder dir;
+    const auto plain_file = dir.path() / "plain.csv";
+    write_file_atomic(plain_file, file_of(documented, [&](const Row& r, std::size_t) { return three_decimals(r); }));
+    const Reading plain = read_through_every_reader(plain_file);
+    ASSERT_EQ(plain.records[0].rfind("12 records from age 71 over 12 days, 3 weighed: 71/1.740000/1.740000/35.4", 0), 0u)
+        << plain.records[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir.path() / "refused.csv";
+        write_file_atomic(file, file_of(documented, [&](const Row& r, std::size_t i) {
+                              return (i == 14 ? c.row + "\r\n" : "") + three_decimals(r);
+                          }));
+        const Reading r = read_through_every_reader(file);
+        EXPECT_EQ(r.list, plain.list);
+        EXPECT_EQ(r.notices, Lines{c.notice});
+        // A1-02 is left out of the fitting for its refused row; the others
+        // keep their records.
+        EXPECT_EQ(r.listed, (Lines{"A1-01", "Cochon \xC3\xA9", "Pen 3; \"left\""}));
+        ASSERT_EQ(r.records.size(), 3u);
+        for (std::size_t k : {0u, 1u, 2u}) {
+            const std::size_t in_plain = k == 0 ? 0 : k + 1;
+            EXPECT_EQ(r.records[k], plain.records[in_plain]);
+            EXPECT_EQ(r.pig_records[k], plain.pig_records[in_plain]);
+        }
+        EXPECT_EQ(fitting::DataRows(read_data_set(file.string())).number_styles(), ColumnStyles{});
+    }
+}
+
+// A line whose first field starts with "#" is a comment only where its AGE
+// field, wherever the header puts it, is not a whole number: a pig "#12"
+// is read as a pig in every column order, by every reader, and a comment
+// whose second field is a number is a comment where AGE stands elsewhere.
+TEST(DataFileShapes, IdentifiersStartingWithAHashAreRowsInEveryColumnOrder) {
+    const auto hashed = [](Row r) {
+        if (r.id == "A1-02") r.id = "#12";
+        if (r.id == "Cochon \xC3\xA9") r.id = "# 7";
+        return r;
+    };
+    const struct {
+        const char* what;
+        std::string header, comment;  // the comment: its AGE field no whole number
+        std::function<std::string(const Row&)> line;
+    } orders[] = {
+        {"documented", documented, "# recount;x;2;", [](const Row& r) { return plain_line(r); }},
+        {"intake before age", "ANIMAL_ID;FEED_INTAKE;AGE;WEIGHT", "# recount;2;x;",
+         [](const Row& r) { return id_field(r.id) + ";" + r.intake + ";" + std::to_string(r.age) + ";" + r.weight; }},
+        {"age last", "ANIMAL_ID;WEIGHT;FEED_INTAKE;AGE", "# recount;2;3;",
+         [](const Row& r) { return id_field(r.id) + ";" + r.weight + ";" + r.intake + ";" + std::to_string(r.age); }},
+        {"age first", "AGE;ANIMAL_ID;FEED_INTAKE;WEIGHT", "# recount;2;3;",
+         [](const Row& r) { return std::to_string(r.age) + ";" + id_field(r.id) + ";" + r.intake + ";" + r.weight; }},
+    };
+    test::TempFolder dir;
+    const auto write = [&](const std::string& name, const std::string& header, const std::string& comment,
+                           const std::function<std::string(const Row&)>& line) {
+        const auto file = dir.path() / name;
+        write_file_atomic(file, file_of(header, [&](const Row& r, std::size_t i) {
+                              return (i == 20 ? comment + "\r\n" : "") + line(hashed(r));
+                          }));
+        return file;
+    };
+    const Reading plain = read_through_every_reader(write("plain.csv", documented, "# recount;x;2;", plain_line));
+    ASSERT_EQ(plain.listed, (Lines{"A1-01", "#12", "# 7", "Pen 3; \"left\""}));
+    ASSERT_EQ(plain.notices, Lines{"line 22: the line starts with \"#\": it is read as a comment and skipped"});
+    ASSERT_EQ(plain.pig_records[1].rfind("12 days, 0 missing: 70/1.61", 0), 0u) << plain.pig_records[1];
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.what);
+        const Reading r = read_through_every_reader(write("order.csv", o.header, o.comment, o.line));
+        EXPECT_EQ(r.list, plain.list);
+        EXPECT_EQ(r.notices, plain.notices);
+        EXPECT_EQ(r.listed, plain.listed);
+        EXPECT_EQ(r.records, plain.records);
+        EXPECT_EQ(r.pig_records, plain.pig_records);
+    }
+}
+
 // Quotes that do not pair are read as written by every reader, so two such
 // identifiers stay two animals; the scan names each line.
 TEST(DataFileShapes, QuotesThatDoNotPairAreReadAsWrittenByEveryReader) {

@@ -205,6 +205,19 @@ TEST_F(PigAnalysis, ARepeatedDayIsToldWithItsLinesAndWhatToChange) {
     }
 }
 
+// A pig whose identifier looks like another's is named, in what the reader
+// says of its record, as the pig list names it; a pig like no other as it
+// stands.
+TEST(PigRecordRead, ARefusalNamesAPigThatLooksLikeAnotherAsTheListDoes) {
+    const std::string header = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    const std::string nbsp = "P\xC2\xA0" "1";
+    const PigRecordRead alike = read_pig_record(header + "P 1;5;1;;\n" + nbsp + ";5;0;;\n", nbsp);
+    EXPECT_FALSE(alike.record);
+    EXPECT_EQ(alike.refusal, "Pig P<U+00A0>1 has no day with a positive feed intake.");
+    const PigRecordRead alone = read_pig_record(header + "P 2;5;1;;\n" + nbsp + ";5;x;;\n", nbsp);
+    EXPECT_EQ(alone.refusal, "Pig " + nbsp + " has no day with a positive feed intake.");
+}
+
 TEST_F(PigAnalysis, AllStepsOfAPigWithAPerturbation) {
     ASSERT_TRUE(a->rfi_jrp_by_id("good") && a->MissingDataSubstituion() && a->TTCtypeProc() && a->TTCFiltration() &&
                 a->FinalTTCtypeProc() && a->FinalTTCFiltration() && a->PerturbationsProc());

@@ -29,6 +29,22 @@ TEST(FittedPigs, CopiesOnlyFittedRowsInStoreOrder) {
     EXPECT_THROW(t.ParT(0), RangeError);
 }
 
+// Two pigs whose identifiers differ only by an invisible character are named
+// apart, as the notice of the data set names them, by the store's pig list;
+// the identifiers stay as they are.
+TEST(FittedPigs, PigsThatLookAlikeAreNamedApart) {
+    Store store;
+    const std::string alike = "P\xC2\xA0" "3";
+    test::fill_store(store, {{.id = "P 3"}, {.id = alike}, {.id = "P\xC2\xA0" "4"}});
+    for (const char* line : {"P 3;70;169;0", "P\xC2\xA0" "3;70;169;0", "P\xC2\xA0" "4;70;169;0"}) store.ID_List.add(line);
+    FittedPigs t;
+    t.build(store);
+    EXPECT_EQ(t.ParIDT(2), alike);
+    EXPECT_EQ(t.shown_id(1), "P 3");
+    EXPECT_EQ(t.shown_id(2), "P<U+00A0>3");
+    EXPECT_EQ(t.shown_id(3), "P\xC2\xA0" "4");  // like no other: as it stands
+}
+
 TEST(FittedPigs, HoldsEveryFittedPigBeyondAHundred) {
     Store store;
     std::vector<Pig> rows(150);

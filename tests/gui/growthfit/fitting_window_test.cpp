@@ -586,6 +586,61 @@ TEST(FittingWindow, AnimalsWithoutAReadableWeightAreToldInTheStatusLineAndTheNot
                                                 "WEIGHT or WEIGHT_NA"});
 }
 
+// Two animals whose identifiers differ only by an invisible character are
+// named apart wherever the window names them, as the notice of the opened
+// data set names them: in the grid, in the status line of the listing and
+// of Estimate all, and in every notice; in both windows.
+TEST(FittingWindow, AnimalsThatLookAlikeAreNamedApartAsTheNoticeOfTheDataSetNamesThem) {
+    const std::string nbsp = "Pen\xC2\xA0" "3", figure = "Pen\xE2\x80\x87" "3";
+    for (const bool broiler : {false, true}) {
+        SCOPED_TRACE(broiler ? "broiler" : "pig");
+        fitfixture::Folder f;
+        const std::string values = broiler ? ";95;900;900\n" : ";1.5;30;30\n";
+        std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+        for (const std::string& id : {std::string("Pen 3"), nbsp})
+            for (int a = 30; a < 35; ++a) text += id + ";" + std::to_string(a) + values;
+        for (int a : {30, 31, 33}) text += figure + ";" + std::to_string(a) + values;  // a day missing: left out
+        const auto file = f.path() / "pens.csv";
+        std::ofstream(file, std::ios::binary) << text;
+        const std::vector<std::string> opened =
+            kv::open_user_data_file(f.store, broiler ? kv::Species::broiler : kv::Species::pig, file);
+        ASSERT_EQ(opened.size(), 2u);
+        EXPECT_NE(opened[0].find("'Pen<U+00A0>3' differs from 'Pen 3'"), std::string::npos) << opened[0];
+        EXPECT_NE(opened[1].find("'Pen<U+2007>3' differs from 'Pen 3'"), std::string::npos) << opened[1];
+
+        std::unique_ptr<FittingWindow> w;
+        if (broiler)
+            w = std::make_unique<TParamEstBroiler>(nullptr, f.store, f.path(), OpenerSet{});
+        else
+            w = std::make_unique<TParamEst>(nullptr, f.store, f.path(), OpenerSet{});
+        std::vector<std::string> notices;
+        w->onNotices = [&](const std::vector<std::string>& lines) { notices.insert(notices.end(), lines.begin(), lines.end()); };
+        w->activateOnce();
+        ASSERT_EQ(w->ID_Grid->RowCount(), 3);
+        EXPECT_EQ(w->ID_Grid->Cells(1, 1), "Pen 3");
+        EXPECT_EQ(w->ID_Grid->Cells(1, 2), "Pen<U+00A0>3");
+        const QString listing = "3 animals in the data file, 1 left out (1 with days missing, repeated, out of order or "
+                                "unreadable): Pen<U+2007>3 (line 14: age 33 follows age 31: a day is missing)";
+        EXPECT_EQ(w->LabelEstimAll->text(), listing);
+        EXPECT_EQ(notices, std::vector<std::string>{"pens.csv: animal Pen<U+2007>3 is left out of the parameter "
+                                                    "estimation: line 14: age 33 follows age 31: a day is missing"});
+
+        // Five records each: Estimate all fits neither, and names both apart.
+        notices.clear();
+        w->ButtonEstimAllClick();
+        const QString text_after = w->LabelEstimAll->text();
+        EXPECT_TRUE(text_after.startsWith("0 of 2 animals fitted in ")) << text_after.toStdString();
+        EXPECT_TRUE(text_after.endsWith(" s, 2 not fitted (2 with fewer than 8 records): Pen 3 (fewer than 8 records), "
+                                        "Pen<U+00A0>3 (fewer than 8 records) - " + listing))
+            << text_after.toStdString();
+        EXPECT_EQ(notices, (std::vector<std::string>{
+                               "pens.csv: animal Pen 3 was not fitted by Estimate all: it has 5 records, and the "
+                               "estimation needs at least 8.",
+                               "pens.csv: animal Pen<U+00A0>3 was not fitted by Estimate all: it has 5 records, and "
+                               "the estimation needs at least 8."}));
+    }
+}
+
 // A limit correction that leaves the fitted Precocity outside the limits:
 // the knob stands at the end the value lies beyond (also when the corrected
 // limits are equal), and the readout is framed in red and says why.

@@ -18,6 +18,7 @@
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
 #include "perturbation/perturb_window.h"
+#include "perturbation/pig_record.h"
 #include "ui/message_dlg.h"
 
 namespace kv::gui::perturbation {
@@ -132,6 +133,28 @@ TEST(PerturbWindow, ChoosingAPigShowsItsRecord) {
     EXPECT_EQ(w->ListViewData->topLevelItemCount(), a.num_odfi);
     EXPECT_EQ(w->ListViewData->topLevelItem(0)->text(1), kTypicalPig);
     EXPECT_TRUE(w.boxes.shown().empty());
+}
+
+// Two pigs whose identifiers differ only by an invisible character are
+// named apart in the list, as the notice of the data set names them, and
+// each row reads its own pig.
+TEST(PerturbWindow, PigsThatLookAlikeAreNamedApartAndEachRowReadsItsOwnPig) {
+    const std::string alike = "Pen\xC2\xA0" "3";
+    std::string first, second;
+    for (const std::string& line : kv::split_lines(kv::resources::get("sample_data_set_2"))) {
+        if (line.rfind("52391;", 0) == 0) first += "Pen 3" + line.substr(5) + "\n";
+        if (line.rfind("52118;", 0) == 0) second += alike + line.substr(5) + "\n";
+    }
+    Window w("pens.csv", "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n" + first + second);
+    ASSERT_EQ(w->ListViewID->topLevelItemCount(), 2);
+    EXPECT_EQ(w->ListViewID->topLevelItem(0)->text(1), "Pen 3");
+    EXPECT_EQ(w->ListViewID->topLevelItem(1)->text(1), "Pen<U+00A0>3");
+    w->ListViewID->setCurrentItem(w->ListViewID->topLevelItem(1));
+    EXPECT_EQ(w->analysis().selectedID, alike);
+    const auto own = kv::perturbation::read_pig_record(kv::resources::get("sample_data_set_2"), "52118");
+    ASSERT_TRUE(own.record);
+    EXPECT_EQ(w->analysis().num_odfi, own.record->num_odfi);
+    EXPECT_EQ(w->ListViewData->topLevelItem(0)->text(1), "Pen<U+00A0>3");
 }
 
 // A pig row that loses its selection leaves the tabs of that pig shown,

@@ -74,6 +74,53 @@ TEST(PigWindowOpening, AParameterOnALimitIsMarkedInTheListOfPigs) {
     EXPECT_EQ(w->ID_Grid->Cells(3, 2), "120.0000");
 }
 
+// Two pigs whose identifiers differ only by an invisible character are
+// named apart in the list of pigs, as the notice of the data set names
+// them, and each row simulates its own pig, after a refresh too.
+TEST(PigWindowOpening, PigsThatLookAlikeAreNamedApartAndEachRowIsItsOwnPig) {
+    pigfixture::Folder f;
+    const std::string alike = "Pen\xC2\xA0" "3";
+    std::string text = "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT_NA;WEIGHT\n";
+    for (const std::string& line : kv::split_lines(kv::resources::get("sample_data_set_2"))) {
+        if (line.rfind("52100;", 0) == 0) text += "Pen 3" + line.substr(5) + "\n";
+        if (line.rfind("52121;", 0) == 0) text += alike + line.substr(5) + "\n";
+    }
+    const auto file = f.path() / "pens.csv";
+    kv::write_file_atomic(file, text);
+    kv::open_user_data_file(f.store, Species::pig, file);
+    const auto data = kv::fitting::parse_data_records(text);
+    int row = 0;
+    for (const std::string& id : {std::string("Pen 3"), alike}) {
+        const kv::fitting::AnimalRecords rec = kv::fitting::read_animal_records(data, id, Species::pig);
+        ++row;
+        f.store.ParIDT[row] = f.store.ParID1T[row] = id;
+        const double p[9] = {0.0125, 120, 19, 28, rec.BW_init, 1.0, 2, double(rec.Age_init), double(rec.duration)};
+        for (int k = 1; k <= 9; ++k) f.store.ParT[row][k] = p[k - 1];
+    }
+    f.store.ParT_size = 2;
+    f.store.estimation_NO = 1;
+    const int second_age = kv::fitting::read_animal_records(data, alike, Species::pig).Age_init;
+    ASSERT_NE(second_age, kv::fitting::read_animal_records(data, "Pen 3", Species::pig).Age_init);
+
+    MessageDlgScript quiet;
+    auto w = f.open();
+    ASSERT_EQ(w->ID_Grid->RowCount(), 3);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 1), "Pen 3");
+    EXPECT_EQ(w->ID_Grid->Cells(1, 2), "Pen<U+00A0>3");
+    w->ID_Grid->setRow(2);
+    w->AnimalSelect();
+    ASSERT_NE(w->records(), nullptr);
+    EXPECT_EQ(w->session()->animal().id, alike);
+    EXPECT_EQ(w->records()->Age_init, second_age);
+    EXPECT_EQ(w->session()->fit_plan_note().rfind("Pen<U+00A0>3 was fitted under", 0), 0u)
+        << w->session()->fit_plan_note();
+    w->ButtonAnimal->click();
+    w->ButtonRefresh->click();
+    EXPECT_EQ(w->ID_Grid->Row(), 2);
+    EXPECT_EQ(w->session()->animal().id, alike);
+    EXPECT_EQ(w->ID_Grid->Cells(1, 2), "Pen<U+00A0>3");
+}
+
 TEST_F(PigWindow, OpensOnTheFirstPigUnderThePlanOfTheLastFit) {
     EXPECT_TRUE(w->windowTitle().endsWith(" - The fitted growing pig model"));
     EXPECT_EQ(w->ComboBoxFeedSequence->currentIndex(), 2);

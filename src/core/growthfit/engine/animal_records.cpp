@@ -36,7 +36,7 @@ DataRows::DataRows(std::string text) {
     const bool doubled_quotes = all.find("\"\"") != std::string_view::npos;
     std::string unquoted;
     while (lines.next(line)) {
-        if (is_comment_line(line)) {
+        if (is_comment_line(line, columns_)) {
             comment_rows_.push_back(rows_.size());
             continue;
         }
@@ -56,6 +56,10 @@ DataRows::DataRows(std::string text) {
         ++runs_.back().count;
     }
     text_ = std::move(owned);
+    std::vector<std::string_view> ids;
+    ids.reserve(runs_.size());
+    for (const Run& run : runs_) ids.push_back(run.id);
+    names_ = AnimalNames(ids);
 }
 
 std::size_t DataRows::file_line(std::size_t i) const {
@@ -145,6 +149,7 @@ std::string split_animal_reason(const DataRows& data, const DataRows::Run& first
 
 AnimalListing list_animals(const DataRows& data) {
     AnimalListing out;
+    out.names = data.names();
     // The first two runs of each identifier: an animal whose rows do not
     // follow each other is told at its first run and passed over after.
     std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> runs_of;
@@ -241,7 +246,7 @@ std::string left_out_note(const AnimalListing& listing, std::size_t named) {
     note += ": ";
     for (std::size_t i = 0; i < all.size() && i < named; ++i) {
         if (i > 0) note += ", ";
-        note += all[i].id + " (" + all[i].reason + ")";
+        note += listing.names(all[i].id) + " (" + all[i].reason + ")";
     }
     if (all.size() > named) note += " and " + std::to_string(all.size() - named) + " more";
     return note + (all.size() > named ? ", all named in the notices of the main window" : "");
@@ -251,7 +256,8 @@ std::vector<std::string> left_out_notices(const AnimalListing& listing, std::str
     std::vector<std::string> out;
     out.reserve(listing.left_out_animals.size());
     for (const LeftOutAnimal& a : listing.left_out_animals)
-        out.push_back(notice_file_name(data_file) + ": animal " + a.id + " is left out of the parameter estimation: " +
+        out.push_back(notice_file_name(data_file) + ": animal " + listing.names(a.id) +
+                      " is left out of the parameter estimation: " +
                       a.reason);
     return out;
 }
@@ -266,7 +272,7 @@ std::string listing_note(const AnimalListing& listing, std::size_t named) {
     note += ": ";
     for (std::size_t i = 0; i < none.size() && i < named; ++i) {
         if (i > 0) note += ", ";
-        note += none[i].id + " (" + none[i].reason + ")";
+        note += listing.names(none[i].id) + " (" + none[i].reason + ")";
     }
     if (none.size() > named)
         note += " and " + std::to_string(none.size() - named) + " more, all named in the notices of the main window";
@@ -276,7 +282,7 @@ std::string listing_note(const AnimalListing& listing, std::size_t named) {
 std::vector<std::string> listing_notices(const AnimalListing& listing, std::string_view data_file) {
     std::vector<std::string> out = left_out_notices(listing, data_file);
     for (const LeftOutAnimal& a : listing.without_weight)
-        out.push_back(notice_file_name(data_file) + ": animal " + a.id +
+        out.push_back(notice_file_name(data_file) + ": animal " + listing.names(a.id) +
                       " has no readable body weight and is fitted on its feed intake alone: " + a.reason);
     return out;
 }
@@ -305,11 +311,11 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
     // Record d from one data line.
     const auto read = [&](const DataRecord& rec, std::size_t row) {
         if (d > max_record_days)
-            throw RangeError("Animal " + std::string(sID) + " has more than " + std::to_string(max_record_days) +
+            throw RangeError("Animal " + data.names()(sID) + " has more than " + std::to_string(max_record_days) +
                              " records");
         int age = 0;
         if (!parse_whole_number(rec.age, age))
-            throw ConversionError("'" + std::string(rec.age) + "' is not a valid age of animal " + std::string(sID));
+            throw ConversionError("'" + std::string(rec.age) + "' is not a valid age of animal " + data.names()(sID));
         r.Agem[d] = age;
         r.Agemm[d] = age;
 
@@ -327,7 +333,7 @@ AnimalRecords read_animal_records(const DataRows& data, std::string_view sID, Sp
             fi /= scale;
             cumulative += fi;
             if (!std::isfinite(cumulative))
-                throw ConversionError("Animal " + std::string(sID) + ": " +
+                throw ConversionError("Animal " + data.names()(sID) + ": " +
                                       too_large_sum_reason(data.file_line(row)) +
                                       "; its records cannot be used.");
             r.FId[d] = fi;

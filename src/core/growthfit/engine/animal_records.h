@@ -64,6 +64,9 @@ public:
     // read the intake of a record with kv::parse_data_number in the style of
     // its column, and the weights with kv::row_weight in these styles.
     const ColumnStyles& number_styles() const { return styles_; }
+    // How windows and notices name the animals of the data set
+    // (kv::AnimalNames), from the identifiers of every run.
+    const AnimalNames& names() const { return names_; }
 
     // The records in file order: for (DataRecord r : data) ...
     class const_iterator {
@@ -121,6 +124,7 @@ private:
     // For each comment line among the records, the record after it.
     std::vector<std::size_t> comment_rows_;
     ColumnStyles styles_;
+    AnimalNames names_;
 };
 
 // The data set of a text (copied).
@@ -148,6 +152,8 @@ struct AnimalListing {
     int left_out() const { return missing_data + too_many_days + too_many_animals; }
     // The animals of the data set (with an identifier), listed or not.
     int animals() const { return static_cast<int>(ids.size()) + left_out(); }
+    // How the notes below name the animals (DataRows::names).
+    AnimalNames names;
 };
 
 // Why the listing left animals out, for the window's status line: "116

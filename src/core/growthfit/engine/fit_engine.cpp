@@ -406,7 +406,17 @@ std::string too_few_records_message(int data_length) {
 
 std::string FitEngine::too_few_records_message() const { return fitting::too_few_records_message(records.data_length); }
 
-std::string FitEngine::row_label(int row) const { return ID_Grid.cell(1, row) + "(" + std::to_string(row) + ")"; }
+std::string FitEngine::row_label(int row) const {
+    return animal_name(ID_Grid.cell(1, row)) + "(" + std::to_string(row) + ")";
+}
+
+std::string FitEngine::animal_name(const std::string& id) const {
+    try {
+        return data_rows()->names()(id);
+    } catch (const FileError&) {
+        return id;
+    }
+}
 
 std::string FitEngine::replace_question(int row, const FitResult& fit) const {
     if (!fit.success || row <= 0 || row >= ID_Grid.RowCount() || !ID_Grid.fitted(row)) return {};
@@ -518,7 +528,7 @@ void FitEngine::Simulwrite(const std::filesystem::path& file) const {
         if (!ID_Grid.fitted(r)) continue;
         const std::string& id = ID_Grid.cell(1, r);
         const AnimalRecords rec = read_animal_records(*data, id, species_);
-        if (rec.data_length < 1) throw ModelError("Animal " + id + " has no records in " + Animal_fname_);
+        if (rec.data_length < 1) throw ModelError("Animal " + animal_name(id) + " has no records in " + Animal_fname_);
         runner.run(grid_values(r), rec, buffer);
         auto animal = simulated_values_lines(species_, id, rec, buffer.common(), measured, decimal_separator());
         lines.insert(lines.end(), std::make_move_iterator(animal.begin()), std::make_move_iterator(animal.end()));

@@ -242,8 +242,12 @@ public:
     bool enough_records() const { return records.data_length >= min_records_for_estimation; }
     // "Number of datarecords: <n>\r\n\r\nParameter estimation is not possible."
     std::string too_few_records_message() const;
-    // "<id>(<row>)"
+    // "<id>(<row>)", the identifier as animal_name names it.
     std::string row_label(int row) const;
+    // How the window and its notes name animal `id` of the data set
+    // (DataRows::names); the identifier itself when the data set cannot be
+    // read.
+    std::string animal_name(const std::string& id) const;
     // Whether a single estimation's fit replaces the better fit its row
     // holds: gets replace_question, returns true to replace. Without one the
     // row keeps its fit, as the question's default answer does.

@@ -575,7 +575,7 @@ std::string not_fitted_note(const SessionSummary& summary, std::size_t named) {
     if (named == 0) return note;
     note += ": ";
     for (std::size_t i = 0; i < failed.size() && i < named; ++i)
-        note += (i > 0 ? ", " : "") + failed[i]->id + " (" + not_fitted_reason(*failed[i]) + ")";
+        note += (i > 0 ? ", " : "") + summary.names(failed[i]->id) + " (" + not_fitted_reason(*failed[i]) + ")";
     if (failed.size() > named)
         note += " and " + std::to_string(failed.size() - named) + " more, all named in the notices of the main window";
     return note;
@@ -590,7 +590,7 @@ std::string on_limit_note(const SessionSummary& summary, std::size_t named) {
     if (named == 0) return note;
     note += ": ";
     for (std::size_t i = 0; i < marked.size() && i < named; ++i)
-        note += (i > 0 ? ", " : "") + marked[i]->id + " (" + marked[i]->on_limit + ")";
+        note += (i > 0 ? ", " : "") + summary.names(marked[i]->id) + " (" + marked[i]->on_limit + ")";
     if (marked.size() > named)
         note += " and " + std::to_string(marked.size() - named) + " more, all named in the notices of the main window";
     return note;
@@ -600,7 +600,8 @@ std::vector<std::string> on_limit_notices(const SessionSummary& summary, std::st
     std::vector<std::string> out;
     for (const AnimalFitReport& a : summary.animals)
         if (a.success && !a.on_limit.empty())
-            out.push_back(notice_file_name(data_file) + ": the fit of animal " + a.id + " by Estimate all ended with " +
+            out.push_back(notice_file_name(data_file) + ": the fit of animal " + summary.names(a.id) +
+                          " by Estimate all ended with " +
                           a.on_limit + ": " + limit_remedy);
     return out;
 }
@@ -620,7 +621,8 @@ std::vector<std::string> not_fitted_notices(const SessionSummary& summary, std::
         else
             why = "the parameter estimation has not converged." +
                   (a.not_determined.empty() ? std::string() : " " + a.not_determined);
-        out.push_back(notice_file_name(data_file) + ": animal " + a.id + " was not fitted by Estimate all: " + why);
+        out.push_back(notice_file_name(data_file) + ": animal " + summary.names(a.id) +
+                      " was not fitted by Estimate all: " + why);
     }
     return out;
 }
@@ -641,6 +643,7 @@ SessionSummary FitSession::run(const Progress& progress) {
     const Limits limits = e.limits();
     const GrowthRunner runner = e.make_runner();
     const std::shared_ptr<const DataRows> data = e.data_rows();
+    summary.names = data->names();
 
     if (answer_ == EstimateAllAnswer::Overwrite) {
         StoreFields s = store_fields(e.store(), e.species());

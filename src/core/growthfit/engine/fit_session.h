@@ -92,6 +92,8 @@ struct SessionSummary {
     // waited for its caller (a progress callback held up, say, by a message
     // box of another window while no fit was left to run) does not count.
     double fitting_seconds = 0;
+    // How the notes below name the animals (DataRows::names).
+    AnimalNames names;
 };
 
 // Why the animal of a report was not fitted, in a few words for a status

@@ -45,12 +45,12 @@ std::vector<std::string> refitted_animals(const Store& store, Species species, c
     return ids;
 }
 
-std::string refitted_note(const std::vector<std::string>& ids, const std::string& animals) {
+std::string refitted_note(const std::vector<std::string>& ids, const std::string& animals, const AnimalNames& names) {
     if (ids.empty()) return {};
     constexpr std::size_t named = 5;
     std::string list;
     for (std::size_t i = 0; i < ids.size() && i < named; ++i)
-        list += (i == 0 ? "" : i + 1 == ids.size() ? " and " : ", ") + ids[i];
+        list += (i == 0 ? "" : i + 1 == ids.size() ? " and " : ", ") + names(ids[i]);
     if (ids.size() > named) list += " and " + std::to_string(ids.size() - named) + " more";
     if (ids.size() == 1)
         return "A newer fit of " + list +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_sets.h"
 #include "app/store.h"
 #include "growthfit/engine/species.h"
 
@@ -53,7 +54,8 @@ std::vector<std::string> refitted_animals(const Store& store, Species species, c
 // fits of before while newer ones are in the store: "A newer fit of A1-01
 // was accepted in the parameter estimation; this window still uses the fit
 // it listed. Press Refresh to take the newer one." Empty for none. At most
-// five identifiers are named.
-std::string refitted_note(const std::vector<std::string>& ids, const std::string& animals);
+// five identifiers are named, as `names` names them (kv::AnimalNames).
+std::string refitted_note(const std::vector<std::string>& ids, const std::string& animals,
+                          const AnimalNames& names = {});
 
 }  // namespace kv::fitting
