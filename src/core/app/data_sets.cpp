@@ -465,14 +465,15 @@ bool reads_as_number(std::string_view field) {
     return parse_decimal(field, v) || has_thousands_dots(field);
 }
 
-// Whether an age field is a whole number that parse_whole_number takes for
-// certain: one to six digits (below max_age_days), nothing else; the quick
-// test for the ages of most files.
-bool few_digits(std::string_view age) {
-    if (age.empty() || age.size() > 6) return false;
-    for (const char c : age)
-        if (c < '0' || c > '9') return false;
-    return true;
+// Whether an age field is a whole number, as the readers take it. One to
+// six digits (below max_age_days), the ages of most files, are taken at
+// once; anything else is asked of parse_whole_number.
+bool whole_age(std::string_view age) {
+    if (!age.empty() && age.size() <= 6 &&
+        std::all_of(age.begin(), age.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
+    int a = 0;
+    return parse_whole_number(age, a);
 }
 
 // Whether a row is one the readers keep, so that its numbers may decide how
@@ -480,8 +481,7 @@ bool few_digits(std::string_view age) {
 // FEED_INTAKE a number. A row the readers refuse decides nothing, or one
 // stray row would change how every other number is read.
 bool kept_row(std::string_view age, std::string_view intake) {
-    int a = 0;
-    return (few_digits(age) || parse_whole_number(age, a)) && reads_as_number(intake);
+    return whole_age(age) && reads_as_number(intake);
 }
 
 }  // namespace
@@ -659,8 +659,7 @@ std::array<ColumnNumbers, 3> column_numbers(std::string_view text, NumberStyle s
         // shape, needed below, says whether it reads as a number, save for a
         // field with a blank or tab at an end, which number_shape looks past
         // and the readers do not: that one is asked as the readers ask it.
-        int age = 0;
-        if (!(few_digits(f.age) || parse_whole_number(f.age, age))) continue;
+        if (!whole_age(f.age)) continue;
         NumberShape shapes[3] = {NumberShape::none, NumberShape::none, NumberShape::none};
         double values[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
