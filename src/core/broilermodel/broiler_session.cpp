@@ -793,11 +793,35 @@ bool BroilerSession::move_slider(int position) {
 void BroilerSession::set_forcing(bool on) {
     Operation op(*this);
     if (CheckBoxForcedReq == on) return;
+    // A refused tick leaves the diets as they were before it, also where the
+    // forcing was to start from other diets than those shown.
+    std::optional<BeforeForcing> before;
+    if (on && !in_MinN_) before = before_forcing();
     CheckBoxForcedReq = on;
     // Ticked, the forcing starts from the diets as the user set them (the
     // run is made again when the forced contents of an earlier tick go).
     if (on && unforced_.tick(panel)) simulation5();
-    CheckBoxForcedReqClick();
+    force_or_refuse(before ? &*before : nullptr);
+}
+
+BroilerSession::BeforeForcing BroilerSession::before_forcing() const { return {panel, picked_, runs_}; }
+
+void BroilerSession::refused(const BeforeForcing* before) {
+    if (before && !in_MinN_) {
+        // Every value as it was, to the last digit: the diets' stored values
+        // and texts, the pick and the slider's value (not read back from its
+        // edit), and the run of those diets.
+        panel = before->panel;
+        picked_ = before->picked;
+        if (runs_ != before->runs) simulation5();
+        redraw();
+    } else {
+        redraw();
+        if (picked_) pick(picked_->tag);
+    }
+    // A search reports its refusal once, when it has put everything back; a
+    // run that failed on the forced diets was reported when it failed.
+    if (!in_MinN_ && !refusal_.empty()) message(refusal_, "");
 }
 
 bool BroilerSession::force_diets() {
@@ -808,14 +832,10 @@ bool BroilerSession::force_diets() {
     const AaTable& eff = r->kAA;
     const bool on[4] = {false, true, panel.CheckBoxDiet2, panel.CheckBoxDiet2 && panel.CheckBoxDiet3};
     auto start_day = [](const BroilerRun& x, int d) { return d == 1 ? 1 : x.napk[d]; };
+    // The caller puts everything back and says why.
     auto refuse = [&](const std::string& text) {
-        // A search reports its refusal once, when it has put everything back.
-        if (in_MinN_)
-            refusal_ = text;
-        else
-            message(text, "");
+        refusal_ = text;
         CheckBoxForcedReq = false;
-        CheckBoxForcedReqClick();
         return false;
     };
 
@@ -861,8 +881,8 @@ bool BroilerSession::force_diets() {
                       e.what() + " No change happened.");
     }
 
-    // Each diet in turn, on the requirements of the bird fed the diets forced before it.
-    const DietPanel before = panel;
+    // Each diet in turn, on the requirements of the bird fed the diets forced
+    // before it; a failure on the way leaves the caller to put them back.
     try {
         for (int d = 1; d <= 3; ++d) {
             if (!force[d]) continue;
@@ -893,22 +913,26 @@ bool BroilerSession::force_diets() {
         }
     } catch (const Error& e) {
         if (in_MinN_) throw;
-        panel = before;
         report_failure(e.what());
+        refusal_.clear();
         CheckBoxForcedReq = false;
-        simulation5();
-        CheckBoxForcedReqClick();
         return false;
     }
     return true;
 }
 
-void BroilerSession::CheckBoxForcedReqClick() {
+void BroilerSession::CheckBoxForcedReqClick() { force_or_refuse(nullptr); }
+
+void BroilerSession::force_or_refuse(const BeforeForcing* before) {
     Operation op(*this);
     if (!started_) return;
-    // A refused forcing clears the box and comes back here.
     if (CheckBoxForcedReq) {
-        if (!force_diets()) return;
+        std::optional<BeforeForcing> now;
+        if (!before && !in_MinN_) now = before_forcing();
+        if (!force_diets()) {
+            refused(before ? before : now ? &*now : nullptr);
+            return;
+        }
         unforced_.forced(panel);
         // The energy values follow the forced contents.
         panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
@@ -952,6 +976,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
     const auto run_before = std::make_unique<BroilerRun>(*current_);
     const std::string id_before = simulated_id_;
     const std::optional<SliderSetup> picked_before = picked_;
+    const UnforcedDiets unforced_before = unforced_;
     refusal_.clear();
     in_MinN_ = true;
     try {
@@ -967,6 +992,8 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         // forcing and the run are as they were.
         panel = panel_before;
         CheckBoxForcedReq = forced_before;
+        // So are the diets the next forcing starts from.
+        unforced_ = unforced_before;
         *current_ = *run_before;
         simulated_id_ = id_before;
         // The pick as it was, with the value the slider had put there.

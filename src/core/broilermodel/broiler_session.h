@@ -226,6 +226,9 @@ public:
     bool move_slider(int position);
 
     // --- Forcing and search --------------------------------------------
+    // A refused forcing unticks the box, says why and leaves every value as
+    // it was before it: the diets to the last digit of their stored values,
+    // their texts, the pick with the slider's value, and the run.
     void set_forcing(bool on) override;
     void CheckBoxForcedReqClick();
     // A cancelled search, or one that cannot force the diets (reported
@@ -297,6 +300,17 @@ private:
     void load_limits(const std::string& duration_note = {});
     void take_bird_parameters();
     bool force_diets();
+    // What a refused forcing puts back.
+    struct BeforeForcing {
+        nutrient::DietPanel panel;
+        std::optional<nutrient::SliderSetup> picked;
+        int runs = 0;  // a run since then is made again on the diets put back
+    };
+    BeforeForcing before_forcing() const;
+    // Forces while the box is ticked; a refusal puts back `before` (nullptr:
+    // the state on entry) and says why.
+    void force_or_refuse(const BeforeForcing* before);
+    void refused(const BeforeForcing* before);
     void force_for_the_bird(bool simulated);
     int plan_field(int k, int column) const;
 

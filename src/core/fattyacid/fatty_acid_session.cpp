@@ -339,10 +339,15 @@ void FattyAcidSession::run(const DietSliders& sliders, const FittedPig& pig, Fat
     model.FuncBase(X, span, sliders.inputs(used_Lys_), r);
 }
 
-void FattyAcidSession::run_current() {
-    too_much_ = false;
+void FattyAcidSession::run_and_take(int row, const DietSliders& sliders) {
     ++runs_;
-    run(sliders_, pigs_[static_cast<std::size_t>(current_row_ - 1)], *result_);
+    if (!scratch_) scratch_ = std::make_unique<FattyAcidResult>();
+    run(sliders, pigs_[static_cast<std::size_t>(row - 1)], *scratch_);
+    // Complete: the run and what it was run with are the window's now.
+    std::swap(result_, scratch_);
+    current_row_ = row;
+    sliders_ = sliders;
+    sliders_set_ = true;
     too_much_ = result_->Fatty_acids_too_much;
     charts_ = fatty_acid_charts(*result_);
 }
@@ -352,27 +357,32 @@ void FattyAcidSession::select(int r) {
     if (r < 1 || r > pig_count())
         throw RangeError("Grid row " + std::to_string(r) + " outside 1.." + std::to_string(pig_count()));
     const FittedPig& pig = pigs_[static_cast<std::size_t>(r - 1)];
+    fitting::AnimalRecords records;
     if (store_.measured)
-        records_ = fitting::read_animal_records(fitting::parse_data_records(read_data_set(Animal_fname_, folder_)),
-                                                pig.id, Species::pig);
-    current_row_ = r;
-    sliders_.SliderInit(second_feed());
-    sliders_set_ = true;
-    run_current();
+        records = fitting::read_animal_records(fitting::parse_data_records(read_data_set(Animal_fname_, folder_)),
+                                               pig.id, Species::pig);
+    DietSliders sliders;
+    sliders.SliderInit(second_feed());
+    run_and_take(r, sliders);
+    if (store_.measured) records_ = std::move(records);
 }
 
 void FattyAcidSession::reset() {
     require_biphase();
     if (current_row_ < 1) return;
-    sliders_.SliderInit(second_feed());
-    sliders_set_ = true;
-    run_current();
+    DietSliders sliders;
+    sliders.SliderInit(second_feed());
+    run_and_take(current_row_, sliders);
 }
 
 bool FattyAcidSession::move_slider(int k, int position) {
-    if (!sliders_.move_to_position(k, position)) return false;
-    if (current_row_ < 1 || !biphase()) return false;
-    run_current();
+    DietSliders moved = sliders_;
+    if (!moved.move_to_position(k, position)) return false;
+    if (current_row_ < 1 || !biphase()) {
+        sliders_ = moved;
+        return false;
+    }
+    run_and_take(current_row_, moved);
     return true;
 }
 

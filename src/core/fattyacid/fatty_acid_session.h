@@ -195,6 +195,9 @@ public:
     int current_row() const { return current_row_; }
 
     // ---- runs -----------------------------------------------------------------
+    // Each of these takes effect only with a run that completes: one that
+    // fails (kv::Error) leaves every value as it was (the selected row, the
+    // sliders, the run and the charts).
     // Selection of row r: the sliders from the second feed, a run, the charts.
     // ModelError with plan_refusal() when the plan is refused.
     void select(int r);
@@ -236,7 +239,9 @@ private:
     void require_biphase() const;
     const feed_type& second_feed() const;
     void run(const DietSliders& sliders, const FittedPig& pig, FattyAcidResult& r) const;
-    void run_current();
+    // Runs the pig of `row` with `sliders`; once the run completes, they are
+    // the selection and the sliders, with its result and charts.
+    void run_and_take(int row, const DietSliders& sliders);
 
     Store& store_;
     std::string Animal_fname_;
@@ -267,6 +272,7 @@ private:
     DietSliders sliders_;
     bool sliders_set_ = false;
     std::unique_ptr<FattyAcidResult> result_;
+    std::unique_ptr<FattyAcidResult> scratch_;  // where a run is made before it is taken
     FattyAcidCharts charts_;
     bool too_much_ = false;
     long runs_ = 0;

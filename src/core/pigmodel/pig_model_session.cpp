@@ -401,11 +401,34 @@ bool PigModelSession::move_slider(double value) {
 
 void PigModelSession::set_forcing(bool on) {
     if (CheckBoxForcedReq == on) return;
+    // A refused tick leaves the diets as they were before it, also where the
+    // forcing was to start from other diets than those shown.
+    std::optional<BeforeForcing> before;
+    if (on && !in_MinN_) before = before_forcing();
     CheckBoxForcedReq = on;
     // Ticked, the forcing starts from the diets as the user set them (the
     // run is made again when the forced contents of an earlier tick go).
     if (on && unforced_.tick(panel)) simulation5();
-    CheckBoxForcedReqClick();
+    force_or_refuse(before ? &*before : nullptr);
+}
+
+PigModelSession::BeforeForcing PigModelSession::before_forcing() const { return {panel, picked_, runs_}; }
+
+void PigModelSession::refused(const BeforeForcing* before) {
+    if (before && !in_MinN_) {
+        // Every value as it was, to the last digit: the diets' stored values
+        // and texts, the pick and the slider's value (not read back from its
+        // edit), and the run of those diets.
+        panel = before->panel;
+        picked_ = before->picked;
+        if (runs_ != before->runs) simulation5();
+        redraw();
+    } else {
+        redraw();
+        if (picked_) pick(picked_->tag);
+    }
+    // A search reports its refusal once, when it has put everything back.
+    if (!in_MinN_) message(refusal_, "");
 }
 
 bool PigModelSession::force_diets() {
@@ -428,14 +451,10 @@ bool PigModelSession::force_diets() {
         n.P = P_requirement(x.dig_Preq_day[dn], panel.number(d, rP, true), x.FI_actual[dn], dn);
         return n;
     };
+    // The caller puts everything back and says why.
     auto refuse = [&](const std::string& text) {
-        // A search reports its refusal once, when it has put everything back.
-        if (in_MinN_)
-            refusal_ = text;
-        else
-            message(text, "");
+        refusal_ = text;
         CheckBoxForcedReq = false;
-        CheckBoxForcedReqClick();
         return false;
     };
     // Crude protein, starch and residue of every diet from the run before the
@@ -495,12 +514,16 @@ bool PigModelSession::force_diets() {
     return true;
 }
 
-void PigModelSession::CheckBoxForcedReqClick() {
+void PigModelSession::CheckBoxForcedReqClick() { force_or_refuse(nullptr); }
+
+void PigModelSession::force_or_refuse(const BeforeForcing* before) {
     if (!CheckBoxForcedReq) {
         redraw();
         if (picked_) pick(picked_->tag);
         return;
     }
+    std::optional<BeforeForcing> now;
+    if (!before && !in_MinN_) now = before_forcing();
     if (force_diets()) {
         unforced_.forced(panel);
         simulation5();
@@ -508,6 +531,8 @@ void PigModelSession::CheckBoxForcedReqClick() {
         panel.NEFuncLabel(systems_, decimal_separator);
         redraw();
         if (picked_) pick(picked_->tag);
+    } else if (!CheckBoxForcedReq) {
+        refused(before ? before : now ? &*now : nullptr);
     }
 }
 
@@ -535,6 +560,7 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
     const DietPanel before = panel;
     const bool forced_before = CheckBoxForcedReq;
     const std::optional<SliderSetup> picked_before = picked_;
+    const UnforcedDiets unforced_before = unforced_;
     refusal_.clear();
     in_MinN_ = true;
     SwitchSearchResult r;
@@ -551,6 +577,8 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         // forcing are as they were, and so is the run.
         panel = before;
         CheckBoxForcedReq = forced_before;
+        // So are the diets the next forcing starts from.
+        unforced_ = unforced_before;
         simulation5();
         // The pick as it was, with the value the slider had put there (picking
         // again would read the value back from its rounded edit).

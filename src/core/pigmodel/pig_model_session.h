@@ -170,7 +170,10 @@ public:
     // returned.
     bool move_slider(double value);
 
-    // Forcing the diets to the requirements (the box's click).
+    // Forcing the diets to the requirements (the box's click). A refused
+    // forcing unticks the box, says why and leaves every value as it was
+    // before it: the diets to the last digit of their stored values, their
+    // texts, the pick with the slider's value, and the run.
     void set_forcing(bool on) override;
     void CheckBoxForcedReqClick();
 
@@ -217,6 +220,17 @@ private:
     void redraw() const;
     void resimulate(bool with_forcing);
     bool force_diets();
+    // What a refused forcing puts back.
+    struct BeforeForcing {
+        nutrient::DietPanel panel;
+        std::optional<nutrient::SliderSetup> picked;
+        int runs = 0;  // a run since then is made again on the diets put back
+    };
+    BeforeForcing before_forcing() const;
+    // Forces while the box is ticked; a refusal puts back `before` (nullptr:
+    // the state on entry) and says why.
+    void force_or_refuse(const BeforeForcing* before);
+    void refused(const BeforeForcing* before);
 
     PigModelInputs in_;
     PigNutrientModel model_;

@@ -198,11 +198,21 @@ void TModelPlay::selection(int r) {
     planNote_.clear();
     selectedRow_ = r;
     ID_Grid->setPaintedCell(1, r);
+    bool selected = false;
     safely([&] {
         session_->select(r);
-        showSliders();
-        Button1Click();
+        selected = true;
     });
+    if (!selected) {
+        // A pig that cannot be simulated is refused (the message says why):
+        // the pig, the sliders and the charts stay those of the pig before.
+        selectedRow_ = session_->current_row();
+        if (selectedRow_ > 0) ID_Grid->setRow(selectedRow_);
+        ID_Grid->setPaintedCell(selectedRow_ > 0 ? 1 : -1, selectedRow_ > 0 ? selectedRow_ : -1);
+        return;
+    }
+    showSliders();
+    Button1Click();
 }
 
 // A plan that shows nothing (no switch, or a switch no pig reaches) is told
@@ -264,11 +274,11 @@ void TModelPlay::showSliders() {
 }
 
 void TModelPlay::TrackBarChange(int k) {
-    safely([&] {
-        const bool ran = session_->move_slider(k, TrackBar[K(k)]->Position());
-        showSliders();
-        if (ran) Button1Click();
-    });
+    bool ran = false;
+    safely([&] { ran = session_->move_slider(k, TrackBar[K(k)]->Position()); });
+    // A move whose run fails is refused: the sliders show the values kept.
+    showSliders();
+    if (ran) Button1Click();
 }
 
 // ---------------------------------------------------------------- charts

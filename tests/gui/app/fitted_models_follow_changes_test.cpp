@@ -20,6 +20,7 @@
 #include "app/resources.h"
 #include "app/track_position.h"
 #include "broilermodel/chick_window.h"
+#include "fattyacid/model_play.h"
 #include "core/broilermodel/session_fixture.h"
 #include "feeds/feed_editing.h"
 #include "feeds/feed_file.h"
@@ -655,6 +656,164 @@ TEST(FittedModelsFollowChanges, TheForcingServesTheParametersTheSlidersShow) {
         moved->tickForcing();
         expectSameForcing(*m, *moved);
         EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A refused action leaves every value exactly as it was: the diets' stored
+// values to the last digit (compared as numbers, not through their texts),
+// every text the window shows, a value picked for the slider with the digits
+// its slider gave it and the slider, and the run. The forcing is refused at
+// the box's tick: diet 1's crude protein and starch slid to an end leave no
+// room for the protein the forcing needs; or the diets were forced, the box
+// unticked and the parameters moved to an animal for which the diets before
+// the forcing cannot be forced (ticking again starts from those, not from
+// the diets shown). In the fatty acid model a pig that cannot be simulated
+// is clicked after the sliders of the pig before were moved.
+
+// What a window holds and shows.
+struct Held {
+    std::vector<double> stored;
+    QStringList shown;
+};
+
+Held held(Model& m) {
+    Held h;
+    const DietPanel& p = m.panel();
+    for (int d = 1; d <= 3; ++d) {
+        const kv::nutrient::DietColumn& c = p.diet[d];
+        h.stored.insert(h.stored.end(), {c.CP, c.ST, c.REv, c.elozoCP, c.elozoST, c.elozoRE});
+        h.stored.insert(h.stored.end(), c.AA.begin(), c.AA.end());
+        h.shown << m.panelWidget()->EditOM(d)->text() << m.panelWidget()->EditRE(d)->text()
+                << m.panelWidget()->LabelNE[d]->text();
+    }
+    h.stored.push_back(p.cur_val_e);
+    if (const auto s = m.picked()) h.stored.insert(h.stored.end(), {double(s->tag), s->L, s->U, s->cur});
+    h.stored.push_back(m.surplus());
+    nutrient::DietPanelWidget* w = m.panelWidget();
+    for (const auto& [tag, e] : w->edits()) h.shown << e->text();
+    h.shown << w->EditSl->text() << QString::number(w->TrackBarSl->Position()) << w->EditCond2->text()
+            << w->EditCond3->text() << QString::number(w->CheckBoxDiet2->isChecked())
+            << QString::number(w->CheckBoxDiet3->isChecked());
+    for (int k = 1; k <= 5; ++k) h.shown << QString::number(m.slider(k)->Position()) << m.sliderValue(k)->text();
+    return h;
+}
+
+// The fatty acid model on three pigs of the default data set; the second
+// cannot be simulated (its run would be longer than the day series hold).
+struct FattyAcidWindow {
+    kv::test::TempFolder dir;
+    Store store;
+    std::unique_ptr<fattyacid::TModelPlay> w;
+    FattyAcidWindow() {
+        kv::broiler::test::write_program_files(dir.path());
+        store.Animal_fname = "sample_data_set_2";
+        store.estimation_NO = 1;
+        store.ParT_size = 3;
+        const double fits[3][9] = {{0.012, 140, 24, 36, 25, 1, 2, 70, 120},
+                                   {0.011, 130, 22, 34, 30, 1, 2, 75, 5000},
+                                   {0.013, 150, 25, 38, 28, 1, 2, 72, 150}};
+        for (int r = 1; r <= 3; ++r) {
+            store.ParIDT[r] = "P" + std::to_string(r);
+            for (int c = 1; c <= 9; ++c) store.ParT[r][c] = fits[r - 1][c - 1];
+        }
+        MessageDlgScript quiet;
+        w = std::make_unique<fattyacid::TModelPlay>(nullptr, store, dir.path(), OpenerSet{});
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->activateOnce();
+    }
+    Held held() const {
+        Held h;
+        const kv::fattyacid::DietSliders& s = w->session().sliders();
+        for (const auto* a : {&s.value, &s.reference, &s.min, &s.max}) h.stored.insert(h.stored.end(), a->begin(), a->end());
+        const kv::fattyacid::FattyAcidCharts& ch = w->session().charts();
+        for (const auto& line : ch.lines)
+            for (const auto& pt : line) h.stored.insert(h.stored.end(), {pt.x, pt.y});
+        h.stored.push_back(w->session().current_row());
+        for (int k = 0; k < kv::fattyacid::slider_count; ++k)
+            h.shown << w->Edit[k]->text() << QString::number(w->TrackBar[k]->Position());
+        h.shown << QString::number(w->selectedRow()) << QString::number(w->ID_Grid->paintedRow())
+                << QString::number(w->ID_Grid->Row()) << QString::number(w->Chart1Series[1]->count());
+        return h;
+    }
+};
+
+TEST(FittedModelsFollowChanges, ARefusedActionLeavesEveryValueAsItWas) {
+    enum class Action { crowded, ticked_again, fatty_acid_pig };
+    struct Case {
+        const char* name;
+        MakeModel make;  // none: the fatty acid model
+        Action action;
+        bool protein_high = false;  // diet 1's crude protein crowded at its highest, not its lowest
+    };
+    // The forced pig needs more protein than the plan's diet 1 holds, the
+    // forced bird less.
+    const Case cases[] = {
+        {"pig, forcing a crowded diet 1", kPig, Action::crowded},
+        {"pig, forcing ticked again for a hungrier pig", kPig, Action::ticked_again},
+        {"broiler, forcing a crowded diet 1", kBroiler, Action::crowded, true},
+        {"broiler, forcing ticked again for a hungrier bird", kBroiler, Action::ticked_again},
+        {"fatty acid model, a pig that cannot be simulated", nullptr, Action::fatty_acid_pig},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.action == Action::fatty_acid_pig) {
+            FattyAcidWindow f;
+            ASSERT_EQ(f.w->session().current_row(), 1);
+            f.w->TrackBar[kv::fattyacid::FatSlider]->setPosition(f.w->TrackBar[kv::fattyacid::FatSlider]->Position() + 37);
+            f.w->TrackBar[kv::fattyacid::C182Slider]->setPosition(f.w->TrackBar[kv::fattyacid::C182Slider]->Position() - 23);
+            const Held before = f.held();
+            MessageDlgScript boxes;
+            f.w->ID_Grid->setRow(2);
+            f.w->ID_GridMouseUp();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(boxes.texts()[0].contains("5000 days")) << boxes.texts()[0].toStdString();
+            const Held after = f.held();
+            EXPECT_EQ(after.stored, before.stored);
+            EXPECT_EQ(after.shown, before.shown);
+            continue;
+        }
+        auto m = c.make(true);
+        MessageDlgScript quiet;
+        m->chooseAnimal(1);
+        nutrient::DietPanelWidget* p = m->panelWidget();
+        const int starch = content_tag(1, kv::nutrient::rST);
+        if (c.action == Action::crowded) {
+            QTest::mousePress(p->edit(content_tag(1, kv::nutrient::rCP)), Qt::RightButton);
+            p->TrackBarSl->setPosition(c.protein_high ? p->TrackBarSl->Max() : p->TrackBarSl->Min());
+            QTest::mousePress(p->edit(starch), Qt::RightButton);
+            p->TrackBarSl->setPosition(p->TrackBarSl->Max() - 1);
+        } else {
+            m->tickForcing();
+            p->CheckBoxForcedReq->click();
+            if (m->species() == Species::pig) {
+                // A pig that deposits much protein and eats little.
+                m->slider(1)->setPosition(m->slider(1)->Max() / 4);
+                m->slider(2)->setPosition(m->slider(2)->Max());
+                m->slider(3)->setPosition(m->slider(3)->Min());
+                m->slider(4)->setPosition(m->slider(4)->Min());
+            } else {
+                // A bird of the highest precocity, whose starch would not keep the energy.
+                m->slider(1)->setPosition(m->slider(1)->Max());
+            }
+            QTest::mousePress(p->edit(starch), Qt::RightButton);
+        }
+        ASSERT_TRUE(quiet.shown().empty()) << quiet.texts().join("|").toStdString();
+        // The slider's value has more digits than its edit shows.
+        if (c.action == Action::crowded) {
+            ASSERT_NE(p->EditSl->text().trimmed().toDouble(), p->edit(starch)->text().trimmed().toDouble());
+        }
+        const DietPanel before = m->panel();
+        const Held shown = held(*m);
+        MessageDlgScript boxes;
+        p->CheckBoxForcedReq->click();
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].endsWith("No change happened.")) << boxes.texts()[0].toStdString();
+        EXPECT_FALSE(p->CheckBoxForcedReq->isChecked());
+        for (int d = 1; d <= 3; ++d) EXPECT_TRUE(m->panel().diet[d] == before.diet[d]) << "diet " << d;
+        const Held after = held(*m);
+        EXPECT_EQ(after.stored, shown.stored);
+        EXPECT_EQ(after.shown, shown.shown);
     }
 }
 
