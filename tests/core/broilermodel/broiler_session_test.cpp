@@ -411,6 +411,16 @@ TEST(BroilerSession, SwitchPointSearchOnAShortRun) {
         EXPECT_EQ(s.panel.EditCond3, "0");
     }
     EXPECT_DOUBLE_EQ(s.CalcNSurplus(), r.surplus);
+
+    // A cancelled search puts back the diets a forcing starts from too: the
+    // box unticked and ticked again forces the diets it forced before the
+    // search, not the diets shown.
+    const auto forced = s.panel;
+    asked = 0;
+    ASSERT_EQ(s.minimize_N([&](int, int) { return ++asked < 4; }).outcome, nutrient::SearchOutcome::Cancelled);
+    s.set_forcing(false);
+    s.set_forcing(true);
+    for (int d = 1; d <= 3; ++d) EXPECT_TRUE(s.panel.diet[d] == forced.diet[d]) << d;
 }
 
 // A search whose forcing is refused when it takes the third diet in (after

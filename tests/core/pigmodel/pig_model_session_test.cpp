@@ -187,6 +187,12 @@ TEST_F(SessionFixture, SearchEndsOnASettingThatReSimulatesToItsSurplus) {
     EXPECT_EQ(c.outcome, SearchOutcome::Cancelled);
     EXPECT_EQ(s.panel.EditCond2, before.EditCond2);
     EXPECT_EQ(s.panel.CheckBoxDiet3, before.CheckBoxDiet3);
+    // So are the diets a forcing starts from: unticked and ticked again, the
+    // box forces the diets it forced before the search, not the diets shown.
+    ASSERT_TRUE(s.CheckBoxForcedReq);
+    s.set_forcing(false);
+    s.set_forcing(true);
+    for (int d = 1; d <= 3; ++d) EXPECT_TRUE(s.panel.diet[d] == before.diet[d]) << d;
 
     // A run that fails on the way leaves nothing of the search either: the
     // message says it failed, and the diets, switches and run are as they were.
