@@ -280,15 +280,38 @@ private:
 
     // Full passes from the least surplus so far, diet 2 with the third diet
     // held, then diet 3 (or none) with diet 2 held, until a round changes
-    // neither.
+    // neither; then the steps of both switches together from there, and
+    // from a lower one the passes again, until none is lower.
     void improve(int width) {
         if (!best_) return;
         for (;;) {
-            estimate_ = r_.evaluations + width + 2;
+            estimate_ = r_.evaluations + width + 6;
             const Setting from = *best_;
             pass2(from);
             pass3(*best_);
+            if (*best_ != from) continue;
+            steps_of_both(from);
             if (*best_ == from) return;
+        }
+    }
+
+    // The passes move one switch at a time: a setting one unit away on both
+    // switches of three diets (a valley across the switches) is tried here.
+    // Two diets have one switch, and every two-diet setting was run by the
+    // diet-2 pass.
+    void steps_of_both(const Setting& s) {
+        if (!s.diet3) return;
+        const int up = upper(kind_);
+        for (const int a : {-1, 1}) {
+            const int c2 = s.c2 + a;
+            if (c2 < lower(kind_, 1) || (kind_ == 1 && c2 > up)) continue;
+            const auto from = diet3_from_.find(c2);
+            for (const int b : {-1, 1}) {
+                const int c3 = s.c3 + b;
+                // A third diet starts above the state of the first day of diet 2.
+                if (c3 <= c2 || (kind_ == 1 && c3 > up) || (from != diet3_from_.end() && c3 < from->second)) continue;
+                value_of({true, c2, c3});
+            }
         }
     }
 

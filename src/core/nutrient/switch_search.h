@@ -40,10 +40,16 @@
 // go down. So, from the least surplus evaluated so far, full passes follow
 // over each switch's range with the other held, in turn (diet 2 with the
 // third diet as it is; diet 3 with "no third diet" among its values), until
-// a round changes neither; a setting evaluated before is not run again. The
-// search ends on the least surplus of everything it evaluated, the earlier
-// on ties: never above the setting it started from, and a search from where
-// another ended changes nothing.
+// a round changes neither; a setting evaluated before is not run again.
+// Then, from a three-diet setting, the four settings one unit away on both
+// switches (a lower surplus across the switches, which passes over one
+// switch at a time never try); from a lower one the passes run again, until
+// neither they nor these steps find a lower surplus. So no setting one unit
+// away on either switch or on both, nor the same diet-2 switch without a
+// third diet, is below the end. The search ends on the least surplus of
+// everything it evaluated, the earlier on ties: never above the setting it
+// started from, and a search from where another ended changes nothing. It
+// is no exhaustive search: a lower setting further away may exist.
 //
 // Every evaluation compares forced diets, so a forcing the host refuses
 // (its box unticked by the refusal) ends the search at once as Refused:

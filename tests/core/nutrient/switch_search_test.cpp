@@ -383,6 +383,73 @@ TEST(SwitchSearch, NeverEndsAboveItsStartAndASecondSearchChangesNothing) {
     }
 }
 
+// Passes over one switch at a time cannot leave a setting from which only a
+// step of both switches goes down: a valley across the switches (three
+// diets least where diet 3 follows diet 2 by 30 kg, and along it at 40 and
+// 70 kg). The search tries those steps and runs its passes again from a
+// lower one, so that no setting one unit away on either switch or on both,
+// nor diet 2 alone, is below its end; from any start, and again from there.
+TEST(SwitchSearch, NoNeighbourOfTheEndIsLower) {
+    const auto surplus = [](int c2, int c3, bool d3) {
+        return d3 ? 100.0 * std::abs(c3 - c2 - 30) + sq(c2 - 40) : 1000 + sq(c2 - 50);
+    };
+    struct Start {
+        const char* name;
+        const char *c2, *c3;  // nullptr: diet off
+    };
+    const Start starts[] = {
+        {"blank", "", nullptr},
+        {"three diets at 50 and 80 kg (the passes' end)", "50", "80"},
+        {"three diets at 45 and 90 kg", "45", "90"},
+    };
+    const auto expect_no_lower_neighbour = [&](const Host& h) {
+        const int c2 = std::stoi(h.cond2);
+        const double end = h.CalcNSurplus();
+        for (int a = -1; a <= 1; ++a) {
+            if (!h.diet3) {
+                if (a != 0) {
+                    EXPECT_GE(surplus(c2 + a, 0, false), end) << c2 + a;
+                }
+                continue;
+            }
+            const int c3 = std::stoi(h.cond3);
+            for (int b = -1; b <= 1; ++b) {
+                if ((a != 0 || b != 0) && c3 + b > c2 + a) {
+                    EXPECT_GE(surplus(c2 + a, c3 + b, true), end) << c2 + a << "/" << c3 + b;
+                }
+            }
+            EXPECT_GE(surplus(c2, 0, false), end);
+        }
+    };
+    for (const SwitchSearchSpecies* sp : {&pig_switch_search, &broiler_switch_search}) {
+        for (const Start& st : starts) {
+            SCOPED_TRACE(std::string(st.name) + (sp == &pig_switch_search ? ", pig" : ", broiler"));
+            Host h;
+            h.surplus = surplus;
+            h.cond2 = st.c2;
+            h.diet2 = *st.c2 != 0;
+            if (st.c3) h.cond3 = st.c3, h.diet3 = true, h.kind3 = 2;
+            const SwitchSearchResult r = search_switch_points(h, *sp);
+            ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
+            if (r.start_evaluated) {
+                EXPECT_LE(r.surplus, r.start_surplus);
+            }
+            EXPECT_EQ(r.final2, 40);
+            EXPECT_EQ(r.final3, 70);
+            EXPECT_TRUE(h.diet3);
+            EXPECT_EQ(r.surplus, 0);
+            EXPECT_EQ(h.CalcNSurplus(), 0);
+            expect_no_lower_neighbour(h);
+
+            const SwitchSearchResult again = search_switch_points(h, *sp);
+            ASSERT_EQ(again.outcome, SearchOutcome::Done) << again.error;
+            EXPECT_EQ(again.final2, r.final2);
+            EXPECT_EQ(again.final3, r.final3);
+            EXPECT_EQ(again.surplus, r.surplus);
+        }
+    }
+}
+
 // A start the search could not leave is not compared, however low its
 // surplus: a third diet that starts before diet 2 would, switches of two
 // kinds, and diets the forcing refuses (the search goes on with the grid

@@ -219,6 +219,17 @@ const MakeModel kA1_01 = [](bool open) -> std::unique_ptr<Model> {
     if (open) m->openWindow(nullptr);
     return m;
 };
+// Pig 41358 of "sample_data_set_1", row 50, with the fit "Estimate all"
+// gives it under "Biphase standard (pig)" (plan 2).
+const MakeModel k41358 = [](bool open) -> std::unique_ptr<Model> {
+    auto m = std::make_unique<PigModel>(false, nullptr, 2, "sample_data_set_1");
+    EXPECT_EQ(m->store->ParIDT[50], "41358");
+    const double fit[5] = {0.011545474864280241, 136.28920126711986, 18.458033106160407, 26.783631196830136,
+                           26.189481073083904};
+    for (int k = 1; k <= 5; ++k) m->store->ParT[50][k] = fit[k - 1];
+    if (open) m->openWindow(nullptr);
+    return m;
+};
 // The same, as tool windows of `owner` (the main window), which the editors tell.
 using MakeOwnedModel = std::function<std::unique_ptr<Model>(QWidget* owner)>;
 const MakeOwnedModel kOwnedPig = [](QWidget* o) -> std::unique_ptr<Model> { return std::make_unique<PigModel>(true, o); };
@@ -571,11 +582,51 @@ TEST(FittedModelsFollowChanges, ASwitchChangedWhileForcedForcesFromTheDietsBefor
     }
 }
 
+// The switches typed with the box ticked (so forced anew, as the search
+// forces each setting): diet 2 from c2, diet 3 from c3 or no third diet.
+void typeSetting(Model& m, int c2, std::optional<int> c3) {
+    nutrient::DietPanelWidget* p = m.panelWidget();
+    if (!c3 && p->CheckBoxDiet3->isChecked()) p->CheckBoxDiet3->click();
+    typeSwitch(m, 2, QString::number(c2));
+    if (!c3) return;
+    if (!p->CheckBoxDiet3->isChecked()) p->CheckBoxDiet3->click();
+    typeSwitch(m, 3, QString::number(*c3));
+}
+
+// No setting one unit away from the switches shown, on either switch or on
+// both, nor diet 2 alone, gives a lower N surplus than they do. Leaves the
+// window on its last neighbour.
+void expectNoLowerNeighbour(Model& m) {
+    const DietPanel end = m.panel();
+    const double least = m.surplus();
+    const int c2 = std::stoi(end.EditCond2);
+    std::vector<std::pair<int, std::optional<int>>> near;
+    if (end.CheckBoxDiet3) {
+        const int c3 = std::stoi(end.EditCond3);
+        for (int a = -1; a <= 1; ++a)
+            for (int b = -1; b <= 1; ++b)
+                if (a != 0 || b != 0) near.emplace_back(c2 + a, c3 + b);
+        near.emplace_back(c2, std::nullopt);
+    } else {
+        near.emplace_back(c2 - 1, std::nullopt);
+        near.emplace_back(c2 + 1, std::nullopt);
+    }
+    for (const auto& [a, b] : near) {
+        SCOPED_TRACE("neighbour " + std::to_string(a) + (b ? " / " + std::to_string(*b) : std::string(", two diets")));
+        typeSetting(m, a, b);
+        ASSERT_TRUE(m.panelWidget()->CheckBoxForcedReq->isChecked());
+        EXPECT_GE(m.surplus(), least);
+    }
+}
+
 // "Minimize N surplus" ends on the least N surplus it evaluated, the
 // switches it started from evaluated first: never above where it started,
-// and a second search, from where the first ended, changes nothing. The line
-// under the forcing box says the surplus before and after, until the next
-// run; a window opened on the switches it left shows the same surplus.
+// and a second search, from where the first ended, changes nothing. No
+// setting one unit away from its end on either switch or on both (steps of
+// both switches together are what passes over one switch at a time miss),
+// nor diet 2 alone, is lower. The line under the forcing box says the
+// surplus before and after, until the next run; a window opened on the
+// switches it left shows the same surplus.
 TEST(FittedModelsFollowChanges, MinimizeNSurplusNeverEndsAboveItsStart) {
     struct Case {
         const char* name;
@@ -583,12 +634,18 @@ TEST(FittedModelsFollowChanges, MinimizeNSurplusNeverEndsAboveItsStart) {
         int plan;
         const char *c2, *c3;  // typed, each box ticked again after its value; nullptr: the plan's
         double shown;         // the surplus shown before the search
+        const char *end2, *end3;  // where it ends; nullptr: not checked
+        int row = 1;              // of the animal
     };
-    // A1-01 under "Biphase standard (pig)" (67 kg), M1 under "Broiler three-phase" (11 and 23 days).
+    // A1-01 and 41358 under "Biphase standard (pig)" (67 kg), M1 under
+    // "Broiler three-phase" (11 and 23 days). The passes alone ended 41358 at
+    // 53 and 88 kg (363.52), above 50 and 84 kg (358.74), and M1 at 10 and
+    // 18 days (5.85), above 9 and 17 days (5.80).
     const Case cases[] = {
-        {"pig, typed 56 and 83 kg", kA1_01, 2, "56", "83", 192.76},
-        {"pig, the plan's 67 kg", kA1_01, 2, nullptr, nullptr, 278.06},
-        {"broiler, the plan's 11 and 23 days", kBroiler, 6, nullptr, nullptr, 7.47},
+        {"pig, typed 56 and 83 kg", kA1_01, 2, "56", "83", 192.76, nullptr, nullptr},
+        {"pig, the plan's 67 kg", kA1_01, 2, nullptr, nullptr, 278.06, nullptr, nullptr},
+        {"pig 41358, the plan's 67 kg", k41358, 2, nullptr, nullptr, 546.94, "50", "84", 50},
+        {"broiler, the plan's 11 and 23 days", kBroiler, 6, nullptr, nullptr, 7.47, "9", "17"},
     };
     const QString line = "Cumulative N surplus before the search: %1; after it: %2.";
     for (const Case& c : cases) {
@@ -596,7 +653,7 @@ TEST(FittedModelsFollowChanges, MinimizeNSurplusNeverEndsAboveItsStart) {
         auto m = c.make(true);
         MessageDlgScript boxes;
         m->choosePlan(c.plan);
-        m->chooseAnimal(1);
+        m->chooseAnimal(c.row);
         m->tickForcing();
         if (c.c2) {
             typeSwitch(*m, 2, c.c2);
@@ -609,7 +666,7 @@ TEST(FittedModelsFollowChanges, MinimizeNSurplusNeverEndsAboveItsStart) {
         const double after = m->surplus();
         EXPECT_LE(after, before);
         EXPECT_EQ(m->panelWidget()->LabelMinN->text(), line.arg(before, 0, 'f', 2).arg(after, 0, 'f', 2));
-        expectSameForcing(*m, *freshForcedWithSwitches(*m, c.plan, 1));
+        expectSameForcing(*m, *freshForcedWithSwitches(*m, c.plan, c.row));
 
         const DietPanel end = m->panel();
         m->panelWidget()->ButtonMinN->click();
@@ -619,9 +676,19 @@ TEST(FittedModelsFollowChanges, MinimizeNSurplusNeverEndsAboveItsStart) {
         EXPECT_EQ(m->panel().EditCond3, end.EditCond3);
         for (int d = 1; d <= 3; ++d) EXPECT_TRUE(m->panel().diet[d] == end.diet[d]) << "diet " << d;
         EXPECT_EQ(m->panelWidget()->LabelMinN->text(), line.arg(after, 0, 'f', 2).arg(after, 0, 'f', 2));
+        if (c.end2) {
+            EXPECT_EQ(end.EditCond2, c.end2);
+            EXPECT_TRUE(end.CheckBoxDiet3);
+            EXPECT_EQ(end.EditCond3, c.end3);
+        }
         EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
-        m->chooseAnimal(1);
+        m->chooseAnimal(c.row);
         EXPECT_TRUE(m->panelWidget()->LabelMinN->text().isEmpty());
+        typeSetting(*m, std::stoi(end.EditCond2),
+                    end.CheckBoxDiet3 ? std::optional<int>(std::stoi(end.EditCond3)) : std::nullopt);
+        EXPECT_EQ(m->surplus(), after);
+        expectNoLowerNeighbour(*m);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
     }
 }
 
