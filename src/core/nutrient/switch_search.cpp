@@ -280,8 +280,10 @@ private:
 
     // Full passes from the least surplus so far, diet 2 with the third diet
     // held, then diet 3 (or none) with diet 2 held, until a round changes
-    // neither; then the steps of both switches together from there, and
-    // from a lower one the passes again, until none is lower.
+    // neither; then the steps of both switches together from there. From a
+    // lower one the search goes on down through the settings one unit away
+    // on either switch or both while one is lower, and the passes run again
+    // from where that ends, until nothing is lower.
     void improve(int width) {
         if (!best_) return;
         for (;;) {
@@ -290,29 +292,37 @@ private:
             pass2(from);
             pass3(*best_);
             if (*best_ != from) continue;
-            steps_of_both(from);
-            if (*best_ == from) return;
+            if (!lower_step(from, true)) return;
+            while (lower_step(*best_, false)) {
+            }
         }
     }
 
-    // The passes move one switch at a time: a setting one unit away on both
-    // switches of three diets (a valley across the switches) is tried here.
-    // Two diets have one switch, and every two-diet setting was run by the
-    // diet-2 pass.
-    void steps_of_both(const Setting& s) {
-        if (!s.diet3) return;
-        const int up = upper(kind_);
-        for (const int a : {-1, 1}) {
-            const int c2 = s.c2 + a;
-            if (c2 < lower(kind_, 1) || (kind_ == 1 && c2 > up)) continue;
-            const auto from = diet3_from_.find(c2);
-            for (const int b : {-1, 1}) {
-                const int c3 = s.c3 + b;
-                // A third diet starts above the state of the first day of diet 2.
-                if (c3 <= c2 || (kind_ == 1 && c3 > up) || (from != diet3_from_.end() && c3 < from->second)) continue;
-                value_of({true, c2, c3});
+    // The passes move one switch at a time: from a three-diet setting, the
+    // four settings one unit away on both switches (a valley across the
+    // switches) are tried here, and unless `both_only` the four one unit
+    // away on either switch too. Two diets have one switch, and every
+    // two-diet setting was run by the diet-2 pass. True when one is below s
+    // (taken by value: the least moves while the steps are tried).
+    bool lower_step(const Setting s, bool both_only) {
+        if (!s.diet3) return false;
+        for (int a = -1; a <= 1; ++a)
+            for (int b = -1; b <= 1; ++b) {
+                if ((a == 0 && b == 0) || (both_only && (a == 0 || b == 0))) continue;
+                if (can_step(s, a, b)) value_of({true, s.c2 + a, s.c3 + b});
             }
-        }
+        return *best_ != s;
+    }
+
+    // Whether the three-diet setting a unit away from s on diet 2 and b on
+    // diet 3 may be one the search can leave.
+    bool can_step(const Setting& s, int a, int b) const {
+        const int up = upper(kind_);
+        const int c2 = s.c2 + a, c3 = s.c3 + b;
+        if (c2 < lower(kind_, 1) || (kind_ == 1 && c2 > up)) return false;
+        // A third diet starts above the state of the first day of diet 2.
+        const auto from = diet3_from_.find(c2);
+        return c3 > c2 && (kind_ != 1 || c3 <= up) && (from == diet3_from_.end() || c3 >= from->second);
     }
 
     void pass2(const Setting& held) {

@@ -43,8 +43,11 @@
 // a round changes neither; a setting evaluated before is not run again.
 // Then, from a three-diet setting, the four settings one unit away on both
 // switches (a lower surplus across the switches, which passes over one
-// switch at a time never try); from a lower one the passes run again, until
-// neither they nor these steps find a lower surplus. So no setting one unit
+// switch at a time never try). From a lower one the search goes on down
+// through the settings one unit away on either switch or both while one is
+// lower, and the passes run again from where that ends (stepping first
+// spares whole passes at each step of a long valley), until neither the
+// passes nor the steps find a lower surplus. So no setting one unit
 // away on either switch or on both, nor the same diet-2 switch without a
 // third diet, is below the end. The search ends on the least surplus of
 // everything it evaluated, the earlier on ties: never above the setting it
