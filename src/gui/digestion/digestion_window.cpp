@@ -881,8 +881,9 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
 
 bool TDigest::loadProject(const QString& file) {
     dg::DigestionProject p;
+    std::string notice;
     try {
-        p = dg::loadProject(file.toStdString(), sep_);
+        p = dg::loadProject(file.toStdString(), sep_, &notice);
     } catch (...) {
         reportUnhandledException(std::current_exception());
         return false;
@@ -891,6 +892,10 @@ bool TDigest::loadProject(const QString& file) {
     setCaption(" - Project: " + file);
     projectFname_ = file;
     markSaved(file);
+    // Lines read in another encoding than the rest of the file: the
+    // description may not be what was typed.
+    if (!notice.empty())
+        MyMessageDlg(QString::fromStdString(notice), mtWarning, {mbOK}, {"OK"}, "Open project", this);
     return true;
 }
 
@@ -909,13 +914,17 @@ bool TDigest::saveProject(const QString& file) {
                      mtWarning, {mbOK}, {"OK"}, "Save project", this);
         return false;
     }
+    std::string notice;
     try {
-        dg::saveProject(file.toStdString(), p);
+        notice = dg::saveProject(file.toStdString(), p);
     } catch (const std::exception& e) {
         // The cause, and that an earlier file of that name is as it was.
         ui::reportSaveFailure(this, e);
         return false;
     }
+    // A file of two encodings is written in one now: say so.
+    if (!notice.empty())
+        MyMessageDlg(QString::fromStdString(notice), mtInformation, {mbOK}, {"OK"}, "Save project", this);
     return true;
 }
 
