@@ -173,13 +173,7 @@ struct EndedLines {
 
 EndedLines ended_lines(std::string_view text) {
     EndedLines out;
-    const std::string_view body = without_bom(text);
-    TextLines walk(body);
-    for (std::string_view line; walk.next(line);) {
-        const std::size_t end = static_cast<std::size_t>(line.data() - body.data()) + line.size();
-        out.lines.emplace_back(line);
-        out.ends.emplace_back(body.substr(end, body.substr(end, 2) == "\r\n" ? 2 : 1));
-    }
+    split_lines_with_ends(text, out.lines, out.ends);
     return out;
 }
 

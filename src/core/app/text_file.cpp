@@ -439,6 +439,17 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+void split_lines_with_ends(std::string_view text, std::vector<std::string>& lines, std::vector<std::string>& ends) {
+    const std::string_view body = without_bom(text);
+    TextLines walk(body);
+    for (std::string_view line; walk.next(line);) {
+        // The line end is what lies between this line and the next.
+        const std::size_t end = static_cast<std::size_t>(line.data() - body.data()) + line.size();
+        lines.emplace_back(line);
+        ends.emplace_back(body.substr(end, body.substr(end, 2) == "\r\n" ? 2 : 1));
+    }
+}
+
 std::string join_lines_crlf(const std::vector<std::string>& lines) {
     std::size_t size = 0;
     for (const auto& l : lines) size += l.size() + 2;

@@ -151,6 +151,10 @@ private:
 // All lines of a text (TextLines), copied.
 std::vector<std::string> split_lines(std::string_view text);
 
+// All lines of a text (TextLines), each with the line end after it ("\r\n",
+// "\n", "\r", or "" for a last line without one), appended to the two.
+void split_lines_with_ends(std::string_view text, std::vector<std::string>& lines, std::vector<std::string>& ends);
+
 // Every line followed by "\r\n", as the program writes its text files.
 std::string join_lines_crlf(const std::vector<std::string>& lines);
 

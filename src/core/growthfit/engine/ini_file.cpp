@@ -96,15 +96,7 @@ bool is_comment(std::string_view line) {
 
 IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
-    const std::string_view body = without_bom(text);
-    TextLines lines(body);
-    for (std::string_view line; lines.next(line);) {
-        // The line end is what lies between this line and the next.
-        const std::size_t end = static_cast<std::size_t>(line.data() - body.data()) + line.size();
-        const std::string_view after = body.substr(end, body.substr(end, 2) == "\r\n" ? 2 : 1);
-        ini.lines_.emplace_back(line);
-        ini.ends_.emplace_back(after);
-    }
+    split_lines_with_ends(text, ini.lines_, ini.ends_);
     ini.new_line_end_ = most_common_line_end(ini.ends_);
     return ini;
 }
