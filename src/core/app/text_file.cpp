@@ -291,7 +291,6 @@ DecodedText decode_text(std::string bytes) {
     // A byte-order mark at the start is no part of the first line: kept, it
     // decides nothing.
     const std::size_t mark = all.size() - without_bom(all).size();
-    out.utf8_mark = mark > 0;
     out.text.reserve(all.size() + all.size() / 8);
     out.text.append(all.substr(0, mark));
     // The file has lines in the code page: each line beyond ASCII is read

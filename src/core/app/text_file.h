@@ -36,15 +36,13 @@ struct DecodedText {
     // the code page and those read as UTF-8: only for TextEncoding::mixed.
     std::vector<std::size_t> code_page_lines;
     std::vector<std::size_t> utf8_lines;
-    // Whether a UTF-8 byte-order mark stood before the lines.
-    bool utf8_mark = false;
     // Of a mixed text: whether most of its lines beyond ASCII are in the
-    // code page, so that the UTF-8 lines are the ones that differ. A tie
-    // counts for the code page, as a spreadsheet on Windows writes it, but
-    // for UTF-8 after a UTF-8 byte-order mark, which a UTF-8 program wrote.
+    // code page, so that the UTF-8 lines are the ones that differ. As many
+    // of each: the encoding of the first of them, since a file of two
+    // encodings is mostly one program's file that another appended to.
     bool mostly_code_page() const {
-        return code_page_lines.size() > utf8_lines.size() ||
-               (code_page_lines.size() == utf8_lines.size() && !utf8_mark);
+        if (code_page_lines.size() != utf8_lines.size()) return code_page_lines.size() > utf8_lines.size();
+        return !code_page_lines.empty() && (utf8_lines.empty() || code_page_lines.front() < utf8_lines.front());
     }
 };
 

@@ -116,7 +116,8 @@ inline const std::vector<OneEncodingFile>& one_encoding_files() {
          {{accidental_utf8_name, false, ""}, {"K\xC3\xB6nig", false, ""}, {code_page_name, true, ""}}, "UTF8WithBom"},
         {"Windows1252WithAnAppendedUTF8Name", false,
          {{mueller, true, ""}, {groesse, true, ""}, {juergen, false, ""}}, "Windows1252"},
-        {"HalfUTF8HalfWindows1252", false, {{mueller, false, ""}, {groesse, true, ""}}, "Windows1252"},
+        {"HalfUTF8HalfWindows1252", false, {{mueller, false, ""}, {groesse, true, ""}}, "UTF8"},
+        {"HalfWindows1252HalfUTF8", false, {{groesse, true, ""}, {mueller, false, ""}}, "Windows1252"},
         {"Windows1252NamesThatAreAlsoUTF8Outnumbering", false,
          {{accidental_utf8_name, true, ""}, {ma3, true, ""}, {ma4, true, ""}, {code_page_name, true, ""}},
          "Windows1252"},
@@ -186,7 +187,7 @@ inline std::string as_read(const OneEncodingFile& c, std::string utf8_text) {
 // What a reader says of `utf8_text` written as one_encoding_bytes gives it
 // (lines counted as the file's lines, after `first_line` - 1 lines that
 // come before the text): the lines of the names in the encoding fewer lines
-// are in, a tie counting for the code page (for UTF-8 after a UTF-8 mark);
+// are in (as many of each: the other encoding than the first of them's);
 // "" for a file of one encoding.
 // Runs of three lines or more are named as a range.
 inline std::string expected_encoding_notice(const OneEncodingFile& c, std::string_view utf8_text,
@@ -202,7 +203,7 @@ inline std::string expected_encoding_notice(const OneEncodingFile& c, std::strin
         (c.names[static_cast<std::size_t>(k)].code_page ? page : utf8).push_back(number);
     }
     if (page.empty() || utf8.empty()) return "";
-    const bool mostly_page = page.size() > utf8.size() || (page.size() == utf8.size() && !c.mark);
+    const bool mostly_page = page.size() > utf8.size() || (page.size() == utf8.size() && page.front() < utf8.front());
     const std::vector<std::size_t>& lines = mostly_page ? utf8 : page;
     std::string named = lines.size() == 1 ? "line " : "lines ";
     std::vector<std::string> items;

@@ -102,9 +102,9 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
 // stands for a line of the file keeps that line's end, an added line takes
 // the most common one and never merges with the line end after it, the
 // file ends as it ended; the encoding and mark stay, and a file of two
-// encodings is written in the one most of its lines were in (a tie: the
-// code page, but UTF-8 after a UTF-8 mark) where every text fits, else in
-// UTF-8 with a mark, and the save says so.
+// encodings is written in the one most of its lines were in (as many of
+// each: that of the first) where every text fits, else in UTF-8 with a
+// mark, and the save says so.
 TEST(FileEncoding, WrittenBackWithItsLineEndsMarkAndEncoding) {
     const std::string mark = "\xEF\xBB\xBF";
     const std::string mueller = "M\xC3\xBCller \xC2\xB0" "C", mueller_cp = "M\xFCller \xB0" "C";
@@ -135,8 +135,10 @@ TEST(FileEncoding, WrittenBackWithItsLineEndsMarkAndEncoding) {
         {"the code page with a UTF-8 line appended", mueller_cp + "\n" + groesse_cp + "\nJ\xC3\xBCrgen\n",
          mueller + "\r\n" + groesse + "\r\nJ\xC3\xBCrgen\r\n", mueller_cp + "\n" + groesse_cp + "\nJ\xFCrgen\n",
          two + "it is written in the Windows code page throughout now."},
-        {"half and half", "J\xC3\xBCrgen\r\n" + groesse_cp + "\r\n", "J\xC3\xBCrgen\r\n" + groesse + "\r\n",
-         "J\xFCrgen\r\n" + groesse_cp + "\r\n", two + "it is written in the Windows code page throughout now."},
+        {"half and half, the code page first", groesse_cp + "\r\nJ\xC3\xBCrgen\r\n", groesse + "\r\nJ\xC3\xBCrgen\r\n",
+         groesse_cp + "\r\nJ\xFCrgen\r\n", two + "it is written in the Windows code page throughout now."},
+        {"half and half, UTF-8 first", "J\xC3\xBCrgen\n" + groesse_cp + "\n", "J\xC3\xBCrgen\r\n" + groesse + "\r\n",
+         "J\xC3\xBCrgen\n" + groesse + "\n", two + "it is written in UTF-8 throughout now."},
         {"the code page and a name it has no place for", mueller_cp + "\r\n", mueller + "\r\n\xC5\x90szi\r\n",
          mark + mueller + "\r\n\xC5\x90szi\r\n",
          "a.csv was in the Windows code page (Windows-1252): it is written in UTF-8 with a byte-order mark now, as "

@@ -202,10 +202,13 @@ TEST(TextEncoding, TheNoticeNamesTheLinesThatDifferFromMostOfTheFile) {
     EXPECT_EQ(mixed_encoding_notice(decode_text(text), "p.csv"),
               "p.csv: lines 4, 8, 12, 16, 20, 24, 28, 32, 36, 40 and 10 more are not UTF-8 like the rest of the file: "
               "they are read in the Windows code page (Windows-1252); check the characters of those lines");
-    // As many lines of each: the code page is most of the file.
-    EXPECT_EQ(mixed_encoding_notice(decode_text(utf8 + page), ""),
-              "line 1 is UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): it is "
+    // As many lines of each: the encoding of the first is most of the file.
+    EXPECT_EQ(mixed_encoding_notice(decode_text(page + utf8), ""),
+              "line 2 is UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): it is "
               "read as UTF-8; check the characters of that line");
+    EXPECT_EQ(mixed_encoding_notice(decode_text(utf8 + page), ""),
+              "line 2 is not UTF-8 like the rest of the file: it is read in the Windows code page (Windows-1252); "
+              "check the characters of that line");
 }
 
 // A UTF-8 byte-order mark before text in the Windows code page (as some
