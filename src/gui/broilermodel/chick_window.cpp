@@ -237,7 +237,7 @@ QWidget* TChick::buildSliders() {
 }
 
 void TChick::connectControls() {
-    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this](int) { safely([this] { ID_GridMouseUp(); }); });
+    connect(ID_Grid, &ui::StringGrid::rowChosen, this, [this](int) { safely([this] { ID_GridMouseUp(); }); });
     connect(ComboBoxFeedSequence, &QComboBox::activated, this,
             [this](int i) { safely([this, i] { ComboBoxFeedSequenceClick(i); }); });
     connect(ButtonRefresh, &QPushButton::clicked, this, [this] { safely([this] { ButtonRefreshClick(); }); });

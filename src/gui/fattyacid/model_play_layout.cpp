@@ -141,7 +141,7 @@ void TModelPlay::buildControls() {
     ID_Grid->setColumnWidth(2, 70);
     ID_Grid->setMinimumWidth(30 + 70 + 5 * 62 + 24);
     ID_Grid->horizontalHeader()->setStretchLastSection(true);
-    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this] { ID_GridMouseUp(); });
+    connect(ID_Grid, &ui::StringGrid::rowChosen, this, [this] { ID_GridMouseUp(); });
     left->addWidget(ID_Grid, 1);
     auto* refresh = new QHBoxLayout;
     ButtonRefresh = button("Refresh", "Refresh the parameter table values", body);

@@ -68,7 +68,7 @@ void TTempPig::request(F f) {
 
 void TTempPig::wireHandlers() {
     connect(ComboBoxFeedSequence, &QComboBox::activated, this, &TTempPig::ComboBoxFeedSequenceClick);
-    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this] { AnimalSelect(); });
+    connect(ID_Grid, &ui::StringGrid::rowChosen, this, [this] { AnimalSelect(); });
     connect(ButtonAnimal, &QPushButton::clicked, this, [this] { showView(View::Animals); });
     connect(ButtonTemp, &QPushButton::clicked, this, [this] {
         showView(View::Temperature);
