@@ -182,6 +182,12 @@ QWidget* TTempPig::buildSliders() {
     }
     ButtonReset5 = button("ButtonReset5", "Reset", "Reset the animal parameters");
     g->addWidget(ButtonReset5, 2, 5, Qt::AlignRight);
+    // Which limits the sliders, and so the marks of a value outside them,
+    // judge a fit by.
+    LabelSliderLimits = new QLabel;
+    LabelSliderLimits->setObjectName("LabelSliderLimits");
+    ui::wrapWithinRoom(LabelSliderLimits);
+    g->addWidget(LabelSliderLimits, 3, 0, 1, 6);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(4, 1);
     return w;
