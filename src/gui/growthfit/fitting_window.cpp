@@ -687,6 +687,14 @@ void FittingWindow::singleEstimation(bool bTrack) {
             if (!limitNote_.isEmpty()) setStatusLine(limitNote_);
             tellFitsAccepted();
         } else {
+            // A fit the row held that the limits exclude is gone from the row
+            // and from every window that uses the fitted animals.
+            if (fit->row_fit_cleared) {
+                showGridRow(r);
+                tellFitsCleared(QString("the fit of %1 in the %2 lay outside the limits, and its estimation under "
+                                        "them did not converge")
+                                    .arg(qs(eng_->animal_name(eng_->ID_Grid.cell(1, r))), sp_.windowName));
+            }
             // The sliders hold the last attempt, drawn as any slider values.
             pullSliders();
             showSliderSimulation();
@@ -696,7 +704,9 @@ void FittingWindow::singleEstimation(bool bTrack) {
             if (!fit->not_determined.empty()) why = qs(fit->not_determined);
             if (fit->never_left_start) why = qs(fitting::never_left_start_sentence);
             report(qs(fitting::not_converged_message) +
-                   (why.isEmpty() ? QString() : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + why));
+                   (why.isEmpty() ? QString() : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + why) +
+                   (fit->row_fit_cleared ? "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + qs(fitting::row_fit_cleared_sentence)
+                                         : QString()));
         }
     });
 }
