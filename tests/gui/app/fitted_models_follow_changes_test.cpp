@@ -703,10 +703,14 @@ TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
         EXPECT_EQ(m->listed(), 0);
         EXPECT_EQ(m->drawn(), 0);
         EXPECT_FALSE(m->hasRun());
-        EXPECT_TRUE(m->note()->text().startsWith(QString("The fitted %1 were cleared (%2): no %3 is listed")
-                                                     .arg(m->species() == Species::pig ? "pigs" : "birds", c.why,
-                                                          m->species() == Species::pig ? "pig" : "bird")))
-            << m->note()->text().toStdString();
+        // The line says how many left and that none stays.
+        const QString counted = QString("The fits of all %1 %2 listed were cleared (%3): they are no longer listed, "
+                                        "simulated or saved, and no %4 stays listed until %2 are fitted again in the "
+                                        "parameter estimation and \"Refresh\" lists them.")
+                                    .arg(listed)
+                                    .arg(m->species() == Species::pig ? "pigs" : "birds", c.why,
+                                         m->species() == Species::pig ? "pig" : "bird");
+        EXPECT_EQ(m->note()->text(), counted);
         MessageDlgScript boxes;
         m->save();
         ASSERT_EQ(boxes.shown().size(), 1u);
@@ -721,7 +725,7 @@ TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
             kv::nutrient::cleared_fits_note(m->species() == Species::pig ? "pigs" : "birds", c.why);
         EXPECT_EQ(refreshed.texts(), QStringList{QString::fromStdString(note)});
         EXPECT_EQ(m->listed(), 0);
-        EXPECT_EQ(m->note()->text().toStdString(), note);
+        EXPECT_EQ(m->note()->text(), counted);
     }
 }
 
