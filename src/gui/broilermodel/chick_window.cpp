@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/format.h"
 #include "app/number_parse.h"
@@ -155,7 +156,7 @@ void TChick::buildControls() {
     views->addWidget(ID_Grid);
     views->addWidget(PanelFeed);
     views->addWidget(Temperature);
-    views->setFixedWidth(470);
+    views->setFixedWidth(kViewsLeastWidth);
     middle->addWidget(views);
 
     // The chart with the page selector beside it.
@@ -373,6 +374,9 @@ void TChick::fillGrid() {
         for (int r = 0; r <= rows; ++r) {
             ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)), qs(session_->grid_cell_note(c, r)));
         }
+    // Every column whole, a limit mark included: the views widen with the list.
+    ui::showEveryColumnWhole(ID_Grid, 0);
+    ID_Grid->parentWidget()->setFixedWidth(std::max(kViewsLeastWidth, ID_Grid->minimumWidth()));
 }
 
 // ---------------------------------------------------------------- mirror

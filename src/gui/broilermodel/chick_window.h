@@ -139,6 +139,8 @@ private:
     QString changeNote_;
     QString refitNote_;  // the listed birds fitted again since they were listed, until Refresh
     qint64 last_search_draw_ = 0;
+
+    static constexpr int kViewsLeastWidth = 470;  // the left views' width without limit marks
 };
 
 }  // namespace kv::gui::broilermodel

@@ -1,7 +1,9 @@
 #include "pigmodel/temp_pig.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/data_sets.h"
 #include "app/format.h"
@@ -15,6 +17,7 @@
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/widgets_util.h"
 #include "ui/window_title.h"
 
 namespace kv::gui::pigmodel {
@@ -424,6 +427,10 @@ void TTempPig::listAnimals() {
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);
     ID_Grid->setUpdatesEnabled(true);
+    // Every column whole, a limit mark included: the panel widens with the list.
+    ui::showEveryColumnWhole(ID_Grid, 0);
+    QWidget* left = ID_Grid->parentWidget();
+    left->setMinimumWidth(std::max(kLeftLeastWidth, left->layout()->minimumSize().width()));
 }
 
 void TTempPig::readRecords(const std::string& id) {

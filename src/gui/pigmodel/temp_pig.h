@@ -213,6 +213,7 @@ private:
     nutrient::SearchProgress search_{this};
     QElapsedTimer lastDraw_;
 
+    static constexpr int kLeftLeastWidth = 500;  // the left panel's width without limit marks
     kv::nutrient::PageSelection sel_;  // the chart page and the option controls it was drawn with
     int selectedRow_ = 0;
     int lastAA_ = 0, lastNR_AA_ = 0;
