@@ -163,7 +163,7 @@ TEST(AnimalRecords, ThousandsGroupedWithoutADecimalComma) {
          {NumberStyle::comma_decimal, NumberStyle::comma_decimal, NumberStyle::comma_decimal}, {1045.5, 0},
          {2.1, 2.1},
          {"b.csv: decimals are written with \",\", so a \".\" between groups of three digits groups thousands: "
-          "'1.045,5' on line 2 is read as 1045,5"}},
+          "'1.045,5' on line 2 is read as 1045.5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
