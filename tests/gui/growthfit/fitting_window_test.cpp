@@ -355,8 +355,7 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     EXPECT_TRUE(script.texts()[0].contains("2 animals after the first 999 are left out"));
     EXPECT_EQ(w->ID_Grid->RowCount(), 1000);
     EXPECT_TRUE(w->LabelEstimAll->isVisibleTo(w.get()));
-    EXPECT_EQ(w->LabelEstimAll->text(), "1001 animals in the data file, 2 left out (2 beyond the first 999): p1000 "
-                                        "(beyond the first 999 animals), p1001 (beyond the first 999 animals)");
+    EXPECT_EQ(w->LabelEstimAll->text(), "1001 animals in the data file, 2 left out (2 beyond the first 999)");
     // After a run the count still says how many animals the file holds.
     w->ComboBoxFeedSequence->setCurrentIndex(1);
     w->ComboBoxFeedSequenceClick();
@@ -369,8 +368,7 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
         "(fewer than 8 records) and 996 more, all named in the notices of the main window - "))
         << w->LabelEstimAll->text().toStdString();
     EXPECT_TRUE(w->LabelEstimAll->text().endsWith(" - 1001 animals in the data file, 2 left out (2 beyond the first "
-                                                  "999): p1000 (beyond the first 999 animals), p1001 (beyond the "
-                                                  "first 999 animals)"));
+                                                  "999)"));
 }
 
 TEST(FittingWindow, ALongIdentifierIsShownWhole) {
