@@ -503,7 +503,7 @@ void TTempPig::limitsChanged(Species species) {
     param5SlideInit();
     // Without a pig simulated the values are blank: the next pig clicked
     // takes the limits.
-    if (!session_ || selectedRow_ < 1 || EditTr[1]->text().isEmpty()) return;
+    if (!session_ || !session_->has_animal() || selectedRow_ < 1 || EditTr[1]->text().isEmpty()) return;
     for (int k = 1; k <= 5; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const double v = kv::pigmodel::parameter(session_->animal().X, k);
