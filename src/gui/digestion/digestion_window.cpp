@@ -644,18 +644,7 @@ void TDigest::setChartTitle(int k, const QString& caption) {
 }
 
 void TDigest::fitChartTitle(int k) {
-    ui::Chart* c = charts_.at(static_cast<std::size_t>(k - 1));
-    const QString& caption = chartCaptions_.at(static_cast<std::size_t>(k - 1));
-    // The title spans the chart less its margins (which grow by a legend
-    // docked beside the plot), less the margins of the chart's layout and
-    // the title's own text margins: a wider line the chart would cut with
-    // "...", unit and all.
-    const QMargins m = c->chart()->margins();
-    qreal left = 0, top = 0, right = 0, bottom = 0;
-    if (c->chart()->layout()) c->chart()->layout()->getContentsMargins(&left, &top, &right, &bottom);
-    const int width = c->width() - m.left() - m.right() - static_cast<int>(std::ceil(left + right)) - 4;
-    const QString fitted = ui::fitTitleHtml(caption, c->chart()->titleFont(), width);
-    if (c->title() != fitted) c->setTitle(fitted);
+    ui::setFittedTitle(charts_.at(static_cast<std::size_t>(k - 1)), chartCaptions_.at(static_cast<std::size_t>(k - 1)));
 }
 
 void TDigest::clearRunLine(int s) {

@@ -191,6 +191,29 @@ TEST(AnimalScan, CommentLinesBeforeTheHeader) {
     EXPECT_EQ(no_animal_reason("# a\r\nANIMAL_ID,AGE,FEED_INTAKE\r\nA,1,1\r\n"), NoAnimalReason::comma_separated);
 }
 
+// The notice of grouped thousands gives the value a number is read as with
+// the decimal separator the windows show numbers with, whatever the file
+// writes; the number as the file has it is quoted as it stands.
+TEST(AnimalScan, TheValueReadIsWrittenWithTheWindowsSeparator) {
+    struct Case {
+        const char* body;
+        char separator;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"B1;30;95,5;NA;985\nB1;31;96,1;NA;1.039,0\n", '.', "'1.039,0' on line 3 is read as 1039.0"},
+        {"B1;30;95,5;NA;985\nB1;31;96,1;NA;1.039,0\n", ',', "'1.039,0' on line 3 is read as 1039,0"},
+        {"B1;30;95,5;NA;985\nB1;31;96,1;NA;1.039\n", '.', "'1.039' on line 3 is read as 1039"},
+        {"P1;70;2;NA;985\nP1;71;2;NA;1.039\n", ',', "'1.039' on line 3 is read as 1039"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " " + c.separator);
+        const AnimalScan s = scan_animal_data(header + c.body, "b.csv", c.separator);
+        ASSERT_EQ(s.diagnostics.size(), 1u);
+        EXPECT_NE(s.diagnostics[0].find(c.told), std::string::npos) << s.diagnostics[0];
+    }
+}
+
 // A "." between groups of three digits groups thousands where the file
 // writes its decimals with ","; a file of "." decimals reads as it always
 // did; a file of both says which numbers could be either.
