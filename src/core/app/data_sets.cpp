@@ -904,7 +904,7 @@ bool could_group_thousands(std::string_view field) {
 
 }  // namespace
 
-AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
+AnimalScan scan_animal_data(std::string_view text, std::string_view source, char separator) {
     AnimalScan out;
     out.style = number_style_of(text);
     const std::array<ColumnNumbers, 3> numbers = column_numbers(text, out.style);
@@ -1009,7 +1009,10 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source) {
         if (g.count++ == 0) {
             g.line = line;
             g.text = quoted(field);
+            // The value read, written as the windows write numbers.
             g.value = value;
+            for (char& c : g.value)
+                if (c == ',') c = separator;
         }
     };
     // The animal's last body weight and intake above 0, for the numbers
@@ -1273,7 +1276,7 @@ void fill_list(StringList& list, std::vector<std::string>& lines) {
 
 std::vector<std::string> choose_builtin_data_set(Store& store, const BuiltInDataSet& set) {
     store.separator_dot = locale_decimal_separator_is_dot();
-    AnimalScan scan = scan_animal_data(resources::get(set.name), set.name);
+    AnimalScan scan = scan_animal_data(resources::get(set.name), set.name, store.separator_dot ? '.' : ',');
     if (set.species == Species::pig) {
         store.Animal_fname = std::string(set.name);
         fill_list(store.ID_List, scan.lines);
@@ -1338,7 +1341,7 @@ std::vector<std::string> open_user_data_file(Store& store, Species species, cons
     }
     const std::string& text = file.text;
     const std::string source = notice_file_name(name);  // notices name the file, not its folders
-    AnimalScan scan = scan_animal_data(text, source);
+    AnimalScan scan = scan_animal_data(text, source, locale_decimal_separator_is_dot() ? '.' : ',');
     if (scan.lines.empty()) {
         const std::string expected = std::string(data_row_format);
         std::string why;

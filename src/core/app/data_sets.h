@@ -318,8 +318,11 @@ std::vector<std::string> animal_scale_notices(const AnimalScan& scan, Species sp
 //   (Unicode blanks and tabs inside it), which makes two animals of what
 //   looks like one.
 // Lines end at CR, LF or CRLF; a leading byte-order mark is skipped. The
-// lines are not copied.
-AnimalScan scan_animal_data(std::string_view text, std::string_view source = {});
+// lines are not copied. A notice that gives the value a number is read as
+// writes its decimals with `separator`, the one the windows show numbers
+// with; a notice that says how to write a number in the file writes it as
+// the file does.
+AnimalScan scan_animal_data(std::string_view text, std::string_view source = {}, char separator = '.');
 
 // A user data file that was not opened: the message names the file and the
 // reason (it cannot be read, it is not a data file, or no animal could be

@@ -1,6 +1,8 @@
 #include "app/file_encoding.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <system_error>
 #include <unordered_map>
 
@@ -140,23 +142,202 @@ std::optional<FileEncoding> encoding_of(std::string_view bytes, std::string_view
     return std::nullopt;
 }
 
-std::string bytes_for_file(const std::filesystem::path& path, std::string_view text) {
-    FileEncoding encoding = FileEncoding::utf8;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        try {
-            const std::string bytes = read_file(path);
-            encoding = encoding_of(bytes, as_utf8(bytes)).value_or(FileEncoding::utf8);
-        } catch (const Error&) {
-            // An old file that cannot be read is replaced in UTF-8.
-        }
+std::string most_common_line_end(const std::vector<std::string>& ends) {
+    std::size_t crlf = 0, lf = 0, cr = 0;
+    for (const std::string& e : ends) {
+        if (e == "\r\n")
+            ++crlf;
+        else if (e == "\n")
+            ++lf;
+        else if (e == "\r")
+            ++cr;
     }
-    if (std::optional<std::string> out = encode_text(text, encoding)) return std::move(*out);
-    return std::string(without_bom(text));
+    if (crlf == 0 && lf == 0 && cr == 0) return "\r\n";
+    if (crlf >= lf && crlf >= cr) return "\r\n";
+    return lf >= cr ? "\n" : "\r";
 }
 
-void write_text_file(const std::filesystem::path& path, std::string_view text) {
-    write_file_atomic(path, bytes_for_file(path, text));
+void keep_line_ends_apart(const std::vector<std::string>& lines, std::vector<std::string>& ends) {
+    for (std::size_t i = 0; i + 1 < lines.size() && i + 1 < ends.size(); ++i)
+        if (ends[i] == "\r" && lines[i + 1].empty() && !ends[i + 1].empty() && ends[i + 1].front() == '\n')
+            ends[i] = "\r\n";
+}
+
+namespace {
+
+// The lines of a text with their line ends ("\r\n", "\n", "\r", or "" for a
+// last line without one), a leading byte-order mark set apart.
+struct EndedLines {
+    std::vector<std::string> lines, ends;
+};
+
+EndedLines ended_lines(std::string_view text) {
+    EndedLines out;
+    split_lines_with_ends(text, out.lines, out.ends);
+    return out;
+}
+
+// For each line of `now`, the line of `before` it stands for, or -1 for an
+// added line: the lines the two share in order (the longest common
+// subsequence of the lines between a common beginning and end), and, in
+// each stretch between two shared lines, the changed lines in their order
+// against the lines they replaced.
+std::vector<std::ptrdiff_t> line_correspondence(const std::vector<std::string>& before,
+                                                const std::vector<std::string>& now) {
+    std::vector<std::ptrdiff_t> of(now.size(), -1);
+    std::size_t head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head]) {
+        of[head] = static_cast<std::ptrdiff_t>(head);
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+        of[now.size() - 1 - tail] = static_cast<std::ptrdiff_t>(before.size() - 1 - tail);
+        ++tail;
+    }
+    const std::size_t n = before.size() - head - tail, m = now.size() - head - tail;
+    // The stretch in between: the shared lines by a table of common
+    // subsequence lengths where it is small enough (the files written back
+    // are a few hundred lines), else line against line.
+    std::vector<std::pair<std::size_t, std::size_t>> shared;  // (before, now), in order
+    if (n > 0 && m > 0 && n * m <= 4'000'000) {
+        std::vector<std::uint32_t> len((n + 1) * (m + 1), 0);
+        const auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return len[i * (m + 1) + j]; };
+        for (std::size_t i = n; i-- > 0;)
+            for (std::size_t j = m; j-- > 0;)
+                at(i, j) = before[head + i] == now[head + j] ? at(i + 1, j + 1) + 1
+                                                             : std::max(at(i + 1, j), at(i, j + 1));
+        for (std::size_t i = 0, j = 0; i < n && j < m;) {
+            if (before[head + i] == now[head + j]) {
+                shared.emplace_back(i, j);
+                ++i, ++j;
+            } else if (at(i + 1, j) >= at(i, j + 1)) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    shared.emplace_back(n, m);  // the end of the stretch
+    std::size_t i = 0, j = 0;
+    for (const auto& [si, sj] : shared) {
+        for (; i < si && j < sj; ++i, ++j) of[head + j] = static_cast<std::ptrdiff_t>(head + i);
+        i = si, j = sj;
+        if (si < n) of[head + sj] = static_cast<std::ptrdiff_t>(head + si);
+        ++i, ++j;
+    }
+    return of;
+}
+
+// The text written with the line ends of the file it replaces.
+std::string with_line_ends_of(const EndedLines& before, std::string_view text) {
+    EndedLines now = ended_lines(text);
+    const std::vector<std::ptrdiff_t> of = line_correspondence(before.lines, now.lines);
+    const std::string added = most_common_line_end(before.ends);
+    for (std::size_t j = 0; j < now.lines.size(); ++j)
+        now.ends[j] = of[j] >= 0 ? before.ends[static_cast<std::size_t>(of[j])] : added;
+    // The file ends as it ended: without a line end only after its last line.
+    const bool open_end = !before.ends.empty() && before.ends.back().empty();
+    for (std::size_t j = 0; j < now.ends.size(); ++j)
+        if (now.ends[j].empty() || (j + 1 == now.ends.size() && open_end))
+            now.ends[j] = j + 1 == now.ends.size() && open_end ? "" : added;
+    keep_line_ends_apart(now.lines, now.ends);
+    std::string out;
+    out.reserve(text.size() + now.lines.size());
+    for (std::size_t j = 0; j < now.lines.size(); ++j) out.append(now.lines[j]).append(now.ends[j]);
+    return out;
+}
+
+// Why the code page cannot hold a text: its first character that has no
+// place there, or that its bytes would read back as other characters.
+std::string code_page_refusal(std::string_view text) {
+    const auto& table = code_page_bytes();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t from = i;
+        char32_t cp = 0;
+        if (!next_code_point(text, i, cp)) return "its text is not UTF-8";
+        if (cp >= 0x80 && table.find(cp) == table.end())
+            return "\"" + std::string(text.substr(from, i - from)) + "\" has no place in that code page";
+    }
+    return "its text in that code page would read back as other characters";
+}
+
+const char* encoding_words(FileEncoding e) {
+    switch (e) {
+        case FileEncoding::utf8: return "UTF-8";
+        case FileEncoding::utf8_bom: return "UTF-8 with a byte-order mark";
+        case FileEncoding::windows_1252: return "the Windows code page (Windows-1252)";
+        case FileEncoding::windows_1252_bom: return "the Windows code page (Windows-1252), after a byte-order mark";
+        case FileEncoding::utf16le_bom:
+        case FileEncoding::utf16be_bom: return "UTF-16";
+    }
+    return "UTF-8";
+}
+
+}  // namespace
+
+TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view text) {
+    TextFileBytes out;
+    std::error_code ec;
+    DecodedText old;
+    std::string old_bytes;
+    bool have_old = false;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        try {
+            old_bytes = read_file(path);
+            old = decode_text(old_bytes);
+            have_old = true;
+        } catch (const Error&) {
+            // An old file that cannot be read or decoded is replaced in UTF-8.
+        }
+    }
+    if (!have_old) {
+        out.bytes = std::string(without_bom(text));
+        return out;
+    }
+    const std::string body = with_line_ends_of(ended_lines(old.text), text);
+    const bool mark = without_bom(old_bytes).size() != old_bytes.size();
+    const std::string name = path.filename().string();
+    // The encoding the file's lines were in, and whether that is the code page.
+    const auto written = [&](FileEncoding e) {
+        out.encoding = e;
+        out.bytes = encode_text(body, e).value_or(std::string(without_bom(body)));
+    };
+    const bool code_page = old.encoding == TextEncoding::code_page ||
+                           (old.encoding == TextEncoding::mixed && old.mostly_code_page());
+    switch (old.encoding) {
+        case TextEncoding::utf16le: written(FileEncoding::utf16le_bom); return out;
+        case TextEncoding::utf16be: written(FileEncoding::utf16be_bom); return out;
+        case TextEncoding::utf8: written(mark ? FileEncoding::utf8_bom : FileEncoding::utf8); return out;
+        case TextEncoding::code_page:
+        case TextEncoding::mixed: break;
+    }
+    const std::string two = name + " held lines in UTF-8 and in the Windows code page (Windows-1252): ";
+    if (!code_page) {
+        written(mark ? FileEncoding::utf8_bom : FileEncoding::utf8);
+        out.notice = two + "it is written in UTF-8 throughout now.";
+        return out;
+    }
+    const FileEncoding page = mark ? FileEncoding::windows_1252_bom : FileEncoding::windows_1252;
+    if (std::optional<std::string> bytes = encode_text(body, page)) {
+        out.bytes = std::move(*bytes);
+        out.encoding = page;
+        if (old.encoding == TextEncoding::mixed)
+            out.notice = two + "it is written in the Windows code page throughout now.";
+        return out;
+    }
+    written(FileEncoding::utf8_bom);
+    out.notice = (old.encoding == TextEncoding::mixed ? two : name + " was in the Windows code page (Windows-1252): ") +
+                 "it is written in " + encoding_words(FileEncoding::utf8_bom) + " now, as " +
+                 code_page_refusal(body) + ", so that every name reads back as written.";
+    return out;
+}
+
+std::string write_text_file(const std::filesystem::path& path, std::string_view text) {
+    TextFileBytes out = bytes_for_file(path, text);
+    write_file_atomic(path, out.bytes);
+    return std::move(out.notice);
 }
 
 }  // namespace kv

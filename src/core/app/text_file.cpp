@@ -213,6 +213,68 @@ bool starts_with_utf16_mark(std::string_view bytes) {
     return bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF");
 }
 
+namespace {
+
+// Whether a code point beyond ASCII belongs to ordinary text (see
+// reads_as_ordinary_text).
+bool ordinary_code_point(char32_t cp) {
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range ranges[] = {
+        {0x00A0, 0x024F},  // Latin-1's signs and letters, Latin Extended-A and -B
+        {0x02B0, 0x036F},  // spacing modifiers (ˆ ˜ ˇ) and combining accents
+        {0x0370, 0x052F},  // Greek, Cyrillic and its supplement
+        {0x1680, 0x1680},  // Ogham space mark (a Unicode blank)
+        {0x180E, 0x180E},  // Mongolian vowel separator (an invisible blank)
+        {0x1AB0, 0x1AFF},  // combining accents, extended
+        {0x1C80, 0x1C8F},  // Cyrillic Extended-C
+        {0x1DC0, 0x1DFF},  // combining accents, supplement
+        {0x1E00, 0x1FFF},  // Latin Extended Additional, Greek Extended
+        {0x2000, 0x22FF},  // punctuation, super- and subscripts, currency, letterlike,
+                           // number forms, arrows, mathematical operators
+        {0x2C60, 0x2C7F},  // Latin Extended-C
+        {0x2DE0, 0x2DFF},  // Cyrillic Extended-A
+        {0x3000, 0x3000},  // ideographic space (a Unicode blank)
+        {0xA640, 0xA69F},  // Cyrillic Extended-B
+        {0xA720, 0xA7FF},  // Latin Extended-D
+        {0xAB30, 0xAB6F},  // Latin Extended-E
+        {0xFB00, 0xFB06},  // Latin ligatures (ﬁ, ﬂ)
+        {0xFEFF, 0xFEFF},  // a byte-order mark inside a line
+    };
+    for (const Range& r : ranges)
+        if (cp >= r.first && cp <= r.last) return true;
+    return false;
+}
+
+}  // namespace
+
+bool reads_as_ordinary_text(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        std::size_t len = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07;
+        else
+            return false;
+        if (i + len > s.size() || !is_utf8(s.substr(i, len))) return false;
+        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
+        if (!ordinary_code_point(cp)) return false;
+        i += len;
+    }
+    return true;
+}
+
 DecodedText decode_text(std::string bytes) {
     DecodedText out;
     const std::string_view all = bytes;
@@ -231,35 +293,35 @@ DecodedText decode_text(std::string bytes) {
     const std::size_t mark = all.size() - without_bom(all).size();
     out.text.reserve(all.size() + all.size() / 8);
     out.text.append(all.substr(0, mark));
-    // The file's lines beyond ASCII: how many are well-formed UTF-8 and how
-    // many are not.
-    std::size_t utf8_lines = 0, other_lines = 0;
-    for (std::size_t pos = mark; pos < all.size();) {
+    // The file has lines in the code page: each line beyond ASCII is read
+    // in the encoding its own bytes show. Most such files are in the code
+    // page throughout: where no line reads as UTF-8, the whole text
+    // converts at once (line ends are ASCII), no line numbers kept.
+    const auto reads_as_utf8 = [](std::string_view piece) {
+        return beyond_ascii(piece) && is_utf8(piece) && reads_as_ordinary_text(piece);
+    };
+    bool any_utf8 = false;
+    for (std::size_t pos = mark; pos < all.size() && !any_utf8;) {
         const std::size_t end = line_end_after(all, pos);
-        const std::string_view piece = all.substr(pos, end - pos);
+        any_utf8 = reads_as_utf8(all.substr(pos, end - pos));
         pos = end;
-        if (!is_utf8(piece))
-            ++other_lines;
-        else if (beyond_ascii(piece))
-            ++utf8_lines;
     }
-    if (utf8_lines <= other_lines) {
-        // The code page for the whole file, the lines whose code-page bytes
-        // happen to be well-formed UTF-8 too. Line ends are ASCII, so the
-        // whole text converts at once.
+    if (!any_utf8) {
         append_code_page(all.substr(mark), out.text);
         out.encoding = TextEncoding::code_page;
         return out;
     }
-    // UTF-8 with a few stray lines: each of those is read in the code page.
     std::size_t line = 0;
     for (std::size_t pos = mark; pos < all.size();) {
         ++line;
         const std::size_t end = line_end_after(all, pos);
         const std::string_view piece = all.substr(pos, end - pos);
         pos = end;
-        if (is_utf8(piece)) {
+        if (!beyond_ascii(piece)) {
             out.text += piece;
+        } else if (reads_as_utf8(piece)) {
+            out.text += piece;
+            out.utf8_lines.push_back(line);
         } else {
             append_code_page(piece, out.text);
             out.code_page_lines.push_back(line);
@@ -271,20 +333,65 @@ DecodedText decode_text(std::string bytes) {
 
 std::string as_utf8(std::string text) { return decode_text(std::move(text)).text; }
 
-std::string mixed_encoding_notice(const DecodedText& decoded, std::string_view source) {
-    const std::vector<std::size_t>& lines = decoded.code_page_lines;
-    if (decoded.encoding != TextEncoding::mixed || lines.empty()) return {};
+namespace {
+
+// "line 7", "lines 2 and 3", "lines 5, 164–244 and 300": runs of three
+// lines or more as a range, at most `named` lines or ranges, then how many
+// more lines.
+std::string named_lines(const std::vector<std::size_t>& lines) {
     constexpr std::size_t named = 10;
-    std::string text = std::string(source) + (source.empty() ? "" : ": ") + (lines.size() == 1 ? "line " : "lines ");
-    for (std::size_t i = 0; i < lines.size() && i < named; ++i) {
-        if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
-        text += std::to_string(lines[i]);
+    std::vector<std::string> items;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < lines.size() && items.size() < named;) {
+        std::size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+        if (j - i >= 2) {
+            items.push_back(std::to_string(lines[i]) + "\u2013" + std::to_string(lines[j]));
+            shown += j - i + 1;
+            i = j + 1;
+        } else {
+            items.push_back(std::to_string(lines[i]));
+            ++shown;
+            ++i;
+        }
     }
-    if (lines.size() > named) text += " and " + std::to_string(lines.size() - named) + " more";
-    return text + (lines.size() == 1 ? " is" : " are") +
-           " not UTF-8 like the rest of the file: " + (lines.size() == 1 ? "it is" : "they are") +
-           " read in the Windows code page (Windows-1252); check the characters of " +
-           (lines.size() == 1 ? "that line" : "those lines");
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    const std::size_t more = lines.size() - shown;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0) text += k + 1 == items.size() && more == 0 ? " and " : ", ";
+        text += items[k];
+    }
+    if (more > 0) text += " and " + std::to_string(more) + " more";
+    return text;
+}
+
+}  // namespace
+
+std::string mixed_encoding_notice(const DecodedText& decoded, std::string_view source) {
+    if (decoded.encoding != TextEncoding::mixed || decoded.code_page_lines.empty() || decoded.utf8_lines.empty())
+        return {};
+    const std::string start = std::string(source) + (source.empty() ? "" : ": ");
+    if (decoded.mostly_code_page()) {
+        const std::vector<std::size_t>& lines = decoded.utf8_lines;
+        const bool one = lines.size() == 1;
+        return start + named_lines(lines) + (one ? " is" : " are") +
+               " UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): " +
+               (one ? "it is" : "they are") + " read as UTF-8; check the characters of " +
+               (one ? "that line" : "those lines");
+    }
+    const std::vector<std::size_t>& lines = decoded.code_page_lines;
+    const bool one = lines.size() == 1;
+    return start + named_lines(lines) + (one ? " is" : " are") + " not UTF-8 like the rest of the file: " +
+           (one ? "it is" : "they are") + " read in the Windows code page (Windows-1252); check the characters of " +
+           (one ? "that line" : "those lines");
+}
+
+std::string file_encoding_notice(const std::filesystem::path& path) {
+    try {
+        return mixed_encoding_notice(decode_text(read_file(path)), path.filename().string());
+    } catch (const Error&) {
+        return {};
+    }
 }
 
 bool looks_like_utf16(std::string_view bytes) {
@@ -329,6 +436,17 @@ std::vector<std::string> split_lines(std::string_view text) {
     TextLines walk(text);
     for (std::string_view line; walk.next(line);) lines.emplace_back(line);
     return lines;
+}
+
+void split_lines_with_ends(std::string_view text, std::vector<std::string>& lines, std::vector<std::string>& ends) {
+    const std::string_view body = without_bom(text);
+    TextLines walk(body);
+    for (std::string_view line; walk.next(line);) {
+        // The line end is what lies between this line and the next.
+        const std::size_t end = static_cast<std::size_t>(line.data() - body.data()) + line.size();
+        lines.emplace_back(line);
+        ends.emplace_back(body.substr(end, body.substr(end, 2) == "\r\n" ? 2 : 1));
+    }
 }
 
 std::string join_lines_crlf(const std::vector<std::string>& lines) {

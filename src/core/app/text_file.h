@@ -23,8 +23,8 @@ bool is_utf8(std::string_view text);
 // How a text's bytes were read as UTF-8 (decode_text).
 enum class TextEncoding {
     utf8,       // valid UTF-8 (plain ASCII is), kept as it is
-    code_page,  // the whole text read in the Windows code page
-    mixed,      // UTF-8, except the lines in code_page_lines, read in the Windows code page
+    code_page,  // every line beyond ASCII read in the Windows code page
+    mixed,      // some lines beyond ASCII read as UTF-8, the others in the Windows code page
     utf16le,    // UTF-16 with its byte-order mark, little-endian ("Unicode text")
     utf16be,    // UTF-16 with its byte-order mark, big-endian
 };
@@ -32,36 +32,55 @@ enum class TextEncoding {
 struct DecodedText {
     std::string text;  // UTF-8
     TextEncoding encoding = TextEncoding::utf8;
-    // The lines (1-based, as TextLines counts them) read in the code page
-    // while the others are UTF-8: only for TextEncoding::mixed.
+    // The lines (1-based, as TextLines counts them) beyond ASCII read in
+    // the code page and those read as UTF-8: only for TextEncoding::mixed.
     std::vector<std::size_t> code_page_lines;
+    std::vector<std::size_t> utf8_lines;
+    // Of a mixed text: whether most of its lines beyond ASCII are in the
+    // code page, so that the UTF-8 lines are the ones that differ. As many
+    // of each: the encoding of the first of them, since a file of two
+    // encodings is mostly one program's file that another appended to.
+    bool mostly_code_page() const {
+        if (code_page_lines.size() != utf8_lines.size()) return code_page_lines.size() > utf8_lines.size();
+        return !code_page_lines.empty() && (utf8_lines.empty() || code_page_lines.front() < utf8_lines.front());
+    }
 };
 
-// The text as UTF-8, by one rule for every file the program reads. A file
-// is written by one program in one encoding, so the rule decides per file:
+// Whether a line of well-formed UTF-8 reads as ordinary text: beyond
+// ASCII, only letters of the Latin (every accent, as precomposed letters or
+// combining marks), Greek and Cyrillic scripts, and common punctuation,
+// symbols and blanks (Latin-1's signs, dashes, quotes, the currency,
+// letterlike, number-form, arrow and mathematical signs, the Unicode
+// blanks). The code-page bytes of a name seldom form such a text: "ß™"
+// (DF 99) is the right-to-left letter U+07D9, while "Jürgen" as UTF-8
+// (C3 BC) read in the code page is "JÃ¼rgen", which no one typed.
+bool reads_as_ordinary_text(std::string_view utf8_line);
+
+// The text as UTF-8, by one rule for every file the program reads:
 // - UTF-16 that starts with its byte-order mark (FF FE or FE FF, as a
 //   spreadsheet saves "Unicode text") is converted, without the mark; a
 //   broken character (a lone surrogate half, an odd last byte) throws
 //   kv::FileError naming its line, as no character could stand for it;
-// - a text that is well-formed UTF-8 throughout is kept as it is;
-// - otherwise the lines beyond ASCII are counted: those that are
-//   well-formed UTF-8 and those that are not. Where the UTF-8 lines are
-//   more, the file is UTF-8 with a few stray lines (pasted or appended from
-//   another program): its UTF-8 lines are kept and only the others are read
-//   in the Windows code page (TextEncoding::mixed, the lines named by
-//   mixed_encoding_notice). Where they are not more (a tie included), the
-//   file is in the code page, and the whole of it is read so, also a line
-//   whose code-page bytes happen to be well-formed UTF-8 ("MAß™ 2" is
-//   4D 41 DF 99 20 32 there, and DF 99 is the UTF-8 of "ߙ"): a file holding
-//   that line and "Müller °C" reads as typed.
+// - a text that is well-formed UTF-8 throughout is kept as it is (so a
+//   file whose only text beyond ASCII is "MAß™ 2" in the code page,
+//   4D 41 DF 99 20 32, whose bytes are also the UTF-8 of "MAߙ 2", reads as
+//   UTF-8: the bytes cannot tell);
+// - otherwise the file has lines in the Windows code page, and each line
+//   beyond ASCII is read in the encoding its own bytes show: a line that is
+//   not well-formed UTF-8 is in the code page; a well-formed line is UTF-8
+//   where its UTF-8 reading is ordinary text (reads_as_ordinary_text: a
+//   name appended by a UTF-8 program to a spreadsheet's file), and in the
+//   code page where that reading is implausible ("MAß™ 2" beside
+//   "Müller °C" in the code page). How often a text repeats decides
+//   nothing. A text with lines of both is TextEncoding::mixed, and
+//   mixed_encoding_notice names the lines that differ from most of it.
 // The Windows code page is Windows-1252, as spreadsheets on Windows save:
 // each byte to its character (the five bytes the code page leaves
-// undefined to the control characters of the same number). A file whose
-// only lines beyond ASCII are UTF-8 is UTF-8, and every pure UTF-8 file
-// reads bit for bit as it is. Line ends and ASCII bytes stay where they
-// were. A UTF-8 byte-order mark at the start (EF BB BF, which some programs
-// put before text in the code page too) is set apart before the lines are
-// counted and kept as it is: it decides nothing.
+// undefined to the control characters of the same number). Line ends and
+// ASCII bytes stay where they were. A UTF-8 byte-order mark at the start
+// (EF BB BF, which some programs put before text in the code page too) is
+// set apart before the lines are read and kept as it is: it decides
+// nothing.
 DecodedText decode_text(std::string bytes);
 
 // decode_text's text.
@@ -72,10 +91,19 @@ std::string as_utf8(std::string text);
 bool starts_with_utf16_mark(std::string_view bytes);
 
 // What a reader says once about a text whose lines were read in two
-// encodings, naming `source` and the lines ("f.csv: line 7 is not UTF-8:
-// it is read in the Windows code page (Windows-1252)", at most 10 lines
-// named); empty for any other text.
+// encodings, naming `source` and the lines that differ from most of the
+// file and how they were read ("f.csv: line 7 is not UTF-8 like the rest of
+// the file: it is read in the Windows code page (Windows-1252); ...", or
+// "f.csv: lines 164–244 are UTF-8, unlike the rest of the file, which is in
+// the Windows code page (Windows-1252): they are read as UTF-8; ..."; runs
+// of three lines or more as a range, at most 10 lines or ranges named);
+// empty for any other text.
 std::string mixed_encoding_notice(const DecodedText& decoded, std::string_view source);
+
+// mixed_encoding_notice of the file at `path`, naming it by its file name;
+// "" when it reads in one encoding, or cannot be read or decoded (its
+// reader says so).
+std::string file_encoding_notice(const std::filesystem::path& path);
 
 // Whether bytes without a byte-order mark look like UTF-16 (a NUL byte in
 // most pairs), for the message that refuses them.
@@ -120,6 +148,10 @@ private:
 
 // All lines of a text (TextLines), copied.
 std::vector<std::string> split_lines(std::string_view text);
+
+// All lines of a text (TextLines), each with the line end after it ("\r\n",
+// "\n", "\r", or "" for a last line without one), appended to the two.
+void split_lines_with_ends(std::string_view text, std::vector<std::string>& lines, std::vector<std::string>& ends);
 
 // Every line followed by "\r\n", as the program writes its text files.
 std::string join_lines_crlf(const std::vector<std::string>& lines);

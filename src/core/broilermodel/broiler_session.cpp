@@ -344,7 +344,8 @@ void BroilerSession::load_limits(const std::string& duration_note) {
     // A limit the estimation window would not take, or a pair the wrong way
     // round, gives way with its partner to their defaults, and a file that
     // cannot be read or decoded gives every default; one warning says so.
-    const nutrient::ParameterLimits lim = nutrient::read_parameter_limits(folder_, Species::broiler);
+    limits_ = nutrient::read_parameter_limits(folder_, Species::broiler);
+    const nutrient::ParameterLimits& lim = limits_;
     L_ = lim.L;
     U_ = lim.U;
     // Start-up reads them twice (settings, then the first bird): one warning,

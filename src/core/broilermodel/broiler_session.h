@@ -38,6 +38,7 @@
 #include "nutrient/climate_table.h"
 #include "nutrient/diet_panel.h"
 #include "nutrient/fit_plan.h"
+#include "nutrient/parameter_limits.h"
 #include "nutrient/solver_log.h"
 #include "nutrient/switch_search.h"
 #include "nutrient/unforced_diets.h"
@@ -188,6 +189,11 @@ public:
     std::string parameter_text(int k) const;
     double lower(int k) const { return L_[static_cast<std::size_t>(k)]; }
     double upper(int k) const { return U_[static_cast<std::size_t>(k)]; }
+    // The slider limits and where they come from (vdemo.ini).
+    const nutrient::ParameterLimits& slider_limits() const { return limits_; }
+    // The broiler parameter estimation remembered other limits: they are
+    // read again; the bird and its values stay as they are.
+    void reload_limits() { load_limits(); }
     int parameter_position(int k) const;  // 0..317 (the control clamps)
     // A slider of the parameters moved to `position` of 317. A value at which
     // the run fails is refused (reported once): the parameter keeps the
@@ -334,6 +340,7 @@ private:
     nutrient::UnforcedDiets unforced_;
     std::optional<std::string> cleared_;  // why the birds' fits were cleared
     std::array<double, 6> G_{}, L_{}, U_{};  // 1..5
+    nutrient::ParameterLimits limits_;       // what L_ and U_ were read with
     std::string duration_text_ = "42";
 
     std::unique_ptr<BroilerRun> current_, scratch_;

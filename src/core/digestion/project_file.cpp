@@ -149,8 +149,8 @@ std::string project_text(const DigestionProject& p) {
     return out;
 }
 
-void saveProject(const std::filesystem::path& file, const DigestionProject& p) {
-    write_text_file(file, project_text(p));
+std::string saveProject(const std::filesystem::path& file, const DigestionProject& p) {
+    return write_text_file(file, project_text(p));
 }
 
 namespace {
@@ -247,8 +247,11 @@ DigestionProject parse_project(std::string_view bytes, char decimal_separator) {
     return p;
 }
 
-DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator) {
-    return parse_project(read_file(file), decimal_separator);
+DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator, std::string* notice) {
+    std::string bytes = read_file(file);
+    DigestionProject p = parse_project(bytes, decimal_separator);
+    if (notice) *notice = mixed_encoding_notice(decode_text(std::move(bytes)), file.filename().string());
+    return p;
 }
 
 }  // namespace kv::digestion

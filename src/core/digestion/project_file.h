@@ -87,13 +87,18 @@ EditTexts shown_texts(const EditTexts& held, char decimal_separator);
 void apply_project_values(param_species& p, const EditTexts& held);
 
 std::string project_text(const DigestionProject& p);
-// Written through a temporary file renamed over the target. Throws FileError.
-void saveProject(const std::filesystem::path& file, const DigestionProject& p);
+// Written through a temporary file renamed over the target, keeping the
+// file's encoding and line ends; returns write_text_file's notice (a file
+// of two encodings written in one), "" otherwise. Throws FileError.
+std::string saveProject(const std::filesystem::path& file, const DigestionProject& p);
 
 // Throws FileError naming the first offending line; nothing is returned
 // from a file that does not check out. The derived texts are written with
 // decimal_separator.
 DigestionProject parse_project(std::string_view text, char decimal_separator = '.');
-DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator = '.');
+// `notice`, when given, receives what is said of a file whose lines were
+// read in two encodings (mixed_encoding_notice), "" otherwise.
+DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator = '.',
+                             std::string* notice = nullptr);
 
 }  // namespace kv::digestion

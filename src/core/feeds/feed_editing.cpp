@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "app/format.h"
 #include "app/number_parse.h"
+#include "app/text_file.h"
 #include "feeds/csv_fields.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_editing.h"
@@ -492,7 +494,7 @@ FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target
     FeedSaveResult r;
     r.position = store_feed(store, target, feed);
     try {
-        save_feed_table(files.feed_file(), store.feedT, store.feed_size);
+        r.notice = save_feed_table(files.feed_file(), store.feedT, store.feed_size);
         r.written = true;
     } catch (const Error& e) {
         r.written = false;
@@ -505,7 +507,7 @@ std::string feed_not_written_message(const std::string& failure) {
     return failure + "\r\nThe feed composition is kept for this session only; save it again once feed.csv can be written.";
 }
 
-void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
+std::string delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
     if (k < 1 || k > store.feed_size) throw RangeError("There is no feed composition #" + std::to_string(k));
     if (feed_is_builtin(k)) throw Error("The built-in feed compositions cannot be deleted.");
     refuse_partial_feed_table(store);
@@ -523,14 +525,24 @@ void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
     for (int p = k + 1; p <= store.feed_size; ++p) table[p - 1] = table[p];
     const int size = store.feed_size - 1;
 
-    save_feed_table(files.feed_file(), table, size);
+    // The file as it is, to be put back should the plans file fail.
+    std::optional<std::string> before;
+    try {
+        before = read_file(files.feed_file());
+    } catch (const Error&) {
+    }
+    std::string notice = save_feed_table(files.feed_file(), table, size);
     if (have_plans) {
         try {
-            save_plans(files.plans_file(), plans, plan_count);
+            const std::string plans_notice = save_plans(files.plans_file(), plans, plan_count);
+            if (!plans_notice.empty()) notice += (notice.empty() ? "" : "\r\n") + plans_notice;
         } catch (const Error&) {
             // Keep the two files in step: put the old table back.
             try {
-                save_feed_table(files.feed_file(), store.feedT, store.feed_size);
+                if (before)
+                    write_file_atomic(files.feed_file(), *before);
+                else
+                    (void)save_feed_table(files.feed_file(), store.feedT, store.feed_size);
             } catch (const Error&) {
             }
             throw;
@@ -539,6 +551,7 @@ void delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
     store.feedT = std::move(table);
     store.feed_size = size;
     store.sequence_size = plan_count;
+    return notice;
 }
 
 }  // namespace kv

@@ -258,10 +258,13 @@ std::string plans_need_whole_feed_table_message(const Store& store);
 // When the file cannot be written, the table keeps the change, `written` is
 // false and `failure` says why (the writer's message). While the table was not read whole, throws FileError
 // (feed_table_partial_message) and changes nothing.
+// `notice` is what the save says when feed.csv held lines in two encodings
+// and is written in one now (write_text_file), "" otherwise.
 struct FeedSaveResult {
     int position = 0;
     bool written = false;
     std::string failure;
+    std::string notice;
 };
 // What the editor tells when feed.csv could not be written: the cause, and
 // that the feed is kept for this session only.
@@ -271,9 +274,11 @@ FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target
 // Deletes feed k (not built-in, named by no plan): later feeds move down,
 // the plan feed numbers follow (renumber_plan_feeds) and both files are
 // rewritten. The table and store.sequence_size change only when both files
-// were written; otherwise the feed file is put back and FileError is
-// thrown. A built-in or used feed throws Error and changes nothing, as does
-// a table that was not read whole (FileError).
-void delete_feed(Store& store, const FeedLibraryFiles& files, int k);
+// were written; otherwise the feed file is put back as it was, byte for
+// byte, and FileError is thrown. A built-in or used feed throws Error and
+// changes nothing, as does a table that was not read whole (FileError).
+// Returns what the saves say of files that held lines in two encodings and
+// are written in one now, one line each; "" otherwise.
+std::string delete_feed(Store& store, const FeedLibraryFiles& files, int k);
 
 }  // namespace kv

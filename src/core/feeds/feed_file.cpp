@@ -354,8 +354,8 @@ std::string header_to_write(const std::filesystem::path& file) {
 
 }  // namespace
 
-void save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size, char sep) {
-    write_text_file(file, feed_table_text(feedT, feed_size, sep, header_to_write(file)));
+std::string save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size, char sep) {
+    return write_text_file(file, feed_table_text(feedT, feed_size, sep, header_to_write(file)));
 }
 
 }  // namespace kv

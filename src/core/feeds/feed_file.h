@@ -44,9 +44,8 @@
 // as a space. A column that every feed read from the file holds in double
 // quotes (a spreadsheet may quote every field) is written quoted in new
 // and changed values too, and the file's header is written back as it
-// stands while it names the same columns. The file keeps its encoding where
-// every character fits and reads back as written, else it becomes UTF-8
-// (app/file_encoding.h).
+// stands while it names the same columns. The file keeps its encoding,
+// byte-order mark and line ends (app/file_encoding.h: bytes_for_file).
 #include <filesystem>
 #include <span>
 #include <string>
@@ -117,8 +116,10 @@ std::string feed_table_text(const FeedTable& feedT, int feed_size, char decimal_
 
 // Writes the table to `file` through a temporary file in the same folder,
 // renamed over the old file: a failed save leaves the old file whole.
-// Throws FileError.
-void save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size,
+// The file keeps its encoding and line ends (write_text_file); returns what
+// the save says when a file of two encodings is written in one
+// (write_text_file's notice), "" otherwise. Throws FileError.
+std::string save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size,
                      char decimal_separator = '.');
 
 }  // namespace kv

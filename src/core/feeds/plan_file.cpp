@@ -122,8 +122,8 @@ std::string plans_text(const PlanTable& plans, int sequence_size) {
     return s;
 }
 
-void save_plans(const std::filesystem::path& file, const PlanTable& plans, int sequence_size) {
-    write_text_file(file, plans_text(plans, sequence_size));
+std::string save_plans(const std::filesystem::path& file, const PlanTable& plans, int sequence_size) {
+    return write_text_file(file, plans_text(plans, sequence_size));
 }
 
 }  // namespace kv

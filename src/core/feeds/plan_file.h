@@ -59,7 +59,9 @@ void read_plans_file(const std::filesystem::path& file, PlanTable& plans, int& s
 std::string plan_line_text(const PlanRow& plan);
 std::string plans_text(const PlanTable& plans, int sequence_size);
 
-// Through a temporary file renamed over the old one. Throws FileError.
-void save_plans(const std::filesystem::path& file, const PlanTable& plans, int sequence_size);
+// Through a temporary file renamed over the old one, keeping the file's
+// encoding and line ends; returns write_text_file's notice (a file of two
+// encodings written in one), "" otherwise. Throws FileError.
+std::string save_plans(const std::filesystem::path& file, const PlanTable& plans, int sequence_size);
 
 }  // namespace kv

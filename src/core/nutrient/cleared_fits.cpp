@@ -40,11 +40,16 @@ StillFitted still_fitted_animals(const Store& store, Species species, const std:
         return s;
     }
     if (gone == 0) return s;
+    const std::string one = singular(animals);
     if (s.kept == 0) {
-        s.note = cleared_fits_note(animals, why);
+        // How many left, and that none stays.
+        s.note = (gone == 1 ? "The fit of the 1 " + one + " listed was cleared"
+                            : "The fits of all " + std::to_string(gone) + " " + animals + " listed were cleared") +
+                 because(why) + ": " + (gone == 1 ? "it is" : "they are") +
+                 " no longer listed, simulated or saved, and no " + one + " stays listed until " + animals +
+                 " are fitted again in the parameter estimation and \"Refresh\" lists them.";
         return s;
     }
-    const std::string one = singular(animals);
     s.note = (gone == 1 ? std::string("The fit of 1") : "The fits of " + std::to_string(gone)) + " of the " +
              std::to_string(count) + " " + animals + " listed " + (gone == 1 ? "was" : "were") + " cleared" +
              because(why) + ": " + (gone == 1 ? "it is" : "they are") + " no longer listed, simulated or saved; " +

@@ -43,9 +43,10 @@ struct StillFitted {
 // (fitting::still_fitted), and what the window says when some left.
 // simulated: the 1-based row of the animal on the chart (0 for none), whom
 // the note names; animals: "pigs" or "birds"; why: by what the fits were
-// cleared, in words (may be empty). When none stays the note is
-// cleared_fits_note, also for an empty list when the store's data set is no
-// longer `data_set` (the window then names the store's).
+// cleared, in words (may be empty). The note says how many left and how
+// many stay, also when none stays; for an empty list when the store's data
+// set is no longer `data_set` it is cleared_fits_note (the window then names
+// the store's).
 StillFitted still_fitted_animals(const Store& store, Species species, const std::string& data_set,
                                  const std::vector<ListedAnimal>& listed, int simulated, const std::string& animals,
                                  const std::string& why);

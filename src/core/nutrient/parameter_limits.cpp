@@ -17,8 +17,57 @@ ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::
         const auto i = static_cast<std::size_t>(k);
         lim.L[i] = strtofloatSajat(used.lower[k]);
         lim.U[i] = strtofloatSajat(used.upper[k]);
+        lim.lower_text[i] = used.lower[k];
+        lim.upper_text[i] = used.upper[k];
     }
     return lim;
+}
+
+namespace {
+
+// A limit as vdemo.ini holds it, with the separator of the window.
+std::string shown(const std::string& text, char sep) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '.' || c == ',') c = sep;
+    return out;
+}
+
+const char* parameter_name(fitting::Species species, int k) {
+    static const char* const pig[5] = {"Precocity", "meanPD", "FI50", "FI100", "BW_init"};
+    static const char* const broiler[5] = {"Precocity", "meanPD", "FI1", "FI2", "BW_init"};
+    if (k < 1 || k > 5) throw RangeError("Parameter index " + std::to_string(k) + " outside 1..5");
+    return (species == fitting::Species::broiler ? broiler : pig)[k - 1];
+}
+
+// "BW_init (10 to 30 kg)".
+std::string limits_of(const ParameterLimits& lim, fitting::Species species, int k, char sep) {
+    const auto i = static_cast<std::size_t>(k);
+    return std::string(parameter_name(species, k)) + " (" + shown(lim.lower_text[i], sep) + " to " +
+           shown(lim.upper_text[i], sep) + " " + fitting::parameter_bound(species, k).unit + ")";
+}
+
+}  // namespace
+
+std::string limits_line(const ParameterLimits& lim, fitting::Species species, char sep) {
+    std::string line = std::string("Slider limits, from vdemo.ini as the ") +
+                       (species == fitting::Species::broiler ? "broiler" : "pig") +
+                       " parameter estimation last remembered them: ";
+    for (int k = 1; k <= 5; ++k) line += (k > 1 ? ", " : "") + limits_of(lim, species, k, sep);
+    return line + ".";
+}
+
+bool outside_limits(const ParameterLimits& lim, int k, double v) {
+    if (k < 1 || k > 5) throw RangeError("Parameter index " + std::to_string(k) + " outside 1..5");
+    const auto i = static_cast<std::size_t>(k);
+    return v < lim.L[i] || v > lim.U[i];
+}
+
+std::string outside_limits_note(const ParameterLimits& lim, fitting::Species species, int k, const std::string& value,
+                                char sep) {
+    return value + " lies outside the limits of " + limits_of(lim, species, k, sep) +
+           " that the sliders take from vdemo.ini: the knob stands at the nearer end, and the " +
+           (species == fitting::Species::broiler ? "bird" : "pig") + " is simulated with this value.";
 }
 
 ParameterLimits read_parameter_limits(const std::filesystem::path& folder, fitting::Species species) {

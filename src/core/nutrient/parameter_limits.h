@@ -27,11 +27,28 @@ namespace kv::nutrient {
 
 struct ParameterLimits {
     std::array<double, 6> L{}, U{};     // 1..5
+    std::array<std::string, 6> lower_text, upper_text;  // 1..5: the texts of L and U
     std::vector<std::string> refused;   // the keys that could not be used
     std::string warning;                // "" when none did
 };
 
 ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::Species species);
+
+// What a fitted model says of the limits it judges a fit by, in the line
+// under its sliders: where they come from (vdemo.ini, as the parameter
+// estimation of the species last remembered them) and each parameter's
+// limits, written with the decimal separator `sep`:
+// "Slider limits, from vdemo.ini as the pig parameter estimation last
+// remembered them: Precocity (0.0002 to 0.5 1/d), meanPD (50 to 300 g/d), ...".
+std::string limits_line(const ParameterLimits& lim, fitting::Species species, char sep);
+// Whether value v of parameter k (1..5) lies outside its limits.
+bool outside_limits(const ParameterLimits& lim, int k, double v);
+// What the readout of such a value says (its knob stands at the nearer end
+// of the slider): "35.0000 lies outside the limits of BW_init (10 to 30 kg)
+// that the sliders take from vdemo.ini: the knob stands at the nearer end,
+// ..."; `value` is the text the readout shows.
+std::string outside_limits_note(const ParameterLimits& lim, fitting::Species species, int k, const std::string& value,
+                                char sep);
 
 // parameter_limits of the texts of vdemo.ini in `folder`. A file that cannot
 // be decoded or read gives every default limit, and the warning names the

@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/format.h"
 #include "app/number_parse.h"
@@ -155,7 +156,7 @@ void TChick::buildControls() {
     views->addWidget(ID_Grid);
     views->addWidget(PanelFeed);
     views->addWidget(Temperature);
-    views->setFixedWidth(470);
+    views->setFixedWidth(kViewsLeastWidth);
     middle->addWidget(views);
 
     // The chart with the page selector beside it.
@@ -197,7 +198,7 @@ QWidget* TChick::buildSliders() {
         TrackBar[i] = new ui::TrackBar(panel);
         TrackBar[i]->setObjectName(QString::fromLatin1(kTrackNames[k]));
         TrackBar[i]->setRange(0, ui::track_width);
-        EditTr[i] = new QLineEdit(panel);
+        EditTr[i] = new ui::FilteredEdit(panel);
         EditTr[i]->setObjectName(QString::fromLatin1(kEditNames[k]));
         EditTr[i]->setReadOnly(true);
         EditTr[i]->setEnabled(false);  // the value edits only display
@@ -207,6 +208,12 @@ QWidget* TChick::buildSliders() {
         g->addWidget(TrackBar[i], k - 1, 1);
         g->addWidget(EditTr[i], k - 1, 2);
     }
+    // Which limits the sliders, and so the marks of a value outside them,
+    // judge a fit by.
+    LabelSliderLimits = new QLabel(panel);
+    LabelSliderLimits->setObjectName(QStringLiteral("LabelSliderLimits"));
+    ui::wrapWithinRoom(LabelSliderLimits);
+    g->addWidget(LabelSliderLimits, 5, 0, 1, 3);
     g->setColumnStretch(1, 1);
     h->addLayout(g, 1);
 
@@ -237,7 +244,7 @@ QWidget* TChick::buildSliders() {
 }
 
 void TChick::connectControls() {
-    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this](int) { safely([this] { ID_GridMouseUp(); }); });
+    connect(ID_Grid, &ui::StringGrid::rowChosen, this, [this](int) { safely([this] { ID_GridMouseUp(); }); });
     connect(ComboBoxFeedSequence, &QComboBox::activated, this,
             [this](int i) { safely([this, i] { ComboBoxFeedSequenceClick(i); }); });
     connect(ButtonRefresh, &QPushButton::clicked, this, [this] { safely([this] { ButtonRefreshClick(); }); });
@@ -367,6 +374,9 @@ void TChick::fillGrid() {
         for (int r = 0; r <= rows; ++r) {
             ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)), qs(session_->grid_cell_note(c, r)));
         }
+    // Every column whole, a limit mark included: the views widen with the list.
+    ui::showEveryColumnWhole(ID_Grid, 0);
+    ID_Grid->parentWidget()->setFixedWidth(std::max(kViewsLeastWidth, ID_Grid->minimumWidth()));
 }
 
 // ---------------------------------------------------------------- mirror
@@ -405,16 +415,27 @@ void TChick::mirror() {
 
 // The sliders work on the bird simulated; without one they are disabled
 // and their values blank.
+// A value outside the limits (a fit made under wider limits than vdemo.ini
+// holds now) has its knob at the nearer end, where it cannot be read: the
+// readout is framed in red and says why, as in the parameter estimation.
 void TChick::mirrorSliders() {
     const bool on = session_->bird() != nullptr;
+    const kv::nutrient::ParameterLimits& lim = session_->slider_limits();
+    const char sep = store_.separator_dot ? '.' : ',';
     for (int k = 1; k <= 5; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const QSignalBlocker block(TrackBar[i]);
         TrackBar[i]->setEnabled(on);
         if (on) TrackBar[i]->setPosition(session_->parameter_position(k));
         EditTr[i]->setText(on ? qs(session_->parameter_text(k)) : QString());
+        const bool outside = on && kv::nutrient::outside_limits(lim, k, session_->parameter(k));
+        EditTr[i]->setRedFrame(outside);
+        EditTr[i]->setToolTip(outside ? qs(kv::nutrient::outside_limits_note(lim, Species::broiler, k,
+                                                                           qs(session_->parameter_text(k)).trimmed().toStdString(), sep))
+                                      : QString());
     }
     ButtonReset5->setEnabled(on);
+    LabelSliderLimits->setText(qs(kv::nutrient::limits_line(lim, Species::broiler, sep)));
 }
 
 void TChick::showMessage(const SessionMessage& m) {
@@ -514,6 +535,12 @@ void TChick::fitsAccepted(Species species) {
     if (species != Species::broiler || !session_->started()) return;
     refitNote_ = qs(session_->refitted_note());
     mirror();
+}
+
+void TChick::limitsChanged(Species species) {
+    if (species != Species::broiler || !session_->started()) return;
+    session_->reload_limits();
+    mirrorSliders();
 }
 
 void TChick::ButtonRefreshClick() {

@@ -64,8 +64,9 @@ public:
     ui::Chart* Chart1 = nullptr;
     nutrient::OutputSelector* Output = nullptr;  // RadioGroupGrOutput and PanelO0..PanelO6
     std::array<ui::TrackBar*, 6> TrackBar{};     // 1..5: Precocity, meanPD, FI1, FI2, BW_init
-    std::array<QLineEdit*, 6> EditTr{};
+    std::array<ui::FilteredEdit*, 6> EditTr{};  // 1..5, display only
     QPushButton* ButtonReset5 = nullptr;
+    QLabel* LabelSliderLimits = nullptr;  // the limits the sliders take from vdemo.ini
     ui::FilteredEdit* EditDuration = nullptr;
     QLabel* LabelLimit = nullptr;
     QAction* Savethesimulatedvalues1 = nullptr;
@@ -90,6 +91,9 @@ public:
     void feedsChanged(const FeedChange& change) override;
     void fitsCleared(Species species, const QString& why) override;
     void fitsAccepted(Species species) override;
+    // The broiler parameter estimation remembered other limits: the sliders
+    // take them at once, the bird and its values staying as they are.
+    void limitsChanged(Species species) override;
     // What the window says of the last change made elsewhere (empty for none).
     const QString& changeNote() const { return changeNote_; }
     // The left-hand views: 0 the animal list, 1 the feed panel, 2 the temperature view.
@@ -135,6 +139,8 @@ private:
     QString changeNote_;
     QString refitNote_;  // the listed birds fitted again since they were listed, until Refresh
     qint64 last_search_draw_ = 0;
+
+    static constexpr int kViewsLeastWidth = 470;  // the left views' width without limit marks
 };
 
 }  // namespace kv::gui::broilermodel

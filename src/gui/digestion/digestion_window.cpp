@@ -644,18 +644,7 @@ void TDigest::setChartTitle(int k, const QString& caption) {
 }
 
 void TDigest::fitChartTitle(int k) {
-    ui::Chart* c = charts_.at(static_cast<std::size_t>(k - 1));
-    const QString& caption = chartCaptions_.at(static_cast<std::size_t>(k - 1));
-    // The title spans the chart less its margins (which grow by a legend
-    // docked beside the plot), less the margins of the chart's layout and
-    // the title's own text margins: a wider line the chart would cut with
-    // "...", unit and all.
-    const QMargins m = c->chart()->margins();
-    qreal left = 0, top = 0, right = 0, bottom = 0;
-    if (c->chart()->layout()) c->chart()->layout()->getContentsMargins(&left, &top, &right, &bottom);
-    const int width = c->width() - m.left() - m.right() - static_cast<int>(std::ceil(left + right)) - 4;
-    const QString fitted = ui::fitTitleHtml(caption, c->chart()->titleFont(), width);
-    if (c->title() != fitted) c->setTitle(fitted);
+    ui::setFittedTitle(charts_.at(static_cast<std::size_t>(k - 1)), chartCaptions_.at(static_cast<std::size_t>(k - 1)));
 }
 
 void TDigest::clearRunLine(int s) {
@@ -881,8 +870,9 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
 
 bool TDigest::loadProject(const QString& file) {
     dg::DigestionProject p;
+    std::string notice;
     try {
-        p = dg::loadProject(file.toStdString(), sep_);
+        p = dg::loadProject(file.toStdString(), sep_, &notice);
     } catch (...) {
         reportUnhandledException(std::current_exception());
         return false;
@@ -891,6 +881,10 @@ bool TDigest::loadProject(const QString& file) {
     setCaption(" - Project: " + file);
     projectFname_ = file;
     markSaved(file);
+    // Lines read in another encoding than the rest of the file: the
+    // description may not be what was typed.
+    if (!notice.empty())
+        MyMessageDlg(QString::fromStdString(notice), mtWarning, {mbOK}, {"OK"}, "Open project", this);
     return true;
 }
 
@@ -909,13 +903,17 @@ bool TDigest::saveProject(const QString& file) {
                      mtWarning, {mbOK}, {"OK"}, "Save project", this);
         return false;
     }
+    std::string notice;
     try {
-        dg::saveProject(file.toStdString(), p);
+        notice = dg::saveProject(file.toStdString(), p);
     } catch (const std::exception& e) {
         // The cause, and that an earlier file of that name is as it was.
         ui::reportSaveFailure(this, e);
         return false;
     }
+    // A file of two encodings is written in one now: say so.
+    if (!notice.empty())
+        MyMessageDlg(QString::fromStdString(notice), mtInformation, {mbOK}, {"OK"}, "Save project", this);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/axis_scale.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/widgets_util.h"
 #include "ui/window_title.h"
 
 namespace kv::gui::fattyacid {
@@ -176,6 +177,8 @@ void TModelPlay::fillGrid() {
     ID_Grid->setRow(0);
     ID_Grid->setPaintedCell(-1, -1);
     selectedRow_ = 0;
+    // Every column whole, BW_init and its limit marks included.
+    ui::showEveryColumnWhole(ID_Grid, kGridLeastWidth);
 }
 
 // ---------------------------------------------------------------- plan and selection

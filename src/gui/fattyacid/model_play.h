@@ -130,6 +130,10 @@ private:
     QString planNote_;  // what the note says of a plan or feed changed in an editor
     QString fitsNote_;  // what the note says of pigs whose fits were cleared, until Refresh
     QString refitNote_;  // the listed pigs fitted again since they were listed, until Refresh
+
+    // The list's width without limit marks: the number, the identifier and
+    // five parameters.
+    static constexpr int kGridLeastWidth = 30 + 70 + 5 * 62 + 24;
 };
 
 }  // namespace kv::gui::fattyacid

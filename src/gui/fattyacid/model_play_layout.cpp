@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "fattyacid/model_play.h"
+#include "ui/title_fit.h"
 #include "ui/widgets_util.h"
 
 namespace kv::gui::fattyacid {
@@ -139,9 +140,8 @@ void TModelPlay::buildControls() {
     ID_Grid->setDefaultRowHeight(20);
     ID_Grid->setColumnWidth(0, 30);
     ID_Grid->setColumnWidth(2, 70);
-    ID_Grid->setMinimumWidth(30 + 70 + 5 * 62 + 24);
-    ID_Grid->horizontalHeader()->setStretchLastSection(true);
-    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this] { ID_GridMouseUp(); });
+    ID_Grid->setMinimumWidth(kGridLeastWidth);
+    connect(ID_Grid, &ui::StringGrid::rowChosen, this, [this] { ID_GridMouseUp(); });
     left->addWidget(ID_Grid, 1);
     auto* refresh = new QHBoxLayout;
     ButtonRefresh = button("Refresh", "Refresh the parameter table values", body);
@@ -178,8 +178,13 @@ void TModelPlay::buildControls() {
     }
     // Seven entries beside the plot would leave too little of it, and of the title.
     Chart1->setLegendDock(ui::Chart::LegendDock::Below);
-    Chart1->setMinimumSize(420, 300);
-    Chart2->setMinimumSize(420, 300);
+    // Room beside the list of the fitted pigs at its widest, every
+    // parameter column with a limit mark, on a laptop screen: a title too
+    // long for its chart goes on two lines.
+    Chart1->setMinimumSize(380, 300);
+    Chart2->setMinimumSize(380, 300);
+    for (ui::Chart* c : {Chart1, Chart2})
+        connect(c->chart(), &QChart::plotAreaChanged, this, [c, title] { ui::setFittedTitle(c, title); });
     charts->addWidget(Chart1, 0, 0, 1, 2);
     charts->addWidget(Chart2, 0, 2, 1, 2);
     const char* const small[4] = {"C16:0 Content (%)", "C18:0 Content (%)", "C18:1 Content (%)", "C18:2 Content (%)"};
@@ -188,7 +193,7 @@ void TModelPlay::buildControls() {
         const int cls = fa::small_chart_classes[s];
         ChartFASeries[s] = ChartFA[s]->addLineSeries(QString(), kClassColour[cls], 2);
         ChartFA[s]->setLegendEntryVisible(ChartFASeries[s], false);
-        ChartFA[s]->setMinimumSize(200, 220);
+        ChartFA[s]->setMinimumSize(188, 220);
         charts->addWidget(ChartFA[s], 1, static_cast<int>(s));
     }
     charts->setRowStretch(0, 3);

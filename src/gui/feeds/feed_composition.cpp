@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/text_file.h"
 #include "feeds/feed_sequence.h"
 #include "feeds/plan_users.h"
 #include "ui/filtered_edit.h"
@@ -393,6 +394,9 @@ void TFeedComposition::FormActivate() {
     // the feeds the start-up could not read.
     EditName->setReadOnly(store_.feed_table_partial);
     refusedAsPartial();
+    // Lines read in another encoding than the rest of feed.csv: their names
+    // may not be what was typed.
+    if (const std::string notice = file_encoding_notice(files().feed_file()); !notice.empty()) warn(qs(notice));
 }
 
 void TFeedComposition::readFeedCompositionFile() {
@@ -591,6 +595,7 @@ bool TFeedComposition::BitBtnSaveClick() {
     selectRow(r.position);
     modositasraFeltolt(r.position);
     if (!r.written) warn(QString::fromStdString(feed_not_written_message(r.failure)));
+    if (!r.notice.empty()) warn(qs(r.notice));
     pending_ = false;
     refreshSave();
     newComposition = false;
@@ -632,8 +637,9 @@ void TFeedComposition::BitBtnDeleteClick() {
                      {QStringLiteral("Yes"), QStringLiteral("No")}, QString(), this) != mrYes)
         return;
     const std::string name = store_.feedT[k].FoodNameT;
+    std::string notice;
     try {
-        delete_feed(store_, files(), k);
+        notice = delete_feed(store_, files(), k);
     } catch (const Error& e) {
         // Nothing was deleted: say why.
         warn(QString::fromStdString(e.what()));
@@ -649,6 +655,7 @@ void TFeedComposition::BitBtnDeleteClick() {
     refreshSave();
     newComposition = false;
     refreshDeleteAndNew();
+    if (!notice.empty()) warn(qs(notice));
     followFeedChange({FeedChange::Kind::deleted, k, name, false});
 }
 

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "app/text_file.h"
 #include "feeds/feed_editing.h"
 #include "feeds/plan_file.h"
 #include "feeds/plan_users.h"
@@ -300,7 +301,8 @@ void TFeedSequence::refreshSaveButton() {
 
 bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
     try {
-        save_plans(plansFile(), plans, size);
+        // A file of two encodings is written in one now: say so.
+        if (const std::string notice = save_plans(plansFile(), plans, size); !notice.empty()) warn(qs(notice));
         return true;
     } catch (const Error& e) {
         ui::reportSaveFailure(this, e);
@@ -342,6 +344,9 @@ void TFeedSequence::FormActivate() {
     // read whole, a plan naming an unread feed would lose that diet when
     // saved.
     if (store_.feed_table_partial) warn(QString::fromStdString(plans_need_whole_feed_table_message(store_)));
+    // Lines read in another encoding than the rest of the plans file: their
+    // names may not be what was typed.
+    if (const std::string notice = file_encoding_notice(plansFile()); !notice.empty()) warn(qs(notice));
 }
 
 void TFeedSequence::readFeedSequenceFile() {

@@ -55,8 +55,9 @@ public:
 
 // A window that shows or uses the fitted animals of a species derives from
 // FitUser: it hears when those fits are cleared (by a plan change in an
-// estimation window, by Clear, by a new data set), and when fits are
-// accepted in an estimation window, at once.
+// estimation window, by Clear, by a new data set), when fits are accepted
+// in an estimation window, and when an estimation window remembers other
+// limits, at once.
 class FitUser {
 public:
     virtual ~FitUser() = default;
@@ -67,6 +68,9 @@ public:
     // end of "Estimate all"): the store holds them now. A window that lists
     // an animal with the fit of before says that a newer one is there.
     virtual void fitsAccepted(Species species) = 0;
+    // An estimation window of `species` remembered other limits in
+    // vdemo.ini: a window that judges fits by them reads them again.
+    virtual void limitsChanged(Species) {}
 };
 
 // The tool windows of `owner` that are a T (PlanUser, FeedUser, FitUser).

@@ -153,6 +153,7 @@ void FittingWindow::FormActivate() {
     Chart1->hideAll();
     std::string outOfBounds, unread;
     safely([&] { outOfBounds = eng_->LoadFromIni(&unread); });
+    remembered_ = eng_->edits;
     pullEdits();
     if (!unread.empty()) report(qs(unread), fitting::ini_file_name);
     if (!outOfBounds.empty()) report(qs(outOfBounds), "Limits corrected");
@@ -570,7 +571,39 @@ void FittingWindow::limitExit(int k, char kind) {
         // A corrected value is told at once, before any estimation uses it.
         if (!note.empty())
             report(qs(note) + "\r\n\r\nType the limits again if that is not what you meant.", "Limits corrected");
+        rememberLimits();
     });
+}
+
+// A limit the window accepted is remembered in vdemo.ini at once, not only
+// at the next estimation: the fitted models, which judge a fit by the
+// limits of vdemo.ini, then judge it by the limits this window shows, also
+// while it stays open, and closing the window keeps them.
+void FittingWindow::rememberLimits() {
+    try {
+        eng_->SaveToIni();
+    } catch (const FileError& e) {
+        report(QString("%1\r\n\r\nThe limits are used in this window, but they are not remembered.").arg(e.what()),
+               fitting::ini_file_name);
+        return;
+    }
+    tellLimitsRemembered();
+}
+
+void FittingWindow::tellLimitsRemembered() {
+    if (eng_->edits == remembered_) return;
+    remembered_ = eng_->edits;
+    for (FitUser* u : toolWindowsOf<FitUser>(parentWidget())) u->limitsChanged(sp_.species);
+}
+
+// A limit typed into the edit that still has the focus is taken as leaving
+// the edit takes it, so that closing the window does not drop it.
+void FittingWindow::takeLimitBeingTyped() {
+    const QWidget* focused = focusWidget();
+    for (int k = 1; k <= 5; ++k)
+        for (const auto& [edit, kind] : {std::pair{EditI[K(k)], 'I'}, std::pair{EditL[K(k)], 'L'},
+                                         std::pair{EditU[K(k)], 'U'}})
+            if (edit == focused) limitExit(k, kind);
 }
 
 // Whether the three edits of parameter k hold numbers. The first that does
@@ -634,6 +667,8 @@ void FittingWindow::singleEstimation(bool bTrack) {
             throw;
         }
         if (!fit) return;
+        // The estimation remembered the limits it fitted under.
+        tellLimitsRemembered();
         // What a single fit said of its limits goes when the next one ends.
         if (!limitNote_.isEmpty() && LabelEstimAll->text() == limitNote_) setStatusLine(listingNote_);
         limitNote_.clear();
@@ -652,6 +687,14 @@ void FittingWindow::singleEstimation(bool bTrack) {
             if (!limitNote_.isEmpty()) setStatusLine(limitNote_);
             tellFitsAccepted();
         } else {
+            // A fit the row held that the limits exclude is gone from the row
+            // and from every window that uses the fitted animals.
+            if (fit->row_fit_cleared) {
+                showGridRow(r);
+                tellFitsCleared(QString("the fit of %1 in the %2 lay outside the limits, and its estimation under "
+                                        "them did not converge")
+                                    .arg(qs(eng_->animal_name(eng_->ID_Grid.cell(1, r))), sp_.windowName));
+            }
             // The sliders hold the last attempt, drawn as any slider values.
             pullSliders();
             showSliderSimulation();
@@ -661,7 +704,9 @@ void FittingWindow::singleEstimation(bool bTrack) {
             if (!fit->not_determined.empty()) why = qs(fit->not_determined);
             if (fit->never_left_start) why = qs(fitting::never_left_start_sentence);
             report(qs(fitting::not_converged_message) +
-                   (why.isEmpty() ? QString() : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + why));
+                   (why.isEmpty() ? QString() : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + why) +
+                   (fit->row_fit_cleared ? "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + qs(fitting::row_fit_cleared_sentence)
+                                         : QString()));
         }
     });
 }
@@ -709,6 +754,7 @@ void FittingWindow::ButtonEstimAllClick() {
         lastRunSeconds_ = summary.fitting_seconds;
         session_ = nullptr;
         running_ = false;
+        tellLimitsRemembered();
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
         widenGridForMarks();
@@ -785,6 +831,7 @@ void FittingWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    takeLimitBeingTyped();
     ToolWindow::closeEvent(e);
 }
 

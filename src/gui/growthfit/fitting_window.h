@@ -182,6 +182,13 @@ private:
     // Fits were accepted into the store: every window that uses them hears so.
     void tellFitsAccepted();
     bool limitTextsRead(int k, char kind);
+    // Writes the limits and initial values the window accepted to vdemo.ini;
+    // a failed save is told, and the window goes on with them.
+    void rememberLimits();
+    // Tells the windows that judge fits by the limits of vdemo.ini that it
+    // holds other limits now (nothing when they are those told last).
+    void tellLimitsRemembered();
+    void takeLimitBeingTyped();
     void showGridRow(int r);
     void selectAnimal(int r);
     void readRecords(int r);
@@ -222,6 +229,7 @@ private:
     QString limitNote_;    // what the status line says of a single fit that ended on a limit
     int notePlan_ = 0;     // the plan that note names as still in the list, 0 none
     std::map<const QLineEdit*, QString> reportedBadText_;  // limit texts already named as not numbers
+    fitting::ParameterTexts remembered_;                   // the texts vdemo.ini holds as the window last told
 
     static constexpr int kLastGridColumnWidth = 72;
 };

@@ -233,7 +233,7 @@ void FittingWindow::buildControls() {
     ID_Grid->setColumnWidth(7, kLastGridColumnWidth);
     fitGridWidth();
     ID_Grid->horizontalHeader()->setStretchLastSection(true);
-    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this] { ID_GridMouseUp(); });
+    connect(ID_Grid, &ui::StringGrid::rowChosen, this, [this] { ID_GridMouseUp(); });
     lv->addWidget(ID_Grid, 1);
 
     // Right: chart pages, chart, sliders.

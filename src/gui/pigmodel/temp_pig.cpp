@@ -1,7 +1,9 @@
 #include "pigmodel/temp_pig.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/data_sets.h"
 #include "app/format.h"
@@ -15,6 +17,7 @@
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
 #include "ui/save_dialog.h"
+#include "ui/widgets_util.h"
 #include "ui/window_title.h"
 
 namespace kv::gui::pigmodel {
@@ -68,7 +71,7 @@ void TTempPig::request(F f) {
 
 void TTempPig::wireHandlers() {
     connect(ComboBoxFeedSequence, &QComboBox::activated, this, &TTempPig::ComboBoxFeedSequenceClick);
-    connect(ID_Grid, &ui::StringGrid::rowClicked, this, [this] { AnimalSelect(); });
+    connect(ID_Grid, &ui::StringGrid::rowChosen, this, [this] { AnimalSelect(); });
     connect(ButtonAnimal, &QPushButton::clicked, this, [this] { showView(View::Animals); });
     connect(ButtonTemp, &QPushButton::clicked, this, [this] {
         showView(View::Temperature);
@@ -424,6 +427,10 @@ void TTempPig::listAnimals() {
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);
     ID_Grid->setUpdatesEnabled(true);
+    // Every column whole, a limit mark included: the panel widens with the list.
+    ui::showEveryColumnWhole(ID_Grid, 0);
+    QWidget* left = ID_Grid->parentWidget();
+    left->setMinimumWidth(std::max(kLeftLeastWidth, left->layout()->minimumSize().width()));
 }
 
 void TTempPig::readRecords(const std::string& id) {
@@ -461,6 +468,7 @@ void TTempPig::AnimalSelect() {
         EditTr[static_cast<std::size_t>(k)]->setText(parameterText(k, p[k], sep_));
         TrackBar[static_cast<std::size_t>(k)]->setPosition(
             trackPosition(p[k], limits_.L[static_cast<std::size_t>(k)], limits_.U[static_cast<std::size_t>(k)]));
+        markSliderValue(k, p[k]);
     }
     request([&] { session_->select_animal(pig); });
     // The grid of temperatures follows the animal's ages at once.
@@ -470,9 +478,38 @@ void TTempPig::AnimalSelect() {
 void TTempPig::param5SlideInit() {
     FlagGuard g(inTrInit_);
     limits_ = kv::pigmodel::read_parameter_limits(folder_);
+    LabelSliderLimits->setText(qs(kv::nutrient::limits_line(limits_, fitting::Species::pig, sep_)));
     if (!limits_.warning.empty() && !limitsWarned_) {
         limitsWarned_ = true;
         MyMessageDlg(qs(limits_.warning), mtWarning, {mbOK}, {"OK"}, QString(), this);
+    }
+}
+
+// A value outside the limits (a fit made under wider limits than vdemo.ini
+// holds now) has its knob at the nearer end, where it cannot be read: the
+// readout is framed in red and says why, as in the parameter estimation.
+void TTempPig::markSliderValue(int k, double value) {
+    const auto i = static_cast<std::size_t>(k);
+    const bool outside = kv::nutrient::outside_limits(limits_, k, value);
+    EditTr[i]->setRedFrame(outside);
+    EditTr[i]->setToolTip(outside ? qs(kv::nutrient::outside_limits_note(limits_, fitting::Species::pig, k,
+                                                                       parameterText(k, value, sep_).toStdString(),
+                                                                       sep_))
+                                  : QString());
+}
+
+void TTempPig::limitsChanged(Species species) {
+    if (species != Species::pig || !volt_activate_) return;
+    param5SlideInit();
+    // Without a pig simulated the values are blank: the next pig clicked
+    // takes the limits.
+    if (!session_ || !session_->has_animal() || selectedRow_ < 1 || EditTr[1]->text().isEmpty()) return;
+    for (int k = 1; k <= 5; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const double v = kv::pigmodel::parameter(session_->animal().X, k);
+        const QSignalBlocker b(TrackBar[i]);
+        TrackBar[i]->setPosition(trackPosition(v, limits_.L[i], limits_.U[i]));
+        markSliderValue(k, v);
     }
 }
 
@@ -481,6 +518,7 @@ void TTempPig::TrackBarChange(int k) {
     const auto i = static_cast<std::size_t>(k);
     const double v = trackValue(TrackBar[i]->Position(), limits_.L[i], limits_.U[i]);
     EditTr[i]->setText(parameterText(k, v, sep_));
+    markSliderValue(k, v);
     bool ran = true;
     request([&] { ran = session_->move_parameter(k, v); });
     if (ran) return;
@@ -489,6 +527,7 @@ void TTempPig::TrackBarChange(int k) {
     const QSignalBlocker b(TrackBar[i]);
     TrackBar[i]->setPosition(trackPosition(kept, limits_.L[i], limits_.U[i]));
     EditTr[i]->setText(parameterText(k, kept, sep_));
+    markSliderValue(k, kept);
 }
 
 void TTempPig::ButtonReset5Click() {
@@ -558,7 +597,10 @@ void TTempPig::showNotes() {
 void TTempPig::enableSliders(bool on) {
     for (int k = 1; k <= 5; ++k) {
         TrackBar[static_cast<std::size_t>(k)]->setEnabled(on);
-        if (!on) EditTr[static_cast<std::size_t>(k)]->clear();
+        if (on) continue;
+        EditTr[static_cast<std::size_t>(k)]->clear();
+        EditTr[static_cast<std::size_t>(k)]->setRedFrame(false);
+        EditTr[static_cast<std::size_t>(k)]->setToolTip(QString());
     }
     ButtonReset5->setEnabled(on);
 }

@@ -88,6 +88,7 @@ public:
     std::array<ui::TrackBar*, 6> TrackBar{};     // 1..5: Precocity, meanPD, FI50, FI100, BW_init
     std::array<ui::FilteredEdit*, 6> EditTr{};   // 1..5, display only
     QPushButton* ButtonReset5 = nullptr;
+    QLabel* LabelSliderLimits = nullptr;  // the limits the sliders take from vdemo.ini
     QAction* Savethesimulatedvalues1 = nullptr;
 
     // ---- behaviour (event handlers; public so tests can drive them) ----
@@ -121,6 +122,9 @@ public:
     void feedsChanged(const FeedChange& change) override;
     void fitsCleared(Species species, const QString& why) override;
     void fitsAccepted(Species species) override;
+    // The pig parameter estimation remembered other limits: the sliders take
+    // them at once, the pig and its values staying as they are.
+    void limitsChanged(Species species) override;
     // What the window says of the last change made elsewhere (empty for none).
     const QString& changeNote() const { return changeNote_; }
     // The three views of the left panel.
@@ -155,6 +159,9 @@ private:
     void listAnimals();
     void readRecords(const std::string& id);
     void param5SlideInit();
+    // The readout of parameter k shows `value`: framed in red, with why,
+    // when the value lies outside the slider's limits.
+    void markSliderValue(int k, double value);
     void syncPanel();
     void afterRun();
     void showTemperatureGrid();
@@ -206,6 +213,7 @@ private:
     nutrient::SearchProgress search_{this};
     QElapsedTimer lastDraw_;
 
+    static constexpr int kLeftLeastWidth = 500;  // the left panel's width without limit marks
     kv::nutrient::PageSelection sel_;  // the chart page and the option controls it was drawn with
     int selectedRow_ = 0;
     int lastAA_ = 0, lastNR_AA_ = 0;

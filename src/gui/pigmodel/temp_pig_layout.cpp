@@ -134,7 +134,7 @@ QWidget* TTempPig::buildLeft() {
     PanelFeed = new nutrient::DietPanelWidget({QStringLiteral("DE"), QStringLiteral("ME"), QStringLiteral("NE")});
     PanelFeed->hide();
     v->addWidget(PanelFeed, 1);
-    w->setMinimumWidth(500);
+    w->setMinimumWidth(kLeftLeastWidth);
     return w;
 }
 
@@ -145,7 +145,9 @@ QWidget* TTempPig::buildChart() {
     Chart1 = new ui::Chart;
     Chart1->setObjectName("Chart1");
     Chart1->setBottomAxisTitle("Age (day)");
-    Chart1->setMinimumSize(560, 420);
+    // Room beside the list of the fitted pigs at its widest, every
+    // parameter column with a limit mark, on a laptop screen.
+    Chart1->setMinimumSize(540, 420);
     // A legend that finds no free corner of the plot goes below it, so the
     // plot keeps the chart's width.
     Chart1->setLegendDock(ui::Chart::LegendDock::Below);
@@ -182,6 +184,12 @@ QWidget* TTempPig::buildSliders() {
     }
     ButtonReset5 = button("ButtonReset5", "Reset", "Reset the animal parameters");
     g->addWidget(ButtonReset5, 2, 5, Qt::AlignRight);
+    // Which limits the sliders, and so the marks of a value outside them,
+    // judge a fit by.
+    LabelSliderLimits = new QLabel;
+    LabelSliderLimits->setObjectName("LabelSliderLimits");
+    ui::wrapWithinRoom(LabelSliderLimits);
+    g->addWidget(LabelSliderLimits, 3, 0, 1, 6);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(4, 1);
     return w;

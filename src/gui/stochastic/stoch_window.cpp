@@ -10,6 +10,7 @@
 #include "ui/axis_scale.h"
 #include "ui/decimal_separator.h"
 #include "ui/message_dlg.h"
+#include "ui/widgets_util.h"
 #include "ui/window_title.h"
 
 namespace kv::gui::stochastic {
@@ -268,6 +269,8 @@ void TStoch::fillGrid() {
             ID_Grid->setCells(c, r, qs(cells[static_cast<std::size_t>(c)]), qs(session_->grid_cell_note(c, r)));
     }
     ID_Grid->setRow(0);
+    // Every column whole, a limit mark included.
+    ui::showEveryColumnWhole(ID_Grid, kGridLeastWidth);
 }
 
 void TStoch::showIncluded(int r) {

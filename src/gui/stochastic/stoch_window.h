@@ -172,6 +172,8 @@ private:
     bool listColumnsMade_ = false;
     QString notes_;      // the changes made elsewhere since the build, a line each
     QString refitNote_;  // the listed pigs fitted again since the build
+
+    static constexpr int kGridLeastWidth = 560;  // the table's width without limit marks
 };
 
 }  // namespace kv::gui::stochastic

@@ -98,7 +98,7 @@ QWidget* TStoch::buildDataPage() {
     ID_Grid->setObjectName("ID_Grid");
     ID_Grid->setFixedRows(1);
     ID_Grid->setToolTip("Click a pig to include it in or exclude it from the statistics");
-    ID_Grid->setMinimumWidth(560);
+    ID_Grid->setMinimumWidth(kGridLeastWidth);
     // Any mouse button toggles the pig under it; moving through the rows
     // with the keys toggles nothing.
     connect(ID_Grid, &ui::StringGrid::mouseUp, this,

@@ -236,6 +236,24 @@ bool StringGrid::selectedRows(int& top, int& bottom) const {
     return true;
 }
 
+void StringGrid::chooseHighlightedRow() {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || gridRow(at.row()) == row_) return;
+    row_ = gridRow(at.row());
+    viewport()->update();
+    emit rowChosen(row_);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* e) {
+    // Only the left button moves the highlight: a right or middle click
+    // leaves it on the current row (its release is still a mouseUp).
+    if (!rangeSelect_ && e->button() != Qt::LeftButton) {
+        e->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(e);
+}
+
 void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     QTableWidget::mouseReleaseEvent(e);
     if (rangeSelect_ && e->button() == Qt::LeftButton) {
@@ -244,26 +262,25 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     const QModelIndex idx = indexAt(e->position().toPoint());
-    if (!idx.isValid()) return;
+    if (!idx.isValid()) {
+        // A drag released off the cells leaves the highlight on the last row
+        // it crossed: that row is the one chosen.
+        if (e->button() == Qt::LeftButton) chooseHighlightedRow();
+        return;
+    }
     if (e->button() == Qt::LeftButton) {
         setRow(gridRow(idx.row()));
-        emit rowClicked(row_);
+        emit rowChosen(row_);
     }
     emit mouseUp(idx.column(), gridRow(idx.row()), e->button());
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* e) {
-    // Up and down move the current row like a click, never into the header.
-    if (!rangeSelect_ && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
-        const int next = row_ + (e->key() == Qt::Key_Up ? -1 : 1);
-        if (next >= fixedRows_ && next < RowCount()) {
-            setRow(next);
-            emit rowClicked(row_);
-        }
-        e->accept();
-        return;
-    }
+    // Qt's table moves the highlight (never into the header, which is no row
+    // of the table); a key that moved it to another row chooses that row as a
+    // click does. A range grid keeps Qt's keys: shift + keys select a block.
     QTableWidget::keyPressEvent(e);
+    if (!rangeSelect_) chooseHighlightedRow();
 }
 
 }  // namespace kv::gui::ui

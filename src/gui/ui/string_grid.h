@@ -1,7 +1,8 @@
 #pragma once
 // A grid of text cells addressed as Cells(column, row), with an optional
 // fixed header row (row 0, drawn as a header that stays in view while the
-// rows scroll), a current row that the program and the mouse set, and one
+// rows scroll), a current row that the program, the mouse and the keys set
+// (the highlighted row is always the current one), and one
 // cell that can be painted in a highlight colour (the marked animal of a
 // list). Columns are never narrower than their longest text. Rows count
 // from 0 whether or not row 0 is the header.
@@ -61,7 +62,8 @@ public:
 
     // Rows picked as a range: the mouse (or shift + arrows) selects a block
     // of whole rows and a release reports its first and last row
-    // (rowsPicked) instead of making one row current.
+    // (rowsPicked) instead of making one row current; the keys move the
+    // highlight as Qt's table does and choose no row.
     void setRowRangeSelect(bool on);
     bool rowRangeSelect() const { return rangeSelect_; }
     // Selects the rows top..bottom as the mouse would.
@@ -80,21 +82,30 @@ public:
     int tableRow(int gridRow) const { return gridRow - fixedRows_; }
 
 signals:
-    // The mouse button was released over row r (which is now current if it
-    // is not the header row).
-    void rowClicked(int r);
+    // Row r was chosen and is now current: by a click of the left button on
+    // it (sent again when it was current already), or by a key that moved the
+    // highlight to it (arrows, Page Up/Down, Ctrl+Home/End, Tab past the last
+    // cell of a row). A window binds what a click does to this one signal, so
+    // that what it works on is always the highlighted row. Home, End, Left and
+    // Right move within the row and choose nothing; the wheel only scrolls.
+    void rowChosen(int r);
     // Any mouse button was released over the cell (col, row) (row in grid
-    // rows, 0 the header row when there is one); keys never send it.
+    // rows, 0 the header row when there is one); keys never send it. Only the
+    // left button moves the highlight.
     void mouseUp(int col, int row, Qt::MouseButton button);
     // A range of rows was picked (setRowRangeSelect).
     void rowsPicked(int top, int bottom);
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QTableWidgetItem* cellItem(int col, int row);
+    // Makes the highlighted row current when it is another row than the
+    // current one, and says so (rowChosen).
+    void chooseHighlightedRow();
     // Two lines for a row holding a noted cell whose text breaks, one
     // otherwise.
     void fitRowHeight(int row);

@@ -1,8 +1,12 @@
 #include "ui/title_fit.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "ui/chart.h"
 
 namespace kv::gui::ui {
 
@@ -91,6 +95,19 @@ QString fitTitleHtml(const QString& text, const QFont& font, int width, int maxL
     QStringList lines = fitTitleLines(text, font, width, maxLines);
     for (QString& l : lines) l = l.toHtmlEscaped();
     return lines.join("<br>");
+}
+
+void setFittedTitle(Chart* c, const QString& caption) {
+    // The title spans the chart less its margins (which grow by a legend
+    // docked beside the plot), less the margins of the chart's layout and
+    // the title's own text margins: a wider line the chart would cut with
+    // "...", unit and all.
+    const QMargins m = c->chart()->margins();
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    if (c->chart()->layout()) c->chart()->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    const int width = c->width() - m.left() - m.right() - static_cast<int>(std::ceil(left + right)) - 4;
+    const QString fitted = fitTitleHtml(caption, c->chart()->titleFont(), width);
+    if (c->title() != fitted) c->setTitle(fitted);
 }
 
 }  // namespace kv::gui::ui

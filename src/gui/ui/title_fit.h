@@ -20,4 +20,11 @@ QStringList fitTitleLines(const QString& text, const QFont& font, int width, int
 // the text escaped).
 QString fitTitleHtml(const QString& text, const QFont& font, int width, int maxLines = 2);
 
+class Chart;
+// Gives chart c the title `caption` in the lines that fit the chart as it
+// is now (fitTitleHtml over the width the title has: the chart less its
+// margins, the margins of its layout and the title's own); call it again
+// when the chart changes size.
+void setFittedTitle(Chart* c, const QString& caption);
+
 }  // namespace kv::gui::ui

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QToolTip>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace kv::gui::ui {
 
@@ -91,6 +94,13 @@ void wrapWithinRoom(QLabel* label) {
     // longest word.
     label->setMinimumWidth(1);
     label->installEventFilter(new WholeTextTip(label));
+}
+
+void showEveryColumnWhole(QTableView* grid, int least) {
+    int w = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    if (!grid->verticalHeader()->isHidden()) w += grid->verticalHeader()->width();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) w += grid->columnWidth(c);
+    grid->setMinimumWidth(std::max(w, least));
 }
 
 }  // namespace kv::gui::ui

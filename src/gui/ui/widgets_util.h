@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QTableView;
 class QTreeWidget;
 class QWidget;
 
@@ -18,6 +19,13 @@ QTreeWidget* makeReadOnlyListView(const QString& objectName, const QString& hint
 // Makes the columns of a list widen whenever a top-level row or a header
 // text needs more room than its column has; they never narrow by themselves.
 void keepColumnsWide(QTreeWidget* list);
+
+// Makes a grid at least as wide as its columns, which widen to their
+// longest text (a limit mark under a value included), so that every column
+// shows whole and the grid never scrolls sideways; at least `least` pixels
+// wide. Call it after the cells were filled; the last column must not
+// stretch.
+void showEveryColumnWhole(QTableView* grid, int least);
 
 // A push button with a caption, a standard icon of `styleSource`'s style and
 // a hint (tooltip).

@@ -191,6 +191,29 @@ TEST(AnimalScan, CommentLinesBeforeTheHeader) {
     EXPECT_EQ(no_animal_reason("# a\r\nANIMAL_ID,AGE,FEED_INTAKE\r\nA,1,1\r\n"), NoAnimalReason::comma_separated);
 }
 
+// The notice of grouped thousands gives the value a number is read as with
+// the decimal separator the windows show numbers with, whatever the file
+// writes; the number as the file has it is quoted as it stands.
+TEST(AnimalScan, TheValueReadIsWrittenWithTheWindowsSeparator) {
+    struct Case {
+        const char* body;
+        char separator;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"B1;30;95,5;NA;985\nB1;31;96,1;NA;1.039,0\n", '.', "'1.039,0' on line 3 is read as 1039.0"},
+        {"B1;30;95,5;NA;985\nB1;31;96,1;NA;1.039,0\n", ',', "'1.039,0' on line 3 is read as 1039,0"},
+        {"B1;30;95,5;NA;985\nB1;31;96,1;NA;1.039\n", '.', "'1.039' on line 3 is read as 1039"},
+        {"P1;70;2;NA;985\nP1;71;2;NA;1.039\n", ',', "'1.039' on line 3 is read as 1039"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " " + c.separator);
+        const AnimalScan s = scan_animal_data(header + c.body, "b.csv", c.separator);
+        ASSERT_EQ(s.diagnostics.size(), 1u);
+        EXPECT_NE(s.diagnostics[0].find(c.told), std::string::npos) << s.diagnostics[0];
+    }
+}
+
 // A "." between groups of three digits groups thousands where the file
 // writes its decimals with ","; a file of "." decimals reads as it always
 // did; a file of both says which numbers could be either.
@@ -787,30 +810,30 @@ TEST(UserDataFile, ReadAsUtf8WhateverItsEncoding) {
     }
 }
 
-// A data file as one program writes it (encodings.h: one_encoding_files):
-// every identifier reads as typed, also "MAß™ 2" in a file in the code
-// page, which is read whole in the code page without a notice; in a UTF-8
-// file the stray lines are read in the code page and named.
-TEST(UserDataFile, OneEncodingPerFile) {
+// A data file whose lines are in the encodings their programs wrote them in
+// (encodings.h: one_encoding_files), each animal on several rows, the
+// later ones on more: every identifier reads as typed (the case the bytes
+// cannot decide as documented), however many rows each has, and the one
+// notice names exactly the lines read otherwise than most of the file.
+TEST(UserDataFile, EachLineIsReadInTheEncodingItsBytesShow) {
     test::TempFolder dir;
     for (const test::OneEncodingFile& e : test::one_encoding_files()) {
         SCOPED_TRACE(e.name);
         std::string text = header;
         Lines listed;
-        for (const std::string& id : e.names) {
-            text += rows(id, 1, 2);
-            listed.push_back(id + ";1;2;0");
+        for (std::size_t k = 0; k < e.names.size(); ++k) {
+            const int last = 2 + 3 * static_cast<int>(k);
+            text += rows(e.names[k].typed, 1, last);
+            listed.push_back(e.names[k].read_as() + ";1;" + std::to_string(last) + ";0");
         }
         const auto path = dir.path() / "pigs.csv";
         write_file_atomic(path, test::one_encoding_bytes(e, text));
         Store store;
         const Lines notices = open_user_data_file(store, Species::pig, path);
         EXPECT_EQ(store.ID_List.lines(), listed);
-        EXPECT_EQ(notices, e.code_page ? Lines{}
-                                       : Lines{"pigs.csv: lines 6 and 7 are not UTF-8 like the rest of the file: they "
-                                               "are read in the Windows code page (Windows-1252); check the characters "
-                                               "of those lines"});
-        EXPECT_EQ(read_data_set(path.string()), (e.mark ? "\xEF\xBB\xBF" : "") + text);
+        const std::string notice = test::expected_encoding_notice(e, text, "pigs.csv");
+        EXPECT_EQ(notices, notice.empty() ? Lines{} : Lines{notice});
+        EXPECT_EQ(read_data_set(path.string()), (e.mark ? "\xEF\xBB\xBF" : "") + test::as_read(e, text));
     }
 }
 

@@ -50,21 +50,51 @@ inline std::string encoding_name(std::string_view bytes) {
     return "other";
 }
 
-// A file written by one program in one encoding, holding names the reader
-// must read as typed (for table tests of every reader):
+// A file holding names, each on lines in the encoding its program wrote
+// them in, for table tests of every reader and writer:
 // - in the Windows code page, "MAß™ 2" beside "Müller °C": the code-page
-//   bytes of "ß™" (DF 99) are also well-formed UTF-8 ("ߙ"), so only the
-//   whole file tells its encoding;
-// - in UTF-8 with one stray line in the code page (the line of
-//   "Müller °C"), among UTF-8 lines that outnumber it.
-// Each with a UTF-8 byte-order mark first or not.
+//   bytes of "ß™" (DF 99) are also well-formed UTF-8 ("ߙ", a right-to-left
+//   letter), which is not ordinary text beside a code-page line;
+// - a spreadsheet's file in the code page with an animal appended by a
+//   UTF-8 program ("Jürgen"), a file half in each, lines of "MAß™"
+//   outnumbering the other lines, a UTF-8 file with one stray code-page
+//   line, a UTF-8 line in Polish or Greek beside code-page lines;
+// - the case the bytes cannot decide: a code-page file whose only text
+//   beyond ASCII is "MAß™ 2", which is also well-formed UTF-8 and is read
+//   so ("MAߙ 2").
+// Each with a UTF-8 byte-order mark first or not. The lines without a name
+// are ASCII.
+struct NameInFile {
+    std::string typed;  // UTF-8
+    bool code_page;     // its lines are in the code page, else in UTF-8
+    std::string read;   // how every reader reads it: "" for as typed
+    const std::string& read_as() const { return read.empty() ? typed : read; }
+};
 struct OneEncodingFile {
     const char* name;
-    bool code_page;  // the whole file in the code page; else UTF-8 with a stray line
-    bool mark;       // EF BB BF first
-    std::vector<std::string> names;  // as typed, one per line of the file
-    // The line of this name is in the code page in the UTF-8 file.
-    std::string stray() const { return names.back(); }
+    bool mark;  // EF BB BF first
+    std::vector<NameInFile> names;
+    // The encoding (encoding_name) a save that changes a line writes the
+    // file in: the one its lines were in, or most of them where every text
+    // fits, else UTF-8 with a byte-order mark.
+    const char* written;
+    // Whether the file's lines beyond ASCII are in one encoding as the
+    // reader finds them (then a save that changes nothing is the same bytes).
+    bool one_encoding() const {
+        for (const NameInFile& n : names)
+            if (n.code_page != names.front().code_page && n.read.empty()) return false;
+        return true;
+    }
+    std::vector<std::string> typed() const {
+        std::vector<std::string> out;
+        for (const NameInFile& n : names) out.push_back(n.typed);
+        return out;
+    }
+    std::vector<std::string> read_as() const {
+        std::vector<std::string> out;
+        for (const NameInFile& n : names) out.push_back(n.read_as());
+        return out;
+    }
 };
 inline void PrintTo(const OneEncodingFile& c, std::ostream* os) { *os << c.name; }
 
@@ -72,11 +102,29 @@ inline const std::string accidental_utf8_name = "MA\xC3\x9F\xE2\x84\xA2 2";  // 
 inline const std::string code_page_name = "M\xC3\xBCller \xC2\xB0" "C";     // "Müller °C"
 
 inline const std::vector<OneEncodingFile>& one_encoding_files() {
+    const std::string ma3 = "MA\xC3\x9F\xE2\x84\xA2 3", ma4 = "MA\xC3\x9F\xE2\x84\xA2 4";
+    const std::string mueller = "M\xC3\xBCller", groesse = "Gr\xC3\xB6\xC3\x9F" "e", juergen = "J\xC3\xBCrgen";
+    const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // "Łódź"
+    const std::string thessalia = "\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xAF\xCE\xB1";  // "Θεσσαλία"
     static const std::vector<OneEncodingFile> cases = {
-        {"Windows1252", true, false, {accidental_utf8_name, code_page_name}},
-        {"Windows1252WithBom", true, true, {accidental_utf8_name, code_page_name}},
-        {"UTF8WithAStrayLine", false, false, {accidental_utf8_name, "K\xC3\xB6nig", code_page_name}},
-        {"UTF8WithBomAndAStrayLine", false, true, {accidental_utf8_name, "K\xC3\xB6nig", code_page_name}},
+        {"Windows1252", false, {{accidental_utf8_name, true, ""}, {code_page_name, true, ""}}, "Windows1252"},
+        {"Windows1252WithBom", true, {{accidental_utf8_name, true, ""}, {code_page_name, true, ""}},
+         "Windows1252WithBom"},
+        {"UTF8WithAStrayLine", false,
+         {{accidental_utf8_name, false, ""}, {"K\xC3\xB6nig", false, ""}, {code_page_name, true, ""}}, "UTF8"},
+        {"UTF8WithBomAndAStrayLine", true,
+         {{accidental_utf8_name, false, ""}, {"K\xC3\xB6nig", false, ""}, {code_page_name, true, ""}}, "UTF8WithBom"},
+        {"Windows1252WithAnAppendedUTF8Name", false,
+         {{mueller, true, ""}, {groesse, true, ""}, {juergen, false, ""}}, "Windows1252"},
+        {"HalfUTF8HalfWindows1252", false, {{mueller, false, ""}, {groesse, true, ""}}, "UTF8"},
+        {"HalfWindows1252HalfUTF8", false, {{groesse, true, ""}, {mueller, false, ""}}, "Windows1252"},
+        {"Windows1252NamesThatAreAlsoUTF8Outnumbering", false,
+         {{accidental_utf8_name, true, ""}, {ma3, true, ""}, {ma4, true, ""}, {code_page_name, true, ""}},
+         "Windows1252"},
+        {"Windows1252WithBomAndAUTF8PolishName", true, {{mueller, true, ""}, {groesse, true, ""}, {lodz, false, ""}},
+         "UTF8WithBom"},
+        {"Windows1252WithAUTF8GreekName", false, {{mueller, true, ""}, {thessalia, false, ""}}, "UTF8WithBom"},
+        {"Windows1252OnlyANameThatIsAlsoUTF8", false, {{accidental_utf8_name, true, "MA\xDF\x99 2"}}, "UTF8"},
     };
     return cases;
 }
@@ -105,8 +153,15 @@ inline std::string code_page_bytes_of(std::string_view utf8) {
     return out;
 }
 
-// The bytes of `utf8_text` as the case's program writes them: every line in
-// the code page, or UTF-8 but the lines holding stray() in the code page.
+// The index of the name a line holds (the first listed), or -1.
+inline int name_on_line(const OneEncodingFile& c, std::string_view line) {
+    for (std::size_t k = 0; k < c.names.size(); ++k)
+        if (line.find(c.names[k].typed) != std::string_view::npos) return static_cast<int>(k);
+    return -1;
+}
+
+// The bytes of `utf8_text` as the case's programs write them: each line
+// holding a name in that name's encoding, every other line as it stands.
 inline std::string one_encoding_bytes(const OneEncodingFile& c, std::string_view utf8_text) {
     std::string out = c.mark ? "\xEF\xBB\xBF" : "";
     for (std::size_t pos = 0; pos < utf8_text.size();) {
@@ -114,10 +169,115 @@ inline std::string one_encoding_bytes(const OneEncodingFile& c, std::string_view
         end = end == std::string_view::npos ? utf8_text.size() : end + 1;
         const std::string_view line = utf8_text.substr(pos, end - pos);
         pos = end;
-        out += c.code_page || line.find(c.stray()) != std::string_view::npos ? code_page_bytes_of(line)
-                                                                            : std::string(line);
+        const int k = name_on_line(c, line);
+        out += k >= 0 && c.names[static_cast<std::size_t>(k)].code_page ? code_page_bytes_of(line) : std::string(line);
     }
     return out;
+}
+
+// `utf8_text` as the readers read it: each name as read_as() gives it.
+inline std::string as_read(const OneEncodingFile& c, std::string utf8_text) {
+    for (const NameInFile& n : c.names)
+        for (std::size_t at = 0; !n.read.empty() && (at = utf8_text.find(n.typed, at)) != std::string::npos;
+             at += n.read.size())
+            utf8_text.replace(at, n.typed.size(), n.read);
+    return utf8_text;
+}
+
+// What a reader says of `utf8_text` written as one_encoding_bytes gives it
+// (lines counted as the file's lines, after `first_line` - 1 lines that
+// come before the text): the lines of the names in the encoding fewer lines
+// are in (as many of each: the other encoding than the first of them's);
+// "" for a file of one encoding.
+// Runs of three lines or more are named as a range.
+inline std::string expected_encoding_notice(const OneEncodingFile& c, std::string_view utf8_text,
+                                            std::string_view source, std::size_t first_line = 1) {
+    std::vector<std::size_t> page, utf8;
+    std::size_t number = first_line;
+    for (std::size_t pos = 0; pos < utf8_text.size(); ++number) {
+        std::size_t end = utf8_text.find_first_of("\r\n", pos);
+        end = end == std::string_view::npos ? utf8_text.size() : end;
+        const int k = name_on_line(c, utf8_text.substr(pos, end - pos));
+        pos = end + (utf8_text.substr(end, 2) == "\r\n" ? 2 : 1);
+        if (k < 0 || !c.names[static_cast<std::size_t>(k)].read.empty()) continue;
+        (c.names[static_cast<std::size_t>(k)].code_page ? page : utf8).push_back(number);
+    }
+    if (page.empty() || utf8.empty()) return "";
+    const bool mostly_page = page.size() > utf8.size() || (page.size() == utf8.size() && page.front() < utf8.front());
+    const std::vector<std::size_t>& lines = mostly_page ? utf8 : page;
+    std::string named = lines.size() == 1 ? "line " : "lines ";
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+        if (j - i >= 2) {
+            items.push_back(std::to_string(lines[i]) + "\xE2\x80\x93" + std::to_string(lines[j]));
+            i = j + 1;
+        } else {
+            items.push_back(std::to_string(lines[i++]));
+        }
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) named += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
+    const bool one = lines.size() == 1;
+    const std::string they = one ? "it is" : "they are", those = one ? "that line" : "those lines";
+    return std::string(source) + ": " + named + (one ? " is" : " are") +
+           (mostly_page ? " UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): " +
+                              they + " read as UTF-8; check the characters of " + those
+                        : " not UTF-8 like the rest of the file: " + they +
+                              " read in the Windows code page (Windows-1252); check the characters of " + those);
+}
+
+// Line ends as editors and scripts leave them, cycled over a file's lines.
+struct LineEndStyle {
+    const char* name;
+    std::vector<std::string> ends;
+    std::string most_common;  // what a line added takes
+};
+inline void PrintTo(const LineEndStyle& c, std::ostream* os) { *os << c.name; }
+
+inline const std::vector<LineEndStyle>& line_end_styles() {
+    static const std::vector<LineEndStyle> styles = {
+        {"LF", {"\n"}, "\n"},
+        {"CRLF", {"\r\n"}, "\r\n"},
+        {"CR", {"\r"}, "\r"},
+        {"Mixed", {"\n", "\r\n", "\r", "\n", "\n"}, "\n"},
+    };
+    return styles;
+}
+
+// The lines, each followed by the style's next line end (a CR before an
+// empty line that ends in LF as CRLF, as the two would read as one).
+inline std::string with_line_ends(const std::vector<std::string>& lines, const LineEndStyle& style) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string end = style.ends[i % style.ends.size()];
+        if (end == "\r" && i + 1 < lines.size() && lines[i + 1].empty() &&
+            style.ends[(i + 1) % style.ends.size()] == "\n")
+            end = "\r\n";
+        out += lines[i] + end;
+    }
+    return out;
+}
+
+// The lines of a file's bytes as they stand, each with its line end, after
+// a leading UTF-8 mark.
+inline std::vector<std::string> line_pieces(std::string_view bytes) {
+    bytes = without_bom(bytes);
+    std::vector<std::string> out;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        std::size_t end = bytes.find_first_of("\r\n", pos);
+        end = end == std::string_view::npos ? bytes.size() : end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
+        out.emplace_back(bytes.substr(pos, end - pos));
+        pos = end;
+    }
+    return out;
+}
+
+// The line end of a piece of line_pieces.
+inline std::string line_end_of(std::string_view piece) {
+    if (piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n") return "\r\n";
+    if (!piece.empty() && (piece.back() == '\n' || piece.back() == '\r')) return std::string(1, piece.back());
+    return "";
 }
 
 }  // namespace kv::test

@@ -39,15 +39,19 @@ TEST(FileEncoding, EncodesEveryEncodingByteForByte) {
     // the code page come back as they were read.
     EXPECT_EQ(encode_text("\xC5\x91", FileEncoding::windows_1252), std::nullopt);
     // Nor for a text whose code-page bytes read back as other text: "ß™" is
-    // DF 99 there, which reads as UTF-8 "\xDF\x99" (U+07D9) where the lines
-    // like it outnumber the lines that are the code page's own; "ß" alone
-    // (DF) reads back, and so does "ß™" beside as many code-page lines.
-    for (const char* t : {"MA\xC3\x9F\xE2\x84\xA2 2", "M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\nMA\xC3\x9F\xE2\x84\xA2 3\r\n",
-                          "\xC3\x83\xC2\xBC"})  // "Ã¼" is C3 BC, UTF-8 "ü"
+    // DF 99 there, which is also well-formed UTF-8 ("\xDF\x99", U+07D9): a
+    // file whose only text beyond ASCII it is reads as UTF-8. Beside a line
+    // that is the code page's own, however many of its lines there are, it
+    // reads back, as "ß" alone (DF) does. "Ã¼" (C3 BC) reads back as UTF-8
+    // "ü", ordinary text, wherever it stands.
+    for (const char* t : {"MA\xC3\x9F\xE2\x84\xA2 2", "\xC3\x83\xC2\xBC", "M\xC3\xBCsli\r\n\xC3\x83\xC2\xBC\r\n"})
         EXPECT_EQ(encode_text(t, FileEncoding::windows_1252), std::nullopt) << t;
     EXPECT_EQ(encode_text("MA\xC3\x9F 2", FileEncoding::windows_1252), "MA\xDF 2");
     EXPECT_EQ(encode_text("M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", FileEncoding::windows_1252),
               "M\xFCsli\r\nMA\xDF\x99 2\r\n");
+    EXPECT_EQ(encode_text("M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\nMA\xC3\x9F\xE2\x84\xA2 3\r\n",
+                          FileEncoding::windows_1252),
+              "M\xFCsli\r\nMA\xDF\x99 2\r\nMA\xDF\x99 3\r\n");
     for (const char* b : {"\x81", "\x8D", "\x8F", "\x90", "\x9D", "\xFF"})
         EXPECT_EQ(encode_text(as_utf8(b), FileEncoding::windows_1252), std::string(b)) << int(static_cast<unsigned char>(*b));
     // Plain ASCII is UTF-8; a text whose parts are in two encodings has none.
@@ -56,10 +60,9 @@ TEST(FileEncoding, EncodesEveryEncodingByteForByte) {
     EXPECT_EQ(encoding_of("\xC3\xBC\xFC", "\xC3\xBC\xC3\xBC"), std::nullopt);
 }
 
-// A file written over keeps its encoding where the new text fits, and is
-// UTF-8 otherwise: as a new file, and over a code-page file that a new
-// character does not fit (a file whose parts as_utf8 reads in different
-// encodings has no encoding: encoding_of above).
+// A file written over keeps its encoding where the new text fits; a new
+// file is UTF-8, and a code-page file that a new character does not fit
+// UTF-8 with a byte-order mark, as spreadsheets then read it right.
 TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
     const std::string fits = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";          // "Café €"
     const std::string does_not_fit = "\xC5\x90szi\r\n";                // "Őszi"
@@ -73,11 +76,11 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
         {nullptr, "", fits, "UTF8"},
         {"ascii", "plain\r\n", fits, "UTF8"},
         {"code page", "M\xFCsli\r\n", fits, "Windows1252"},
-        {"code page", "M\xFCsli\r\n", does_not_fit, "UTF8"},
+        {"code page", "M\xFCsli\r\n", does_not_fit, "UTF8WithBom"},
         // "ß™" (DF 99 in the code page) alone would read back as UTF-8, as
         // other text; beside a line that is the code page's own it reads
         // back, and the file stays in the code page.
-        {"code page", "M\xFCsli\r\n", "MA\xC3\x9F\xE2\x84\xA2 2\r\n", "UTF8"},
+        {"code page", "M\xFCsli\r\n", "MA\xC3\x9F\xE2\x84\xA2 2\r\n", "UTF8WithBom"},
         {"code page", "M\xFCsli\r\n", "M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", "Windows1252"},
         {"UTF-8 with a mark", "\xEF\xBB\xBFplain\r\n", does_not_fit, "UTF8WithBom"},
     };
@@ -92,6 +95,67 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
         const std::string bytes = read_file(file);
         EXPECT_EQ(test::encoding_name(bytes), c.written);
         EXPECT_EQ(without_bom(as_utf8(bytes)), c.text);  // nothing written as "?" or U+FFFD
+    }
+}
+
+// A file written over is written back as it was read: each line that
+// stands for a line of the file keeps that line's end, an added line takes
+// the most common one and never merges with the line end after it, the
+// file ends as it ended; the encoding and mark stay, and a file of two
+// encodings is written in the one most of its lines were in (as many of
+// each: that of the first) where every text fits, else in UTF-8 with a
+// mark, and the save says so.
+TEST(FileEncoding, WrittenBackWithItsLineEndsMarkAndEncoding) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string mueller = "M\xC3\xBCller \xC2\xB0" "C", mueller_cp = "M\xFCller \xB0" "C";
+    const std::string groesse = "Gr\xC3\xB6\xC3\x9F" "e", groesse_cp = "Gr\xF6\xDF" "e";
+    struct Case {
+        const char* what;
+        std::string old_bytes, text, written, notice;
+    };
+    const std::string two = "a.csv held lines in UTF-8 and in the Windows code page (Windows-1252): ";
+    const Case cases[] = {
+        {"LF, a line changed", "h\na\nb\n", "h\r\nA\r\nb\r\n", "h\nA\nb\n", ""},
+        {"CR, a line added at the end", "h\ra\r", "h\r\na\r\nc\r\n", "h\ra\rc\r", ""},
+        {"CRLF, a line removed", "h\r\na\r\nb\r\n", "h\r\nb\r\n", "h\r\nb\r\n", ""},
+        {"each line its own end, a line inserted with the most common", "h\na\r\nb\rc\r\n",
+         "h\r\na\r\nx\r\nb\r\nc\r\n", "h\na\r\nx\r\nb\rc\r\n", ""},
+        {"two lines changed in their places", "h\na\rb\r\nc\n", "h\r\nA\r\nB\r\nc\r\n", "h\nA\rB\r\nc\n", ""},
+        {"blank lines", "h\n\na\n\n", "h\r\n\r\nA\r\n\r\n", "h\n\nA\n\n", ""},
+        {"no line end after the last line, changed", "h\na", "h\r\nA\r\n", "h\nA", ""},
+        {"no line end after the last line, a line added", "h\na", "h\r\na\r\nb\r\n", "h\na\nb", ""},
+        {"a lone CR added before an empty line that ends in LF", "h\ra\rb\n\nc\r",
+         "h\r\na\r\nb\r\nx\r\n\r\nc\r\n", "h\ra\rb\nx\r\n\nc\r", ""},
+        {"UTF-16, LF", test::in_encoding("a\nb\n", FileEncoding::utf16le_bom), "a\r\nb\r\nc\r\n",
+         test::in_encoding("a\nb\nc\n", FileEncoding::utf16le_bom), ""},
+        {"the code page after a mark, LF", mark + mueller_cp + "\n", mueller + "\r\nx\r\n", mark + mueller_cp + "\nx\n", ""},
+        {"UTF-8 after a mark with one stray code-page line, LF", mark + mueller + "\nplain\n" + groesse_cp + "\n",
+         mueller + "\r\nplain\r\n" + groesse + "\r\n", mark + mueller + "\nplain\n" + groesse + "\n",
+         two + "it is written in UTF-8 throughout now."},
+        {"the code page with a UTF-8 line appended", mueller_cp + "\n" + groesse_cp + "\nJ\xC3\xBCrgen\n",
+         mueller + "\r\n" + groesse + "\r\nJ\xC3\xBCrgen\r\n", mueller_cp + "\n" + groesse_cp + "\nJ\xFCrgen\n",
+         two + "it is written in the Windows code page throughout now."},
+        {"half and half, the code page first", groesse_cp + "\r\nJ\xC3\xBCrgen\r\n", groesse + "\r\nJ\xC3\xBCrgen\r\n",
+         groesse_cp + "\r\nJ\xFCrgen\r\n", two + "it is written in the Windows code page throughout now."},
+        {"half and half, UTF-8 first", "J\xC3\xBCrgen\n" + groesse_cp + "\n", "J\xC3\xBCrgen\r\n" + groesse + "\r\n",
+         "J\xC3\xBCrgen\n" + groesse + "\n", two + "it is written in UTF-8 throughout now."},
+        {"the code page and a name it has no place for", mueller_cp + "\r\n", mueller + "\r\n\xC5\x90szi\r\n",
+         mark + mueller + "\r\n\xC5\x90szi\r\n",
+         "a.csv was in the Windows code page (Windows-1252): it is written in UTF-8 with a byte-order mark now, as "
+         "\"\xC5\x90\" has no place in that code page, so that every name reads back as written."},
+        {"two encodings, a Greek name that the code page has no place for", mueller_cp + "\n\xCE\x98\xCE\xB5\n",
+         mueller + "\r\n\xCE\x98\xCE\xB5\r\n", mark + mueller + "\n\xCE\x98\xCE\xB5\n",
+         two + "it is written in UTF-8 with a byte-order mark now, as \"\xCE\x98\" has no place in that code page, so "
+               "that every name reads back as written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder dir;
+        const auto file = dir.path() / "a.csv";
+        write_file_atomic(file, c.old_bytes);
+        EXPECT_EQ(write_text_file(file, c.text), c.notice);
+        EXPECT_EQ(read_file(file), c.written);
+        EXPECT_EQ(split_lines(as_utf8(read_file(file))), split_lines(c.text));
     }
 }
 

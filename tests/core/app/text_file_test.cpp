@@ -148,6 +148,69 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
     EXPECT_FALSE(looks_like_utf16(std::string("A;1\0\0\0\0", 7)));
 }
 
+// In a file that has code-page lines, a well-formed UTF-8 line is UTF-8
+// where its UTF-8 reading is ordinary text: letters of the Latin (every
+// accent), Greek and Cyrillic scripts, common signs and the Unicode blanks.
+// The code-page bytes of a name seldom read so: "ß™" (DF 99) reads as a
+// right-to-left letter.
+TEST(TextEncoding, OrdinaryTextIsLatinGreekCyrillicAndCommonSigns) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        bool ordinary;
+    };
+    const Case cases[] = {
+        {"ASCII", "A1-01;70;1.5", true},
+        {"German, French, Polish, Czech, Hungarian", "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e \xC3\xA9t\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x99 \xC5\x91", true},
+        {"accents as combining marks", "Mu\xCC\x88ller", true},
+        {"Vietnamese", "Vi\xE1\xBB\x87t", true},
+        {"Greek", "\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xAF\xCE\xB1", true},
+        {"Cyrillic", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", true},
+        {"signs: degree, euro, dash, quotes, trade mark, per mille, less-or-equal, arrow",
+         "\xC2\xB0 \xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x9E\xE2\x80\x9C \xE2\x84\xA2 \xE2\x80\xB0 \xE2\x89\xA4 \xE2\x86\x92", true},
+        {"Unicode blanks", "Pen\xC2\xA0" "3\xE2\x80\xAF\xE3\x80\x80\xEF\xBB\xBF", true},
+        {"\"MA\xC3\x9F\xE2\x84\xA2 2\" in the code page read as UTF-8 (N'Ko)", "MA\xDF\x99 2", false},
+        {"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", false},
+        {"Arabic", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", false},
+        {"Chinese", "\xE7\x8C\xAA", false},
+        {"a control character of 0x80..0x9F", "A\xC2\x81", false},
+        {"beyond the 16-bit plane", "\xF0\x9F\x90\x96", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(is_utf8(c.utf8));
+        EXPECT_EQ(reads_as_ordinary_text(c.utf8), c.ordinary);
+    }
+    // Beside a code-page line, each line is read as its bytes show.
+    const DecodedText d = decode_text("M\xFCller\n" "J\xC3\xBCrgen\nMA\xDF\x99 2\n" "\xD7\xA9\n" "ok\n");
+    EXPECT_EQ(d.text, "M\xC3\xBCller\nJ\xC3\xBCrgen\nMA\xC3\x9F\xE2\x84\xA2 2\n\xC3\x97\xC2\xA9\nok\n");
+    EXPECT_EQ(d.code_page_lines, (std::vector<std::size_t>{1, 3, 4}));
+    EXPECT_EQ(d.utf8_lines, (std::vector<std::size_t>{2}));
+}
+
+// The notice names the lines that differ from most of the file, either
+// way, runs of three lines or more as a range.
+TEST(TextEncoding, TheNoticeNamesTheLinesThatDifferFromMostOfTheFile) {
+    const std::string page = "Gr\xF6\xDF" "e\n", utf8 = "J\xC3\xBCrgen\n";
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += i == 3 || (i >= 10 && i <= 12) || i == 20 ? utf8 : page;
+    EXPECT_EQ(mixed_encoding_notice(decode_text(text), "p.csv"),
+              "p.csv: lines 3, 10\xE2\x80\x93" "12 and 20 are UTF-8, unlike the rest of the file, which is in the Windows "
+              "code page (Windows-1252): they are read as UTF-8; check the characters of those lines");
+    text.clear();
+    for (int i = 1; i <= 40; ++i) text += i % 2 == 0 ? page : utf8 + utf8 + utf8;
+    EXPECT_EQ(mixed_encoding_notice(decode_text(text), "p.csv"),
+              "p.csv: lines 4, 8, 12, 16, 20, 24, 28, 32, 36, 40 and 10 more are not UTF-8 like the rest of the file: "
+              "they are read in the Windows code page (Windows-1252); check the characters of those lines");
+    // As many lines of each: the encoding of the first is most of the file.
+    EXPECT_EQ(mixed_encoding_notice(decode_text(page + utf8), ""),
+              "line 2 is UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): it is "
+              "read as UTF-8; check the characters of that line");
+    EXPECT_EQ(mixed_encoding_notice(decode_text(utf8 + page), ""),
+              "line 2 is not UTF-8 like the rest of the file: it is read in the Windows code page (Windows-1252); "
+              "check the characters of that line");
+}
+
 // A UTF-8 byte-order mark before text in the Windows code page (as some
 // programs save a spreadsheet's export) decides nothing: it is set apart
 // before the first line's encoding is decided, so that line reads in the

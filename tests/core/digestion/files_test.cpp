@@ -285,7 +285,7 @@ TEST_P(ProjectEncodings, ReadAndWrittenBack) {
         q.description = p.description + "\r\n" + line;
         saveProject(file, q);
         const std::string saved = read_file(file);
-        EXPECT_EQ(test::encoding_name(saved), test::is_code_page(e.encoding) && line[0] == '\xC5' ? "UTF8" : e.name);
+        EXPECT_EQ(test::encoding_name(saved), test::is_code_page(e.encoding) && line[0] == '\xC5' ? "UTF8WithBom" : e.name);
         EXPECT_EQ(loadProject(file).description, q.description);
     }
     // A new file is UTF-8.
@@ -296,32 +296,75 @@ TEST_P(ProjectEncodings, ReadAndWrittenBack) {
 INSTANTIATE_TEST_SUITE_P(Encodings, ProjectEncodings, testing::ValuesIn(test::file_encodings()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A project as one program writes it (encodings.h: one_encoding_files), the
-// names in its description: read as typed, also "MAß™ 2" in a file in the
-// code page; saved unchanged, a code-page file is the same bytes; saved
-// with a line added, the description reads back as typed, a code-page file
-// stays in the code page and a UTF-8 file with a stray line becomes UTF-8.
-TEST(ProjectFile, OneEncodingPerFile) {
+// A project whose description lines are in the encodings their programs
+// wrote them in (encodings.h: one_encoding_files): read as typed (the case
+// the bytes cannot decide as documented), and opening it names exactly the
+// lines read otherwise; saved unchanged, a file of one encoding is the same
+// bytes; saved with a line added, the description reads back as read, and
+// the file is in one encoding (that of most of its lines where every text
+// fits, else UTF-8 with a mark), the save saying so where it changed.
+TEST(ProjectFile, EachLineIsReadInTheEncodingItsBytesShow) {
     for (const test::OneEncodingFile& e : test::one_encoding_files()) {
         SCOPED_TRACE(e.name);
         test::TempFolder dir;
         const auto file = dir.path() / "a.prj";
         DigestionProject p = new_project();
         p.description.clear();
-        for (const std::string& name : e.names) p.description += (p.description.empty() ? "" : "\r\n") + name;
+        for (const std::string& name : e.typed()) p.description += (p.description.empty() ? "" : "\r\n") + name;
         p.descrLines = static_cast<int>(e.names.size());
-        const std::string bytes = test::one_encoding_bytes(e, project_text(p));
+        const std::string text = project_text(p);
+        const std::string bytes = test::one_encoding_bytes(e, text);
         write_file_atomic(file, bytes);
 
-        DigestionProject q = loadProject(file);
-        EXPECT_EQ(q.description, p.description);
-        saveProject(file, q);
-        if (e.code_page) EXPECT_EQ(read_file(file), bytes);
+        std::string notice;
+        DigestionProject q = loadProject(file, '.', &notice);
+        EXPECT_EQ(notice, test::expected_encoding_notice(e, text, "a.prj"));
+        EXPECT_EQ(q.description, test::as_read(e, p.description));
+        EXPECT_EQ(saveProject(file, q).empty(), e.one_encoding());
+        if (e.one_encoding()) EXPECT_EQ(read_file(file), bytes);
 
         write_file_atomic(file, bytes);
         q.description += "\r\nplain";
-        saveProject(file, q);
-        EXPECT_EQ(test::encoding_name(read_file(file)), e.code_page ? e.name : "UTF8");
+        const std::string saved_notice = saveProject(file, q);
+        EXPECT_EQ(test::encoding_name(read_file(file)), e.written);
+        EXPECT_EQ(saved_notice.empty(), e.one_encoding() && test::encoding_name(bytes) == e.written) << saved_notice;
+        EXPECT_EQ(loadProject(file, '.', &notice).description, q.description);
+        EXPECT_EQ(notice, "");
+    }
+}
+
+// A project with the line ends of each style (empty description lines
+// among them): saved unchanged, the same bytes; a multiplier changed, only
+// its line changes, keeping its line end; a description line added, the
+// line count changes in its place and the new line ends with the file's
+// most common line end.
+TEST(ProjectFile, WrittenBackWithItsLineEnds) {
+    for (const test::LineEndStyle& style : test::line_end_styles()) {
+        SCOPED_TRACE(style.name);
+        test::TempFolder dir;
+        const auto file = dir.path() / "a.prj";
+        DigestionProject p = new_project();
+        p.description = "Erste\r\n\r\nDritte";
+        p.descrLines = 3;
+        const std::string bytes = test::with_line_ends(split_lines(project_text(p)), style);
+        write_file_atomic(file, bytes);
+        DigestionProject q = loadProject(file);
+        EXPECT_EQ(q.description, p.description);
+        EXPECT_EQ(saveProject(file, q), "");
+        EXPECT_EQ(read_file(file), bytes);
+
+        q.multipliers[1] = "1.10";
+        q.description += "\r\nVierte";
+        EXPECT_EQ(saveProject(file, q), "");
+        const auto was = test::line_pieces(bytes), now = test::line_pieces(read_file(file));
+        ASSERT_EQ(now.size(), was.size() + 1);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            changed += now[i] != was[i];
+            EXPECT_EQ(test::line_end_of(now[i]), test::line_end_of(was[i])) << "line " << i + 1;
+        }
+        EXPECT_EQ(changed, 2u);  // the multiplier and the count of description lines
+        EXPECT_EQ(now.back(), "Vierte" + style.most_common);
         EXPECT_EQ(loadProject(file).description, q.description);
     }
 }

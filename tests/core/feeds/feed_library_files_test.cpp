@@ -314,7 +314,7 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
         save_plans(file, plans, n);
         const std::string saved = read_file(file);
         const bool fits = new_name != beyond || !test::is_code_page(e.encoding);
-        expect_written(saved, read_lines, std::size_t(-1), fits ? e.name : "UTF8");
+        expect_written(saved, read_lines, std::size_t(-1), fits ? e.name : "UTF8WithBom");
         PlanTable back;
         int m = 0;
         read_plans_file(file, back, m);
@@ -353,7 +353,7 @@ TEST_P(FeedLibraryEncodings, FeedFile) {
         save_feed_table(file, feeds, 17);
         const std::string saved = read_file(file);
         const bool fits = name[0] != '\xC5' || !test::is_code_page(e.encoding);
-        expect_written(saved, lines, 16, fits ? e.name : "UTF8");
+        expect_written(saved, lines, 16, fits ? e.name : "UTF8WithBom");
         FeedTable back;
         ASSERT_EQ(read_feed_table(saved, back), 17);
         for (int i = 1; i <= 17; ++i) EXPECT_EQ(back[i], feeds[i]) << "feed " << i;
@@ -364,22 +364,28 @@ TEST_P(FeedLibraryEncodings, FeedFile) {
 INSTANTIATE_TEST_SUITE_P(Encodings, FeedLibraryEncodings, testing::ValuesIn(test::file_encodings()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// feed.csv and the plans file as one program writes them (encodings.h:
-// one_encoding_files): every name reads as typed, also "MAß™ 2" in a file
-// in the code page; saved unchanged, a code-page file is the same bytes;
-// after another feed or plan is renamed, the names read back as typed, a
-// code-page file stays in the code page with every other line as it was,
-// and a UTF-8 file with a stray line becomes UTF-8 whole.
+// feed.csv and the plans file whose lines are in the encodings their
+// programs wrote them in (encodings.h: one_encoding_files): every name
+// reads as typed (the case the bytes cannot decide as documented), and what
+// the editors say when they open names exactly the lines read otherwise;
+// saved unchanged, a file of one encoding is the same bytes; after another
+// feed or plan is renamed, every name reads back as read, and the file is
+// in one encoding: the one it was in, every other line as it was, or that
+// of most of its lines where every name fits, else UTF-8 with a mark, and
+// the save says so.
 class FeedLibraryOneEncoding : public testing::TestWithParam<test::OneEncodingFile> {
 protected:
-    void expect_saved(const std::string& bytes, const std::vector<std::string>& read_lines, std::size_t changed) {
+    void expect_saved(const std::string& before, const std::string& saved, const std::string& notice,
+                      std::size_t changed) {
         const auto e = GetParam();
-        EXPECT_EQ(test::encoding_name(bytes), e.code_page ? e.name : "UTF8");
-        if (!e.code_page) return;
-        const auto now = split_lines(bytes);
-        ASSERT_EQ(now.size(), read_lines.size());
+        EXPECT_EQ(test::encoding_name(saved), e.written);
+        const bool same_encoding = e.one_encoding() && test::encoding_name(before) == e.written;
+        EXPECT_EQ(notice.empty(), same_encoding) << notice;
+        if (!same_encoding) return;
+        const auto was = split_lines(before), now = split_lines(saved);
+        ASSERT_EQ(now.size(), was.size());
         for (std::size_t i = 0; i < now.size(); ++i)
-            if (i != changed) EXPECT_EQ(now[i], read_lines[i]) << "line " << i + 1;
+            if (i != changed) EXPECT_EQ(now[i], was[i]) << "line " << i + 1;
     }
     test::TempFolder dir;
 };
@@ -389,62 +395,163 @@ TEST_P(FeedLibraryOneEncoding, FeedFile) {
     auto lines = split_lines(resources::get("feed"));
     for (std::size_t k = 0; k < e.names.size(); ++k) {
         auto cols = columns_of(lines[k + 1]);
-        cols[0] = e.names[k];
+        cols[0] = e.names[k].typed;
         lines[k + 1] = join(cols);
     }
-    const std::string bytes = test::one_encoding_bytes(e, join_lines_crlf(lines));
+    const std::string text = join_lines_crlf(lines);
+    const std::string bytes = test::one_encoding_bytes(e, text);
     const auto file = dir.path() / feed_csv_name;
     write_file_atomic(file, bytes);
+    EXPECT_EQ(file_encoding_notice(file), test::expected_encoding_notice(e, text, feed_csv_name));
 
     FeedTable feeds;
     ASSERT_EQ(read_feed_table(read_file(file), feeds), 17);
-    for (std::size_t k = 0; k < e.names.size(); ++k) EXPECT_EQ(feeds[static_cast<int>(k) + 1].FoodNameT, e.names[k]);
+    for (std::size_t k = 0; k < e.names.size(); ++k)
+        EXPECT_EQ(feeds[static_cast<int>(k) + 1].FoodNameT, e.names[k].read_as());
     FeedTable tool;
     ASSERT_EQ(read_tool_feed_table(file, FeedColumns::all, tool), 17);
-    EXPECT_EQ(tool[1].FoodNameT, test::accidental_utf8_name);
-    save_feed_table(file, feeds, 17);
-    if (e.code_page) EXPECT_EQ(read_file(file), bytes);
+    EXPECT_EQ(tool[1].FoodNameT, e.names[0].read_as());
+    const std::string unchanged_notice = save_feed_table(file, feeds, 17);
+    if (e.one_encoding()) EXPECT_EQ(read_file(file), bytes);
+    EXPECT_EQ(unchanged_notice.empty(), e.one_encoding()) << unchanged_notice;
 
     write_file_atomic(file, bytes);
     feeds[10].FoodNameT = "Gerste";
-    save_feed_table(file, feeds, 17);
+    const std::string notice = save_feed_table(file, feeds, 17);
     const std::string saved = read_file(file);
-    expect_saved(saved, split_lines(bytes), 10);
+    expect_saved(bytes, saved, notice, 10);
     FeedTable back;
     ASSERT_EQ(read_feed_table(saved, back), 17);
     for (int i = 1; i <= 17; ++i) EXPECT_EQ(back[i].FoodNameT, feeds[i].FoodNameT) << "feed " << i;
+    EXPECT_EQ(file_encoding_notice(file), "");
 }
 
 TEST_P(FeedLibraryOneEncoding, PlansFile) {
     const auto e = GetParam();
     std::string text(resources::get("feedsequenceplans"));
+    const std::size_t first_line = split_lines(text).size() + 1;
+    std::string added;
     for (std::size_t k = 0; k < e.names.size(); ++k)
-        text += std::to_string(k + 7) + ";\"" + e.names[k] + "\"" + user_plan_tail + "\r\n";
+        added += std::to_string(k + 7) + ";\"" + e.names[k].typed + "\"" + user_plan_tail + "\r\n";
+    text += added;
     const std::string bytes = test::one_encoding_bytes(e, text);
     const auto file = dir.path() / feedsequenceplans_csv_name;
     write_file_atomic(file, bytes);
+    EXPECT_EQ(file_encoding_notice(file),
+              test::expected_encoding_notice(e, added, feedsequenceplans_csv_name, first_line));
 
     PlanTable plans;
     int n = 0;
     read_plans_file(file, plans, n);
     ASSERT_EQ(n, 6 + static_cast<int>(e.names.size()));
-    for (std::size_t k = 0; k < e.names.size(); ++k) EXPECT_EQ(plans[static_cast<int>(k) + 7][2], e.names[k]);
-    save_plans(file, plans, n);
-    if (e.code_page) EXPECT_EQ(read_file(file), bytes);
+    for (std::size_t k = 0; k < e.names.size(); ++k) EXPECT_EQ(plans[static_cast<int>(k) + 7][2], e.names[k].read_as());
+    const std::string unchanged_notice = save_plans(file, plans, n);
+    if (e.one_encoding()) EXPECT_EQ(read_file(file), bytes);
+    EXPECT_EQ(unchanged_notice.empty(), e.one_encoding()) << unchanged_notice;
 
     write_file_atomic(file, bytes);
     plans[2][2] = "Renamed";
-    save_plans(file, plans, n);
+    const std::string notice = save_plans(file, plans, n);
     const std::string saved = read_file(file);
-    expect_saved(saved, split_lines(bytes), 1);
+    expect_saved(bytes, saved, notice, 1);
     PlanTable back;
     int m = 0;
     read_plans_file(file, back, m);
     ASSERT_EQ(m, n);
     for (int i = 1; i <= n; ++i) EXPECT_EQ(back[i][2], plans[i][2]) << "plan " << i;
+    EXPECT_EQ(file_encoding_notice(file), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, FeedLibraryOneEncoding, testing::ValuesIn(test::one_encoding_files()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// feed.csv and the plans file with the line ends of each style, in UTF-8,
+// UTF-8 after a mark and the code page: after a feed or plan is renamed,
+// every other line is the same bytes with its own line end and the renamed
+// line keeps its end; a feed or plan added ends with the file's most common
+// line end; the encoding and the mark stay.
+class FeedLibraryLineEnds : public testing::TestWithParam<test::LineEndStyle> {
+protected:
+    // The saved file against the one before: line `changed` (or none) with
+    // other text but the same end, the lines after `kept` added with the
+    // most common end.
+    void expect_written(const std::string& before, const std::string& saved, std::size_t changed, std::size_t kept) {
+        const auto was = test::line_pieces(before), now = test::line_pieces(saved);
+        ASSERT_GE(now.size(), kept);
+        ASSERT_LE(kept, was.size());
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (i == changed) {
+                EXPECT_NE(now[i], was[i]);
+                EXPECT_EQ(test::line_end_of(now[i]), test::line_end_of(was[i])) << "line " << i + 1;
+            } else {
+                EXPECT_EQ(now[i], was[i]) << "line " << i + 1;
+            }
+        }
+        for (std::size_t i = kept; i < now.size(); ++i)
+            EXPECT_EQ(test::line_end_of(now[i]), GetParam().most_common) << "line " << i + 1;
+        EXPECT_EQ(test::encoding_name(saved), test::encoding_name(before));
+    }
+    test::TempFolder dir;
+};
+
+TEST_P(FeedLibraryLineEnds, FeedFile) {
+    auto lines = split_lines(resources::get("feed"));
+    auto cols = columns_of(lines[17]);
+    cols[0] = "M\xC3\xBCsli f\xC3\xBCr Ferkel";
+    lines[17] = join(cols);
+    for (const FileEncoding encoding : {FileEncoding::utf8, FileEncoding::utf8_bom, FileEncoding::windows_1252}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        const std::string bytes = test::in_encoding(test::with_line_ends(lines, GetParam()), encoding);
+        const auto file = dir.path() / feed_csv_name;
+        write_file_atomic(file, bytes);
+        FeedTable feeds;
+        ASSERT_EQ(read_feed_table(read_file(file), feeds), 17);
+        EXPECT_EQ(save_feed_table(file, feeds, 17), "");
+        EXPECT_EQ(read_file(file), bytes);
+        feeds[10].FoodNameT = "Gerste";
+        EXPECT_EQ(save_feed_table(file, feeds, 17), "");
+        const std::string renamed = read_file(file);
+        expect_written(bytes, renamed, 10, 18);
+        feeds[18] = feeds[17];
+        feeds[18].line_read.clear();
+        feeds[18].FoodNameT = "Neu";
+        EXPECT_EQ(save_feed_table(file, feeds, 18), "");
+        expect_written(renamed, read_file(file), std::size_t(-1), 18);
+        FeedTable back;
+        ASSERT_EQ(read_feed_table(read_file(file), back), 18);
+        EXPECT_EQ(back[17].FoodNameT, "M\xC3\xBCsli f\xC3\xBCr Ferkel");
+    }
+}
+
+TEST_P(FeedLibraryLineEnds, PlansFile) {
+    auto lines = split_lines(resources::get("feedsequenceplans"));
+    lines.push_back("7;\"M\xC3\xBCsli f\xC3\xBCr Ferkel\"" + user_plan_tail);
+    const int count = static_cast<int>(lines.size());
+    for (const FileEncoding encoding : {FileEncoding::utf8, FileEncoding::utf8_bom, FileEncoding::windows_1252}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        const std::string bytes = test::in_encoding(test::with_line_ends(lines, GetParam()), encoding);
+        const auto file = dir.path() / feedsequenceplans_csv_name;
+        write_file_atomic(file, bytes);
+        PlanTable plans;
+        int n = 0;
+        read_plans_file(file, plans, n);
+        ASSERT_EQ(n, count);
+        EXPECT_EQ(save_plans(file, plans, n), "");
+        EXPECT_EQ(read_file(file), bytes);
+        plans[2][2] = "Renamed";
+        EXPECT_EQ(save_plans(file, plans, n), "");
+        const std::string renamed = read_file(file);
+        expect_written(bytes, renamed, 1, static_cast<std::size_t>(count));
+        plans[n + 1] = plans[n];
+        plans[n + 1].line_read.clear();
+        plans[n + 1][1] = std::to_string(n + 1);
+        ++n;
+        EXPECT_EQ(save_plans(file, plans, n), "");
+        expect_written(renamed, read_file(file), std::size_t(-1), static_cast<std::size_t>(count));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, FeedLibraryLineEnds, testing::ValuesIn(test::line_end_styles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 // Fits cleared in the store against a window's list of four animals A..D
 // (store rows 1..4 of data set "set", both species alike): the animals whose
 // fit is gone leave, the others stay in order, and the note says how many
-// left and stay and what became of the animal on the chart.
+// left and stay, also when none stays, and what became of the animal on the
+// chart.
 TEST(StillFittedAnimals, TheClearedLeaveTheOthersStayAndTheNoteSaysHowMany) {
     const std::vector<ListedAnimal> listed = {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}};
     struct Case {
@@ -50,12 +51,13 @@ TEST(StillFittedAnimals, TheClearedLeaveTheOthersStayAndTheNoteSaysHowMany) {
          "simulate it."},
         {"the data set chosen again", Species::pig, [](Store& s) { s.estimation_NO = 0; }, 1,
          {false, false, false, false}, 0, "Chosen again",
-         "The fitted pigs were cleared (Chosen again): no pig is listed, simulated or saved until pigs are fitted "
-         "again in the parameter estimation and \"Refresh\" lists them."},
+         "The fits of all 4 pigs listed were cleared (Chosen again): they are no longer listed, simulated or saved, "
+         "and no pig stays listed until pigs are fitted again in the parameter estimation and \"Refresh\" lists "
+         "them."},
         {"another data set", Species::broiler, [](Store& s) { s.Broiler_fname = "other"; }, 0,
          {false, false, false, false}, 0, "",
-         "The fitted birds were cleared: no bird is listed, simulated or saved until birds are fitted again in the "
-         "parameter estimation and \"Refresh\" lists them."},
+         "The fits of all 4 birds listed were cleared: they are no longer listed, simulated or saved, and no bird "
+         "stays listed until birds are fitted again in the parameter estimation and \"Refresh\" lists them."},
         {"fits of the other species cleared", Species::broiler, [](Store& s) { s.estimation_NO = 0; }, 1,
          {true, true, true, true}, 1, "Clear", ""},
     };
@@ -77,6 +79,12 @@ TEST(StillFittedAnimals, TheClearedLeaveTheOthersStayAndTheNoteSaysHowMany) {
         int after = 0;
         for (int r = 1; r <= 4; ++r) EXPECT_EQ(s.row_after(r), c.keep[static_cast<std::size_t>(r - 1)] ? ++after : 0) << r;
     }
+    // The one animal listed, cleared.
+    Store store;
+    store.Animal_fname = "set";
+    EXPECT_EQ(still_fitted_animals(store, Species::pig, "set", {{1, "A"}}, 1, "pigs", "Clear").note,
+              "The fit of the 1 pig listed was cleared (Clear): it is no longer listed, simulated or saved, and no "
+              "pig stays listed until pigs are fitted again in the parameter estimation and \"Refresh\" lists them.");
 }
 
 // A window that lists no animal any more (their fits were cleared before)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/errors.h"
 #include "app/number_parse.h"
 #include "app/store.h"
 #include "app/text_file.h"
@@ -209,6 +210,45 @@ TEST(ParameterLimits, ASettingsFileThatCannotBeDecodedGivesTheDefaultLimits) {
         EXPECT_NE(lim.warning.find((dir.path() / "vdemo.ini").string() + " cannot be decoded"), std::string::npos)
             << lim.warning;
     }
+}
+
+// The line a fitted model shows under its sliders names where its limits
+// come from and each limit as vdemo.ini holds it (a limit that gave way, as
+// its default), in the unit of the parameter and with the window's
+// separator; a value outside a limit is told with that limit.
+TEST(ParameterLimits, TheLineUnderTheSlidersNamesTheLimitsAndTheirSource) {
+    fitting::ParameterTexts t = fitting::default_parameter_texts(Species::pig);
+    t.lower[1] = "0,0005";
+    t.upper[5] = "30";
+    t.upper[3] = "abc";  // gives way with its partner
+    const ParameterLimits pig = parameter_limits(t, Species::pig);
+    EXPECT_EQ(limits_line(pig, Species::pig, '.'),
+              "Slider limits, from vdemo.ini as the pig parameter estimation last remembered them: Precocity "
+              "(0.0005 to 0.5 1/d), meanPD (50 to 300 g/d), FI50 (10 to 60 MJ NE/d), FI100 (10 to 60 MJ NE/d), "
+              "BW_init (10 to 30 kg).");
+    EXPECT_NE(limits_line(pig, Species::pig, ',').find("Precocity (0,0005 to 0,5 1/d)"), std::string::npos);
+    const ParameterLimits broiler = parameter_limits(fitting::default_parameter_texts(Species::broiler), Species::broiler);
+    EXPECT_EQ(limits_line(broiler, Species::broiler, '.'),
+              "Slider limits, from vdemo.ini as the broiler parameter estimation last remembered them: Precocity "
+              "(0.0002 to 0.5 1/d), meanPD (5 to 30 g/d), FI1 (0.5 to 4 MJ NE/d), FI2 (0.5 to 4 MJ NE/d), BW_init "
+              "(10 to 80 g).");
+
+    struct Case {
+        int k;
+        double v;
+        bool outside;
+    };
+    const Case cases[] = {{5, 30, false}, {5, 30.0001, true}, {5, 10, false}, {5, 9.99, true},
+                          {1, 0.0005, false}, {1, 0.0004, true}, {3, 60, false}, {3, 61, true}};
+    for (const Case& c : cases) EXPECT_EQ(outside_limits(pig, c.k, c.v), c.outside) << c.k << " " << c.v;
+    EXPECT_THROW(outside_limits(pig, 6, 1), RangeError);
+    EXPECT_EQ(outside_limits_note(pig, Species::pig, 5, "35.0000", '.'),
+              "35.0000 lies outside the limits of BW_init (10 to 30 kg) that the sliders take from vdemo.ini: the "
+              "knob stands at the nearer end, and the pig is simulated with this value.");
+    EXPECT_NE(outside_limits_note(broiler, Species::broiler, 4, "4,5000", ',')
+                  .find("of FI2 (0,5 to 4 MJ NE/d) that the sliders take from vdemo.ini: the knob stands at the "
+                        "nearer end, and the bird is simulated"),
+              std::string::npos);
 }
 
 }  // namespace

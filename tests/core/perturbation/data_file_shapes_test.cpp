@@ -15,6 +15,7 @@
 #include "app/store.h"
 #include "app/text_file.h"
 #include "app/format.h"
+#include "core/app/encodings.h"
 #include "core/app/table_reading.h"
 #include "core/app/temp_folder.h"
 #include "growthfit/engine/animal_records.h"
@@ -200,8 +201,14 @@ struct Reading {
 Reading read_through_every_reader(const std::filesystem::path& file) {
     Reading out;
     Store store;
-    for (const std::string& n : open_user_data_file(store, Species::pig, file))
-        out.notices.push_back(n.find("line ") == std::string::npos ? n : n.substr(n.find("line ")));
+    // Without the file's name ("shape.csv line 1: ...", "shape.csv: line 1 is ...").
+    const std::string name = file.filename().string();
+    for (const std::string& n : open_user_data_file(store, Species::pig, file)) {
+        std::size_t cut = n.rfind(name, 0) == 0 ? name.size() : 0;
+        if (cut > 0 && n.compare(cut, 2, ": ") == 0) cut += 2;
+        else if (cut > 0 && n.compare(cut, 1, " ") == 0) cut += 1;
+        out.notices.push_back(n.substr(cut));
+    }
     out.list = store.ID_List.lines();
     const fitting::DataRows data(read_data_set(file.string()));
     const fitting::AnimalListing listing = fitting::list_animals(data);
@@ -234,6 +241,45 @@ TEST(DataFileShapes, EveryReaderGivesEachAnimalTheRecordsOfThePlainFile) {
         EXPECT_EQ(r.listed, plain.listed);
         EXPECT_EQ(r.records, plain.records);
         EXPECT_EQ(r.pig_records, plain.pig_records);
+    }
+}
+
+// The pigs of the plain file named by the names of a file whose lines are
+// in the encodings their programs wrote them in (encodings.h:
+// one_encoding_files), each pig's rows in its name's encoding: every reader
+// gives each pig the records of the plain file under its name as typed
+// (the case the bytes cannot decide as documented), and the scan's one
+// notice names exactly the lines read otherwise than most of the file.
+TEST(DataFileShapes, EachLineIsReadInTheEncodingItsBytesShowByEveryReader) {
+    test::TempFolder dir;
+    for (const test::OneEncodingFile& e : test::one_encoding_files()) {
+        SCOPED_TRACE(e.name);
+        const auto named = [&](bool as_read) {
+            const std::vector<std::string> ids = as_read ? e.read_as() : e.typed();
+            return file_of(documented, [&](const Row& r, std::size_t i) {
+                Row n = r;
+                // Pig k of the plain file takes name k on every row; the
+                // pigs beyond the names a plain ASCII one.
+                const std::vector<Row> all = plain_rows();
+                std::size_t pig = 0;
+                for (std::size_t j = 1; j <= i; ++j) pig += all[j].id != all[j - 1].id;
+                n.id = pig < ids.size() ? ids[pig] : "Pig " + std::to_string(pig + 1);
+                return plain_line(n);
+            });
+        };
+        const auto plain_file = dir.path() / "plain.csv";
+        write_file_atomic(plain_file, named(true));
+        const Reading plain = read_through_every_reader(plain_file);
+        const std::string text = named(false);
+        const auto file = dir.path() / "mixed.csv";
+        write_file_atomic(file, test::one_encoding_bytes(e, text));
+        const Reading r = read_through_every_reader(file);
+        EXPECT_EQ(r.list, plain.list);
+        EXPECT_EQ(r.listed, plain.listed);
+        EXPECT_EQ(r.records, plain.records);
+        EXPECT_EQ(r.pig_records, plain.pig_records);
+        const std::string notice = test::expected_encoding_notice(e, text, "mixed.csv");
+        EXPECT_EQ(r.notices, notice.empty() ? Lines{} : Lines{notice.substr(std::string("mixed.csv: ").size())});
     }
 }
 

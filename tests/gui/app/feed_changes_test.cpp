@@ -576,8 +576,9 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
         {Species::pig, How::data_set, 0,
          "Another data set, sample_data_set_1, was chosen in the main window in place of sample_data_set_2: the 8 pigs",
          1, false,
-         "The fitted pigs were cleared (Another data set, sample_data_set_1, was chosen in the main window in place of "
-         "sample_data_set_2): no pig is listed"},
+         "The fits of all 8 pigs listed were cleared (Another data set, sample_data_set_1, was chosen in the main "
+         "window in place of sample_data_set_2): they are no longer listed, simulated or saved, and no pig stays "
+         "listed"},
         {Species::broiler, How::plan, 4, nullptr, 1, true,
          "The fits of 4 of the 8 birds listed were cleared (The fits made under another feed sequence plan were "
          "cleared in the Parameter Estimation Module for Broilers as the plan \"Beta broiler\" was chosen): they are "
@@ -587,8 +588,8 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
          "Broilers cleared every fit to fit the animals again, and 7 of them were not fitted again): they are no "
          "longer listed, simulated or saved; the bird still fitted stays listed. The chart showed "},
         {Species::broiler, How::data_set, 0, nullptr, 1, false,
-         "The fitted birds were cleared (Another data set, BroilerFemale, was chosen in the main window in place of "
-         "BroilerMale): no bird is listed"},
+         "The fits of all 8 birds listed were cleared (Another data set, BroilerFemale, was chosen in the main window "
+         "in place of BroilerMale): they are no longer listed, simulated or saved, and no bird stays listed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.species == Species::pig ? "pigs " : "broilers ") + std::to_string(static_cast<int>(c.how)));

@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/track_position.h"
 #include "broilermodel/chick_window.h"
@@ -32,6 +34,7 @@
 #include "nutrient/cleared_fits.h"
 #include "nutrient/fit_plan.h"
 #include "gui/pigmodel/pig_window_fixture.h"
+#include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 
 namespace kv::gui {
@@ -926,10 +929,14 @@ TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
         EXPECT_EQ(m->listed(), 0);
         EXPECT_EQ(m->drawn(), 0);
         EXPECT_FALSE(m->hasRun());
-        EXPECT_TRUE(m->note()->text().startsWith(QString("The fitted %1 were cleared (%2): no %3 is listed")
-                                                     .arg(m->species() == Species::pig ? "pigs" : "birds", c.why,
-                                                          m->species() == Species::pig ? "pig" : "bird")))
-            << m->note()->text().toStdString();
+        // The line says how many left and that none stays.
+        const QString counted = QString("The fits of all %1 %2 listed were cleared (%3): they are no longer listed, "
+                                        "simulated or saved, and no %4 stays listed until %2 are fitted again in the "
+                                        "parameter estimation and \"Refresh\" lists them.")
+                                    .arg(listed)
+                                    .arg(m->species() == Species::pig ? "pigs" : "birds", c.why,
+                                         m->species() == Species::pig ? "pig" : "bird");
+        EXPECT_EQ(m->note()->text(), counted);
         MessageDlgScript boxes;
         m->save();
         ASSERT_EQ(boxes.shown().size(), 1u);
@@ -944,7 +951,7 @@ TEST(FittedModelsFollowChanges, ClearedFitsLeaveTheWindowAtOnce) {
             kv::nutrient::cleared_fits_note(m->species() == Species::pig ? "pigs" : "birds", c.why);
         EXPECT_EQ(refreshed.texts(), QStringList{QString::fromStdString(note)});
         EXPECT_EQ(m->listed(), 0);
-        EXPECT_EQ(m->note()->text().toStdString(), note);
+        EXPECT_EQ(m->note()->text(), counted);
     }
 }
 
@@ -984,6 +991,82 @@ TEST(FittedModelsFollowChanges, AFeedTableThatCannotBeReadStopsTheWindowUntilRef
         m->chooseAnimal(1);
         EXPECT_TRUE(m->hasRun());
         EXPECT_GT(m->drawn(), 0);
+    }
+}
+
+// A limit typed in the parameter estimation is remembered as soon as the
+// window takes it, not only at an estimation: the fitted model of the
+// species judges its fits by it at once (the line under its sliders names
+// it; a value outside it has its knob at the end and is framed in red, with
+// why), while the estimation window stays open; a limit still being typed
+// when the estimation window closes is taken as leaving its edit takes it;
+// and a model opened afterwards judges by the limits remembered.
+TEST(FittedModelsFollowChanges, TheModelsJudgeByTheLimitsTheEstimationTook) {
+    for (const MakeOwnedModel& make : {kOwnedPig, kOwnedBroiler}) {
+        QWidget owner;
+        auto m = make(&owner);
+        const Species sp = m->species();
+        SCOPED_TRACE(sp == Species::pig ? "pig" : "broiler");
+        ASSERT_TRUE(m->hasRun());
+        auto* value = static_cast<ui::FilteredEdit*>(m->sliderValue(5));
+        const QString shown = value->text();
+        const double v = strtofloatSajat(shown.toStdString());
+        auto* line = m->widget()->findChild<QLabel*>("LabelSliderLimits");
+        ASSERT_TRUE(line);
+        const QString unit = sp == Species::pig ? "kg" : "g";
+        const QString lower = QString::fromStdString(fitting::default_parameter_texts(sp).lower[5]);
+        const auto limits = [&](const QString& upper) { return QString("BW_init (%1 to %2 %3)").arg(lower, upper, unit); };
+        EXPECT_TRUE(line->text().contains(limits(QString::fromStdString(fitting::default_parameter_texts(sp).upper[5]))))
+            << line->text().toStdString();
+        EXPECT_TRUE(line->text().startsWith("Slider limits, from vdemo.ini as the ")) << line->text().toStdString();
+        EXPECT_FALSE(value->redFrame());
+
+        QPointer<growthfit::FittingWindow> est;
+        if (sp == Species::pig)
+            est = new growthfit::TParamEst(&owner, *m->store, m->folder, OpenerSet{});
+        else
+            est = new growthfit::TParamEstBroiler(&owner, *m->store, m->folder, OpenerSet{});
+        est->activateOnce();
+        // An upper limit below the animal's BW_init, typed and left.
+        const QString below = QString::number(std::floor(v) - 1);
+        {
+            MessageDlgScript quiet;  // the initial value follows into the limits aloud
+            est->EditU[5]->setText(below);
+            emit est->EditU[5]->exited();
+        }
+        EXPECT_EQ(fitting::LoadFromIni(m->folder, sp).upper[5], below.toStdString());
+        EXPECT_TRUE(line->text().contains(limits(below))) << line->text().toStdString();
+        EXPECT_EQ(value->text(), shown);
+        EXPECT_TRUE(m->hasRun());
+        EXPECT_TRUE(value->redFrame());
+        EXPECT_TRUE(value->toolTip().startsWith(shown.trimmed() + " lies outside the limits of " + limits(below) +
+                                                " that the sliders take from vdemo.ini"))
+            << value->toolTip().toStdString();
+        EXPECT_EQ(m->slider(5)->Position(), m->slider(5)->Max());
+
+        // Typed, and the window closed with the cursor still in the edit.
+        const QString above = QString::number(std::ceil(v) + 1);
+        est->show();
+        est->EditU[5]->setFocus();
+        ASSERT_EQ(est->focusWidget(), est->EditU[5]);
+        est->EditU[5]->setText(above);
+        {
+            MessageDlgScript quiet;
+            est->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(est.isNull());
+        EXPECT_EQ(fitting::LoadFromIni(m->folder, sp).upper[5], above.toStdString());
+        EXPECT_TRUE(line->text().contains(limits(above))) << line->text().toStdString();
+        EXPECT_FALSE(value->redFrame());
+        EXPECT_TRUE(value->toolTip().isEmpty());
+        EXPECT_EQ(m->slider(5)->Position(), kv::trackPosition(v, strtofloatSajat(lower.toStdString()),
+                                                              strtofloatSajat(above.toStdString())));
+
+        // A model opened now takes them.
+        auto fresh = freshLike(*m, kMine, 1);
+        auto* freshLine = fresh->widget()->findChild<QLabel*>("LabelSliderLimits");
+        EXPECT_TRUE(freshLine->text().contains(limits(above))) << freshLine->text().toStdString();
     }
 }
 

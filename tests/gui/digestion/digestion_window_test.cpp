@@ -28,6 +28,7 @@
 #include <functional>
 #include <fstream>
 
+#include "app/file_encoding.h"
 #include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
@@ -766,6 +767,41 @@ TEST(DigestionWindow, PickerAndDescriptionDialogs) {
     w->Digestibilityprojectdescription1Click();
     EXPECT_EQ(w->description(), "one\r\ntwo");
     EXPECT_EQ(w->descrLines(), 2);
+}
+
+// A project of a code-page program whose last description line a UTF-8
+// program added: opening it names that line, and a save writes the file in
+// the code page throughout and says so; the description reads as typed.
+TEST(DigestionWindow, AProjectOfTwoEncodingsIsNamedWhenOpenedAndWrittenInOne) {
+    Window w;
+    w->sampleProject(2);
+    const QString file = QString::fromStdString(w.path("mixed.prj").string());
+    ASSERT_TRUE(w->saveProject(file));
+    kv::digestion::DigestionProject p = kv::digestion::loadProject(w.path("mixed.prj"));
+    const std::string description = "M\xC3\xBCller\r\nGr\xC3\xB6\xC3\x9F" "e\r\nJ\xC3\xBCrgen";
+    p.description = description;
+    p.descrLines = 3;
+    const std::string text = kv::digestion::project_text(p);
+    std::string bytes;
+    for (const std::string& line : split_lines(text))
+        bytes += (line.rfind("J", 0) == 0 ? line : *kv::encode_text(line, kv::FileEncoding::windows_1252)) + "\r\n";
+    write_file_atomic(w.path("mixed.prj"), bytes);
+    const std::string juergen_line = std::to_string(split_lines(text).size());
+
+    MessageDlgScript boxes;
+    ASSERT_TRUE(w->loadProject(file));
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromStdString(
+                                 "mixed.prj: line " + juergen_line +
+                                 " is UTF-8, unlike the rest of the file, which is in the Windows code page "
+                                 "(Windows-1252): it is read as UTF-8; check the characters of that line")});
+    ASSERT_TRUE(w->saveProject(file));
+    EXPECT_EQ(boxes.texts().last(), "mixed.prj held lines in UTF-8 and in the Windows code page (Windows-1252): it is "
+                                    "written in the Windows code page throughout now.");
+    const std::string saved = read_file(w.path("mixed.prj"));
+    EXPECT_EQ(kv::encoding_of(saved, as_utf8(saved)), kv::FileEncoding::windows_1252);
+    std::string notice;
+    EXPECT_EQ(kv::digestion::loadProject(w.path("mixed.prj"), '.', &notice).description, description);
+    EXPECT_EQ(notice, "");
 }
 
 TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {

@@ -459,6 +459,69 @@ TEST_F(FeedEditors, CodePageFilesAreWrittenBackInTheirCodePage) {
     EXPECT_EQ(p[8][8], muesli);
 }
 
+// feed.csv and the plans file of a spreadsheet in the code page, with LF
+// line ends, a feed and a plan appended by a UTF-8 program: each editor
+// names the UTF-8 line when it opens; a save writes the file in the code
+// page throughout and says so, every line end kept.
+TEST_F(FeedEditors, EditorsNameTheLinesOfAnotherEncodingAndSaveTheFileInOne) {
+    const std::string mueller = "M\xC3\xBCller", groesse = "Gr\xC3\xB6\xC3\x9F" "e", juergen = "J\xC3\xBCrgen";
+    const auto code_page = [](const std::string& text) { return *kv::encode_text(text, kv::FileEncoding::windows_1252); };
+    auto feed_lines = kv::split_lines(kv::resources::get("feed"));
+    std::string feeds_bytes;
+    for (const std::string& l : feed_lines) feeds_bytes += l + "\n";
+    for (const std::string& name : {mueller, groesse, juergen}) {
+        const std::string line = name + feed_lines[4].substr(feed_lines[4].find(';'));
+        feeds_bytes += (name == juergen ? line : code_page(line)) + "\n";
+    }
+    std::string plans_bytes;
+    for (const std::string& l : kv::split_lines(kv::resources::get("feedsequenceplans"))) plans_bytes += l + "\n";
+    plans_bytes += code_page("7;\"" + groesse + "\";18;0;0;;;\"x\";;\" \";;\" \";;;0;0") + "\n";
+    plans_bytes += "8;\"" + juergen + "\";20;0;0;;;\"x\";;\" \";;\" \";;;0;0\n";
+    kv::write_file_atomic(dir.path() / "feed.csv", feeds_bytes);
+    kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", plans_bytes);
+    store.feed_size = kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), store.feedT);
+    ASSERT_EQ(store.feed_size, 20);
+    EXPECT_EQ(store.feedT[18].FoodNameT, mueller);
+    EXPECT_EQ(store.feedT[20].FoodNameT, juergen);
+    const QString two = "%1 held lines in UTF-8 and in the Windows code page (Windows-1252): it is written in the "
+                        "Windows code page throughout now.";
+
+    MessageDlgScript script;
+    auto* feeds = openComposition();
+    EXPECT_EQ(script.texts(), QStringList{"feed.csv: line 21 is UTF-8, unlike the rest of the file, which is in the "
+                                          "Windows code page (Windows-1252): it is read as UTF-8; check the "
+                                          "characters of that line"});
+    select(feeds->ListViewFSP, 19);
+    retype(feeds->EditName, "Gerste");
+    ASSERT_TRUE(feeds->BitBtnSaveClick());
+    EXPECT_EQ(script.texts().last(), two.arg("feed.csv"));
+    std::string expected_feeds = feeds_bytes;
+    expected_feeds.replace(expected_feeds.find(code_page(groesse)), code_page(groesse).size(), "Gerste");
+    expected_feeds.replace(expected_feeds.find(juergen), juergen.size(), code_page(juergen));
+    EXPECT_EQ(kv::read_file(dir.path() / "feed.csv"), expected_feeds);
+
+    auto* plans = openSequence();
+    EXPECT_EQ(script.texts().last(), "feedsequenceplans.csv: line 8 is UTF-8, unlike the rest of the file, which is in "
+                                     "the Windows code page (Windows-1252): it is read as UTF-8; check the characters "
+                                     "of that line");
+    EXPECT_EQ(plans->ListViewFSP->topLevelItem(7)->text(1), QString::fromStdString(juergen));
+    plans->BitBtnNewClick();
+    QTest::keyClicks(plans->EditName, "New");
+    plans->ComboBoxFeed1->setCurrentIndex(1);
+    ASSERT_TRUE(plans->BitBtnSaveClick());
+    EXPECT_EQ(script.texts().last(), two.arg("feedsequenceplans.csv"));
+    const std::string plans_now = kv::read_file(dir.path() / "feedsequenceplans.csv");
+    std::string expected_plans = plans_bytes;
+    expected_plans.replace(expected_plans.find(juergen), juergen.size(), code_page(juergen));
+    EXPECT_EQ(plans_now.substr(0, expected_plans.size()), expected_plans);
+    EXPECT_EQ(plans_now.find('\r'), std::string::npos);
+    int n = 0;
+    const kv::PlanTable p = plansOnDisk(n);
+    ASSERT_EQ(n, 9);
+    EXPECT_EQ(p[8][2], juergen);
+    EXPECT_EQ(p[9][2], "New");
+}
+
 TEST_F(FeedEditors, ListsShowWholeFeedAndPlanNames) {
     addFeeds(18);
     store.feedT[18].FoodNameT = "Wheat-barley finisher with rapeseed meal, 2nd batch";

@@ -355,8 +355,7 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
     EXPECT_TRUE(script.texts()[0].contains("2 animals after the first 999 are left out"));
     EXPECT_EQ(w->ID_Grid->RowCount(), 1000);
     EXPECT_TRUE(w->LabelEstimAll->isVisibleTo(w.get()));
-    EXPECT_EQ(w->LabelEstimAll->text(), "1001 animals in the data file, 2 left out (2 beyond the first 999): p1000 "
-                                        "(beyond the first 999 animals), p1001 (beyond the first 999 animals)");
+    EXPECT_EQ(w->LabelEstimAll->text(), "1001 animals in the data file, 2 left out (2 beyond the first 999)");
     // After a run the count still says how many animals the file holds.
     w->ComboBoxFeedSequence->setCurrentIndex(1);
     w->ComboBoxFeedSequenceClick();
@@ -369,8 +368,7 @@ TEST(FittingWindow, ADataSetCutByTheTablesIsToldOnceAndCountedInTheStatusLine) {
         "(fewer than 8 records) and 996 more, all named in the notices of the main window - "))
         << w->LabelEstimAll->text().toStdString();
     EXPECT_TRUE(w->LabelEstimAll->text().endsWith(" - 1001 animals in the data file, 2 left out (2 beyond the first "
-                                                  "999): p1000 (beyond the first 999 animals), p1001 (beyond the "
-                                                  "first 999 animals)"));
+                                                  "999)"));
 }
 
 TEST(FittingWindow, ALongIdentifierIsShownWhole) {
@@ -1736,6 +1734,63 @@ TEST(FittingWindow, ASingleFitOnALimitIsToldInTheStatusLine) {
     EXPECT_FALSE(w->ID_Grid->Cells(3, 1).contains("limit"));
     EXPECT_TRUE(w->LabelEstimAll->text().isEmpty()) << w->LabelEstimAll->text().toStdString();
 
+}
+
+// A single estimation that does not converge while its row holds a fit the
+// limits now exclude (meanPD's upper limit typed below it, then an
+// estimation from the slider values, which are that fit): the fit, made
+// under other limits, is cleared, the message says so, and the windows that
+// use the fitted animals let go of the animal. Pig and broiler.
+TEST(FittingWindow, AnUnconvergedSingleFitLeavesNoFitTheLimitsExclude) {
+    struct Listener : QWidget, FitUser {
+        using QWidget::QWidget;
+        QStringList heard;
+        void fitsCleared(kv::Species, const QString& why) override { heard << why; }
+        void fitsAccepted(kv::Species) override {}
+    };
+    struct Case {
+        kv::Species species;
+        const char *resource, *id, *window;
+    };
+    const Case cases[] = {{kv::Species::pig, "sample_data_set_2", "52100", "Parameter Estimation Module for Pigs"},
+                          {kv::Species::broiler, "BroilerMale", "M1", "Parameter Estimation Module for Broilers"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fitfixture::Folder f;
+        const std::string file = f.pick(c.resource, {c.id}, "one.csv");
+        if (c.species == kv::Species::pig)
+            f.usePigFile(file);
+        else
+            f.useBroilerFile(file);
+        QWidget owner;
+        auto* listener = new Listener(&owner);
+        FittingWindow* w = c.species == kv::Species::pig
+                               ? static_cast<FittingWindow*>(new TParamEst(&owner, f.store, f.path(), OpenerSet{}))
+                               : new TParamEstBroiler(&owner, f.store, f.path(), OpenerSet{});
+        w->activateOnce();
+        select(*w, 1);
+        {
+            MessageDlgScript quiet;
+            w->ButtonPEstimClick();
+        }
+        ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+        const double meanPD = w->engine().grid_values(1)[2];
+        retype(w->EditI[2], QString::number(static_cast<int>(meanPD * 0.8)));
+        retype(w->EditU[2], QString::number(static_cast<int>(meanPD * 0.9)));
+        ASSERT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty());
+        EXPECT_TRUE(w->EditTr[2]->redFrame());  // the row's fit, outside the limits
+
+        MessageDlgScript script;
+        w->Button1Click();
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_EQ(script.texts()[0].toStdString(), std::string(kv::fitting::not_converged_message) + "\n\r\n\r" +
+                                                       c.id + "(1): " + kv::fitting::row_fit_cleared_sentence);
+        for (int col = 2; col <= 7; ++col) EXPECT_TRUE(w->ID_Grid->Cells(col, 1).isEmpty()) << col;
+        EXPECT_EQ(c.species == kv::Species::pig ? f.store.estimation_NO : f.store.estimation_NO_Broiler, 0);
+        EXPECT_EQ(listener->heard, QStringList{QString("the fit of %1 in the %2 lay outside the limits, and its "
+                                                       "estimation under them did not converge")
+                                                   .arg(c.id, c.window)});
+    }
 }
 
 // Pig 41024 started on the upper limit of meanPD (limit and initial value

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <vector>
 
 #include "ui/string_grid.h"
 
@@ -55,7 +59,7 @@ TEST(StringGrid, ClickSelectsDataRowsButNotTheHeader) {
     g.resize(200, 200);
     g.show();
     QList<int> clicked;
-    QObject::connect(&g, &StringGrid::rowClicked, [&](int r) { clicked << r; });
+    QObject::connect(&g, &StringGrid::rowChosen, [&](int r) { clicked << r; });
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 2));
     EXPECT_EQ(g.Row(), 2);
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 1));
@@ -71,17 +75,137 @@ TEST(StringGrid, ClickSelectsDataRowsButNotTheHeader) {
     EXPECT_EQ(g.Row(), 0);
 }
 
-TEST(StringGrid, KeysMoveTheCurrentRowWithinTheDataRows) {
-    StringGrid g(2);
-    g.setRowCount(3);
+// Every key that moves the highlight to another row makes that row current
+// and says so once, as a click does; keys that stay in the row, or find no
+// row beyond the first or last, choose nothing. The header is never reached.
+TEST(StringGrid, KeysMakeTheHighlightedRowCurrent) {
+    StringGrid g(4);
+    g.setRowCount(41);  // the header and 40 rows
     g.setFixedRows(1);
+    g.resize(300, 200);
     g.show();
-    g.setRow(1);
-    QTest::keyClick(&g, Qt::Key_Up);
+    std::vector<int> chosen;
+    QObject::connect(&g, &StringGrid::rowChosen, [&](int r) { chosen.push_back(r); });
+    const auto highlighted = [&] {
+        int top = -1, bottom = -1;
+        return g.selectedRows(top, bottom) && top == bottom ? top : -1;
+    };
+    struct Case {
+        const char* name;
+        int from, fromCol;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int to;  // -1: a page away, found from the grid
+    };
+    const int page = g.viewport()->height() / g.rowHeight(0);
+    ASSERT_GT(page, 2);
+    const Case cases[] = {
+        {"Down", 10, 1, Qt::Key_Down, {}, 11},
+        {"Up", 10, 1, Qt::Key_Up, {}, 9},
+        {"Up on the first row", 1, 1, Qt::Key_Up, {}, 1},
+        {"Down on the last row", 40, 1, Qt::Key_Down, {}, 40},
+        {"Page Up", 20, 1, Qt::Key_PageUp, {}, -1},
+        {"Page Down", 10, 1, Qt::Key_PageDown, {}, -1},
+        {"Page Up near the top", 2, 1, Qt::Key_PageUp, {}, 1},
+        {"Ctrl+Home", 10, 1, Qt::Key_Home, Qt::ControlModifier, 1},
+        {"Ctrl+End", 10, 1, Qt::Key_End, Qt::ControlModifier, 40},
+        {"Home", 10, 1, Qt::Key_Home, {}, 10},
+        {"End", 10, 1, Qt::Key_End, {}, 10},
+        {"Left", 10, 1, Qt::Key_Left, {}, 10},
+        {"Right", 10, 1, Qt::Key_Right, {}, 10},
+        {"Tab within the row", 10, 1, Qt::Key_Tab, {}, 10},
+        {"Tab past the last cell", 10, 3, Qt::Key_Tab, {}, 11},
+        {"Shift+Tab before the first cell", 10, 0, Qt::Key_Backtab, {}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.setRow(c.from);
+        g.setCurrentCell(g.tableRow(c.from), c.fromCol);
+        chosen.clear();
+        QTest::keyClick(&g, c.key, c.mods);
+        const int to = highlighted();
+        if (c.to >= 0) EXPECT_EQ(to, c.to);
+        else EXPECT_GE(std::abs(to - c.from), page - 1) << to;
+        EXPECT_EQ(g.Row(), to);
+        EXPECT_EQ(chosen, to == c.from ? std::vector<int>{} : std::vector<int>{to});
+    }
+    // From no current row, a key makes the first row current.
+    g.setRow(0);
+    chosen.clear();
+    QTest::keyClick(&g, Qt::Key_PageDown);
     EXPECT_EQ(g.Row(), 1);
-    QTest::keyClick(&g, Qt::Key_Down);
-    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+}
+
+// The highlight moves only with the current row: the wheel scrolls, a right
+// or middle click leaves it (and reports its mouse-up), and a drag that ends
+// off the cells chooses the row it left highlighted.
+TEST(StringGrid, TheMouseHighlightsOnlyTheRowItMakesCurrent) {
+    StringGrid g(3);
+    g.setRowCount(31);
+    g.setFixedRows(1);
+    g.resize(240, 200);
+    g.show();
+    std::vector<int> chosen;
+    QObject::connect(&g, &StringGrid::rowChosen, [&](int r) { chosen.push_back(r); });
+    const auto highlighted = [&] {
+        int top = -1, bottom = -1;
+        return g.selectedRows(top, bottom) && top == bottom ? top : -1;
+    };
+    int ups = 0;
+    QObject::connect(&g, &StringGrid::mouseUp, [&] { ++ups; });
+    g.setRow(2);
+    QWheelEvent wheel(QPointF(50, 50), g.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(g.viewport(), &wheel);
+    EXPECT_GT(g.verticalScrollBar()->value(), 0);
     EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(highlighted(), 2);
+    g.verticalScrollBar()->setValue(0);
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(g.viewport(), b, {}, cellCentre(g, 1, 5));
+        EXPECT_EQ(g.Row(), 2);
+        EXPECT_EQ(g.currentRow(), g.tableRow(2));
+        EXPECT_EQ(highlighted(), 2);
+    }
+    EXPECT_EQ(ups, 2);
+    EXPECT_TRUE(chosen.empty());
+    // Pressed on row 3, dragged over row 4 and released below the rows.
+    g.setRowCount(5);
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 3));
+    QMouseEvent move(QEvent::MouseMove, cellCentre(g, 1, 4), g.viewport()->mapToGlobal(cellCentre(g, 1, 4)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &move);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, QPoint(5, g.viewport()->height() - 3));
+    EXPECT_EQ(highlighted(), 4);
+    EXPECT_EQ(g.Row(), 4);
+    EXPECT_EQ(chosen, std::vector<int>{4});
+}
+
+// A grid of row ranges keeps Qt's keys: shift + arrows select a block, a
+// key chooses no row, and the release of the mouse reports the block.
+TEST(StringGrid, ARangeGridSelectsBlocksWithShiftAndChoosesNoRow) {
+    StringGrid g(3);
+    g.setRowCount(10);
+    g.setFixedRows(1);
+    g.setRowRangeSelect(true);
+    g.resize(240, 300);
+    g.show();
+    std::vector<int> chosen;
+    QObject::connect(&g, &StringGrid::rowChosen, [&](int r) { chosen.push_back(r); });
+    QList<std::pair<int, int>> picked;
+    QObject::connect(&g, &StringGrid::rowsPicked, [&](int t, int b) { picked.append({t, b}); });
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 3));
+    EXPECT_EQ(picked, (QList<std::pair<int, int>>{{3, 3}}));
+    QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
+    int top = 0, bottom = 0;
+    ASSERT_TRUE(g.selectedRows(top, bottom));
+    EXPECT_EQ(top, 3);
+    EXPECT_EQ(bottom, 5);
+    QTest::keyClick(&g, Qt::Key_PageDown);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(g.Row(), 0);
 }
 
 TEST(StringGrid, MouseUpReportsTheCellAndButtonOfAnyButtonButNoKey) {

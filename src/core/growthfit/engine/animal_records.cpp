@@ -202,7 +202,7 @@ AnimalListing list_animals(const DataRows& data) {
         if (second_run != none && why.empty()) why = split_animal_reason(data, run, data.runs()[second_run]);
         const auto leave_out = [&](const char* log_reason, std::string reason, int& count) {
             out.log.push_back(std::string(id) + " discarded - " + log_reason);
-            out.left_out_animals.push_back({std::string(id), std::move(reason)});
+            out.left_out_animals.push_back({std::string(id), std::move(reason), &count == &out.too_many_animals});
             ++count;
         };
         if (!why.empty())
@@ -241,12 +241,16 @@ std::string left_out_note(const AnimalListing& listing, std::size_t named) {
     add(listing.too_many_animals, "beyond the first " + std::to_string(max_listed_animals));
     std::string note = animals_text(listing.animals()) + " in the data file, " + std::to_string(listing.left_out()) +
                        " left out (" + reasons + ")";
-    const auto& all = listing.left_out_animals;
+    // The animals beyond the first 999 are counted, not named: they say
+    // nothing of their records.
+    std::vector<const LeftOutAnimal*> all;
+    for (const LeftOutAnimal& a : listing.left_out_animals)
+        if (!a.beyond_listing) all.push_back(&a);
     if (named == 0 || all.empty()) return note;
     note += ": ";
     for (std::size_t i = 0; i < all.size() && i < named; ++i) {
         if (i > 0) note += ", ";
-        note += listing.names(all[i].id) + " (" + all[i].reason + ")";
+        note += listing.names(all[i]->id) + " (" + all[i]->reason + ")";
     }
     if (all.size() > named) note += " and " + std::to_string(all.size() - named) + " more";
     return note + (all.size() > named ? ", all named in the notices of the main window" : "");
@@ -254,11 +258,34 @@ std::string left_out_note(const AnimalListing& listing, std::size_t named) {
 
 std::vector<std::string> left_out_notices(const AnimalListing& listing, std::string_view data_file) {
     std::vector<std::string> out;
-    out.reserve(listing.left_out_animals.size());
-    for (const LeftOutAnimal& a : listing.left_out_animals)
-        out.push_back(notice_file_name(data_file) + ": animal " + listing.names(a.id) +
-                      " is left out of the parameter estimation: " +
+    const std::string file = notice_file_name(data_file);
+    const LeftOutAnimal* first_beyond = nullptr;
+    const LeftOutAnimal* last_beyond = nullptr;
+    std::size_t beyond_at = 0;
+    for (const LeftOutAnimal& a : listing.left_out_animals) {
+        if (a.beyond_listing) {
+            if (!first_beyond) {
+                first_beyond = &a;
+                beyond_at = out.size();
+            } else {
+                last_beyond = &a;
+            }
+            continue;
+        }
+        out.push_back(file + ": animal " + listing.names(a.id) + " is left out of the parameter estimation: " +
                       a.reason);
+    }
+    if (first_beyond) {
+        // However many animals the file holds beyond the list, one notice.
+        const int n = listing.too_many_animals;
+        const std::string limit = std::to_string(max_listed_animals);
+        std::string notice = file + ": " + animals_text(n) + " after the first " + limit + (n == 1 ? " is" : " are") +
+                             " left out of the parameter estimation, as at most " + limit +
+                             " animals can be listed: " + listing.names(first_beyond->id);
+        if (last_beyond) notice += (n == 2 ? " and " : " to ") + listing.names(last_beyond->id);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(beyond_at),
+                   notice + ". Split the file into files of at most " + limit + " animals to fit them all.");
+    }
     return out;
 }
 

@@ -135,6 +135,7 @@ DataRows parse_data_records(std::string_view text);
 // "more than 499 days of records", ...
 struct LeftOutAnimal {
     std::string id, reason;
+    bool beyond_listing = false;  // left out as the list was full (max_listed_animals)
 };
 
 struct AnimalListing {
@@ -160,11 +161,14 @@ struct AnimalListing {
 // animals in the data file, 4 left out (4 with days missing, repeated, out of
 // order or unreadable): 1022 (line 214: the feed intake 'NA' is not a
 // number), ... and 1 more, all named in the notices of the main window",
-// naming the first `named` animals; empty when it left none out.
+// naming the first `named` animals left out for their records; those beyond
+// the first 999 are only counted. Empty when it left none out.
 std::string left_out_note(const AnimalListing& listing, std::size_t named = 3);
-// One notice per animal left out, for the notice area of the main window:
-// "<data file>: animal 1022 is left out of the parameter estimation: line
-// 214: the feed intake 'NA' is not a number".
+// One notice per animal left out for its records, for the notice area of the
+// main window: "<data file>: animal 1022 is left out of the parameter
+// estimation: line 214: the feed intake 'NA' is not a number"; the animals
+// beyond the first 999, however many, in one notice that counts them and
+// names the first and the last, where the first of them stands.
 std::vector<std::string> left_out_notices(const AnimalListing& listing, std::string_view data_file);
 // The status line and the notices of a listing: what left_out_note and
 // left_out_notices say, followed by the animals that are fitted on their

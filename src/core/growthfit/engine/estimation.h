@@ -138,6 +138,10 @@ struct FitResult {
     // Set by a single estimation whose fit its row did not take: the row
     // held a better fit, and the user kept it (FitEngine::replace_question).
     bool row_fit_kept = false;
+    // Set by a single estimation that did not converge while its row held a
+    // fit the current limits exclude: that fit, made under other limits, was
+    // cleared, so the row is empty (FitEngine::estimation5).
+    bool row_fit_cleared = false;
 };
 
 // estimation5 without the window: logs, Marquardt from start, BFGS from

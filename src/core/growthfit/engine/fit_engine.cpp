@@ -315,12 +315,14 @@ std::string FitEngine::plan_change_question(int plan) const {
 }
 
 void FitEngine::clear_fits_of_other_plans(int plan) {
+    for (int r : rows_fitted_under_other_plan(plan)) clear_fit(r);
+}
+
+void FitEngine::clear_fit(int r) {
     StoreFields s = store_fields(store_, species_);
-    for (int r : rows_fitted_under_other_plan(plan)) {
-        ID_Grid.clear_fit_cells(r);
-        ID_Grid.clear_matrix_row(r);
-        if (r <= max_animal_no) s.ParIDT[r].clear();
-    }
+    ID_Grid.clear_fit_cells(r);
+    ID_Grid.clear_matrix_row(r);
+    if (r <= max_animal_no) s.ParIDT[r].clear();
     if (ID_Grid.fitted_count() == 0) s.estimation_NO = 0;
 }
 
@@ -426,17 +428,21 @@ std::string FitEngine::replace_question(int row, const FitResult& fit) const {
     // Above as the grid shows them: a fit that ends where the row's did, a
     // few last digits apart, is no worse fit.
     const auto shown = [&](double rss) { return strtofloatSajat(rss_cell_text(rss, species_, '.')); };
-    if (!(shown(fit.F_min) > shown(held))) return {};
-    try {
-        if (Outbound(grid_values(row), limits())) return {};
-    } catch (const ConversionError&) {
-        return {};
-    }
+    if (!(shown(fit.F_min) > shown(held)) || !fit_within_limits(row)) return {};
     const char sep = decimal_separator();
     return "The new fit of " + row_label(row) + " has a residual sum of squares (RSS) of " +
            std::string(trim_blanks(rss_cell_text(fit.F_min, species_, sep))) + ", above the RSS of " +
            std::string(trim_blanks(rss_cell_text(held, species_, sep))) +
            " of the fit its row holds.\r\n\r\nReplace that fit with the new one, or keep the fit the row has?";
+}
+
+bool FitEngine::fit_within_limits(int row) const {
+    if (row <= 0 || row >= ID_Grid.RowCount() || !ID_Grid.fitted(row)) return false;
+    try {
+        return !Outbound(grid_values(row), limits());
+    } catch (const ConversionError&) {
+        return false;
+    }
 }
 
 FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack, const ReplaceAnswer& replace) {
@@ -466,6 +472,13 @@ FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack, 
         TrackSim();
     } else {
         getFailureValues(fit);
+        // A fit the limits exclude, made under other limits, does not stand
+        // in the row as if it were this estimation's result.
+        if (pRow > 0 && pRow < ID_Grid.RowCount() && ID_Grid.fitted(pRow) && !fit_within_limits(pRow)) {
+            clear_fit(pRow);
+            fit.row_fit_cleared = true;
+            Memo1.push_back("The fit the row held lay outside the limits and is cleared.");
+        }
     }
     return fit;
 }

@@ -73,6 +73,11 @@ inline constexpr int min_records_for_estimation = 8;
 inline constexpr const char* never_left_start_sentence =
     "the fit never left its start values: the minimisers found no step down from there (a start on a limit, or "
     "where no parameter changes the residual sum). Widen the limits or try other initial values.";
+// Why the row of a single estimation that did not converge is empty now
+// (after not_converged_message): its fit lay outside the limits.
+inline constexpr const char* row_fit_cleared_sentence =
+    "the fit its row held lay outside the limits as they now stand (it was made under other limits): it is "
+    "cleared, and the row is empty.";
 // "Number of datarecords: <n>\r\n\r\nParameter estimation is not possible."
 std::string too_few_records_message(int data_length);
 
@@ -270,10 +275,16 @@ public:
     // fitted again from the restart points of the initial values
     // (refit_if_degenerate). A fit that ends at its start values is no fit
     // (never_left_start set), unless it started from the row's own fit,
-    // which it then confirms. The log goes to Memo1.
+    // which it then confirms. A fit that does not converge leaves the row
+    // as it was when its fit lies within the current limits; a fit the row
+    // holds that the limits exclude was made under other limits, and is
+    // cleared (row_fit_cleared): the row is empty, as a row whose animal was
+    // never fitted. The log goes to Memo1.
     FitResult estimation5(const std::string& sID, int pRow, bool bTrack, const ReplaceAnswer& replace = {});
     std::optional<FitResult> ButtonPEstimClick(const ReplaceAnswer& replace = {});
     std::optional<FitResult> Button1Click(const ReplaceAnswer& replace = {});
+    // Whether row `row` holds a fit that lies within the current limits.
+    bool fit_within_limits(int row) const;
     // Grid row, table of fit results and store row of an accepted fit.
     void GetValues(int pRow, const FitResult& fit);
     void getFailureValues(const FitResult& fit);
@@ -297,6 +308,9 @@ public:
     double shown_BW_init(double fitted) const { return species_ == Species::broiler ? fitted * 1000 : fitted; }
 
 private:
+    // Empties the fit of row r: grid cells, row of fit results, store row;
+    // with no fitted row left the species has no accepted fit any more.
+    void clear_fit(int r);
     ParamVector parse_five(const OneBased<std::string, 5>& texts) const;
     // The fits of the table follow a change of the plans or the feeds: a fit
     // made under plan p stands under plan after(p) (0: under no plan).

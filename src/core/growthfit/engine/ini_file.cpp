@@ -96,16 +96,8 @@ bool is_comment(std::string_view line) {
 
 IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
-    const std::string_view body = without_bom(text);
-    TextLines lines(body);
-    for (std::string_view line; lines.next(line);) {
-        // The line end is what lies between this line and the next.
-        const std::size_t end = static_cast<std::size_t>(line.data() - body.data()) + line.size();
-        const std::string_view after = body.substr(end, body.substr(end, 2) == "\r\n" ? 2 : 1);
-        if (ini.ends_.empty() && !after.empty()) ini.new_line_end_ = std::string(after);
-        ini.lines_.emplace_back(line);
-        ini.ends_.emplace_back(after);
-    }
+    split_lines_with_ends(text, ini.lines_, ini.ends_);
+    ini.new_line_end_ = most_common_line_end(ini.ends_);
     return ini;
 }
 
@@ -128,6 +120,7 @@ void IniFile::insert_line(std::size_t at, std::string line) {
     if (at == lines_.size() && !ends_.empty() && ends_.back().empty()) std::swap(end, ends_.back());
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
     ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), std::move(end));
+    keep_line_ends_apart(lines_, ends_);
 }
 
 int IniFile::find_section(std::string_view section) const {
@@ -233,6 +226,6 @@ std::string IniFile::text() const {
     return out;
 }
 
-void IniFile::save(const std::filesystem::path& path) const { write_text_file(path, text()); }
+std::string IniFile::save(const std::filesystem::path& path) const { return write_text_file(path, text()); }
 
 }  // namespace kv::fitting

@@ -9,11 +9,12 @@
 // untouched and written back in place. Files are read with CR, LF or CRLF
 // line ends (and a leading byte-order mark skipped) and written back with
 // the line ends they had: each line keeps its own, a line added takes the
-// first line end of the file (CRLF in a new file), and a file whose last
-// line had none still ends without one. A file is read as as_utf8 reads
-// text (app/text_file.h) and written back in the encoding it is in where
-// the text fits (app/file_encoding.h), so that the lines nothing changed
-// keep their bytes. Keys and values that hold "=", CR, LF or "%" are
+// most common line end of the file (CRLF in a new file) but never a lone CR
+// before an empty line that ends in LF (the two would read back as one
+// line end), and a file whose last line had none still ends without one. A
+// file is read as decode_text reads text (app/text_file.h) and written back
+// in the encoding it is in (app/file_encoding.h), so that the lines nothing
+// changed keep their bytes. Keys and values that hold "=", CR, LF or "%" are
 // written with those characters as %3D, %0D, %0A and %25 and read back
 // exactly; every other key and value is written as it stands.
 //
@@ -66,12 +67,14 @@ public:
     // Every line followed by its line end.
     std::string text() const;
     // Writes text() to path atomically, in the encoding of the file there
-    // (write_text_file); throws kv::FileError naming the file.
-    void save(const std::filesystem::path& path) const;
+    // (write_text_file), and returns write_text_file's notice; throws
+    // kv::FileError naming the file.
+    std::string save(const std::filesystem::path& path) const;
 
 private:
-    // Inserts a line before index `at`, with the file's line end; a line
-    // added after a last line without a line end takes its place as the
+    // Inserts a line before index `at`, with the file's most common line
+    // end (kept apart from an empty line after it: keep_line_ends_apart); a
+    // line added after a last line without a line end takes its place as the
     // line that ends the file.
     void insert_line(std::size_t at, std::string line);
     // Index of the section's header line, or -1.
@@ -82,7 +85,7 @@ private:
 
     std::vector<std::string> lines_;
     std::vector<std::string> ends_;  // the line end of each line: "\r\n", "\n", "\r" or "" (the last)
-    std::string new_line_end_ = "\r\n";  // of lines added: the file's first line end
+    std::string new_line_end_ = "\r\n";  // of lines added: the file's most common line end
 };
 
 // A file that exists but whose bytes cannot be decoded as text.

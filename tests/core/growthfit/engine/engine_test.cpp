@@ -171,6 +171,66 @@ TEST_F(EngineTest, SingleFitStoresRowAndFailureLeavesItAlone) {
     EXPECT_FALSE(e->Button1Click());
 }
 
+// A single estimation that does not converge (here: from slider values
+// beyond the limits) leaves its row with the fit it held while that fit lies
+// within the limits; a fit the limits exclude was made under other limits
+// and is cleared, so that the row never shows it as a result of these
+// limits: grid, store row and the species' fitted flag, pig and broiler.
+TEST_F(EngineTest, AnUnconvergedSingleFitClearsTheFitTheLimitsExclude) {
+    struct Case {
+        const char* name;
+        Species species;
+        bool narrowed;  // meanPD's upper limit below the row's fit
+    };
+    const Case cases[] = {{"pig, fit within the limits", Species::pig, false},
+                          {"pig, fit the limits exclude", Species::pig, true},
+                          {"broiler, fit within the limits", Species::broiler, false},
+                          {"broiler, fit the limits exclude", Species::broiler, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store st = store;
+        st.BroilerSex = 1;
+        const bool pig = c.species == Species::pig;
+        FitEngine e(st, c.species, pig ? data_file : "BroilerMale", dir.path());
+        e.import();
+        e.readFeedSequenceFile();
+        e.build_grid();
+        e.LoadFromIni();
+        e.FeedSequence = pig ? 3 : 6;
+        e.SliderSetupInit();
+        e.select_row(1);
+        ASSERT_TRUE(e.ButtonPEstimClick()->success);
+        const std::string fitted = e.ID_Grid.cell(3, 1);
+        const double meanPD = e.grid_values(1)[2];
+        if (c.narrowed) {
+            e.edits.upper[2] = std::to_string(static_cast<int>(meanPD * 0.9));
+            e.edits.initial[2] = std::to_string(static_cast<int>(meanPD * 0.8));
+        }
+        ASSERT_EQ(e.fit_within_limits(1), !c.narrowed);
+        e.slider[2] = std::to_string(2 * std::stoi(e.edits.upper[2]));  // beyond the upper limit
+        const auto failed = e.Button1Click();
+        ASSERT_TRUE(failed);
+        EXPECT_FALSE(failed->success);
+        EXPECT_EQ(failed->row_fit_cleared, c.narrowed);
+        const IdTable& ids = pig ? st.ParIDT : st.ParIDT_Broiler;
+        if (c.narrowed) {
+            EXPECT_FALSE(e.ID_Grid.fitted(1));
+            for (int col = 2; col <= 7; ++col) EXPECT_EQ(e.ID_Grid.cell(col, 1), "") << col;
+            EXPECT_EQ(ids[1], "");
+            EXPECT_EQ(pig ? st.estimation_NO : st.estimation_NO_Broiler, 0);
+            EXPECT_EQ(e.Memo1.back(), "The fit the row held lay outside the limits and is cleared.");
+        } else {
+            EXPECT_EQ(e.ID_Grid.cell(3, 1), fitted);
+            EXPECT_FALSE(ids[1].empty());
+            EXPECT_EQ(pig ? st.estimation_NO : st.estimation_NO_Broiler, 1);
+        }
+        // The next estimation under these limits fills the row again.
+        ASSERT_TRUE(e.ButtonPEstimClick()->success);
+        EXPECT_TRUE(e.ID_Grid.fitted(1));
+        EXPECT_EQ(e.ID_Grid.cell(3, 1) == fitted, !c.narrowed);
+    }
+}
+
 // A single estimation asks before its fit replaces the fit its row holds
 // only when that fit is better (a lower RSS as the grid shows it), made
 // under the plan in use and within the current limits; the question names

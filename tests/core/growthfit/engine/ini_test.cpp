@@ -39,8 +39,9 @@ TEST(IniFile, WritesInPlaceAndKeepsEverythingElse) {
 }
 
 // A file comes back with the line ends it had, whichever they are: each
-// line keeps its own, a line added takes the file's first line end, and a
-// file that ended without one still does.
+// line keeps its own, a line added takes the file's most common line end
+// (never merging with the line end after it), and a file that ended without
+// one still does; saved over the file, the bytes are the same.
 TEST(IniFile, WrittenBackWithTheLineEndsItHad) {
     struct Case {
         const char* name;
@@ -53,8 +54,14 @@ TEST(IniFile, WrittenBackWithTheLineEndsItHad) {
          "[InitValues]\r\nA=1\r\nB=20\r\nC=3\r\n[Other]\r\nX=y\r\n[New]\r\nN=7\r\n"},
         {"no end after the last line", "[InitValues]\nA=1\nB=2\n[Other]\nX=y",
          "[InitValues]\nA=1\nB=20\nC=3\n[Other]\nX=y\n[New]\nN=7"},
-        {"mixed, the first LF", "[InitValues]\nA=1\r\nB=2\r[Other]\r\nX=y\n",
-         "[InitValues]\nA=1\r\nB=20\rC=3\n[Other]\r\nX=y\n[New]\nN=7\n"},
+        {"mixed, as many CRLF as LF", "[InitValues]\nA=1\r\nB=2\r[Other]\r\nX=y\n",
+         "[InitValues]\nA=1\r\nB=20\rC=3\r\n[Other]\r\nX=y\n[New]\r\nN=7\r\n"},
+        {"mixed, mostly LF", "[InitValues]\r\nA=1\nB=2\n[Other]\nX=y\n",
+         "[InitValues]\r\nA=1\nB=20\nC=3\n[Other]\nX=y\n[New]\nN=7\n"},
+        // A lone CR added before an empty line that ends in LF would read
+        // back as one CRLF, the empty line lost: it is written as CRLF.
+        {"mostly CR, an empty line ending in LF", "[InitValues]\rA=1\rB=2\n\n[Other]\rX=y\r",
+         "[InitValues]\rA=1\rB=20\nC=3\r\n\n[Other]\rX=y\r[New]\rN=7\r"},
         {"a byte-order mark", "\xEF\xBB\xBF[InitValues]\nA=1\nB=2\n[Other]\nX=y\n",
          "[InitValues]\nA=1\nB=20\nC=3\n[Other]\nX=y\n[New]\nN=7\n"},
     };
@@ -66,6 +73,12 @@ TEST(IniFile, WrittenBackWithTheLineEndsItHad) {
         ini.write_string("InitValues", "C", "3");
         ini.write_integer("New", "N", 7);
         EXPECT_EQ(ini.text(), c.written);
+        EXPECT_EQ(IniFile::parse(ini.text()).lines(), ini.lines());
+        test::Folder dir;
+        test::write_bytes(dir.path() / "vdemo.ini", c.text);
+        ini.save(dir.path() / "vdemo.ini");
+        const bool mark = c.text.rfind("\xEF\xBB\xBF", 0) == 0;
+        EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), (mark ? "\xEF\xBB\xBF" : "") + c.written);
     }
     // The last line of a section that ends the file, without a line end.
     IniFile last = IniFile::parse("[InitValues]\nA=1");
@@ -223,36 +236,42 @@ TEST(FitIni, ReadByTheRuleOfEveryFileAndWrittenBackInItsEncoding) {
         const std::string other = "\xC5\x90szi.csv";  // "Őszi": not in the code page
         SaveToIniFeedSq(dir.path(), Species::pig, other, 5);
         EXPECT_EQ(kv::test::encoding_name(test::read_bytes(dir.path() / "vdemo.ini")),
-                  kv::test::is_code_page(e.encoding) ? "UTF8" : e.name);
+                  kv::test::is_code_page(e.encoding) ? "UTF8WithBom" : e.name);
         EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, name), 4);
         EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, other), 5);
     }
 }
 
-// vdemo.ini as one program writes it (encodings.h: one_encoding_files),
-// data files named by the names in its keys: each key reads as the window
-// names its file, also "MAß™ 2.csv" in a file in the code page; after a
-// save for another data file, every key still reads, the code-page file
-// stays in the code page and a UTF-8 file with a stray line becomes UTF-8.
-TEST(FitIni, OneEncodingPerFile) {
+// vdemo.ini whose lines are in the encodings their programs wrote them in
+// (encodings.h: one_encoding_files), data files named by the names in its
+// keys: each key reads as the window names its file (the case the bytes
+// cannot decide as documented), and the file's notice names exactly the
+// lines read otherwise; a save that changes no value leaves it as it is;
+// after a save for another data file, every key still reads and the file
+// is in one encoding (that of most of its lines where every name fits,
+// else UTF-8 with a mark).
+TEST(FitIni, EachLineIsReadInTheEncodingItsBytesShow) {
     for (const kv::test::OneEncodingFile& e : kv::test::one_encoding_files()) {
         SCOPED_TRACE(e.name);
         test::Folder dir;
         std::string text = "[InitValues]\r\n";
         for (std::size_t k = 0; k < e.names.size(); ++k)
-            text += "AnimalFileC:\\Daten\\" + e.names[k] + ".csv=" + std::to_string(k + 2) + "\r\n";
+            text += "AnimalFileC:\\Daten\\" + e.names[k].typed + ".csv=" + std::to_string(k + 2) + "\r\n";
         const std::string bytes = kv::test::one_encoding_bytes(e, text);
         test::write_bytes(dir.path() / "vdemo.ini", bytes);
+        EXPECT_EQ(file_encoding_notice(dir.path() / "vdemo.ini"), kv::test::expected_encoding_notice(e, text, "vdemo.ini"));
         const auto key = [](const std::string& name) { return "C:\\Daten\\" + name + ".csv"; };
         for (std::size_t k = 0; k < e.names.size(); ++k)
-            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k])), static_cast<int>(k) + 2) << k;
-        SaveToIniFeedSq(dir.path(), Species::pig, key(e.names[0]), 2);
-        if (e.code_page) EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), bytes);
+            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k].read_as())), static_cast<int>(k) + 2)
+                << k;
+        SaveToIniFeedSq(dir.path(), Species::pig, key(e.names[0].read_as()), 2);
+        EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), bytes);
 
         SaveToIniFeedSq(dir.path(), Species::pig, "C:\\Daten\\other.csv", 5);
-        EXPECT_EQ(kv::test::encoding_name(test::read_bytes(dir.path() / "vdemo.ini")), e.code_page ? e.name : "UTF8");
+        EXPECT_EQ(kv::test::encoding_name(test::read_bytes(dir.path() / "vdemo.ini")), e.written);
         for (std::size_t k = 0; k < e.names.size(); ++k)
-            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k])), static_cast<int>(k) + 2) << k;
+            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k].read_as())), static_cast<int>(k) + 2)
+                << k;
         EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, "C:\\Daten\\other.csv"), 5);
     }
 }

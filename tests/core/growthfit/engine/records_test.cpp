@@ -163,7 +163,7 @@ TEST(AnimalRecords, ThousandsGroupedWithoutADecimalComma) {
          {NumberStyle::comma_decimal, NumberStyle::comma_decimal, NumberStyle::comma_decimal}, {1045.5, 0},
          {2.1, 2.1},
          {"b.csv: decimals are written with \",\", so a \".\" between groups of three digits groups thousands: "
-          "'1.045,5' on line 2 is read as 1045,5"}},
+          "'1.045,5' on line 2 is read as 1045.5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,6 +195,48 @@ TEST(AnimalRecords, ThousandsGroupedWithoutADecimalComma) {
     }
 }
 
+// However many animals a file holds beyond the 999 the list takes, the
+// notice area gets one line for them, counting them and naming the first
+// and the last, and the status line counts them without naming any; an
+// animal left out for its records is still named on a line of its own.
+TEST(AnimalListing, AnimalsBeyondTheListAreCountedInOneNotice) {
+    struct Case {
+        int animals;
+        bool bad_first;  // the first animal has a day missing
+        std::size_t notices;
+        const char* beyond;  // the notice of the animals beyond the list
+        const char* note;
+    };
+    const Case cases[] = {
+        {999, false, 0, "", ""},
+        {1000, false, 1, "1 animal after the first 999 is left out of the parameter estimation, as at most 999 animals can be listed: p1000",
+         "1000 animals in the data file, 1 left out (1 beyond the first 999)"},
+        {1001, false, 1, "2 animals after the first 999 are left out of the parameter estimation, as at most 999 animals can be listed: p1000 and p1001",
+         "1001 animals in the data file, 2 left out (2 beyond the first 999)"},
+        {2000, false, 1, "1001 animals after the first 999 are left out of the parameter estimation, as at most 999 animals can be listed: p1000 to p2000",
+         "2000 animals in the data file, 1001 left out (1001 beyond the first 999)"},
+        {2000, true, 2, "1000 animals after the first 999 are left out of the parameter estimation, as at most 999 animals can be listed: p1001 to p2000",
+         "2000 animals in the data file, 1001 left out (1 with days missing, repeated, out of order or unreadable, "
+         "1000 beyond the first 999): p1 (line 3: age 3 follows age 1: a day is missing)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.animals) + (c.bad_first ? " with a bad first animal" : ""));
+        std::string text = header;
+        for (int i = 1; i <= c.animals; ++i) {
+            const std::string id = "p" + std::to_string(i);
+            text += id + ";1;1.0;;\n" + id + (c.bad_first && i == 1 ? ";3" : ";2") + ";1.0;;\n";
+        }
+        const AnimalListing l = list_animals(parse_data_records(text));
+        const std::vector<std::string> notices = left_out_notices(l, "many.csv");
+        ASSERT_EQ(notices.size(), c.notices);
+        EXPECT_EQ(left_out_note(l), c.note);
+        if (*c.beyond)
+            EXPECT_EQ(notices.back(), std::string("many.csv: ") + c.beyond +
+                                          ". Split the file into files of at most 999 animals to fit them all.");
+        if (c.bad_first) EXPECT_EQ(notices[0].substr(0, 33), "many.csv: animal p1 is left out o");
+    }
+}
+
 TEST(AnimalListing, DiscardsAnimalsBeyondTheTables) {
     std::string text = header;
     for (int i = 1; i <= 1001; ++i) text += "p" + std::to_string(i) + ";1;1.0;;\n";
@@ -210,12 +252,16 @@ TEST(AnimalListing, DiscardsAnimalsBeyondTheTables) {
     EXPECT_EQ(l.animals(), 1003);
     EXPECT_EQ(left_out_note(l, 0),
               "1003 animals in the data file, 4 left out (1 with more than 499 days, 3 beyond the first 999)");
+    // The animals beyond the list are counted: the others are named.
     EXPECT_EQ(left_out_note(l, 2),
               "1003 animals in the data file, 4 left out (1 with more than 499 days, 3 beyond the first 999): "
-              "p1000 (beyond the first 999 animals), p1001 (beyond the first 999 animals) and 2 more, all named in "
-              "the notices of the main window");
-    EXPECT_EQ(left_out_notices(l, "big.csv")[2],
-              "big.csv: animal long is left out of the parameter estimation: more than 499 days of records");
+              "long (more than 499 days of records)");
+    EXPECT_EQ(left_out_notices(l, "big.csv"),
+              (std::vector<std::string>{
+                  "big.csv: 3 animals after the first 999 are left out of the parameter estimation, as at most 999 "
+                  "animals can be listed: p1000 to ok. Split the file into files of at most 999 animals to fit them "
+                  "all.",
+                  "big.csv: animal long is left out of the parameter estimation: more than 499 days of records"}));
     const std::string m = listing_cut_message(l, "big.csv");
     EXPECT_NE(m.find("big.csv holds 1003 animals"), std::string::npos) << m;
     EXPECT_NE(m.find("3 animals after the first 999 are left out"), std::string::npos) << m;

@@ -4,7 +4,7 @@
 // stays inside the screen at the size it opened with, as wide as it was,
 // with its buttons, boxes and charts whole in view (none behind a scroll
 // bar), the whole line in its tooltip; the marks stand under their values,
-// in a two-line row.
+// in a two-line row, and every column of the list shows whole.
 //
 // With KV_SCREENSHOT_DIR naming a folder, a picture of every window is saved
 // there for a look by eye.
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
@@ -143,6 +144,11 @@ TEST(LaptopScreen, LimitMarksAndLongLinesKeepEveryWindowInsideTheScreen) {
             EXPECT_GE(grid->columnWidth(r + 1), grid->fontMetrics().horizontalAdvance(mark)) << r;
             EXPECT_LT(grid->columnWidth(r + 1), grid->fontMetrics().horizontalAdvance(cell)) << r;
         }
+        // Every column shows whole, BW_init and its mark too: the list needs
+        // no sideways scrolling.
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        const int last = grid->columnCount() - 1;
+        EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
         const int width = w->width();
         QLabel* line = c.line(w);
         line->setText(longLine);
