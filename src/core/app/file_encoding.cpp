@@ -237,11 +237,13 @@ std::string with_line_ends_of(const EndedLines& before, std::string_view text) {
     const std::string added = most_common_line_end(before.ends);
     for (std::size_t j = 0; j < now.lines.size(); ++j)
         now.ends[j] = of[j] >= 0 ? before.ends[static_cast<std::size_t>(of[j])] : added;
-    // The file ends as it ended: without a line end only after its last line.
-    const bool open_end = !before.ends.empty() && before.ends.back().empty();
-    for (std::size_t j = 0; j < now.ends.size(); ++j)
-        if (now.ends[j].empty() || (j + 1 == now.ends.size() && open_end))
-            now.ends[j] = j + 1 == now.ends.size() && open_end ? "" : added;
+    // The file ends as it ended: a file whose last line had no line end (the
+    // only line without one) still ends without one, unless its last line
+    // is empty now, which only its line end keeps.
+    for (std::string& end : now.ends)
+        if (end.empty()) end = added;
+    if (!before.ends.empty() && before.ends.back().empty() && !now.lines.empty() && !now.lines.back().empty())
+        now.ends.back().clear();
     keep_line_ends_apart(now.lines, now.ends);
     std::string out;
     out.reserve(text.size() + now.lines.size());
@@ -261,18 +263,6 @@ std::string code_page_refusal(std::string_view text) {
             return "\"" + std::string(text.substr(from, i - from)) + "\" has no place in that code page";
     }
     return "its text in that code page would read back as other characters";
-}
-
-const char* encoding_words(FileEncoding e) {
-    switch (e) {
-        case FileEncoding::utf8: return "UTF-8";
-        case FileEncoding::utf8_bom: return "UTF-8 with a byte-order mark";
-        case FileEncoding::windows_1252: return "the Windows code page (Windows-1252)";
-        case FileEncoding::windows_1252_bom: return "the Windows code page (Windows-1252), after a byte-order mark";
-        case FileEncoding::utf16le_bom:
-        case FileEncoding::utf16be_bom: return "UTF-16";
-    }
-    return "UTF-8";
 }
 
 }  // namespace
@@ -299,13 +289,10 @@ TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view
     const std::string body = with_line_ends_of(ended_lines(old.text), text);
     const bool mark = without_bom(old_bytes).size() != old_bytes.size();
     const std::string name = path.filename().string();
-    // The encoding the file's lines were in, and whether that is the code page.
     const auto written = [&](FileEncoding e) {
         out.encoding = e;
         out.bytes = encode_text(body, e).value_or(std::string(without_bom(body)));
     };
-    const bool code_page = old.encoding == TextEncoding::code_page ||
-                           (old.encoding == TextEncoding::mixed && old.mostly_code_page());
     switch (old.encoding) {
         case TextEncoding::utf16le: written(FileEncoding::utf16le_bom); return out;
         case TextEncoding::utf16be: written(FileEncoding::utf16be_bom); return out;
@@ -313,8 +300,10 @@ TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view
         case TextEncoding::code_page:
         case TextEncoding::mixed: break;
     }
+    // A file of the code page, or of two encodings: in the code page where
+    // most of its lines were and the text fits, else in UTF-8.
     const std::string two = name + " held lines in UTF-8 and in the Windows code page (Windows-1252): ";
-    if (!code_page) {
+    if (old.encoding == TextEncoding::mixed && !old.mostly_code_page()) {
         written(mark ? FileEncoding::utf8_bom : FileEncoding::utf8);
         out.notice = two + "it is written in UTF-8 throughout now.";
         return out;
@@ -329,7 +318,7 @@ TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view
     }
     written(FileEncoding::utf8_bom);
     out.notice = (old.encoding == TextEncoding::mixed ? two : name + " was in the Windows code page (Windows-1252): ") +
-                 "it is written in " + encoding_words(FileEncoding::utf8_bom) + " now, as " +
+                 "it is written in UTF-8 with a byte-order mark now, as " +
                  code_page_refusal(body) + ", so that every name reads back as written.";
     return out;
 }

@@ -124,6 +124,8 @@ TEST(FileEncoding, WrittenBackWithItsLineEndsMarkAndEncoding) {
         {"blank lines", "h\n\na\n\n", "h\r\n\r\nA\r\n\r\n", "h\n\nA\n\n", ""},
         {"no line end after the last line, changed", "h\na", "h\r\nA\r\n", "h\nA", ""},
         {"no line end after the last line, a line added", "h\na", "h\r\na\r\nb\r\n", "h\na\nb", ""},
+        {"no line end after the last line, an empty line added, which only its end keeps", "h\na",
+         "h\r\na\r\n\r\n", "h\na\n\n", ""},
         {"a lone CR added before an empty line that ends in LF", "h\ra\rb\n\nc\r",
          "h\r\na\r\nb\r\nx\r\n\r\nc\r\n", "h\ra\rb\nx\r\n\nc\r", ""},
         {"UTF-16, LF", test::in_encoding("a\nb\n", FileEncoding::utf16le_bom), "a\r\nb\r\nc\r\n",
