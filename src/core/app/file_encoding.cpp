@@ -13,29 +13,6 @@ namespace kv {
 
 namespace {
 
-// The code point at `i` of well-formed UTF-8, `i` moved past it; false at
-// a byte that does not start a well-formed character.
-bool next_code_point(std::string_view s, std::size_t& i, char32_t& cp) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    std::size_t len = 1;
-    if (c < 0x80) {
-        cp = c;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-        len = 2, cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3, cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4, cp = c & 0x07;
-    } else {
-        return false;
-    }
-    if (i + len > s.size() || !is_utf8(s.substr(i, len))) return false;
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
-    i += len;
-    return true;
-}
-
 // The byte of the Windows code page for each character above ASCII, taken
 // from as_utf8 itself, so that writing in the code page is the inverse of
 // reading in it, whatever that rule holds.

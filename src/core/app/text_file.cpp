@@ -249,28 +249,35 @@ bool ordinary_code_point(char32_t cp) {
 
 }  // namespace
 
+bool next_code_point(std::string_view s, std::size_t& i, char32_t& cp) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    std::size_t len = 1;
+    if (c < 0x80) {
+        cp = c;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+        len = 2, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3, cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4, cp = c & 0x07;
+    } else {
+        return false;
+    }
+    if (i + len > s.size() || !is_utf8(s.substr(i, len))) return false;
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+    i += len;
+    return true;
+}
+
 bool reads_as_ordinary_text(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
+        if ((static_cast<unsigned char>(s[i]) & 0x80) == 0) {
             ++i;
             continue;
         }
         char32_t cp = 0;
-        std::size_t len = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-            len = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            len = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            len = 4, cp = c & 0x07;
-        else
-            return false;
-        if (i + len > s.size() || !is_utf8(s.substr(i, len))) return false;
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
-        if (!ordinary_code_point(cp)) return false;
-        i += len;
+        if (!next_code_point(s, i, cp) || !ordinary_code_point(cp)) return false;
     }
     return true;
 }

@@ -46,6 +46,10 @@ struct DecodedText {
     }
 };
 
+// The code point at `i` of well-formed UTF-8, `i` moved past it; false at
+// a byte that does not start a well-formed character.
+bool next_code_point(std::string_view s, std::size_t& i, char32_t& cp);
+
 // Whether a line of well-formed UTF-8 reads as ordinary text: beyond
 // ASCII, only letters of the Latin (every accent, as precomposed letters or
 // combining marks), Greek and Cyrillic scripts, and common punctuation,
