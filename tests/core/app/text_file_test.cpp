@@ -130,7 +130,7 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         EXPECT_TRUE(is_utf8(d.text));
     }
     // A broken UTF-16 character has no character to stand for it.
-    for (const std::string broken : {std::string("\xFF\xFEh\0\n\0\x3D\xD8", 8), std::string("\xFF\xFE\n\0\x16\xDC", 6),
+    for (const std::string& broken : {std::string("\xFF\xFEh\0\n\0\x3D\xD8", 8), std::string("\xFF\xFE\n\0\x16\xDC", 6),
                                      std::string("\xFE\xFF\0\n\0", 5)}) {
         try {
             (void)decode_text(broken);
