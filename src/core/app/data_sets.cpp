@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "app/errors.h"
+#include "app/format.h"
 #include "app/number_parse.h"
 #include "app/resources.h"
 #include "app/text_file.h"
@@ -1010,9 +1011,7 @@ AnimalScan scan_animal_data(std::string_view text, std::string_view source, char
             g.line = line;
             g.text = quoted(field);
             // The value read, written as the windows write numbers.
-            g.value = value;
-            for (char& c : g.value)
-                if (c == ',') c = separator;
+            g.value = with_decimal_separator(value, separator);
         }
     };
     // The animal's last body weight and intake above 0, for the numbers

@@ -1,7 +1,9 @@
 #include "nutrient/parameter_limits.h"
 
 #include "app/errors.h"
+#include "app/format.h"
 #include "app/number_parse.h"
+#include "growthfit/engine/estimation_grid.h"
 #include "growthfit/engine/parameter_bounds.h"
 
 namespace kv::nutrient {
@@ -25,26 +27,12 @@ ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::
 
 namespace {
 
-// A limit as vdemo.ini holds it, with the separator of the window.
-std::string shown(const std::string& text, char sep) {
-    std::string out = text;
-    for (char& c : out)
-        if (c == '.' || c == ',') c = sep;
-    return out;
-}
-
-const char* parameter_name(fitting::Species species, int k) {
-    static const char* const pig[5] = {"Precocity", "meanPD", "FI50", "FI100", "BW_init"};
-    static const char* const broiler[5] = {"Precocity", "meanPD", "FI1", "FI2", "BW_init"};
-    if (k < 1 || k > 5) throw RangeError("Parameter index " + std::to_string(k) + " outside 1..5");
-    return (species == fitting::Species::broiler ? broiler : pig)[k - 1];
-}
-
 // "BW_init (10 to 30 kg)".
 std::string limits_of(const ParameterLimits& lim, fitting::Species species, int k, char sep) {
     const auto i = static_cast<std::size_t>(k);
-    return std::string(parameter_name(species, k)) + " (" + shown(lim.lower_text[i], sep) + " to " +
-           shown(lim.upper_text[i], sep) + " " + fitting::parameter_bound(species, k).unit + ")";
+    return std::string(fitting::parameter_name(species, k)) + " (" + with_decimal_separator(lim.lower_text[i], sep) +
+           " to " + with_decimal_separator(lim.upper_text[i], sep) + " " + fitting::parameter_bound(species, k).unit +
+           ")";
 }
 
 }  // namespace

@@ -49,4 +49,13 @@ private:
     std::optional<std::array<DietColumn, 4>> forced_left_;
 };
 
+// What a refused forcing puts back, to the last digit: the diets' stored
+// values and texts, the pick with its slider's value, and the count of runs
+// (a run since then is made again on the diets put back).
+struct BeforeForcing {
+    DietPanel panel;
+    std::optional<SliderSetup> picked;
+    int runs = 0;
+};
+
 }  // namespace kv::nutrient

@@ -220,12 +220,7 @@ private:
     void redraw() const;
     void resimulate(bool with_forcing);
     bool force_diets();
-    // What a refused forcing puts back.
-    struct BeforeForcing {
-        nutrient::DietPanel panel;
-        std::optional<nutrient::SliderSetup> picked;
-        int runs = 0;  // a run since then is made again on the diets put back
-    };
+    using BeforeForcing = nutrient::BeforeForcing;
     BeforeForcing before_forcing() const;
     // Forces while the box is ticked; a refusal puts back `before` (nullptr:
     // the state on entry) and says why.

@@ -62,6 +62,12 @@ public:
     }
     bool forced() const override { return forcing; }
     std::function<bool(int c2, int c3, bool diet3)> refuse_at;  // the forcing is refused at these settings
+    // Diet 2 switched at c2 ("" : no diet 2), diet 3 by weight at c3 (nullptr: no diet 3).
+    void start_at(const char* c2, const char* c3) {
+        cond2 = c2;
+        diet2 = *c2 != 0;
+        if (c3) cond3 = c3, diet3 = true, kind3 = 2;
+    }
     double CalcNSurplus() const override { return last; }
     // Daily gains on diet 1 and from the first day of a later diet on. A
     // day's diet follows the switches by its age or its weight at its start;
@@ -353,9 +359,7 @@ TEST(SwitchSearch, NeverEndsAboveItsStartAndASecondSearchChangesNothing) {
             SCOPED_TRACE(std::string(st.name) + (sp == &pig_switch_search ? ", pig" : ", broiler"));
             Host h;
             h.surplus = surplus;
-            h.cond2 = st.c2;
-            h.diet2 = *st.c2 != 0;
-            if (st.c3) h.cond3 = st.c3, h.diet3 = true, h.kind3 = 2;
+            h.start_at(st.c2, st.c3);
             const SwitchSearchResult r = search_switch_points(h, *sp);
             ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
             EXPECT_EQ(r.start_evaluated, st.surplus >= 0);
@@ -426,9 +430,7 @@ TEST(SwitchSearch, NoNeighbourOfTheEndIsLower) {
             SCOPED_TRACE(std::string(st.name) + (sp == &pig_switch_search ? ", pig" : ", broiler"));
             Host h;
             h.surplus = surplus;
-            h.cond2 = st.c2;
-            h.diet2 = *st.c2 != 0;
-            if (st.c3) h.cond3 = st.c3, h.diet3 = true, h.kind3 = 2;
+            h.start_at(st.c2, st.c3);
             const SwitchSearchResult r = search_switch_points(h, *sp);
             ASSERT_EQ(r.outcome, SearchOutcome::Done) << r.error;
             if (r.start_evaluated) {

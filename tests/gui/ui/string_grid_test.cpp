@@ -13,6 +13,11 @@ using kv::gui::ui::StringGrid;
 
 namespace {
 QPoint cellCentre(StringGrid& g, int col, int row) { return g.cellRect(col, row).center(); }
+// The one row the grid highlights, -1 for none or a block.
+int highlightedRow(const StringGrid& g) {
+    int top = -1, bottom = -1;
+    return g.selectedRows(top, bottom) && top == bottom ? top : -1;
+}
 }  // namespace
 
 TEST(StringGrid, CellsFollowRowCountChanges) {
@@ -86,10 +91,7 @@ TEST(StringGrid, KeysMakeTheHighlightedRowCurrent) {
     g.show();
     std::vector<int> chosen;
     QObject::connect(&g, &StringGrid::rowChosen, [&](int r) { chosen.push_back(r); });
-    const auto highlighted = [&] {
-        int top = -1, bottom = -1;
-        return g.selectedRows(top, bottom) && top == bottom ? top : -1;
-    };
+    const auto highlighted = [&] { return highlightedRow(g); };
     struct Case {
         const char* name;
         int from, fromCol;
@@ -148,10 +150,7 @@ TEST(StringGrid, TheMouseHighlightsOnlyTheRowItMakesCurrent) {
     g.show();
     std::vector<int> chosen;
     QObject::connect(&g, &StringGrid::rowChosen, [&](int r) { chosen.push_back(r); });
-    const auto highlighted = [&] {
-        int top = -1, bottom = -1;
-        return g.selectedRows(top, bottom) && top == bottom ? top : -1;
-    };
+    const auto highlighted = [&] { return highlightedRow(g); };
     int ups = 0;
     QObject::connect(&g, &StringGrid::mouseUp, [&] { ++ups; });
     g.setRow(2);
