@@ -1242,7 +1242,7 @@ DataFileText read_data_file_text(const std::filesystem::path& path) {
     if (utf16) check(decoded.text, false);
     DataFileText out;
     out.text = std::move(decoded.text);
-    if (const std::string notice = mixed_encoding_notice(decoded, notice_file_name(path.string())); !notice.empty())
+    if (const std::string notice = encoding_notice(decoded, notice_file_name(path.string())); !notice.empty())
         out.notices.push_back(notice);
     TextLines lines(out.text);
     std::string_view header;

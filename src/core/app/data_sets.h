@@ -344,15 +344,16 @@ inline constexpr std::size_t max_data_line_length = 1 << 20;
 // The text of a user data file, as UTF-8 (decode_text: UTF-16 with its
 // mark is converted, lines in the Windows code page too). Throws
 // kv::FileError naming the file when it cannot be read (with the system's
-// reason), is no data file (binary content, UTF-16 without its mark or with
-// a broken character, no line end within max_data_line_length bytes; such a
+// reason), is no data file (binary content, UTF-16 without its mark, with
+// a broken character or with lines appended in another encoding, no line
+// end within max_data_line_length bytes; such a
 // file is refused as soon as that is seen, without reading the rest) or has
 // a header that cannot be placed (data_layout); the message then gives
 // data_row_format. What is thrown is a DataFileRefused, whose one notice
 // gives the reason under the file's name.
 std::string read_data_file(const std::filesystem::path& path);
 // read_data_file, with what the reader says about the text: the lines read
-// in the Windows code page among UTF-8 lines (mixed_encoding_notice).
+// otherwise than most of the file, or with two readings (encoding_notice).
 struct DataFileText {
     std::string text;
     std::vector<std::string> notices;

@@ -63,12 +63,11 @@ std::optional<std::string> to_code_page(std::string_view text, std::string_view 
         beyond_ascii = true;
     }
     if (!beyond_ascii) return out;
-    // The file is read back by the one rule, which decides its encoding by
-    // all of its lines: bytes that start like a UTF-16 mark ("ÿþ", "þÿ")
-    // would be read as UTF-16, and a text in which the lines whose
-    // code-page bytes happen to be well-formed UTF-8 ("ß™" gives DF 99,
-    // UTF-8 "ߙ") outnumber the other lines beyond ASCII would be read as
-    // UTF-8. The code page keeps only a text that its bytes read back to.
+    // The file is read back by the one rule: bytes that start like a
+    // UTF-16 mark ("ÿþ", "þÿ") would be read as UTF-16, and a line whose
+    // code-page bytes are the UTF-8 of what somebody might type ("Ã¼" as
+    // C3 BC, "ü"; "é€™" as E9 80 99, a Chinese character) as UTF-8. The
+    // code page keeps only a text that its bytes read back to.
     if (starts_with_utf16_mark(out)) return std::nullopt;
     if (without_bom(as_utf8(out)) != text) return std::nullopt;
     return out;
@@ -282,7 +281,7 @@ TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view
     const std::string two = name + " held lines in UTF-8 and in the Windows code page (Windows-1252): ";
     if (old.encoding == TextEncoding::mixed && !old.mostly_code_page()) {
         written(mark ? FileEncoding::utf8_bom : FileEncoding::utf8);
-        out.notice = two + "it is written in UTF-8 throughout now.";
+        out.notice = two + "it is written in UTF-8 throughout now" + (mark ? ", its byte-order mark kept." : ".");
         return out;
     }
     const FileEncoding page = mark ? FileEncoding::windows_1252_bom : FileEncoding::windows_1252;
@@ -290,7 +289,8 @@ TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view
         out.bytes = std::move(*bytes);
         out.encoding = page;
         if (old.encoding == TextEncoding::mixed)
-            out.notice = two + "it is written in the Windows code page throughout now.";
+            out.notice = two + "it is written in the Windows code page throughout now" +
+                         (mark ? ", its byte-order mark kept." : ".");
         return out;
     }
     written(FileEncoding::utf8_bom);

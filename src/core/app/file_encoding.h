@@ -34,12 +34,10 @@ enum class FileEncoding {
 // its byte-order mark first where the encoding has one. Nothing when a
 // character has no place in the encoding (in the code page) or the text is
 // not UTF-8; nothing in the code page also when its bytes would not read
-// back (decode_text) to the same text: a text whose only lines beyond
-// ASCII have code-page bytes that are also well-formed UTF-8 ("ß™" as
-// DF 99) would read as UTF-8, so would a line whose code-page bytes are the
-// UTF-8 of ordinary text ("Ã¼" as C3 BC, "ü"), and one whose code-page
-// bytes start like a UTF-16 mark ("ÿþ" as FF FE) as UTF-16. Answers for
-// every text: it never throws.
+// back (decode_text) to the same text: a line whose code-page bytes are
+// the UTF-8 of what somebody might type ("Ã¼" as C3 BC, "ü") would read
+// as UTF-8, and a text whose code-page bytes start like a UTF-16 mark
+// ("ÿþ" as FF FE) as UTF-16. Answers for every text: it never throws.
 std::optional<std::string> encode_text(std::string_view text, FileEncoding encoding);
 
 // The encoding in which `text`, what as_utf8 made of `bytes`, gives back

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -175,13 +176,27 @@ std::string utf16_as_utf8(std::string_view bytes, bool big_endian) {
         const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
         return big_endian ? (unsigned{a} << 8 | b) : (unsigned{b} << 8 | a);
     };
+    // Lines appended by a program that writes another encoding (a script
+    // adding UTF-8 rows to a spreadsheet's "Unicode text") hold no NUL byte
+    // and end in line ends of one byte: after the unit that holds the last
+    // NUL, a tail with such a line end, which ends in one or is an odd
+    // number of bytes, is no UTF-16. The text is refused from the line
+    // where the tail starts, rather than read as characters nobody wrote.
+    std::size_t end = bytes.size();
+    if (const std::size_t nul = bytes.find_last_of('\0'); nul != std::string_view::npos) {
+        const std::size_t from = nul / 2 * 2 + 2;
+        const std::string_view tail = from < bytes.size() ? bytes.substr(from) : std::string_view{};
+        const bool line_end_last = !tail.empty() && (tail.back() == '\n' || tail.back() == '\r');
+        if (tail.find_first_of("\r\n") != std::string_view::npos && (line_end_last || tail.size() % 2 != 0))
+            end = from;
+    }
     unsigned previous = 0;
     std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
+    for (; i + 1 < end; i += 2) {
         unsigned u = unit(i);
         if (u >= 0xDC00 && u <= 0xDFFF) throw broken();
         if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 3 >= bytes.size()) throw broken();
+            if (i + 3 >= end) throw broken();
             const unsigned low = unit(i + 2);
             if (low < 0xDC00 || low > 0xDFFF) throw broken();
             u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
@@ -191,6 +206,10 @@ std::string utf16_as_utf8(std::string_view bytes, bool big_endian) {
         previous = u;
         append_utf8(u, out);
     }
+    if (end < bytes.size())
+        throw FileError("the text is UTF-16, but from line " + std::to_string(line) +
+                        " on it is not: lines appended in another encoding (such as UTF-8); save the whole file in "
+                        "one encoding");
     if (i < bytes.size()) throw broken();
     return out;
 }
@@ -213,42 +232,6 @@ bool starts_with_utf16_mark(std::string_view bytes) {
     return bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF");
 }
 
-namespace {
-
-// Whether a code point beyond ASCII belongs to ordinary text (see
-// reads_as_ordinary_text).
-bool ordinary_code_point(char32_t cp) {
-    struct Range {
-        char32_t first, last;
-    };
-    static constexpr Range ranges[] = {
-        {0x00A0, 0x024F},  // Latin-1's signs and letters, Latin Extended-A and -B
-        {0x02B0, 0x036F},  // spacing modifiers (ˆ ˜ ˇ) and combining accents
-        {0x0370, 0x052F},  // Greek, Cyrillic and its supplement
-        {0x1680, 0x1680},  // Ogham space mark (a Unicode blank)
-        {0x180E, 0x180E},  // Mongolian vowel separator (an invisible blank)
-        {0x1AB0, 0x1AFF},  // combining accents, extended
-        {0x1C80, 0x1C8F},  // Cyrillic Extended-C
-        {0x1DC0, 0x1DFF},  // combining accents, supplement
-        {0x1E00, 0x1FFF},  // Latin Extended Additional, Greek Extended
-        {0x2000, 0x22FF},  // punctuation, super- and subscripts, currency, letterlike,
-                           // number forms, arrows, mathematical operators
-        {0x2C60, 0x2C7F},  // Latin Extended-C
-        {0x2DE0, 0x2DFF},  // Cyrillic Extended-A
-        {0x3000, 0x3000},  // ideographic space (a Unicode blank)
-        {0xA640, 0xA69F},  // Cyrillic Extended-B
-        {0xA720, 0xA7FF},  // Latin Extended-D
-        {0xAB30, 0xAB6F},  // Latin Extended-E
-        {0xFB00, 0xFB06},  // Latin ligatures (ﬁ, ﬂ)
-        {0xFEFF, 0xFEFF},  // a byte-order mark inside a line
-    };
-    for (const Range& r : ranges)
-        if (cp >= r.first && cp <= r.last) return true;
-    return false;
-}
-
-}  // namespace
-
 bool next_code_point(std::string_view s, std::size_t& i, char32_t& cp) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = byte(i);
@@ -270,17 +253,99 @@ bool next_code_point(std::string_view s, std::size_t& i, char32_t& cp) {
     return true;
 }
 
-bool reads_as_ordinary_text(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        if ((static_cast<unsigned char>(s[i]) & 0x80) == 0) {
+namespace {
+
+// The scripts whose letters have two-byte UTF-8 forms that code-page text
+// makes by chance: an accented capital or "ß" (C2..DF) before a sign of
+// 80..BF ("ß™" is DF 99, U+07D9). Latin (with the combining accents),
+// Greek and Cyrillic letters are not among them: their two bytes in the
+// code page are what a UTF-8 name read in the wrong encoding looks like
+// ("Ã¼" for "ü"), not text that anybody types.
+enum class TwoByteScript { none, ipa, armenian, hebrew, arabic, syriac, thaana, nko };
+
+TwoByteScript two_byte_script(char32_t cp) {
+    if (cp < 0x0250 || cp >= 0x0800) return TwoByteScript::none;
+    if (cp <= 0x02AF) return TwoByteScript::ipa;
+    if (cp < 0x0530) return TwoByteScript::none;  // modifiers, combining accents, Greek, Cyrillic
+    if (cp <= 0x058F) return TwoByteScript::armenian;
+    if (cp <= 0x05FF) return TwoByteScript::hebrew;
+    if (cp <= 0x06FF || (cp >= 0x0750 && cp <= 0x077F)) return TwoByteScript::arabic;
+    if (cp <= 0x074F) return TwoByteScript::syriac;
+    if (cp <= 0x07BF) return TwoByteScript::thaana;
+    return TwoByteScript::nko;
+}
+
+// A Latin letter or a digit, beside which a lone letter of another script
+// is what code-page text forms by chance ("MA" before "ߙ").
+bool latin_letter_or_digit(char32_t cp) {
+    if (cp < 0x80) return (cp >= '0' && cp <= '9') || ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z');
+    return (cp >= 0x00C0 && cp <= 0x024F && cp != 0x00D7 && cp != 0x00F7) || (cp >= 0x1E00 && cp <= 0x1EFF);
+}
+
+// The code point that ends just before `end` in well-formed UTF-8, or 0
+// at the start.
+char32_t code_point_before(std::string_view s, std::size_t end) {
+    if (end == 0) return 0;
+    std::size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    char32_t cp = 0;
+    return next_code_point(s, start, cp) ? cp : 0;
+}
+
+char32_t code_point_at(std::string_view s, std::size_t i) {
+    char32_t cp = 0;
+    return i < s.size() && next_code_point(s, i, cp) ? cp : 0;
+}
+
+}  // namespace
+
+std::size_t first_chance_character(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        // Eight ASCII bytes at a time: most text is ASCII.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] < 0x80) {
             ++i;
             continue;
         }
+        const std::size_t at = i;
         char32_t cp = 0;
-        if (!next_code_point(s, i, cp) || !ordinary_code_point(cp)) return false;
+        if (!next_code_point(s, i, cp)) return at;  // not UTF-8 at all
+        if (cp <= 0x9F) return at;                  // a C1 control: "Â" before a sign of 80..9F
+        const TwoByteScript script = two_byte_script(cp);
+        if (script == TwoByteScript::none) continue;
+        // A letter of another script inside a word of its own script is
+        // that script's text; alone beside a Latin letter or a digit it is
+        // what code-page text forms by chance.
+        const char32_t before = code_point_before(s, at), after = code_point_at(s, i);
+        if (two_byte_script(before) == script || two_byte_script(after) == script) continue;
+        if (latin_letter_or_digit(before) || latin_letter_or_digit(after)) return at;
     }
-    return true;
+    return std::string_view::npos;
 }
+
+namespace {
+
+// How the bytes of a line read (decode_text): nothing beyond ASCII, UTF-8,
+// in the code page though well-formed UTF-8 (a chance character), or in
+// the code page as not UTF-8.
+enum class LineReading { ascii, utf8, two_readings, code_page };
+
+LineReading line_reading(std::string_view piece) {
+    if (!beyond_ascii(piece)) return LineReading::ascii;
+    if (!is_utf8(piece)) return LineReading::code_page;
+    return first_chance_character(piece) == std::string_view::npos ? LineReading::utf8 : LineReading::two_readings;
+}
+
+}  // namespace
 
 DecodedText decode_text(std::string bytes) {
     DecodedText out;
@@ -291,50 +356,61 @@ DecodedText decode_text(std::string bytes) {
         out.text = utf16_as_utf8(all.substr(2), big_endian);
         return out;
     }
-    if (is_utf8(all)) {
+    // Most files are UTF-8 throughout with no character that code-page
+    // text forms by chance: kept as they are.
+    if (first_chance_character(all) == std::string_view::npos) {
         out.text = std::move(bytes);
         return out;
     }
     // A byte-order mark at the start is no part of the first line: kept, it
     // decides nothing.
     const std::size_t mark = all.size() - without_bom(all).size();
-    out.text.reserve(all.size() + all.size() / 8);
-    out.text.append(all.substr(0, mark));
-    // The file has lines in the code page: each line beyond ASCII is read
-    // in the encoding its own bytes show. Most such files are in the code
-    // page throughout: where no line reads as UTF-8, the whole text
-    // converts at once (line ends are ASCII), no line numbers kept.
-    const auto reads_as_utf8 = [](std::string_view piece) {
-        return beyond_ascii(piece) && is_utf8(piece) && reads_as_ordinary_text(piece);
-    };
-    bool any_utf8 = false;
-    for (std::size_t pos = mark; pos < all.size() && !any_utf8;) {
+    // Each line beyond ASCII is read in the encoding its own bytes show;
+    // the lines read as UTF-8 and those read in the code page though their
+    // bytes are UTF-8 are found first.
+    std::size_t line = 0;
+    for (std::size_t pos = mark; pos < all.size();) {
+        ++line;
         const std::size_t end = line_end_after(all, pos);
-        any_utf8 = reads_as_utf8(all.substr(pos, end - pos));
+        const LineReading reading = line_reading(all.substr(pos, end - pos));
+        if (reading == LineReading::utf8) out.utf8_lines.push_back(line);
+        if (reading == LineReading::two_readings) {
+            if (out.two_reading_lines.empty()) {
+                const std::string_view piece = all.substr(pos, end - pos);
+                std::size_t at = first_chance_character(piece);
+                next_code_point(piece, at, out.chance_character);
+            }
+            out.two_reading_lines.push_back(line);
+        }
         pos = end;
     }
-    if (!any_utf8) {
+    out.text.reserve(all.size() + all.size() / 8);
+    out.text.append(all.substr(0, mark));
+    // Most such files are in the code page throughout: where no line reads
+    // as UTF-8, the whole text converts at once (line ends are ASCII).
+    if (out.utf8_lines.empty()) {
         append_code_page(all.substr(mark), out.text);
         out.encoding = TextEncoding::code_page;
         return out;
     }
-    std::size_t line = 0;
+    line = 0;
+    std::size_t next_utf8 = 0;
     for (std::size_t pos = mark; pos < all.size();) {
         ++line;
         const std::size_t end = line_end_after(all, pos);
         const std::string_view piece = all.substr(pos, end - pos);
         pos = end;
-        if (!beyond_ascii(piece)) {
+        if (next_utf8 < out.utf8_lines.size() && out.utf8_lines[next_utf8] == line) {
             out.text += piece;
-        } else if (reads_as_utf8(piece)) {
+            ++next_utf8;
+        } else if (!beyond_ascii(piece)) {
             out.text += piece;
-            out.utf8_lines.push_back(line);
         } else {
             append_code_page(piece, out.text);
             out.code_page_lines.push_back(line);
         }
     }
-    out.encoding = TextEncoding::mixed;
+    out.encoding = out.code_page_lines.empty() ? TextEncoding::utf8 : TextEncoding::mixed;
     return out;
 }
 
@@ -374,28 +450,71 @@ std::string named_lines(const std::vector<std::size_t>& lines) {
 
 }  // namespace
 
-std::string mixed_encoding_notice(const DecodedText& decoded, std::string_view source) {
-    if (decoded.encoding != TextEncoding::mixed || decoded.code_page_lines.empty() || decoded.utf8_lines.empty())
-        return {};
-    const std::string start = std::string(source) + (source.empty() ? "" : ": ");
-    if (decoded.mostly_code_page()) {
+namespace {
+
+// A chance character as the notice names it: "\"ߙ\" (U+07D9)", or
+// "U+0085 (a control character)", which shows as nothing.
+std::string chance_character_name(char32_t cp) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    if (cp <= 0x9F) return std::string(code) + " (a control character)";
+    std::string shown;
+    append_utf8(static_cast<unsigned>(cp), shown);
+    return "\"" + shown + "\" (" + code + ")";
+}
+
+}  // namespace
+
+std::string encoding_notice(const DecodedText& decoded, std::string_view source) {
+    std::vector<std::string> parts;
+    const auto they = [](const std::vector<std::size_t>& lines, const char* one, const char* many) {
+        return std::string(lines.size() == 1 ? one : many);
+    };
+    if (decoded.encoding == TextEncoding::mixed && decoded.mostly_code_page()) {
         const std::vector<std::size_t>& lines = decoded.utf8_lines;
-        const bool one = lines.size() == 1;
-        return start + named_lines(lines) + (one ? " is" : " are") +
-               " UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): " +
-               (one ? "it is" : "they are") + " read as UTF-8; check the characters of " +
-               (one ? "that line" : "those lines");
+        parts.push_back(named_lines(lines) + they(lines, " is", " are") +
+                        " UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): " +
+                        they(lines, "it is", "they are") + " read as UTF-8; check the characters of " +
+                        they(lines, "that line", "those lines"));
+    } else if (decoded.encoding == TextEncoding::mixed) {
+        // The lines that are not UTF-8 at all; those that are, though read
+        // in the code page, are named below.
+        std::vector<std::size_t> lines;
+        std::set_difference(decoded.code_page_lines.begin(), decoded.code_page_lines.end(),
+                            decoded.two_reading_lines.begin(), decoded.two_reading_lines.end(),
+                            std::back_inserter(lines));
+        if (!lines.empty())
+            parts.push_back(named_lines(lines) + they(lines, " is", " are") + " not UTF-8 like the rest of the file: " +
+                            they(lines, "it is", "they are") +
+                            " read in the Windows code page (Windows-1252); check the characters of " +
+                            they(lines, "that line", "those lines"));
     }
-    const std::vector<std::size_t>& lines = decoded.code_page_lines;
-    const bool one = lines.size() == 1;
-    return start + named_lines(lines) + (one ? " is" : " are") + " not UTF-8 like the rest of the file: " +
-           (one ? "it is" : "they are") + " read in the Windows code page (Windows-1252); check the characters of " +
-           (one ? "that line" : "those lines");
+    if (const std::vector<std::size_t>& lines = decoded.two_reading_lines; !lines.empty()) {
+        const std::string character = chance_character_name(decoded.chance_character);
+        parts.push_back(
+            named_lines(lines) + they(lines, " also reads", " also read") + " as UTF-8, but " +
+            (lines.size() == 1 ? "that reading holds " + character +
+                                     ", which text in the Windows code page (Windows-1252) forms by chance"
+                               : "those readings hold characters that text in the Windows code page (Windows-1252) "
+                                 "forms by chance, such as " + character + " in line " + std::to_string(lines.front())) +
+            ": " + they(lines, "it is", "they are") + " read in the code page; check the characters of " +
+            they(lines, "that line", "those lines"));
+    }
+    if (parts.empty()) return {};
+    std::string text = std::string(source) + (source.empty() ? "" : ": ");
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) {
+            text += ". ";
+            parts[k].front() = static_cast<char>(parts[k].front() - 'a' + 'A');
+        }
+        text += parts[k];
+    }
+    return text;
 }
 
 std::string file_encoding_notice(const std::filesystem::path& path) {
     try {
-        return mixed_encoding_notice(decode_text(read_file(path)), path.filename().string());
+        return encoding_notice(decode_text(read_file(path)), path.filename().string());
     } catch (const Error&) {
         return {};
     }

@@ -22,7 +22,7 @@ bool is_utf8(std::string_view text);
 
 // How a text's bytes were read as UTF-8 (decode_text).
 enum class TextEncoding {
-    utf8,       // valid UTF-8 (plain ASCII is), kept as it is
+    utf8,       // UTF-8 throughout (plain ASCII is), kept as it is
     code_page,  // every line beyond ASCII read in the Windows code page
     mixed,      // some lines beyond ASCII read as UTF-8, the others in the Windows code page
     utf16le,    // UTF-16 with its byte-order mark, little-endian ("Unicode text")
@@ -36,6 +36,12 @@ struct DecodedText {
     // the code page and those read as UTF-8: only for TextEncoding::mixed.
     std::vector<std::size_t> code_page_lines;
     std::vector<std::size_t> utf8_lines;
+    // The lines read in the code page though their bytes are well-formed
+    // UTF-8 too (first_chance_character): of a code-page or mixed text.
+    std::vector<std::size_t> two_reading_lines;
+    // The character by which the first of those lines would read otherwise
+    // as UTF-8 (first_chance_character), for the notice.
+    char32_t chance_character = 0;
     // Of a mixed text: whether most of its lines beyond ASCII are in the
     // code page, so that the UTF-8 lines are the ones that differ. As many
     // of each: the encoding of the first of them, since a file of two
@@ -50,34 +56,42 @@ struct DecodedText {
 // a byte that does not start a well-formed character.
 bool next_code_point(std::string_view s, std::size_t& i, char32_t& cp);
 
-// Whether a line of well-formed UTF-8 reads as ordinary text: beyond
-// ASCII, only letters of the Latin (every accent, as precomposed letters or
-// combining marks), Greek and Cyrillic scripts, and common punctuation,
-// symbols and blanks (Latin-1's signs, dashes, quotes, the currency,
-// letterlike, number-form, arrow and mathematical signs, the Unicode
-// blanks). The code-page bytes of a name seldom form such a text: "ß™"
-// (DF 99) is the right-to-left letter U+07D9, while "Jürgen" as UTF-8
-// (C3 BC) read in the code page is "JÃ¼rgen", which no one typed.
-bool reads_as_ordinary_text(std::string_view utf8_line);
+// Where the bytes of a text stop reading as what somebody typed in UTF-8:
+// the first byte that is not well-formed UTF-8, or the first character
+// that code-page text forms by chance where it stands; npos where there is
+// none. Text in the Windows code page forms well-formed UTF-8 almost only
+// as two-byte sequences, an accented capital or "ß" (C2..DF) before a sign
+// (80..BF): so
+// - every three- and four-byte character (Chinese, Japanese, Korean,
+//   emoji, Thai, Indic scripts, signs such as "€" or "№") is UTF-8;
+// - Latin letters with any accent, combining accents, Greek and Cyrillic
+//   are UTF-8 (their code-page bytes, "Ã¼" for "ü", are what UTF-8 read in
+//   the wrong encoding looks like, not what anybody types);
+// - a letter of another script with two-byte forms (IPA, Armenian, Hebrew,
+//   Arabic, Syriac, Thaana, N'Ko) is UTF-8 inside a word of its own script
+//   (a Hebrew or Arabic name) and a chance character where it stands alone
+//   beside a Latin letter or a digit: "MAß™ 2" in the code page, 4D 41 DF
+//   99 20 32, would be "MA" and the N'Ko letter U+07D9;
+// - a C1 control (U+0080..U+009F, "Â" before a sign) is a chance character.
+std::size_t first_chance_character(std::string_view text);
 
 // The text as UTF-8, by one rule for every file the program reads:
 // - UTF-16 that starts with its byte-order mark (FF FE or FE FF, as a
 //   spreadsheet saves "Unicode text") is converted, without the mark; a
 //   broken character (a lone surrogate half, an odd last byte) throws
-//   kv::FileError naming its line, as no character could stand for it;
-// - a text that is well-formed UTF-8 throughout is kept as it is (so a
-//   file whose only text beyond ASCII is "MAß™ 2" in the code page,
-//   4D 41 DF 99 20 32, whose bytes are also the UTF-8 of "MAߙ 2", reads as
-//   UTF-8: the bytes cannot tell);
-// - otherwise the file has lines in the Windows code page, and each line
-//   beyond ASCII is read in the encoding its own bytes show: a line that is
-//   not well-formed UTF-8 is in the code page; a well-formed line is UTF-8
-//   where its UTF-8 reading is ordinary text (reads_as_ordinary_text: a
-//   name appended by a UTF-8 program to a spreadsheet's file), and in the
-//   code page where that reading is implausible ("MAß™ 2" beside
-//   "Müller °C" in the code page). How often a text repeats decides
-//   nothing. A text with lines of both is TextEncoding::mixed, and
-//   mixed_encoding_notice names the lines that differ from most of it.
+//   kv::FileError naming its line, as no character could stand for it, and
+//   so do lines appended in another encoding (bytes without a NUL, with
+//   their own line ends, after the last UTF-16 line), naming the line from
+//   which the text is not UTF-16;
+// - otherwise each line beyond ASCII is read in the encoding its own bytes
+//   show: a line that is well-formed UTF-8 without a chance character
+//   (first_chance_character) is UTF-8, any other line is in the Windows
+//   code page. A text whose lines are all UTF-8 is kept as it is; a text
+//   with lines of both is TextEncoding::mixed. How often a text repeats
+//   decides nothing. The lines read in the code page though their bytes
+//   are well-formed UTF-8 are DecodedText::two_reading_lines, and
+//   encoding_notice names them, with the lines that differ from most of the
+//   file.
 // The Windows code page is Windows-1252, as spreadsheets on Windows save:
 // each byte to its character (the five bytes the code page leaves
 // undefined to the control characters of the same number). Line ends and
@@ -94,19 +108,26 @@ std::string as_utf8(std::string text);
 // by which decode_text reads them as UTF-16.
 bool starts_with_utf16_mark(std::string_view bytes);
 
-// What a reader says once about a text whose lines were read in two
-// encodings, naming `source` and the lines that differ from most of the
-// file and how they were read ("f.csv: line 7 is not UTF-8 like the rest of
-// the file: it is read in the Windows code page (Windows-1252); ...", or
-// "f.csv: lines 164–244 are UTF-8, unlike the rest of the file, which is in
-// the Windows code page (Windows-1252): they are read as UTF-8; ..."; runs
-// of three lines or more as a range, at most 10 lines or ranges named);
-// empty for any other text.
-std::string mixed_encoding_notice(const DecodedText& decoded, std::string_view source);
+// What a reader says once about how a text's lines were read, naming
+// `source` and the lines, runs of three lines or more as a range, at most 10
+// lines or ranges named:
+// - of a text in two encodings, the lines that differ from most of it and
+//   how they were read ("f.csv: lines 164–244 are UTF-8, unlike the rest of
+//   the file, which is in the Windows code page (Windows-1252): they are
+//   read as UTF-8; check the characters of those lines", or "f.csv: line 7
+//   is not UTF-8 like the rest of the file: it is read in the Windows code
+//   page (Windows-1252); check the characters of that line");
+// - the lines read in the code page though their bytes are UTF-8 too, in
+//   any text ("line 2 also reads as UTF-8, but that reading holds "ߙ"
+//   (U+07D9), which text in the Windows code page (Windows-1252) forms by
+//   chance: it is read in the code page; check the characters of that
+//   line").
+// Empty for a text read in one encoding, every line in one way.
+std::string encoding_notice(const DecodedText& decoded, std::string_view source);
 
-// mixed_encoding_notice of the file at `path`, naming it by its file name;
-// "" when it reads in one encoding, or cannot be read or decoded (its
-// reader says so).
+// encoding_notice of the file at `path`, naming it by its file name; ""
+// when it reads in one encoding, every line in one way, or cannot be read
+// or decoded (its reader says so).
 std::string file_encoding_notice(const std::filesystem::path& path);
 
 // Whether bytes without a byte-order mark look like UTF-16 (a NUL byte in

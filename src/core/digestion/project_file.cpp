@@ -250,7 +250,7 @@ DigestionProject parse_project(std::string_view bytes, char decimal_separator) {
 DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator, std::string* notice) {
     std::string bytes = read_file(file);
     DigestionProject p = parse_project(bytes, decimal_separator);
-    if (notice) *notice = mixed_encoding_notice(decode_text(std::move(bytes)), file.filename().string());
+    if (notice) *notice = encoding_notice(decode_text(std::move(bytes)), file.filename().string());
     return p;
 }
 

@@ -97,7 +97,7 @@ std::string saveProject(const std::filesystem::path& file, const DigestionProjec
 // decimal_separator.
 DigestionProject parse_project(std::string_view text, char decimal_separator = '.');
 // `notice`, when given, receives what is said of a file whose lines were
-// read in two encodings (mixed_encoding_notice), "" otherwise.
+// read in two encodings (encoding_notice), "" otherwise.
 DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator = '.',
                              std::string* notice = nullptr);
 

@@ -716,6 +716,9 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
     write_file_atomic(bad_header, "ANIMAL_ID;AGE;FEED_INTAKE;WEIGHT;WEIGHT\r\nA;1;2.5;NA;\r\n");
     const auto utf16_without_mark = dir.path() / "unicode.txt";
     write_file_atomic(utf16_without_mark, std::string("A\0G\0E\0;\0A\0\r\0\n\0", 14));
+    const auto utf16_appended = dir.path() / "appended.txt";
+    write_file_atomic(utf16_appended, test::in_encoding(header + "A;1;2.5;NA;\r\n", FileEncoding::utf16le_bom) +
+                                          "B;1;2.5;NA;\r\nB;2;2.5;NA;\r\n");
     const auto missing = dir.path() / "missing.csv";
     const auto no_animal = [](const std::filesystem::path& p, const std::string& why) {
         return "No animal could be read from " + p.string() + ": " + why + ".";
@@ -731,6 +734,10 @@ TEST(UserDataFile, RefusedFileLeavesTheStoreAsItWas) {
         {bytes, bytes.string() + " is not a data file: it holds binary content.", true, 1},
         {utf16_without_mark,
          utf16_without_mark.string() + " is not a data file: it looks like UTF-16 text without a byte-order mark",
+         true, 1},
+        {utf16_appended,
+         utf16_appended.string() + " is not a data file: the text is UTF-16, but from line 3 on it is not: lines "
+                                   "appended in another encoding (such as UTF-8); save the whole file in one encoding.",
          true, 1},
         {header_only, no_animal(header_only, "the file holds no row after its header line"), true, 1},
         {header_blank, no_animal(header_blank, "the file holds no row after its header line"), true, 1},

@@ -2,6 +2,8 @@
 // The encodings in which a file the program keeps may come to it (as
 // spreadsheets and editors save text), for table tests of its readers and
 // writers.
+#include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -53,21 +55,27 @@ inline std::string encoding_name(std::string_view bytes) {
 // A file holding names, each on lines in the encoding its program wrote
 // them in, for table tests of every reader and writer:
 // - in the Windows code page, "MAß™ 2" beside "Müller °C": the code-page
-//   bytes of "ß™" (DF 99) are also well-formed UTF-8 ("ߙ", a right-to-left
-//   letter), which is not ordinary text beside a code-page line;
-// - a spreadsheet's file in the code page with an animal appended by a
-//   UTF-8 program ("Jürgen"), a file half in each, lines of "MAß™"
-//   outnumbering the other lines, a UTF-8 file with one stray code-page
-//   line, a UTF-8 line in Polish or Greek beside code-page lines;
-// - the case the bytes cannot decide: a code-page file whose only text
-//   beyond ASCII is "MAß™ 2", which is also well-formed UTF-8 and is read
-//   so ("MAߙ 2").
+//   bytes of "ß™" (DF 99) are also well-formed UTF-8 ("ߙ", an N'Ko letter
+//   alone after "MA", which code-page text forms by chance), so that line
+//   has two readings and is read in the code page;
+// - a spreadsheet's file in the code page with names appended by a UTF-8
+//   program: a German "Jürgen", a Polish "Łódź", a Greek "Θεσσαλία",
+//   Chinese, Japanese, Korean, Thai names and an emoji, a Hebrew and an
+//   Arabic name; a file half in each encoding, lines of "MAß™" outnumbering
+//   the other lines, a C1 control formed by chance ("PÂ–1", C2 96), UTF-8
+//   files with one stray code-page line, one of them of Chinese names;
+// - a code-page file whose only text beyond ASCII is "MAß™ 2", whose bytes
+//   are UTF-8 throughout: read in the code page, as typed, all the same.
 // Each with a UTF-8 byte-order mark first or not. The lines without a name
 // are ASCII.
 struct NameInFile {
     std::string typed;  // UTF-8
     bool code_page;     // its lines are in the code page, else in UTF-8
     std::string read;   // how every reader reads it: "" for as typed
+    // For a name in the code page whose bytes are well-formed UTF-8 too:
+    // the character of that reading that code-page text forms by chance
+    // (as the notice names it), so its lines have two readings.
+    std::string chance = "";
     const std::string& read_as() const { return read.empty() ? typed : read; }
 };
 struct OneEncodingFile {
@@ -104,27 +112,52 @@ inline const std::string code_page_name = "M\xC3\xBCller \xC2\xB0" "C";     // "
 inline const std::vector<OneEncodingFile>& one_encoding_files() {
     const std::string ma3 = "MA\xC3\x9F\xE2\x84\xA2 3", ma4 = "MA\xC3\x9F\xE2\x84\xA2 4";
     const std::string mueller = "M\xC3\xBCller", groesse = "Gr\xC3\xB6\xC3\x9F" "e", juergen = "J\xC3\xBCrgen";
+    const std::string weiss = "Wei\xC3\x9F 3";
     const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // "Łódź"
     const std::string thessalia = "\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xAF\xCE\xB1";  // "Θεσσαλία"
+    const std::string zhang = "\xE5\xBC\xA0\xE4\xBC\x9F";                                  // "张伟"
+    const std::string yamada = "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E";             // "山田太郎"
+    const std::string kim = "\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA4\x80";                           // "김민준"
+    const std::string peppa = "\xF0\x9F\x90\xB7 Peppa";                                     // "🐷 Peppa"
+    const std::string somchai = "\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\x8A\xE0\xB8\xB2\xE0\xB8\xA2";  // "สมชาย"
+    const std::string cohen = "Cohen \xD7\x9B\xD7\x94\xD7\x9F";                              // "Cohen כהן"
+    const std::string ali = "\xD8\xB9\xD9\x84\xD9\x8A \xD9\x88 \xD9\x85\xD8\xAD\xD9\x85\xD8\xAF";    // "علي و محمد"
+    const std::string control = "P\xC3\x82\xE2\x80\x93" "1";                                // "PÂ–1": C2 96 in the code page
+    const std::string nko = "\xDF\x99";                                                    // the chance reading of "ß™"
     static const std::vector<OneEncodingFile> cases = {
-        {"Windows1252", false, {{accidental_utf8_name, true, ""}, {code_page_name, true, ""}}, "Windows1252"},
-        {"Windows1252WithBom", true, {{accidental_utf8_name, true, ""}, {code_page_name, true, ""}},
+        {"Windows1252", false, {{accidental_utf8_name, true, "", nko}, {code_page_name, true, ""}}, "Windows1252"},
+        {"Windows1252WithBom", true, {{accidental_utf8_name, true, "", nko}, {code_page_name, true, ""}},
          "Windows1252WithBom"},
         {"UTF8WithAStrayLine", false,
          {{accidental_utf8_name, false, ""}, {"K\xC3\xB6nig", false, ""}, {code_page_name, true, ""}}, "UTF8"},
         {"UTF8WithBomAndAStrayLine", true,
          {{accidental_utf8_name, false, ""}, {"K\xC3\xB6nig", false, ""}, {code_page_name, true, ""}}, "UTF8WithBom"},
+        {"UTF8ChineseNamesWithAStrayLine", false,
+         {{zhang, false, ""}, {yamada, false, ""}, {"K\xC3\xB6nig", false, ""}, {code_page_name, true, ""}}, "UTF8"},
         {"Windows1252WithAnAppendedUTF8Name", false,
          {{mueller, true, ""}, {groesse, true, ""}, {juergen, false, ""}}, "Windows1252"},
         {"HalfUTF8HalfWindows1252", false, {{mueller, false, ""}, {groesse, true, ""}}, "UTF8"},
         {"HalfWindows1252HalfUTF8", false, {{groesse, true, ""}, {mueller, false, ""}}, "Windows1252"},
         {"Windows1252NamesThatAreAlsoUTF8Outnumbering", false,
-         {{accidental_utf8_name, true, ""}, {ma3, true, ""}, {ma4, true, ""}, {code_page_name, true, ""}},
+         {{accidental_utf8_name, true, "", nko}, {ma3, true, "", nko}, {ma4, true, "", nko}, {code_page_name, true, ""}},
          "Windows1252"},
         {"Windows1252WithBomAndAUTF8PolishName", true, {{mueller, true, ""}, {groesse, true, ""}, {lodz, false, ""}},
          "UTF8WithBom"},
         {"Windows1252WithAUTF8GreekName", false, {{mueller, true, ""}, {thessalia, false, ""}}, "UTF8WithBom"},
-        {"Windows1252OnlyANameThatIsAlsoUTF8", false, {{accidental_utf8_name, true, "MA\xDF\x99 2"}}, "UTF8"},
+        {"Windows1252WithChineseAndJapaneseNamesAppended", false,
+         {{mueller, true, ""}, {groesse, true, ""}, {weiss, true, ""}, {"B\xC3\xA4" "cker", true, ""}, {zhang, false, ""},
+          {yamada, false, ""}},
+         "UTF8WithBom"},
+        {"Windows1252WithKoreanThaiAndAnEmojiAppended", false,
+         {{mueller, true, ""}, {groesse, true, ""}, {weiss, true, ""}, {kim, false, ""}, {peppa, false, ""},
+          {somchai, false, ""}},
+         "UTF8WithBom"},
+        {"Windows1252WithHebrewAndArabicNamesAppended", false,
+         {{mueller, true, ""}, {groesse, true, ""}, {weiss, true, ""}, {cohen, false, ""}, {ali, false, ""}},
+         "UTF8WithBom"},
+        {"Windows1252WithAControlCharacterByChance", false,
+         {{control, true, "", "\xC2\x96"}, {code_page_name, true, ""}}, "Windows1252"},
+        {"Windows1252OnlyANameThatIsAlsoUTF8", false, {{accidental_utf8_name, true, "", nko}}, "Windows1252"},
     };
     return cases;
 }
@@ -187,12 +220,14 @@ inline std::string as_read(const OneEncodingFile& c, std::string utf8_text) {
 // What a reader says of `utf8_text` written as one_encoding_bytes gives it
 // (lines counted as the file's lines, after `first_line` - 1 lines that
 // come before the text): the lines of the names in the encoding fewer lines
-// are in (as many of each: the other encoding than the first of them's);
-// "" for a file of one encoding.
+// are in (as many of each: the other encoding than the first of them's),
+// then the lines of the names with two readings; "" for a file whose lines
+// are in one encoding, each with one reading.
 // Runs of three lines or more are named as a range.
 inline std::string expected_encoding_notice(const OneEncodingFile& c, std::string_view utf8_text,
                                             std::string_view source, std::size_t first_line = 1) {
-    std::vector<std::size_t> page, utf8;
+    std::vector<std::size_t> page, utf8, two;
+    std::string chance;
     std::size_t number = first_line;
     for (std::size_t pos = 0; pos < utf8_text.size(); ++number) {
         std::size_t end = utf8_text.find_first_of("\r\n", pos);
@@ -200,31 +235,80 @@ inline std::string expected_encoding_notice(const OneEncodingFile& c, std::strin
         const int k = name_on_line(c, utf8_text.substr(pos, end - pos));
         pos = end + (utf8_text.substr(end, 2) == "\r\n" ? 2 : 1);
         if (k < 0 || !c.names[static_cast<std::size_t>(k)].read.empty()) continue;
-        (c.names[static_cast<std::size_t>(k)].code_page ? page : utf8).push_back(number);
-    }
-    if (page.empty() || utf8.empty()) return "";
-    const bool mostly_page = page.size() > utf8.size() || (page.size() == utf8.size() && page.front() < utf8.front());
-    const std::vector<std::size_t>& lines = mostly_page ? utf8 : page;
-    std::string named = lines.size() == 1 ? "line " : "lines ";
-    std::vector<std::string> items;
-    for (std::size_t i = 0; i < lines.size();) {
-        std::size_t j = i;
-        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
-        if (j - i >= 2) {
-            items.push_back(std::to_string(lines[i]) + "\xE2\x80\x93" + std::to_string(lines[j]));
-            i = j + 1;
-        } else {
-            items.push_back(std::to_string(lines[i++]));
+        const NameInFile& n = c.names[static_cast<std::size_t>(k)];
+        if (!n.chance.empty()) {
+            if (two.empty()) chance = n.chance;
+            two.push_back(number);
         }
+        (n.code_page ? page : utf8).push_back(number);
     }
-    for (std::size_t k = 0; k < items.size(); ++k) named += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
-    const bool one = lines.size() == 1;
-    const std::string they = one ? "it is" : "they are", those = one ? "that line" : "those lines";
-    return std::string(source) + ": " + named + (one ? " is" : " are") +
-           (mostly_page ? " UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): " +
-                              they + " read as UTF-8; check the characters of " + those
-                        : " not UTF-8 like the rest of the file: " + they +
-                              " read in the Windows code page (Windows-1252); check the characters of " + those);
+    const auto named = [](const std::vector<std::size_t>& lines) {
+        std::string text = lines.size() == 1 ? "line " : "lines ";
+        std::vector<std::string> items;
+        for (std::size_t i = 0; i < lines.size();) {
+            std::size_t j = i;
+            while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+            if (j - i >= 2) {
+                items.push_back(std::to_string(lines[i]) + "\xE2\x80\x93" + std::to_string(lines[j]));
+                i = j + 1;
+            } else {
+                items.push_back(std::to_string(lines[i++]));
+            }
+        }
+        for (std::size_t k = 0; k < items.size(); ++k)
+            text += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
+        return text;
+    };
+    std::vector<std::string> parts;
+    const auto one = [](const std::vector<std::size_t>& lines, const char* a, const char* b) {
+        return std::string(lines.size() == 1 ? a : b);
+    };
+    if (!page.empty() && !utf8.empty()) {
+        const bool mostly_page =
+            page.size() > utf8.size() || (page.size() == utf8.size() && page.front() < utf8.front());
+        std::vector<std::size_t> lines;
+        for (const std::size_t l : mostly_page ? utf8 : page)
+            if (mostly_page || std::find(two.begin(), two.end(), l) == two.end()) lines.push_back(l);
+        if (!lines.empty())
+            parts.push_back(named(lines) + one(lines, " is", " are") +
+                            (mostly_page ? " UTF-8, unlike the rest of the file, which is in the Windows code page "
+                                           "(Windows-1252): " +
+                                               one(lines, "it is", "they are") + " read as UTF-8; check the characters of "
+                                         : " not UTF-8 like the rest of the file: " + one(lines, "it is", "they are") +
+                                               " read in the Windows code page (Windows-1252); check the characters of ") +
+                            one(lines, "that line", "those lines"));
+    }
+    if (!two.empty()) {
+        const unsigned char lead = static_cast<unsigned char>(chance[0]);
+        const unsigned cp = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(chance[1]) & 0x3Fu);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", cp);
+        const std::string character =
+            cp <= 0x9F ? std::string(code) + " (a control character)" : "\"" + chance + "\" (" + code + ")";
+        parts.push_back(named(two) + one(two, " also reads", " also read") + " as UTF-8, but " +
+                        (two.size() == 1 ? "that reading holds " + character +
+                                               ", which text in the Windows code page (Windows-1252) forms by chance"
+                                         : "those readings hold characters that text in the Windows code page "
+                                           "(Windows-1252) forms by chance, such as " +
+                                               character + " in line " + std::to_string(two.front())) +
+                        ": " + one(two, "it is", "they are") + " read in the code page; check the characters of " +
+                        one(two, "that line", "those lines"));
+    }
+    if (parts.empty()) return "";
+    std::string text = std::string(source) + ": " + parts[0];
+    if (parts.size() > 1) text += ". " + std::string(1, static_cast<char>(parts[1][0] - 'a' + 'A')) + parts[1].substr(1);
+    return text;
+}
+
+// What a reader says of the file once a save has written it in one
+// encoding (OneEncodingFile::written): in the code page, the lines of the
+// names with two readings, which stay so; "" in UTF-8.
+inline std::string expected_notice_once_saved(const OneEncodingFile& c, std::string_view utf8_text,
+                                              std::string_view source, std::size_t first_line = 1) {
+    if (std::string_view(c.written).rfind("Windows1252", 0) != 0) return "";
+    OneEncodingFile saved = c;
+    for (NameInFile& n : saved.names) n.code_page = true;
+    return expected_encoding_notice(saved, utf8_text, source, first_line);
 }
 
 // Line ends as editors and scripts leave them, cycled over a file's lines.

@@ -38,14 +38,15 @@ TEST(FileEncoding, EncodesEveryEncodingByteForByte) {
     // The code page has no place for "ő" (U+0151); the undefined bytes of
     // the code page come back as they were read.
     EXPECT_EQ(encode_text("\xC5\x91", FileEncoding::windows_1252), std::nullopt);
-    // Nor for a text whose code-page bytes read back as other text: "ß™" is
-    // DF 99 there, which is also well-formed UTF-8 ("\xDF\x99", U+07D9): a
-    // file whose only text beyond ASCII it is reads as UTF-8. Beside a line
-    // that is the code page's own, however many of its lines there are, it
-    // reads back, as "ß" alone (DF) does. "Ã¼" (C3 BC) reads back as UTF-8
-    // "ü", ordinary text, wherever it stands.
-    for (const char* t : {"MA\xC3\x9F\xE2\x84\xA2 2", "\xC3\x83\xC2\xBC", "M\xC3\xBCsli\r\n\xC3\x83\xC2\xBC\r\n"})
+    // Nor for a text whose code-page bytes read back as other text: "Ã¼"
+    // (C3 BC) reads back as UTF-8 "ü", and "é€™" (E9 80 99) as a Chinese
+    // character, wherever they stand. "ß™" is DF 99 there, which is also
+    // well-formed UTF-8 ("\xDF\x99", U+07D9) but alone after "MA" a
+    // character that code-page text forms by chance: it reads back, alone
+    // or beside other lines, as "ß" alone (DF) does.
+    for (const char* t : {"\xC3\x83\xC2\xBC", "M\xC3\xBCsli\r\n\xC3\x83\xC2\xBC\r\n", "\xC3\xA9\xE2\x82\xAC\xE2\x84\xA2"})
         EXPECT_EQ(encode_text(t, FileEncoding::windows_1252), std::nullopt) << t;
+    EXPECT_EQ(encode_text("MA\xC3\x9F\xE2\x84\xA2 2", FileEncoding::windows_1252), "MA\xDF\x99 2");
     EXPECT_EQ(encode_text("MA\xC3\x9F 2", FileEncoding::windows_1252), "MA\xDF 2");
     EXPECT_EQ(encode_text("M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", FileEncoding::windows_1252),
               "M\xFCsli\r\nMA\xDF\x99 2\r\n");
@@ -77,10 +78,11 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
         {"ascii", "plain\r\n", fits, "UTF8"},
         {"code page", "M\xFCsli\r\n", fits, "Windows1252"},
         {"code page", "M\xFCsli\r\n", does_not_fit, "UTF8WithBom"},
-        // "ß™" (DF 99 in the code page) alone would read back as UTF-8, as
-        // other text; beside a line that is the code page's own it reads
-        // back, and the file stays in the code page.
-        {"code page", "M\xFCsli\r\n", "MA\xC3\x9F\xE2\x84\xA2 2\r\n", "UTF8WithBom"},
+        // "ß™" (DF 99 in the code page) reads back, alone or beside a line
+        // that is the code page's own; "é€™" (E9 80 99) would read back as
+        // a Chinese character.
+        {"code page", "M\xFCsli\r\n", "MA\xC3\x9F\xE2\x84\xA2 2\r\n", "Windows1252"},
+        {"code page", "M\xFCsli\r\n", "\xC3\xA9\xE2\x82\xAC\xE2\x84\xA2\r\n", "UTF8WithBom"},
         {"code page", "M\xFCsli\r\n", "M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", "Windows1252"},
         {"UTF-8 with a mark", "\xEF\xBB\xBFplain\r\n", does_not_fit, "UTF8WithBom"},
     };
@@ -133,7 +135,7 @@ TEST(FileEncoding, WrittenBackWithItsLineEndsMarkAndEncoding) {
         {"the code page after a mark, LF", mark + mueller_cp + "\n", mueller + "\r\nx\r\n", mark + mueller_cp + "\nx\n", ""},
         {"UTF-8 after a mark with one stray code-page line, LF", mark + mueller + "\nplain\n" + groesse_cp + "\n",
          mueller + "\r\nplain\r\n" + groesse + "\r\n", mark + mueller + "\nplain\n" + groesse + "\n",
-         two + "it is written in UTF-8 throughout now."},
+         two + "it is written in UTF-8 throughout now, its byte-order mark kept."},
         {"the code page with a UTF-8 line appended", mueller_cp + "\n" + groesse_cp + "\nJ\xC3\xBCrgen\n",
          mueller + "\r\n" + groesse + "\r\nJ\xC3\xBCrgen\r\n", mueller_cp + "\n" + groesse_cp + "\nJ\xFCrgen\n",
          two + "it is written in the Windows code page throughout now."},

@@ -78,11 +78,10 @@ TEST(TextEncoding, Utf8IsKeptAndAnythingElseIsReadAsTheWindowsCodePage) {
 }
 
 // One rule for every file: UTF-16 with its mark is converted; otherwise
-// the file as a whole decides, its lines beyond ASCII that are UTF-8
-// counted against those that are not. Where the UTF-8 lines are more, the
-// others are stray lines read in the code page and named; otherwise (a tie
-// too) the whole file is the code page, also a line whose code-page bytes
-// happen to be well-formed UTF-8 ("MAß™ 2" is 4D 41 DF 99 20 32 there).
+// each line beyond ASCII is read as its own bytes show, UTF-8 where they
+// are UTF-8 without a character that code-page text forms by chance, else
+// in the code page ("MAß™ 2" is 4D 41 DF 99 20 32 there, "MA" and the N'Ko
+// letter U+07D9 as UTF-8). How many lines each has decides nothing.
 TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
     const std::string ma_cp = "MA\xDF\x99 2", ma = "MA\xC3\x9F\xE2\x84\xA2 2";  // "MAß™ 2"
     const std::string mu_cp = "M\xFCller \xB0" "C", mu = "M\xC3\xBCller \xC2\xB0" "C";  // "Müller °C"
@@ -91,6 +90,7 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         std::string bytes, text;
         TextEncoding encoding;
         std::vector<std::size_t> code_page_lines;
+        std::vector<std::size_t> two_reading_lines = {};
     };
     const Case cases[] = {
         {"UTF-16 LE", std::string("\xFF\xFE" "A\0;\0\xE9\0\r\0\n\0\xAC\x20", 14), "A;\xC3\xA9\r\n\xE2\x82\xAC",
@@ -107,17 +107,24 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         {"code page throughout", "M\xFCller;1\r\nP2;1\r\n\xE9;2", "M\xC3\xBCller;1\r\nP2;1\r\n\xC3\xA9;2",
          TextEncoding::code_page, {}},
         {"UTF-8", "K\xC3\xB6nig", "K\xC3\xB6nig", TextEncoding::utf8, {}},
-        {"code page: one line that reads as UTF-8, one that does not, ASCII lines (which count for neither) around",
+        {"code page: a line that is also UTF-8 by chance, one that is not UTF-8, ASCII lines around",
          "h\r\n" + ma_cp + "\r\nx;1\r\n" + mu_cp + "\r\n", "h\r\n" + ma + "\r\nx;1\r\n" + mu + "\r\n",
-         TextEncoding::code_page, {}},
+         TextEncoding::code_page, {}, {2}},
         {"the same after a byte-order mark", "\xEF\xBB\xBF" + ma_cp + "\n" + mu_cp, "\xEF\xBB\xBF" + ma + "\n" + mu,
-         TextEncoding::code_page, {}},
+         TextEncoding::code_page, {}, {1}},
         {"code page: two such lines against two, CR ends", "1;" + ma_cp + "\r2;" + mu_cp + "\r3;" + ma_cp + "\r4;" + mu_cp,
-         "1;" + ma + "\r2;" + mu + "\r3;" + ma + "\r4;" + mu, TextEncoding::code_page, {}},
+         "1;" + ma + "\r2;" + mu + "\r3;" + ma + "\r4;" + mu, TextEncoding::code_page, {}, {1, 3}},
         {"UTF-8, two lines against one stray", ma + "\r\nK\xC3\xB6nig\r\n" + mu_cp + "\r\n",
          ma + "\r\nK\xC3\xB6nig\r\n" + mu + "\r\n", TextEncoding::mixed, {3}},
-        {"the only line beyond ASCII is UTF-8, though it is the code page's \"MAss(TM) 2\"", "h\r\n" + ma_cp + "\r\n",
-         "h\r\n" + ma_cp + "\r\n", TextEncoding::utf8, {}},
+        {"the only line beyond ASCII is the code page's \"MAss(TM) 2\", whose bytes are also UTF-8",
+         "h\r\n" + ma_cp + "\r\n", "h\r\n" + ma + "\r\n", TextEncoding::code_page, {}, {2}},
+        {"UTF-8 throughout, one line of which is the code page's \"MAss(TM) 2\"",
+         "K\xC3\xB6nig\n" + ma_cp + "\n\xE5\xBC\xA0\xE4\xBC\x9F\n", "K\xC3\xB6nig\n" + ma + "\n\xE5\xBC\xA0\xE4\xBC\x9F\n",
+         TextEncoding::mixed, {2}, {2}},
+        {"Chinese, Japanese and Korean names, an emoji, one stray code-page line",
+         "\xE5\xBC\xA0\xE4\xBC\x9F;1\n\xE5\xB1\xB1\xE7\x94\xB0;2\n\xEA\xB9\x80;3\n\xF0\x9F\x90\xB7;4\n" + mu_cp + ";5\n",
+         "\xE5\xBC\xA0\xE4\xBC\x9F;1\n\xE5\xB1\xB1\xE7\x94\xB0;2\n\xEA\xB9\x80;3\n\xF0\x9F\x90\xB7;4\n" + mu + ";5\n",
+         TextEncoding::mixed, {5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +132,8 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         EXPECT_EQ(d.text, c.text);
         EXPECT_EQ(d.encoding, c.encoding);
         EXPECT_EQ(d.code_page_lines, c.code_page_lines);
-        EXPECT_EQ(mixed_encoding_notice(d, "f.csv").empty(), c.code_page_lines.empty());
+        EXPECT_EQ(d.two_reading_lines, c.two_reading_lines);
+        EXPECT_EQ(encoding_notice(d, "f.csv").empty(), c.encoding != TextEncoding::mixed && c.two_reading_lines.empty());
         EXPECT_EQ(as_utf8(c.bytes), c.text);
         EXPECT_TRUE(is_utf8(d.text));
     }
@@ -140,52 +148,86 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
                 << e.what();
         }
     }
-    EXPECT_EQ(mixed_encoding_notice(decode_text("\xC3\xA9\n\xE9\n\xE9\n\xC3\xBC\n\xC3\xB6"), "f.csv"),
+    // Lines appended to UTF-16 in another encoding: refused from the first
+    // of them, rather than read as characters nobody wrote.
+    struct Appended {
+        const char* what;
+        std::string bytes;
+        std::size_t from_line;
+    };
+    const Appended appended[] = {
+        {"UTF-8 lines after a UTF-16 LE file's last line end",
+         std::string("\xFF\xFE" "A\0;\0" "1\0\r\0\n\0" "B\0;\0" "2\0\r\0\n\0", 22) + "C;3\r\nJ\xC3\xBCrgen;4\r\n", 3},
+        {"an odd number of bytes, no line end last", std::string("\xFF\xFE" "A\0\n\0", 6) + "C;3\nD", 2},
+        {"after a last line without a line end, big-endian", std::string("\xFE\xFF\0A\0\n\0B", 8) + "C;3\n", 2},
+    };
+    for (const Appended& a : appended) {
+        SCOPED_TRACE(a.what);
+        try {
+            (void)decode_text(a.bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "the text is UTF-16, but from line " + std::to_string(a.from_line) +
+                                                 " on it is not: lines appended in another encoding (such as UTF-8); "
+                                                 "save the whole file in one encoding");
+        }
+    }
+    // A last line of characters whose bytes hold a line feed (U+4E0A) but no NUL is UTF-16.
+    EXPECT_EQ(decode_text(std::string("\xFF\xFE" "A\0\n\0\x0A\x4E", 8)).text, "A\n\xE4\xB8\x8A");
+    EXPECT_EQ(encoding_notice(decode_text("\xC3\xA9\n\xE9\n\xE9\n\xC3\xBC\n\xC3\xB6"), "f.csv"),
               "f.csv: lines 2 and 3 are not UTF-8 like the rest of the file: they are read in the Windows code page "
               "(Windows-1252); check the characters of those lines");
-    EXPECT_EQ(mixed_encoding_notice(decode_text("\xE9\n\xE9"), "f.csv"), "");
+    EXPECT_EQ(encoding_notice(decode_text("\xE9\n\xE9"), "f.csv"), "");
     EXPECT_TRUE(looks_like_utf16(std::string("A\0;\0" "1\0", 6)));
     EXPECT_FALSE(looks_like_utf16(std::string("A;1\0\0\0\0", 7)));
 }
 
-// In a file that has code-page lines, a well-formed UTF-8 line is UTF-8
-// where its UTF-8 reading is ordinary text: letters of the Latin (every
-// accent), Greek and Cyrillic scripts, common signs and the Unicode blanks.
-// The code-page bytes of a name seldom read so: "ß™" (DF 99) reads as a
-// right-to-left letter.
-TEST(TextEncoding, OrdinaryTextIsLatinGreekCyrillicAndCommonSigns) {
+// Code-page text forms well-formed UTF-8 almost only as two-byte
+// sequences, an accented capital or "ß" before a sign: every three- and
+// four-byte character, and Latin, Greek and Cyrillic letters, are what
+// somebody typed in UTF-8; a letter of another script is so inside a word
+// of its own script, and a chance character alone beside a Latin letter
+// or a digit; a C1 control always is one.
+TEST(TextEncoding, ChanceCharactersAreWhatCodePageTextFormsWhereTheyStand) {
+    constexpr std::size_t none = std::string_view::npos;
     struct Case {
         const char* what;
-        std::string utf8;
-        bool ordinary;
+        std::string text;
+        std::size_t chance;
     };
     const Case cases[] = {
-        {"ASCII", "A1-01;70;1.5", true},
-        {"German, French, Polish, Czech, Hungarian", "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e \xC3\xA9t\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x99 \xC5\x91", true},
-        {"accents as combining marks", "Mu\xCC\x88ller", true},
-        {"Vietnamese", "Vi\xE1\xBB\x87t", true},
-        {"Greek", "\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xAF\xCE\xB1", true},
-        {"Cyrillic", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", true},
-        {"signs: degree, euro, dash, quotes, trade mark, per mille, less-or-equal, arrow",
-         "\xC2\xB0 \xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x9E\xE2\x80\x9C \xE2\x84\xA2 \xE2\x80\xB0 \xE2\x89\xA4 \xE2\x86\x92", true},
-        {"Unicode blanks", "Pen\xC2\xA0" "3\xE2\x80\xAF\xE3\x80\x80\xEF\xBB\xBF", true},
-        {"\"MA\xC3\x9F\xE2\x84\xA2 2\" in the code page read as UTF-8 (N'Ko)", "MA\xDF\x99 2", false},
-        {"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", false},
-        {"Arabic", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", false},
-        {"Chinese", "\xE7\x8C\xAA", false},
-        {"a control character of 0x80..0x9F", "A\xC2\x81", false},
-        {"beyond the 16-bit plane", "\xF0\x9F\x90\x96", false},
+        {"ASCII", "A1-01;70;1.5", none},
+        {"German, French, Polish, Czech, Hungarian", "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e \xC3\xA9t\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x99 \xC5\x91", none},
+        {"accents as combining marks", "Mu\xCC\x88ller", none},
+        {"Vietnamese", "Nguy\xE1\xBB\x85n V\xC4\x83n An", none},
+        {"Greek", "\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xAF\xCE\xB1", none},
+        {"Cyrillic", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", none},
+        {"signs: degree, euro, dash, quotes, trade mark, numero", "\xC2\xB0 \xE2\x82\xAC" "5 \xE2\x80\x93 \xE2\x80\x9E\xE2\x80\x9C \xE2\x84\xA2 \xE2\x84\x96 5", none},
+        {"Unicode blanks", "Pen\xC2\xA0" "3\xE2\x80\xAF\xE3\x80\x80\xEF\xBB\xBF", none},
+        {"Chinese", "\xE5\xBC\xA0\xE4\xBC\x9F", none},
+        {"Japanese", "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E", none},
+        {"Korean", "\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA4\x80", none},
+        {"an emoji beside a Latin name", "\xF0\x9F\x90\xB7 Peppa", none},
+        {"Thai", "\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\x8A\xE0\xB8\xB2\xE0\xB8\xA2", none},
+        {"a Hebrew name beside a Latin one", "Cohen \xD7\x9B\xD7\x94\xD7\x9F 2", none},
+        {"an Arabic name with a one-letter word", "\xD8\xB9\xD9\x84\xD9\x8A \xD9\x88 \xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", none},
+        {"the code page's \"MAß™ 2\": an N'Ko letter after \"MA\"", "MA\xDF\x99 2", 2},
+        {"the code page's \"CAFÉ’S\": an IPA letter between Latin ones", "CAF\xC9\x92S", 3},
+        {"a lone Hebrew letter after a digit", "P7\xD7\xA9", 2},
+        {"a C1 control", "A\xC2\x81", 1},
+        {"a C1 control alone", "\xC2\x9D", 0},
+        {"not UTF-8", "M\xFCller", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(is_utf8(c.utf8));
-        EXPECT_EQ(reads_as_ordinary_text(c.utf8), c.ordinary);
+        EXPECT_EQ(first_chance_character(c.text), c.chance);
     }
     // Beside a code-page line, each line is read as its bytes show.
-    const DecodedText d = decode_text("M\xFCller\n" "J\xC3\xBCrgen\nMA\xDF\x99 2\n" "\xD7\xA9\n" "ok\n");
-    EXPECT_EQ(d.text, "M\xC3\xBCller\nJ\xC3\xBCrgen\nMA\xC3\x9F\xE2\x84\xA2 2\n\xC3\x97\xC2\xA9\nok\n");
-    EXPECT_EQ(d.code_page_lines, (std::vector<std::size_t>{1, 3, 4}));
-    EXPECT_EQ(d.utf8_lines, (std::vector<std::size_t>{2}));
+    const DecodedText d = decode_text("M\xFCller\n" "J\xC3\xBCrgen\nMA\xDF\x99 2\n" "\xD7\xA9\xD7\x9C\n" "ok\n");
+    EXPECT_EQ(d.text, "M\xC3\xBCller\nJ\xC3\xBCrgen\nMA\xC3\x9F\xE2\x84\xA2 2\n\xD7\xA9\xD7\x9C\nok\n");
+    EXPECT_EQ(d.code_page_lines, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(d.utf8_lines, (std::vector<std::size_t>{2, 4}));
+    EXPECT_EQ(d.two_reading_lines, (std::vector<std::size_t>{3}));
 }
 
 // The notice names the lines that differ from most of the file, either
@@ -194,21 +236,38 @@ TEST(TextEncoding, TheNoticeNamesTheLinesThatDifferFromMostOfTheFile) {
     const std::string page = "Gr\xF6\xDF" "e\n", utf8 = "J\xC3\xBCrgen\n";
     std::string text;
     for (int i = 1; i <= 30; ++i) text += i == 3 || (i >= 10 && i <= 12) || i == 20 ? utf8 : page;
-    EXPECT_EQ(mixed_encoding_notice(decode_text(text), "p.csv"),
+    EXPECT_EQ(encoding_notice(decode_text(text), "p.csv"),
               "p.csv: lines 3, 10\xE2\x80\x93" "12 and 20 are UTF-8, unlike the rest of the file, which is in the Windows "
               "code page (Windows-1252): they are read as UTF-8; check the characters of those lines");
     text.clear();
     for (int i = 1; i <= 40; ++i) text += i % 2 == 0 ? page : utf8 + utf8 + utf8;
-    EXPECT_EQ(mixed_encoding_notice(decode_text(text), "p.csv"),
+    EXPECT_EQ(encoding_notice(decode_text(text), "p.csv"),
               "p.csv: lines 4, 8, 12, 16, 20, 24, 28, 32, 36, 40 and 10 more are not UTF-8 like the rest of the file: "
               "they are read in the Windows code page (Windows-1252); check the characters of those lines");
     // As many lines of each: the encoding of the first is most of the file.
-    EXPECT_EQ(mixed_encoding_notice(decode_text(page + utf8), ""),
+    EXPECT_EQ(encoding_notice(decode_text(page + utf8), ""),
               "line 2 is UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): it is "
               "read as UTF-8; check the characters of that line");
-    EXPECT_EQ(mixed_encoding_notice(decode_text(utf8 + page), ""),
+    EXPECT_EQ(encoding_notice(decode_text(utf8 + page), ""),
               "line 2 is not UTF-8 like the rest of the file: it is read in the Windows code page (Windows-1252); "
               "check the characters of that line");
+    // The lines read in the code page though their bytes are UTF-8 too are
+    // named in every file, a file in the code page throughout too.
+    const std::string ma_cp = "MA\xDF\x99 2\n";
+    EXPECT_EQ(encoding_notice(decode_text(page + ma_cp), "p.csv"),
+              "p.csv: line 2 also reads as UTF-8, but that reading holds \"\xDF\x99\" (U+07D9), which text in the "
+              "Windows code page (Windows-1252) forms by chance: it is read in the code page; check the characters "
+              "of that line");
+    EXPECT_EQ(encoding_notice(decode_text(utf8 + utf8 + page + ma_cp + "A\xC2\x85\n" + utf8), "p.csv"),
+              "p.csv: line 3 is not UTF-8 like the rest of the file: it is read in the Windows code page "
+              "(Windows-1252); check the characters of that line. Lines 4 and 5 also read as UTF-8, but those "
+              "readings hold characters that text in the Windows code page (Windows-1252) forms by chance, such as "
+              "\"\xDF\x99\" (U+07D9) in line 4: they are read in the code page; check the characters of those lines");
+    EXPECT_EQ(encoding_notice(decode_text(page + "A\xC2\x85\n" + page + utf8), "p.csv"),
+              "p.csv: line 4 is UTF-8, unlike the rest of the file, which is in the Windows code page "
+              "(Windows-1252): it is read as UTF-8; check the characters of that line. Line 2 also reads as UTF-8, "
+              "but that reading holds U+0085 (a control character), which text in the Windows code page "
+              "(Windows-1252) forms by chance: it is read in the code page; check the characters of that line");
 }
 
 // A UTF-8 byte-order mark before text in the Windows code page (as some

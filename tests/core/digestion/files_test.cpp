@@ -329,7 +329,7 @@ TEST(ProjectFile, EachLineIsReadInTheEncodingItsBytesShow) {
         EXPECT_EQ(test::encoding_name(read_file(file)), e.written);
         EXPECT_EQ(saved_notice.empty(), e.one_encoding() && test::encoding_name(bytes) == e.written) << saved_notice;
         EXPECT_EQ(loadProject(file, '.', &notice).description, q.description);
-        EXPECT_EQ(notice, "");
+        EXPECT_EQ(notice, test::expected_notice_once_saved(e, project_text(q), "a.prj"));
     }
 }
 

@@ -423,7 +423,7 @@ TEST_P(FeedLibraryOneEncoding, FeedFile) {
     FeedTable back;
     ASSERT_EQ(read_feed_table(saved, back), 17);
     for (int i = 1; i <= 17; ++i) EXPECT_EQ(back[i].FoodNameT, feeds[i].FoodNameT) << "feed " << i;
-    EXPECT_EQ(file_encoding_notice(file), "");
+    EXPECT_EQ(file_encoding_notice(file), test::expected_notice_once_saved(e, text, feed_csv_name));
 }
 
 TEST_P(FeedLibraryOneEncoding, PlansFile) {
@@ -459,7 +459,8 @@ TEST_P(FeedLibraryOneEncoding, PlansFile) {
     read_plans_file(file, back, m);
     ASSERT_EQ(m, n);
     for (int i = 1; i <= n; ++i) EXPECT_EQ(back[i][2], plans[i][2]) << "plan " << i;
-    EXPECT_EQ(file_encoding_notice(file), "");
+    EXPECT_EQ(file_encoding_notice(file),
+              test::expected_notice_once_saved(e, added, feedsequenceplans_csv_name, first_line));
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, FeedLibraryOneEncoding, testing::ValuesIn(test::one_encoding_files()),

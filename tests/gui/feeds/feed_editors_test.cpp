@@ -522,6 +522,52 @@ TEST_F(FeedEditors, EditorsNameTheLinesOfAnotherEncodingAndSaveTheFileInOne) {
     EXPECT_EQ(p[9][2], "New");
 }
 
+// A spreadsheet's feed.csv in the code page with feeds appended by a
+// script in UTF-8, in scripts beyond Latin and with an emoji: the editor
+// lists every name as typed, and a save that the code page cannot hold
+// writes every name as typed in UTF-8, which reads back so.
+TEST_F(FeedEditors, NamesInEveryScriptAppendedToACodePageFileAreListedAndSavedAsTyped) {
+    const std::vector<std::string> code_page_names = {"M\xC3\xBCller \xC2\xB0" "C", "Gr\xC3\xB6\xC3\x9F" "e \xC2\xBD",
+                                                      "Wei\xC3\x9F 3", "B\xC3\xA4" "cker"};
+    const std::vector<std::string> utf8_names = {"\xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87",
+                                                 "\xE5\xBC\xA0\xE4\xBC\x9F Mais", "\xF0\x9F\x90\xB7 Mast",
+                                                 "\xE2\x84\x96 5"};
+    const auto code_page = [](const std::string& text) { return *kv::encode_text(text, kv::FileEncoding::windows_1252); };
+    auto feed_lines = kv::split_lines(kv::resources::get("feed"));
+    std::string bytes;
+    for (const std::string& l : feed_lines) bytes += l + "\r\n";
+    const std::string tail = feed_lines[4].substr(feed_lines[4].find(';'));
+    for (const std::string& name : code_page_names) bytes += code_page(name + tail) + "\r\n";
+    for (const std::string& name : utf8_names) bytes += name + tail + "\r\n";
+    kv::write_file_atomic(dir.path() / "feed.csv", bytes);
+    store.feed_size = kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), store.feedT);
+    ASSERT_EQ(store.feed_size, 25);
+
+    MessageDlgScript script;
+    auto* feeds = openComposition();
+    EXPECT_EQ(script.texts(), QStringList{"feed.csv: lines 23\u201326 are UTF-8, unlike the rest of the file, which is "
+                                          "in the Windows code page (Windows-1252): they are read as UTF-8; check the "
+                                          "characters of those lines"});
+    std::vector<std::string> names = code_page_names;
+    names.insert(names.end(), utf8_names.begin(), utf8_names.end());
+    for (std::size_t k = 0; k < names.size(); ++k)
+        EXPECT_EQ(feeds->ListViewFSP->topLevelItem(17 + static_cast<int>(k))->text(1).toStdString(), names[k]);
+    select(feeds->ListViewFSP, 4);
+    retype(feeds->EditName, "Gerste");
+    ASSERT_TRUE(feeds->BitBtnSaveClick());
+    EXPECT_EQ(script.texts().last(),
+              "feed.csv held lines in UTF-8 and in the Windows code page (Windows-1252): it is written in UTF-8 with "
+              "a byte-order mark now, as \"\xC5\x81\" has no place in that code page, so that every name reads back "
+              "as written.");
+    const std::string saved = kv::read_file(dir.path() / "feed.csv");
+    EXPECT_EQ(saved.substr(0, 3), "\xEF\xBB\xBF");
+    kv::FeedTable back;
+    ASSERT_EQ(kv::read_feed_table(saved, back), 25);
+    for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(back[18 + static_cast<int>(k)].FoodNameT, names[k]);
+    EXPECT_EQ(back[4].FoodNameT, "Gerste");
+    EXPECT_EQ(kv::file_encoding_notice(dir.path() / "feed.csv"), "");
+}
+
 TEST_F(FeedEditors, ListsShowWholeFeedAndPlanNames) {
     addFeeds(18);
     store.feedT[18].FoodNameT = "Wheat-barley finisher with rapeseed meal, 2nd batch";
