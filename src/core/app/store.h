@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/feed_type.h"
+#include "app/file_as_read.h"
 #include "app/one_based.h"
 
 namespace kv {
@@ -49,6 +50,35 @@ public:
 private:
     std::vector<std::string> lines_;
     std::unordered_multimap<std::size_t, std::size_t> index_;  // hash of a line -> its position
+};
+
+// What the program says in the main window's notices, from wherever it
+// happens (a save of vdemo.ini that changes the file's encoding, in any
+// window): post() hands a notice to the listener the main window set, or
+// keeps it until one listens.
+class NoticeBoard {
+public:
+    void post(std::string notice) {
+        if (notice.empty()) return;
+        if (listener_)
+            listener_(notice);
+        else
+            waiting_.push_back(std::move(notice));
+    }
+    // From now on every notice goes to `listener`, those waiting first.
+    void listen(std::function<void(const std::string&)> listener) {
+        listener_ = std::move(listener);
+        if (!listener_) return;
+        std::vector<std::string> waiting;
+        waiting.swap(waiting_);
+        for (const std::string& n : waiting) listener_(n);
+    }
+    // The notices posted while no one listened.
+    const std::vector<std::string>& waiting() const { return waiting_; }
+
+private:
+    std::function<void(const std::string&)> listener_;
+    std::vector<std::string> waiting_;
 };
 
 // One fitted row: Precocity, meanPD, FI50, FI100, BW_init, residual sum of
@@ -111,11 +141,21 @@ struct Store {
     // it is set.
     bool feed_table_partial = false;
     int feed_unread_line = 0;
+    // feed.csv as feedT was read from it (or last written): a save writes
+    // only over the file as it was read, and the feed editor reads the file
+    // again when it opens where it changed since.
+    FileAsRead feed_file_read;
+    // The plans file as the program last read or wrote it in the plan
+    // editor (or at start-up): the plan editor tells the other windows of
+    // what changed in it when it opens.
+    FileAsRead plans_file_read;
 
     bool separator_dot = true;
     bool measured = measured_const;
     std::string sTitle;
     bool formActive = false;
+
+    NoticeBoard notices;
 };
 
 }  // namespace kv

@@ -497,9 +497,9 @@ void BroilerSession::set_duration_text(const std::string& text) {
     duration_text_ = text;
     if (!started_ || trimmed(text).empty()) return;
     try {
-        fitting::change_settings(folder_, [&](fitting::IniFile& ini) {
+        store_.notices.post(fitting::change_settings(folder_, [&](fitting::IniFile& ini) {
             ini.write_string(fitting::ini_section, kDurationKey, text);
-        });
+        }));
     } catch (const FileError& e) {
         message(e.what(), "Error", SessionMessage::Error);
     }

@@ -153,6 +153,33 @@ std::string saveProject(const std::filesystem::path& file, const DigestionProjec
     return write_text_file(file, project_text(p));
 }
 
+std::string saveProject(const std::filesystem::path& file, const DigestionProject& p, FileAsRead& as_read) {
+    return write_text_file(file, project_text(p), as_read);
+}
+
+std::string description_from_memo(std::string_view raw, std::string_view before) {
+    static constexpr std::string_view paragraph = "\u2029", line_break = "\u2028";
+    const std::vector<std::string> held = split_lines(before);
+    std::string out;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = std::min(raw.find(paragraph, from), raw.size());
+        std::string_view line = raw.substr(from, end - from);
+        if (from > 0) out += "\r\n";
+        if (std::find(held.begin(), held.end(), line) != held.end()) {
+            out += line;
+        } else {
+            for (std::size_t at; (at = line.find(line_break)) != std::string_view::npos;) {
+                out.append(line.substr(0, at)).append("\r\n");
+                line.remove_prefix(at + line_break.size());
+            }
+            out += line;
+        }
+        if (end == raw.size()) break;
+        from = end + paragraph.size();
+    }
+    return out;
+}
+
 namespace {
 
 // A parameter before n whose mark cannot stand beside n's: the window clears
@@ -247,9 +274,11 @@ DigestionProject parse_project(std::string_view bytes, char decimal_separator) {
     return p;
 }
 
-DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator, std::string* notice) {
+DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator, std::string* notice,
+                             FileAsRead* as_read) {
     std::string bytes = read_file(file);
     DigestionProject p = parse_project(bytes, decimal_separator);
+    if (as_read) *as_read = {file, bytes};
     if (notice) *notice = encoding_notice(decode_text(std::move(bytes)), file.filename().string());
     return p;
 }

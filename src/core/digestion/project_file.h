@@ -38,6 +38,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/file_as_read.h"
 #include "digestion/control_params.h"
 #include "digestion/input_rules.h"
 
@@ -91,14 +92,31 @@ std::string project_text(const DigestionProject& p);
 // file's encoding and line ends; returns write_text_file's notice (a file
 // of two encodings written in one), "" otherwise. Throws FileError.
 std::string saveProject(const std::filesystem::path& file, const DigestionProject& p);
+// The same over the file only as it was read (app/file_as_read.h): where
+// `file` is the file the project was read from or last saved to and it
+// changed on disk since, FileChangedOnDisk is thrown and nothing is written;
+// `as_read` then holds what was written.
+std::string saveProject(const std::filesystem::path& file, const DigestionProject& p, FileAsRead& as_read);
 
 // Throws FileError naming the first offending line; nothing is returned
 // from a file that does not check out. The derived texts are written with
 // decimal_separator.
 DigestionProject parse_project(std::string_view text, char decimal_separator = '.');
 // `notice`, when given, receives what is said of a file whose lines were
-// read in two encodings (encoding_notice), "" otherwise.
+// read in two encodings or with two readings (encoding_notice), ""
+// otherwise.
+// `as_read`, when given, receives the file's bytes as read, for saveProject
+// to compare the file with.
 DigestionProject loadProject(const std::filesystem::path& file, char decimal_separator = '.',
-                             std::string* notice = nullptr);
+                             std::string* notice = nullptr, FileAsRead* as_read = nullptr);
+
+// The description as the description dialog's memo holds it, from the
+// memo's raw text (`raw`, UTF-8: its paragraphs separated by U+2029, a line
+// break typed inside one, Shift+Enter, as U+2028), with every character as
+// it stands: a no-break space stays one (a plain-text view of the memo
+// would make it a blank). The paragraphs are the lines, separated by CRLF;
+// a U+2028 breaks a line too, except in a line that the description held
+// before (`before`, lines separated by CRLF or LF), which is kept as it was.
+std::string description_from_memo(std::string_view raw, std::string_view before);
 
 }  // namespace kv::digestion

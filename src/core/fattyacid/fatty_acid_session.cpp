@@ -24,8 +24,8 @@ int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& da
         .read_integer(fitting::ini_section, biphase_key(data_set), default_biphase_plan);
 }
 
-void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index) {
-    fitting::change_settings(folder, [&](fitting::IniFile& ini) {
+std::string SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index) {
+    return fitting::change_settings(folder, [&](fitting::IniFile& ini) {
         ini.write_integer(fitting::ini_section, biphase_key(data_set), index);
     });
 }
@@ -153,7 +153,7 @@ void FattyAcidSession::choose_plan(int index) {
     use_plan(index);
     // Refused, it is not remembered, as a plan whose fields do not read.
     if (!plan_unread_.empty()) throw ModelError(plan_unread_);
-    SaveToIniFeedSq(folder_, Animal_fname_, FeedSequence_);
+    store_.notices.post(SaveToIniFeedSq(folder_, Animal_fname_, FeedSequence_));
 }
 
 std::string FattyAcidSession::follow_plan_change(const PlanChange& change, const PlanTable& plans, int size) {

@@ -71,8 +71,9 @@ std::string biphase_key(const std::string& data_set);
 // given) what to say of it (fitting::read_settings).
 int LoadFromIniFeedSq(const std::filesystem::path& folder, const std::string& data_set,
                       std::string* unread = nullptr);
+// Returns what the save says of the file's encoding (fitting::change_settings).
 // Throws FileError when vdemo.ini cannot be written.
-void SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index);
+std::string SaveToIniFeedSq(const std::filesystem::path& folder, const std::string& data_set, int index);
 
 struct FittedPig {
     int par_row = 0;  // row of the store's ParT

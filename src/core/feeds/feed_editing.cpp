@@ -384,7 +384,32 @@ std::string feed_change_sentence(const FeedChange& change) {
     const char* what = change.kind == FeedChange::Kind::deleted   ? "deleted"
                        : change.kind == FeedChange::Kind::changed ? "changed"
                                                                   : "added";
-    return "The feed \"" + change.name + "\" was " + what + " in the feed editor";
+    return "The feed \"" + change.name + "\" was " + what +
+           (change.outside_editor ? " in feed.csv outside the feed editor" : " in the feed editor");
+}
+
+std::vector<FeedChange> feed_table_changes(const FeedTable& before, int before_size, const FeedTable& after,
+                                           int after_size) {
+    before_size = std::clamp(before_size, 0, FeedTable::size());
+    after_size = std::clamp(after_size, 0, FeedTable::size());
+    std::vector<FeedChange> changes;
+    const auto change = [&](FeedChange::Kind kind, int feed, const std::string& name, bool values) {
+        FeedChange c;
+        c.kind = kind;
+        c.feed = feed;
+        c.name = name;
+        c.values_changed = values;
+        c.outside_editor = true;
+        changes.push_back(std::move(c));
+    };
+    for (int i = 1; i <= std::min(before_size, after_size); ++i) {
+        const bool values = !same_feed_values(before[i], after[i]) || before[i].unread_line != after[i].unread_line;
+        if (values || before[i].FoodNameT != after[i].FoodNameT)
+            change(FeedChange::Kind::changed, i, after[i].FoodNameT, values);
+    }
+    for (int i = before_size + 1; i <= after_size; ++i) change(FeedChange::Kind::added, i, after[i].FoodNameT, true);
+    for (int i = before_size; i > after_size; --i) change(FeedChange::Kind::deleted, i, before[i].FoodNameT, false);
+    return changes;
 }
 
 void renumber_plan_feeds(PlanTable& plans, int sequence_size, int k) {
@@ -492,10 +517,17 @@ std::string plans_need_whole_feed_table_message(const Store& store) {
 FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target, const feed_type& feed) {
     refuse_partial_feed_table(store);
     FeedSaveResult r;
+    const FeedTable before = store.feedT;
+    const int before_size = store.feed_size;
     r.position = store_feed(store, target, feed);
     try {
-        r.notice = save_feed_table(files.feed_file(), store.feedT, store.feed_size);
+        r.notice = save_feed_table(files.feed_file(), store.feedT, store.feed_size, '.', store.feed_file_read);
         r.written = true;
+    } catch (const FileChangedOnDisk&) {
+        // The file holds what the table does not: nothing changes.
+        store.feedT = before;
+        store.feed_size = before_size;
+        throw;
     } catch (const Error& e) {
         r.written = false;
         r.failure = e.what();
@@ -514,8 +546,9 @@ std::string delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
 
     PlanTable plans;
     int plan_count = 0;
-    const bool have_plans = std::filesystem::exists(files.plans_file());
-    if (have_plans) read_plans_file(files.plans_file(), plans, plan_count);
+    FileAsRead plans_read;
+    read_plans_file(files.plans_file(), plans, plan_count, true, plans_read);
+    const bool have_plans = plans_read.bytes.has_value();
     if (const auto users = plans_using_feed(plans, plan_count, k); !users.empty())
         throw Error(feed_used_message(plans, users));
     renumber_plan_feeds(plans, plan_count, k);
@@ -525,16 +558,20 @@ std::string delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
     for (int p = k + 1; p <= store.feed_size; ++p) table[p - 1] = table[p];
     const int size = store.feed_size - 1;
 
+    // Neither file is written when either changed on disk since it was read.
+    check_unchanged_since_read(store.feed_file_read, files.feed_file());
+    check_unchanged_since_read(plans_read, files.plans_file());
     // The file as it is, to be put back should the plans file fail.
+    const FileAsRead feed_read = store.feed_file_read;
     std::optional<std::string> before;
     try {
         before = read_file(files.feed_file());
     } catch (const Error&) {
     }
-    std::string notice = save_feed_table(files.feed_file(), table, size);
+    std::string notice = save_feed_table(files.feed_file(), table, size, '.', store.feed_file_read);
     if (have_plans) {
         try {
-            const std::string plans_notice = save_plans(files.plans_file(), plans, plan_count);
+            const std::string plans_notice = save_plans(files.plans_file(), plans, plan_count, plans_read);
             if (!plans_notice.empty()) notice += (notice.empty() ? "" : "\r\n") + plans_notice;
         } catch (const Error&) {
             // Keep the two files in step: put the old table back.
@@ -543,10 +580,12 @@ std::string delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
                     write_file_atomic(files.feed_file(), *before);
                 else
                     (void)save_feed_table(files.feed_file(), store.feedT, store.feed_size);
+                store.feed_file_read = feed_read;
             } catch (const Error&) {
             }
             throw;
         }
+        store.plans_file_read = plans_read;
     }
     store.feedT = std::move(table);
     store.feed_size = size;

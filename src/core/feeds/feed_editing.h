@@ -33,6 +33,7 @@
 #include "app/plan.h"
 #include "app/store.h"
 #include "feeds/energy.h"
+#include "feeds/feed_file.h"
 
 namespace kv {
 
@@ -185,6 +186,10 @@ struct FeedChange {
     // A number of the feed changed: always for a new feed, and for a Save
     // over a feed unless only its name changed. A delete changes no value.
     bool values_changed = true;
+    // The change was found in feed.csv when the feed editor read it again
+    // (another program wrote it), not made in the editor; a delete then
+    // left the plans file as it was.
+    bool outside_editor = false;
 
     // Feed `index` before the change is feed feed_after(index) after it: the
     // same feed at its place now, 0 for the deleted feed.
@@ -221,8 +226,18 @@ bool same_feed_values(const feed_type& a, const feed_type& b);
 void follow_feed_change(Store& store, const PlanTable& plans, int size, const FeedChange& change);
 
 // "The feed "Alpha" was deleted in the feed editor" (or "was changed",
-// "was added"), the start of what a window says about a feed change.
+// "was added"; "... outside the feed editor" for a change found in
+// feed.csv), the start of what a window says about a feed change.
 std::string feed_change_sentence(const FeedChange& change);
+
+// What changed between two feed tables (`before`, feeds 1..before_size, and
+// `after`), feed by feed at each place, as changes the windows follow as
+// after a save in the editor (outside_editor): a feed whose numbers or
+// name differ is changed (values_changed when a number does), each feed
+// beyond the former table added, and each feed beyond the new one deleted,
+// from the last one down, so that every feed number stays where it was.
+std::vector<FeedChange> feed_table_changes(const FeedTable& before, int before_size, const FeedTable& after,
+                                           int after_size);
 
 // The files of the feed library in a working folder. feed.csv is written
 // with "." as its decimal separator whatever the regional settings, as the
@@ -257,7 +272,9 @@ std::string plans_need_whole_feed_table_message(const Store& store);
 // Stores the feed (store_feed) and writes feed.csv. Returns the position.
 // When the file cannot be written, the table keeps the change, `written` is
 // false and `failure` says why (the writer's message). While the table was not read whole, throws FileError
-// (feed_table_partial_message) and changes nothing.
+// (feed_table_partial_message) and changes nothing. When feed.csv changed
+// on disk since the table was read (store.feed_file_read), throws
+// FileChangedOnDisk and changes nothing, in the table or the file.
 // `notice` is what the save says when feed.csv held lines in two encodings
 // and is written in one now (write_text_file), "" otherwise.
 struct FeedSaveResult {
@@ -276,8 +293,9 @@ FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target
 // rewritten. The table and store.sequence_size change only when both files
 // were written; otherwise the feed file is put back as it was, byte for
 // byte, and FileError is thrown. A built-in or used feed throws Error and
-// changes nothing, as does a table that was not read whole (FileError).
-// Returns what the saves say of files that held lines in two encodings and
+// changes nothing, as does a table that was not read whole (FileError), and
+// a feed.csv or plans file that changed on disk since it was read
+// (FileChangedOnDisk: neither file is written). Returns what the saves say of files that held lines in two encodings and
 // are written in one now, one line each; "" otherwise.
 std::string delete_feed(Store& store, const FeedLibraryFiles& files, int k);
 

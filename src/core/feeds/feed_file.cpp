@@ -358,4 +358,9 @@ std::string save_feed_table(const std::filesystem::path& file, const FeedTable& 
     return write_text_file(file, feed_table_text(feedT, feed_size, sep, header_to_write(file)));
 }
 
+std::string save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size, char sep,
+                            FileAsRead& as_read) {
+    return write_text_file(file, feed_table_text(feedT, feed_size, sep, header_to_write(file)), as_read);
+}
+
 }  // namespace kv

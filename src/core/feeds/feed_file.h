@@ -52,6 +52,7 @@
 #include <string_view>
 
 #include "app/feed_type.h"
+#include "app/file_as_read.h"
 #include "app/one_based.h"
 #include "app/store.h"
 
@@ -121,5 +122,10 @@ std::string feed_table_text(const FeedTable& feedT, int feed_size, char decimal_
 // (write_text_file's notice), "" otherwise. Throws FileError.
 std::string save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size,
                      char decimal_separator = '.');
+// The same over the file only as it was read (app/file_as_read.h): where it
+// changed on disk since, FileChangedOnDisk is thrown and nothing is
+// written; `as_read` then holds what was written.
+std::string save_feed_table(const std::filesystem::path& file, const FeedTable& feedT, int feed_size,
+                            char decimal_separator, FileAsRead& as_read);
 
 }  // namespace kv

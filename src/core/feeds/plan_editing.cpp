@@ -170,6 +170,9 @@ PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selec
     PlanForm f = form;
     f.name = plans[selectedSeq][2];
     PlanRow row = plan_row(selectedSeq, f, store);
+    // The name is not edited here: it stays as the plan holds it, blanks at
+    // its ends and every other character (plan_row trims a typed name).
+    row[2] = plans[selectedSeq][2];
     row.further_fields = std::move(plans[selectedSeq].further_fields);
     row.line_read = std::move(plans[selectedSeq].line_read);  // written back as it was when nothing changed
     plans[selectedSeq] = std::move(row);
@@ -207,7 +210,28 @@ std::string plan_change_sentence(const PlanChange& change) {
     const char* what = change.kind == PlanChange::Kind::deleted   ? "deleted"
                        : change.kind == PlanChange::Kind::changed ? "changed"
                                                                   : "added";
-    return "The feed sequence plan \"" + change.name + "\" was " + what + " in the plan editor";
+    return "The feed sequence plan \"" + change.name + "\" was " + what +
+           (change.outside_editor ? " in the plans file outside the plan editor" : " in the plan editor");
+}
+
+std::vector<PlanChange> plan_table_changes(const PlanTable& before, int before_size, const PlanTable& after,
+                                           int after_size) {
+    before_size = std::clamp(before_size, 0, max_plan_count);
+    after_size = std::clamp(after_size, 0, max_plan_count);
+    std::vector<PlanChange> changes;
+    const auto change = [&](PlanChange::Kind kind, int plan, const std::string& name) {
+        PlanChange c;
+        c.kind = kind;
+        c.plan = plan;
+        c.name = name;
+        c.outside_editor = true;
+        changes.push_back(std::move(c));
+    };
+    for (int i = 1; i <= std::min(before_size, after_size); ++i)
+        if (!same_diets(before[i], after[i])) change(PlanChange::Kind::changed, i, after[i][2]);
+    for (int i = before_size + 1; i <= after_size; ++i) change(PlanChange::Kind::added, i, after[i][2]);
+    for (int i = before_size; i > after_size; --i) change(PlanChange::Kind::deleted, i, before[i][2]);
+    return changes;
 }
 
 FitsUnderPlan fits_under_plan(const Store& store, int k) {

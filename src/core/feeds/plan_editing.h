@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/plan.h"
 #include "app/store.h"
@@ -91,8 +92,9 @@ enum class PlanEdit { done, duplicate, full, read_only, nothing_selected };
 // stored name exists (exact, case-sensitive) or the table is full.
 PlanEdit AddnewFeedSequenceToList(PlanTable& plans, int& sequence_size, const PlanForm& form, const Store& store);
 
-// Rewrites plan selectedSeq (its name, the fields after the 16th and its
-// line as read stay, so a plan saved unchanged keeps its line),
+// Rewrites plan selectedSeq (its name, every character of it, the fields
+// after the 16th and its line as read stay, so a plan saved unchanged keeps
+// its line),
 // unless it is a built-in plan.
 PlanEdit ModifyFeedSequenceToList(PlanTable& plans, int sequence_size, int selectedSeq, const PlanForm& form,
                                   const Store& store);
@@ -124,6 +126,9 @@ struct PlanChange {
     Kind kind = Kind::added;
     int plan = 0;      // the plan added, changed or deleted (for a delete, its place before)
     std::string name;  // its name
+    // The change was found in the plans file when the plan editor read it
+    // on opening (another program wrote it), not made in the editor.
+    bool outside_editor = false;
 
     // Plan `index` before the change is plan plan_after(index) after it: the
     // same plan at its place now, 0 for the deleted plan.
@@ -143,9 +148,20 @@ struct PlanChange {
 bool same_diets(const PlanRow& a, const PlanRow& b);
 
 // "The feed sequence plan "P" was deleted in the plan editor" (or "was
-// changed in the plan editor"), the start of what a window says about a
-// change of its plan.
+// changed in the plan editor"; "... in the plans file outside the plan
+// editor" for a change found in the file), the start of what a window says
+// about a change of its plan.
 std::string plan_change_sentence(const PlanChange& change);
+
+// What changed between two plan tables (`before`, plans 1..before_size, and
+// `after`), plan by plan at each place, as changes the windows follow as
+// after a save in the editor (outside_editor): a plan whose diets or
+// switches differ (same_diets) is changed, each plan beyond the former
+// table added, and each plan beyond the new one deleted, from the last one
+// down, so that every plan number stays where it was. A plan that only
+// took another name changes no fit and is not named.
+std::vector<PlanChange> plan_table_changes(const PlanTable& before, int before_size, const PlanTable& after,
+                                           int after_size);
 
 // The remembered plan indexes of the store (the last fit's plan of each
 // species, and column 7 of the fitted rows where it holds a whole number)

@@ -126,4 +126,16 @@ std::string save_plans(const std::filesystem::path& file, const PlanTable& plans
     return write_text_file(file, plans_text(plans, sequence_size));
 }
 
+std::string save_plans(const std::filesystem::path& file, const PlanTable& plans, int sequence_size,
+                       FileAsRead& as_read) {
+    return write_text_file(file, plans_text(plans, sequence_size), as_read);
+}
+
+void read_plans_file(const std::filesystem::path& file, PlanTable& plans, int& sequence_size, bool accept_ten,
+                     FileAsRead& as_read) {
+    sequence_size = 0;
+    as_read = read_file_as_read(file);
+    if (as_read.bytes) read_plans(*as_read.bytes, plans, sequence_size, accept_ten);
+}
+
 }  // namespace kv

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/file_as_read.h"
 #include "app/plan.h"
 
 namespace kv {
@@ -63,5 +64,16 @@ std::string plans_text(const PlanTable& plans, int sequence_size);
 // encoding and line ends; returns write_text_file's notice (a file of two
 // encodings written in one), "" otherwise. Throws FileError.
 std::string save_plans(const std::filesystem::path& file, const PlanTable& plans, int sequence_size);
+// The same over the file only as it was read (app/file_as_read.h): where it
+// changed on disk since, FileChangedOnDisk is thrown and nothing is
+// written; `as_read` then holds what was written.
+std::string save_plans(const std::filesystem::path& file, const PlanTable& plans, int sequence_size,
+                       FileAsRead& as_read);
+
+// read_plans of the file's bytes as read_file_as_read gives them, which
+// `as_read` receives (a missing file: no plans), so that a save can compare
+// the file with them.
+void read_plans_file(const std::filesystem::path& file, PlanTable& plans, int& sequence_size,
+                     bool accept_ten_field_lines, FileAsRead& as_read);
 
 }  // namespace kv

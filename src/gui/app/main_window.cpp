@@ -28,6 +28,7 @@
 #include "fattyacid/model_play.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
+#include "feeds/plan_file.h"
 #include "feeds/plan_users.h"
 #include "digestion/digestion_window.h"
 #include "growthfit/fitting_window.h"
@@ -164,9 +165,12 @@ TForm1::TForm1(std::filesystem::path folder, QWidget* parent) : QMainWindow(pare
     aboutBox_ = new TAboutBox(this);
     resize(850, 579 + menuBar()->sizeHint().height());
     placeWhenShown(this, Placement::centreOnScreen);
+    // What a tool window's save says for the user to see (vdemo.ini written
+    // in another encoding) goes into the notices.
+    store_.notices.listen([this](const std::string& notice) { appendMemo({notice}); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { store_.notices.listen({}); }
 
 // ---------------------------------------------------------------------------
 // Building the window
@@ -408,6 +412,9 @@ void TForm1::FormActivate() {
     // at every later activation.
     try {
         sequence_write_resource(folder_);
+        // The plans as they are at start-up: the plan editor tells the
+        // windows what changed in the file since when it opens.
+        store_.plans_file_read = read_file_as_read(folder_ / feedsequenceplans_csv_name);
     } catch (...) {
         reportUnhandledException(std::current_exception());
     }

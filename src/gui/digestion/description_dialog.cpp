@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "digestion/project_file.h"
 #include "ui/text_box.h"
@@ -23,6 +24,7 @@ TDigDescrF::TDigDescrF(QWidget* parent, const QString& pDescr) : QDialog(parent)
     MemoDescription->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    before_ = pDescr;
     QString text = pDescr;
     text.replace("\r\n", "\n");
     MemoDescription->setPlainText(text);
@@ -37,10 +39,12 @@ TDigDescrF::TDigDescrF(QWidget* parent, const QString& pDescr) : QDialog(parent)
 }
 
 void TDigDescrF::Action1Execute() {
-    QString text = MemoDescription->toPlainText();
-    text.replace("\n", "\r\n");
-    Udescription_ = text;
-    nLines_ = kv::digestion::description_line_count(text.toStdString());
+    // The raw text: the plain-text view would turn every no-break space
+    // into a blank.
+    const std::string text = kv::digestion::description_from_memo(MemoDescription->document()->toRawText().toStdString(),
+                                                                   before_.toStdString());
+    Udescription_ = QString::fromStdString(text);
+    nLines_ = kv::digestion::description_line_count(text);
     accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The project description dialog (TDigDescrF): a memo with the current
 // description; on OK, Udescription() holds its text (lines separated by
-// CRLF) and nLines() its line count.
+// CRLF, every character as typed or as the description held it:
+// description_from_memo) and nLines() its line count.
 #include <QDialog>
 #include <QString>
 
@@ -22,6 +23,7 @@ public:
 
 private:
     QPlainTextEdit* MemoDescription = nullptr;
+    QString before_;  // the description the memo was filled with
     QString Udescription_;
     int nLines_ = 0;
 };

@@ -134,6 +134,7 @@ void TDigest::firstActivation() {
     descrLines_ = 0;    // 19
     description_.clear();
     projectFname_.clear();
+    projectRead_ = {};
     projectSaved_ = false;
     setCaption(" - New project");  // 20
     markSaved(QString());
@@ -871,8 +872,9 @@ void TDigest::applyProject(const dg::DigestionProject& p) {
 bool TDigest::loadProject(const QString& file) {
     dg::DigestionProject p;
     std::string notice;
+    kv::FileAsRead read;
     try {
-        p = dg::loadProject(file.toStdString(), sep_, &notice);
+        p = dg::loadProject(file.toStdString(), sep_, &notice, &read);
     } catch (...) {
         reportUnhandledException(std::current_exception());
         return false;
@@ -880,6 +882,7 @@ bool TDigest::loadProject(const QString& file) {
     applyProject(p);
     setCaption(" - Project: " + file);
     projectFname_ = file;
+    projectRead_ = std::move(read);
     markSaved(file);
     // Lines read in another encoding than the rest of the file: the
     // description may not be what was typed.
@@ -905,7 +908,13 @@ bool TDigest::saveProject(const QString& file) {
     }
     std::string notice;
     try {
-        notice = dg::saveProject(file.toStdString(), p);
+        notice = dg::saveProject(file.toStdString(), p, projectRead_);
+    } catch (const kv::FileChangedOnDisk& e) {
+        ui::reportChangedOnDisk(this, e,
+                                "Open the project again to see the file as it is now, or save this project under "
+                                "another name with \"Save project as\".",
+                                "Save project");
+        return false;
     } catch (const std::exception& e) {
         // The cause, and that an earlier file of that name is as it was.
         ui::reportSaveFailure(this, e);
@@ -975,6 +984,7 @@ void TDigest::sampleProject(int k) {
     const dg::DigestionProject p =
         dg::sample_project(k, engine_->PMA[k == 2 ? dg::pig_config : dg::chicken_config], sep_);
     applyProject(p);
+    projectRead_ = {};
     setCaption(qs(dg::sample_info(k).suffix));
     markSaved(QString());  // an untouched sample loses nothing when closed
 }

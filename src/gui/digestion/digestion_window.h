@@ -264,6 +264,9 @@ private:
     QString captionSuffix_;
     std::string savedText_;  // the project as last saved, loaded or started
     QString savedFile_;      // the file that holds it, "" when none
+    // The project file as it was read or last written: a save over it
+    // writes only over the file as it was.
+    kv::FileAsRead projectRead_;
     kv::digestion::Marks ZoldJel_;
     double hydr_rate_mult_ = 1;
 

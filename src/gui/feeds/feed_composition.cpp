@@ -14,12 +14,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/file_as_read.h"
+#include "app/startup/first_run.h"
 #include "app/text_file.h"
 #include "feeds/feed_sequence.h"
 #include "feeds/plan_users.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
+#include "ui/save_dialog.h"
 #include "ui/unsaved_question.h"
 #include "ui/widgets_util.h"
 #include "ui/window_title.h"
@@ -380,6 +383,10 @@ void TFeedComposition::followFeedChange(const FeedChange& change, bool written) 
 void TFeedComposition::FormActivate() {
     coef_ = feuil2_rs();
     setWindowTitle(ui::toolWindowTitle(QStringLiteral("Feed Composition Module")));
+    // The feeds as feed.csv holds them now: where another program changed
+    // it since it was read, the table is read again, and the windows that
+    // hold feeds follow each change as after a save here.
+    const FeedTableReread reread = reread_feed_table(store_, folder_);
     readFeedCompositionFile();
     if (store_.feed_size >= 1) {
         selectRow(1);
@@ -394,6 +401,7 @@ void TFeedComposition::FormActivate() {
     // the feeds the start-up could not read.
     EditName->setReadOnly(store_.feed_table_partial);
     refusedAsPartial();
+    for (const FeedChange& change : reread.changes) followFeedChange(change, true);
     // Lines read in another encoding than the rest of feed.csv: their names
     // may not be what was typed.
     if (const std::string notice = file_encoding_notice(files().feed_file()); !notice.empty()) warn(qs(notice));
@@ -584,6 +592,13 @@ bool TFeedComposition::BitBtnSaveClick() {
     } catch (const RangeError&) {
         warn(QString::fromStdString(feed_limit_message()));
         return false;
+    } catch (const FileChangedOnDisk& e) {
+        // Nothing changed: the form keeps what was typed.
+        ui::reportChangedOnDisk(this, e,
+                                QStringLiteral("Close the feed editor and open it again to see feed.csv as it is now, "
+                                               "then make your change again."),
+                                QStringLiteral("Save feed composition"));
+        return false;
     }
     const QString name = QString::fromStdString(store_.feedT[r.position].FoodNameT);
     if (newComposition) {
@@ -640,6 +655,12 @@ void TFeedComposition::BitBtnDeleteClick() {
     std::string notice;
     try {
         notice = delete_feed(store_, files(), k);
+    } catch (const FileChangedOnDisk& e) {
+        ui::reportChangedOnDisk(this, e,
+                                QStringLiteral("Close the feed editor and open it again to see the feeds as the files "
+                                               "hold them now, then delete the feed again."),
+                                QStringLiteral("Delete feed composition"));
+        return;
     } catch (const Error& e) {
         // Nothing was deleted: say why.
         warn(QString::fromStdString(e.what()));

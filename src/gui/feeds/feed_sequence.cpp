@@ -299,15 +299,36 @@ void TFeedSequence::refreshSaveButton() {
     SaveRefusal->refuse(qs(r.reason), {lacking});
 }
 
-bool TFeedSequence::savePlans(const PlanTable& plans, int size) {
+bool TFeedSequence::savePlans(const PlanTable& plans, int size, const QString& title) {
     try {
         // A file of two encodings is written in one now: say so.
-        if (const std::string notice = save_plans(plansFile(), plans, size); !notice.empty()) warn(qs(notice));
+        if (const std::string notice = save_plans(plansFile(), plans, size, store_.plans_file_read); !notice.empty())
+            warn(qs(notice));
         return true;
+    } catch (const FileChangedOnDisk& e) {
+        ui::reportChangedOnDisk(this, e,
+                                QStringLiteral("Close the plan editor and open it again to see the plans as the file "
+                                               "holds them now, then make your change again."),
+                                title);
+        return false;
     } catch (const Error& e) {
         ui::reportSaveFailure(this, e);
         return false;
     }
+}
+
+void TFeedSequence::followPlansFileChanges(const FileAsRead& before) {
+    // A file that does not read whole names no plan to follow.
+    if (readFailed_ || !before.of(plansFile()) || before.bytes == store_.plans_file_read.bytes) return;
+    PlanTable old;
+    int oldSize = 0;
+    try {
+        if (before.bytes) read_plans(*before.bytes, old, oldSize);
+    } catch (const Error&) {
+        // The plans before up to the line that did not read.
+    }
+    for (const PlanChange& change : plan_table_changes(old, oldSize, *PlanT, store_.sequence_size))
+        followPlanChange(change);
 }
 
 bool TFeedSequence::planChangeWaits() {
@@ -322,7 +343,8 @@ bool TFeedSequence::planChangeWaits() {
 void TFeedSequence::followPlanChange(const PlanChange& change) {
     follow_plan_change(store_, change);
     try {
-        fitting::follow_plan_change(folder_, change);
+        // vdemo.ini written in another encoding: the main window's notices say so.
+        store_.notices.post(fitting::follow_plan_change(folder_, change));
     } catch (const Error& e) {
         warn(QStringLiteral("The plans were saved, but the plans remembered for the data sets could not be "
                             "updated:\r\n") +
@@ -336,7 +358,11 @@ void TFeedSequence::followPlanChange(const PlanChange& change) {
 
 void TFeedSequence::FormActivate() {
     setWindowTitle(ui::toolWindowTitle(QStringLiteral("Feed Sequence Module")));
+    // The plans as the file holds them now; where it changed since the
+    // program last read it, the windows that hold plans follow.
+    const FileAsRead before = store_.plans_file_read;
     readFeedSequenceFile();
+    followPlansFileChanges(before);
     PrepareComboboxes();
     setCollapsed(true);
     refreshSaveButton();
@@ -367,11 +393,12 @@ void TFeedSequence::readFeedSequenceFile() {
     int n = 0;
     if (!std::filesystem::exists(plansFile())) {
         store_.sequence_size = 0;
+        store_.plans_file_read = {plansFile(), std::nullopt};
         GroupBoxList->setTitle(qs(no_plan_caption));
         return;
     }
     try {
-        read_plans_file(plansFile(), *PlanT, n);
+        read_plans_file(plansFile(), *PlanT, n, true, store_.plans_file_read);
     } catch (const Error& e) {
         // Saving now would drop the plans after the bad line: show what was
         // read, but leave the file alone.
@@ -534,7 +561,7 @@ bool TFeedSequence::BitBtnSaveClick() {
         refreshDeleteButton();
         return false;
     }
-    if (!savePlans(*next, size)) return false;
+    if (!savePlans(*next, size, QStringLiteral("Save feed sequence plan"))) return false;
     const int changed = newPlan ? size : selectedSeq;
     const bool dietsChanged = !newPlan && !same_diets((*PlanT)[changed], (*next)[changed]);
     PlanT = std::move(next);
@@ -574,7 +601,7 @@ void TFeedSequence::BitBtnCancelClick() {
     const int k = selectedSeq;
     const std::string name = (*PlanT)[k][2];
     if (delete_plan(*next, size, k) != PlanEdit::done) return;
-    if (!savePlans(*next, size)) return;
+    if (!savePlans(*next, size, QStringLiteral("Delete plan"))) return;
     PlanT = std::move(next);
     store_.sequence_size = size;
     followPlanChange({PlanChange::Kind::deleted, k, name});

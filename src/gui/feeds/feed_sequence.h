@@ -120,8 +120,14 @@ private:
     // follow.
     bool planEditable() const;
     void setPlanControlsEnabled(bool on);
-    // Writes the plans; on failure tells the user and returns false.
-    bool savePlans(const PlanTable& plans, int size);
+    // Writes the plans over the file as it was read (Store::plans_file_read);
+    // on failure, or where the file changed on disk since (the file then
+    // left as it is), tells the user, in a message titled `title`, and
+    // returns false.
+    bool savePlans(const PlanTable& plans, int size, const QString& title);
+    // On opening: what changed in the plans file since the program last read
+    // or wrote it (`before`), for the other windows to follow.
+    void followPlansFileChanges(const FileAsRead& before);
     // A window runs under the plans (PlanUser::planChangeWait): says why the
     // plans wait and returns true.
     bool planChangeWaits();

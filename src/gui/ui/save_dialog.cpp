@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/errors.h"
+#include "app/file_as_read.h"
 #include "growthfit/engine/fit_engine.h"
 #include "ui/message_dlg.h"
 
@@ -36,13 +37,18 @@ QString chooseSaveFile(QWidget* parent, const QString& title, const QString& fil
 
 QString saveFailureText(const std::exception& e) {
     QString text = QString::fromUtf8(e.what());
-    if (dynamic_cast<const FileError*>(&e))
+    // A file that changed on disk says itself that it is left as it is.
+    if (dynamic_cast<const FileError*>(&e) && !dynamic_cast<const FileChangedOnDisk*>(&e))
         text += "\r\n\r\nAn earlier file of that name, if there is one, is unchanged.";
     return text;
 }
 
 void reportSaveFailure(QWidget* parent, const std::exception& e) {
     MyMessageDlg(saveFailureText(e), mtWarning, {mbOK}, {"OK"}, fitting::save_error_title, parent);
+}
+
+void reportChangedOnDisk(QWidget* parent, const std::exception& e, const QString& whatToDo, const QString& title) {
+    MyMessageDlg(QString::fromUtf8(e.what()) + "\r\n\r\n" + whatToDo, mtWarning, {mbOK}, {"OK"}, title, parent);
 }
 
 void guardedSave(QWidget* parent, bool anythingToSave, const std::function<void(const std::filesystem::path&)>& write,

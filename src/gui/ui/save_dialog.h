@@ -40,4 +40,10 @@ QString saveFailureText(const std::exception& e);
 // Shows saveFailureText in a warning titled "Error saving a file".
 void reportSaveFailure(QWidget* parent, const std::exception& e);
 
+// A save refused because the file changed on disk since it was read
+// (kv::FileChangedOnDisk, whose text names the file and says that it is
+// left as it is), shown with what the user can do (`whatToDo`) in a
+// warning titled `title`.
+void reportChangedOnDisk(QWidget* parent, const std::exception& e, const QString& whatToDo, const QString& title);
+
 }  // namespace kv::gui::ui

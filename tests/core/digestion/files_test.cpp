@@ -540,6 +540,30 @@ TEST(ProjectFile, EveryDescriptionRoundTripsExactly) {
     EXPECT_TRUE(project_text(p).ends_with("\r\n3\r\na\r\n\r\n\r\n"));
 }
 
+// The description from the memo's raw text: paragraphs are lines, every
+// character stays (a no-break space is no blank), and a line break typed
+// inside a paragraph breaks the line, except in a line the description held.
+TEST(ProjectFile, TheDescriptionFromTheMemoKeepsEveryCharacter) {
+    const std::string nbsp = "\xC2\xA0", para = "\xE2\x80\xA9", br = "\xE2\x80\xA8";
+    const std::string stall = "Stall 21" + nbsp + "\xC2\xB0" "C";
+    const struct {
+        std::string raw, before, description;
+    } cases[] = {
+        {stall + para + "second", stall + "\r\nfirst", stall + "\r\nsecond"},
+        {"x\ty\xE2\x80\x8B " + nbsp + para, "", "x\ty\xE2\x80\x8B " + nbsp + "\r\n"},
+        {"a" + br + "b", "", "a\r\nb"},
+        {"a" + br + "b" + para + "c", "a" + br + "b\r\nx", "a" + br + "b\r\nc"},
+        {para + para, "", "\r\n\r\n"},
+        {"", "old", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(description_from_memo(c.raw, c.before), c.description) << c.raw;
+        DigestionProject p = new_project();
+        p.description = c.description;
+        EXPECT_EQ(parse_project(project_text(p)).description, c.description) << c.raw;
+    }
+}
+
 // Every text the program itself shows, for both species, is one the reader
 // takes back.
 TEST(ProjectFile, TheProgramsOwnTextsReadBack) {

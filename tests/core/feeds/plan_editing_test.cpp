@@ -195,6 +195,48 @@ TEST(PlanTableEdits, FieldsAfterTheSixteenthStayWithTheirPlan) {
     EXPECT_EQ(b.plans[1].further_fields, std::vector<std::string>{"body weight"});
 }
 
+// A plan's name goes through a change of its diets as it stands, blanks
+// and no-break spaces at its ends too.
+TEST(PlanTableEdits, ModifyKeepsEveryCharacterOfTheName) {
+    BuiltIn b;
+    for (const char* name : {" Late ", "Late\xC2\xA0", "\tLate"}) {
+        SCOPED_TRACE(name);
+        b.plans[7] = kv::plan_row(7, form("x", 1), b.store);
+        b.plans[7][2] = name;
+        int size = 7;
+        ASSERT_EQ(kv::ModifyFeedSequenceToList(b.plans, size, 7, form("x", 2), b.store), PlanEdit::done);
+        EXPECT_EQ(b.plans[7][2], name);
+        EXPECT_EQ(b.plans[7][3], "2");
+    }
+}
+
+// What changed between the plans as read before and as the file holds them
+// now, place by place: diets or switches changed, plans added, plans gone
+// from the end; a new name alone changes nothing.
+TEST(PlanTableEdits, ChangesBetweenTwoReadingsOfThePlansFile) {
+    BuiltIn b;
+    kv::PlanTable now = b.plans;
+    int size = b.size;
+    ASSERT_EQ(kv::AddnewFeedSequenceToList(now, size, form("P7", 1), b.store), PlanEdit::done);
+    ASSERT_EQ(kv::AddnewFeedSequenceToList(now, size, form("P8", 2), b.store), PlanEdit::done);
+    now[2][2] = "renamed";
+    now[4][3] = "9";
+    using Kind = kv::PlanChange::Kind;
+    const auto changes = kv::plan_table_changes(b.plans, b.size, now, size);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].kind, Kind::changed);
+    EXPECT_EQ(changes[0].plan, 4);
+    EXPECT_EQ(changes[1].kind, Kind::added);
+    EXPECT_EQ(changes[2].plan, 8);
+    EXPECT_EQ(kv::plan_change_sentence(changes[2]),
+              "The feed sequence plan \"P8\" was added in the plans file outside the plan editor");
+    const auto back = kv::plan_table_changes(now, size, b.plans, b.size);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[1].kind, Kind::deleted);
+    EXPECT_EQ(back[1].plan, 8);
+    EXPECT_EQ(back[2].plan, 7);
+}
+
 TEST(PlanTableEdits, DeletingPlanEightOfTenMovesTheLaterPlansUp) {
     BuiltIn b;
     for (const char* name : {"P7", "P8", "P9", "P10"})

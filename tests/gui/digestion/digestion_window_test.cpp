@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -802,6 +803,87 @@ TEST(DigestionWindow, AProjectOfTwoEncodingsIsNamedWhenOpenedAndWrittenInOne) {
     std::string notice;
     EXPECT_EQ(kv::digestion::loadProject(w.path("mixed.prj"), '.', &notice).description, description);
     EXPECT_EQ(notice, "");
+}
+
+// A description with a no-break space (and a degree sign): another line
+// edited in the description dialog, the line nobody changed is written
+// back byte for byte.
+TEST(DigestionWindow, ADescriptionLineNobodyChangedKeepsEveryCharacter) {
+    Window w;
+    const QString file = QString::fromStdString(w.path("stall.prj").string());
+    const std::string stall = "Stall 21\xC2\xA0\xC2\xB0" "C";
+    std::function<void(TDigDescrF&)> edit;
+    w->setDialogRunner([&](QDialog& d) {
+        auto* e = qobject_cast<TDigDescrF*>(&d);
+        if (!e) return 0;
+        edit(*e);
+        e->Action1Execute();
+        return e->result();
+    });
+    w->setFileChooser([&](const QString&, const QString&, bool) { return file; });
+    edit = [&](TDigDescrF& e) { e.memo()->setPlainText(QString::fromStdString(stall + "\nfirst trial")); };
+    w->Saveprojectas1Click();
+    ASSERT_TRUE(read_file(w.path("stall.prj")).ends_with("\r\n2\r\n" + stall + "\r\nfirst trial\r\n"));
+
+    ASSERT_TRUE(w->loadProject(file));
+    edit = [&](TDigDescrF& e) {
+        e.memo()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e.memo(), ", repeated");
+    };
+    w->Digestibilityprojectdescription1Click();
+    EXPECT_EQ(w->description().toStdString(), stall + "\r\nfirst trial, repeated");
+    ASSERT_TRUE(w->saveProject(file));
+    EXPECT_TRUE(read_file(w.path("stall.prj")).ends_with("\r\n2\r\n" + stall + "\r\nfirst trial, repeated\r\n"));
+}
+
+// A project file changed on disk after the window read it (a line appended,
+// a line edited): saving over it is refused, naming the file and what to
+// do, and leaves it byte for byte; saved under another name, it is written.
+TEST(DigestionWindow, AProjectChangedOnDiskSinceItWasReadIsNotWrittenOver) {
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> meanwhile;
+    } changes[] = {
+        {"a line appended", [](const std::string& b) { return b + "a note of another program\r\n"; }},
+        {"a line edited", [](const std::string& b) {
+             std::string t = b;
+             t.replace(t.rfind("first trial"), 11, "first Trial");
+             return t;
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        const QString file = QString::fromStdString(w.path("a.prj").string());
+        w->setDialogRunner([&](QDialog& d) {
+            auto* e = qobject_cast<TDigDescrF*>(&d);
+            if (!e) return 0;
+            e->memo()->setPlainText("first trial");
+            e->Action1Execute();
+            return e->result();
+        });
+        QString chosen = file;
+        w->setFileChooser([&](const QString&, const QString&, bool) { return chosen; });
+        w->Saveprojectas1Click();
+        ASSERT_TRUE(w->loadProject(file));
+        const std::string changed = c.meanwhile(read_file(w.path("a.prj")));
+        write_file_atomic(w.path("a.prj"), changed);
+        w->multiplierEdit(1)->setText("0.80");
+        w->ButtonMuApplyClick();
+        MessageDlgScript boxes;
+        EXPECT_FALSE(w->saveProject(file));
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_EQ(boxes.texts()[0],
+                  "a.prj has changed on disk since it was read (another program, or another copy of this one, wrote to "
+                  "it): nothing was saved, and the file is left as it is.\r\n\r\nOpen the project again to see the "
+                  "file as it is now, or save this project under another name with \"Save project as\".");
+        EXPECT_EQ(read_file(w.path("a.prj")), changed);
+        EXPECT_TRUE(w->projectModified());
+        chosen = QString::fromStdString(w.path("b.prj").string());
+        w->Saveprojectas1Click();
+        EXPECT_EQ(kv::digestion::loadProject(w.path("b.prj")).multipliers[0], "0.80");
+        EXPECT_EQ(read_file(w.path("a.prj")), changed);
+    }
 }
 
 TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {

@@ -11,11 +11,14 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <tuple>
 
 #include "app/file_encoding.h"
 #include "app/resources.h"
+#include "app/startup/first_run.h"
 #include "app/text_file.h"
 #include "core/app/temp_folder.h"
 #include "feeds/feed_composition.h"
@@ -1080,6 +1083,189 @@ TEST_F(FeedEditors, ClosingTheFeedEditorOverUnsavedChangesAsksFirst) {
         EXPECT_TRUE(w->close());
         EXPECT_EQ(script.texts().size(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files changed on disk while the program runs (a spreadsheet, a script, a
+// second copy of the program)
+
+// The line of feed 4 of the built-in table, named `name` (its bytes as the
+// file holds them), with a line end.
+std::string feedLine(const std::string& name) {
+    const std::string line = kv::split_lines(kv::resources::get("feed")).at(4);
+    return name + line.substr(line.find(';')) + "\r\n";
+}
+
+// A plan of the user's own, as the plans file holds it, named `name`.
+std::string planLine(int id, const std::string& name) {
+    return std::to_string(id) + ";\"" + name +
+           "\";4;15;2;60;kg;\"Standard grower diet\";\"Finisher diet (low CP)\";body weight;;;;;0;0\r\n";
+}
+
+// The feed editor lists feed.csv as it is when it opens: three feeds that
+// another program appended since the start-up are listed, the open plan
+// editor offers them as diets, and a save keeps them.
+TEST_F(FeedEditors, TheFeedEditorListsFeedCsvAsItIsWhenItOpens) {
+    ASSERT_TRUE(kv::load_feed_table_at_start(store, dir.path()));
+    auto* plans = openSequence();
+    EXPECT_EQ(plans->ComboBoxFeed1->count(), 18);
+    const std::filesystem::path file = dir.path() / "feed.csv";
+    const std::string grown =
+        kv::read_file(file) + feedLine("Extra 18") + feedLine("Extra 19") + feedLine("Extra 20");
+    kv::write_file_atomic(file, grown);
+
+    auto* w = openComposition();
+    EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 20);
+    EXPECT_EQ(w->ListViewFSP->topLevelItem(19)->text(1), "Extra 20");
+    EXPECT_EQ(store.feed_size, 20);
+    EXPECT_EQ(plans->ComboBoxFeed1->count(), 21);
+    EXPECT_EQ(plans->ComboBoxFeed1->itemText(20), "Extra 20");
+
+    select(w->ListViewFSP, 19);
+    retype(w->EditName, "Extra 19b");
+    ASSERT_TRUE(w->BitBtnSaveClick());
+    EXPECT_EQ(feedsOnDisk(), 20);
+    const std::string saved = kv::read_file(file);
+    EXPECT_NE(saved.find(feedLine("Extra 19b") + feedLine("Extra 20")), std::string::npos);
+}
+
+// A file that changed on disk after an editor read it (feeds or plans
+// appended, a line edited): Save and Delete say so, naming the file and
+// what to do, and leave both files byte for byte and the editor's table as
+// they were.
+TEST_F(FeedEditors, ASaveOrDeleteOverAFileChangedOnDiskIsRefused) {
+    const std::filesystem::path feeds = dir.path() / "feed.csv", plansFile = dir.path() / "feedsequenceplans.csv";
+    kv::write_file_atomic(feeds, kv::read_file(feeds) + feedLine("Extra 18"));
+    kv::write_file_atomic(plansFile, kv::read_file(plansFile) + planLine(7, "Late"));
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        std::function<std::string(const std::string&)> meanwhile;
+    } changes[] = {
+        {"feeds appended", feeds, [](const std::string& b) { return b + feedLine("Extra 19") + feedLine("Extra 20"); }},
+        {"a feed line edited", feeds,
+         [](const std::string& b) {
+             std::string t = b;
+             t.replace(t.find("Extra 18"), 8, "Extra 18 (from the spreadsheet)");
+             return t;
+         }},
+        {"plans appended", plansFile, [](const std::string& b) { return b + planLine(8, "Later"); }},
+        {"a plan line edited", plansFile,
+         [](const std::string& b) {
+             std::string t = b;
+             t.replace(t.find("\"Late\""), 6, "\"Late (edited)\"");
+             return t;
+         }},
+    };
+    const QString closeAndOpen = "Close the %1 editor and open it again to see ";
+    for (const auto& c : changes) {
+        for (const bool del : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (del ? ", Delete" : ", Save"));
+            ASSERT_TRUE(kv::load_feed_table_at_start(store, dir.path()));
+            const bool feedFile = c.file == feeds;
+            QPointer<QWidget> editor;
+            MessageDlgScript script;
+            std::string before;
+            const auto changeOnDisk = [&] {
+                before = c.meanwhile(kv::read_file(c.file));
+                kv::write_file_atomic(c.file, before);
+            };
+            if (feedFile) {
+                auto* w = openComposition();
+                editor = w;
+                changeOnDisk();
+                select(w->ListViewFSP, 18);
+                if (del) {
+                    script.answer(kv::gui::mrYes);
+                    w->BitBtnDeleteClick();
+                } else {
+                    retype(w->EditName, "Mine");
+                    EXPECT_FALSE(w->BitBtnSaveClick());
+                    EXPECT_EQ(w->EditName->text(), "Mine");  // what was typed stays
+                }
+                EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 18);
+            } else {
+                auto* w = openSequence();
+                editor = w;
+                changeOnDisk();
+                select(w->ListViewFSP, 7);
+                if (del) {
+                    script.answer(kv::gui::mrYes);
+                    w->BitBtnCancelClick();
+                } else {
+                    w->ComboBoxFeed1->setCurrentIndex(5);
+                    EXPECT_FALSE(w->BitBtnSaveClick());
+                }
+                EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), 7);
+                EXPECT_EQ(store.sequence_size, 7);
+            }
+            ASSERT_FALSE(script.texts().isEmpty());
+            const QString said = script.texts().last();
+            EXPECT_TRUE(said.startsWith(QString::fromStdString(c.file.filename().string()) +
+                                        " has changed on disk since it was read"))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains("nothing was saved, and the file is left as it is.")) << said.toStdString();
+            EXPECT_TRUE(said.contains(closeAndOpen.arg(feedFile ? "feed" : "plan"))) << said.toStdString();
+            EXPECT_EQ(kv::read_file(c.file), before);
+            EXPECT_EQ(store.feed_size, 18);
+            EXPECT_EQ(store.feedT[18].FoodNameT, "Extra 18");
+            delete editor.data();
+            // Opened again, the editor lists the file as it is, and a save
+            // keeps what the other program wrote.
+            if (feedFile) {
+                auto* w = openComposition();
+                EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), feedsOnDisk());
+                select(w->ListViewFSP, 17);
+                retype(w->EditName, "Mine");
+                EXPECT_TRUE(w->BitBtnSaveClick());
+                std::string expected = before;
+                const std::string line17 = kv::split_lines(before).at(17);
+                expected.replace(expected.find(line17), line17.find(';'), "Mine");
+                EXPECT_EQ(kv::read_file(c.file), expected);
+                delete w;
+            } else {
+                auto* w = openSequence();
+                int n = 0;
+                const kv::PlanTable onDisk = plansOnDisk(n);
+                EXPECT_EQ(w->ListViewFSP->topLevelItemCount(), n);
+                EXPECT_EQ(w->ListViewFSP->topLevelItem(6)->text(1), QString::fromStdString(onDisk[7][2]));
+                delete w;
+            }
+            kv::write_file_atomic(feeds, std::string(kv::resources::get("feed")) + feedLine("Extra 18"));
+            kv::write_file_atomic(plansFile, std::string(kv::resources::get("feedsequenceplans")) + planLine(7, "Late"));
+        }
+    }
+}
+
+// A name nobody changed goes back into the file as it stands, through a
+// change of another value of its feed or plan: blanks and no-break spaces
+// at its ends, a tab, an invisible character.
+TEST_F(FeedEditors, ANameNobodyChangedIsWrittenBackAsItStands) {
+    const std::filesystem::path feeds = dir.path() / "feed.csv", plansFile = dir.path() / "feedsequenceplans.csv";
+    for (const std::string name : {"Mais\xC2\xA0", " Mais  ", "Ma\tis", "Mais\xE2\x80\x8B", "\xC2\xA0Mais",
+                                   "Mais\xE2\x80\xAF" "4"}) {
+        SCOPED_TRACE(name);
+        kv::write_file_atomic(feeds, std::string(kv::resources::get("feed")) + feedLine(name));
+        kv::write_file_atomic(plansFile, std::string(kv::resources::get("feedsequenceplans")) + planLine(7, name));
+        ASSERT_TRUE(kv::load_feed_table_at_start(store, dir.path()));
+        auto* c = openComposition();
+        select(c->ListViewFSP, 18);
+        ASSERT_EQ(c->EditName->text().toStdString(), name);
+        retype(c->edit("EditDM1"), "880.0");
+        ASSERT_TRUE(c->BitBtnSaveClick());
+        EXPECT_EQ(kv::split_lines(kv::read_file(feeds)).at(18).rfind(name + ";", 0), 0u);
+        EXPECT_EQ(store.feedT[18].FoodNameT, name);
+        delete c;
+
+        auto* p = openSequence();
+        select(p->ListViewFSP, 7);
+        p->ComboBoxFeed2->setCurrentIndex(5);
+        ASSERT_TRUE(p->BitBtnSaveClick());
+        int n = 0;
+        EXPECT_EQ(plansOnDisk(n)[7][2], name);
+        EXPECT_NE(kv::split_lines(kv::read_file(plansFile)).at(6).find(";\"" + name + "\";"), std::string::npos);
+        delete p;
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "app/errors.h"
 #include "app/resources.h"
+#include "app/file_as_read.h"
 #include "app/text_file.h"
+#include "feeds/feed_editing.h"
 #include "feeds/feed_file.h"
 #include "feeds/plan_file.h"
 
@@ -27,7 +29,8 @@ void import(Store& store, const fs::path& base_folder) {
         import_write_resource(store, base_folder);
         return;
     }
-    const std::string text = read_file(file);
+    store.feed_file_read = read_file_as_read(file);
+    const std::string& text = store.feed_file_read.bytes.value();
     int feeds_read = 0;
     store.feed_size = 0;
     try {
@@ -41,6 +44,7 @@ void import(Store& store, const fs::path& base_folder) {
 void import_write_resource(Store& store, const fs::path& base_folder) {
     const std::string_view resource = resources::get("feed");
     write_file_atomic(base_folder / feed_csv_name, resource);
+    store.feed_file_read = {base_folder / feed_csv_name, std::string(resource)};
     (void)read_feed_table(resource, store.feedT);
 }
 
@@ -54,6 +58,9 @@ bool load_feed_table_at_start(Store& store, const fs::path& base_folder, FeedLoa
     FeedLoadFailure why;
     store.feed_table_partial = false;
     store.feed_unread_line = 0;
+    // A file that cannot be read is, to the feed editor, one that changed
+    // once it reads.
+    store.feed_file_read = {base_folder / feed_csv_name, std::nullopt};
     try {
         import(store, base_folder);
         import(store, base_folder);
@@ -76,6 +83,23 @@ bool load_feed_table_at_start(Store& store, const fs::path& base_folder, FeedLoa
     store.feed_unread_line = why.unreadable ? 0 : why.line;
     if (failure) *failure = why;
     return false;
+}
+
+FeedTableReread reread_feed_table(Store& store, const fs::path& base_folder) {
+    FeedTableReread out;
+    const fs::path file = base_folder / feed_csv_name;
+    if (!store.feed_file_read.of(file)) return out;
+    try {
+        if (unchanged_since_read(store.feed_file_read, file)) return out;
+    } catch (const FileError&) {
+        // Read again below, which says why it cannot be.
+    }
+    const FeedTable before = store.feedT;
+    const int before_size = store.feed_size;
+    out.reread = true;
+    out.whole = load_feed_table_at_start(store, base_folder, &out.failure);
+    out.changes = feed_table_changes(before, before_size, store.feedT, store.feed_size);
+    return out;
 }
 
 std::string feed_load_message(const FeedLoadFailure& failure) {

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/store.h"
+#include "feeds/feed_editing.h"
 
 namespace kv {
 
@@ -55,6 +57,23 @@ struct FeedLoadFailure {
 // feed.csv alone.
 bool load_feed_table_at_start(Store& store, const std::filesystem::path& base_folder = {},
                               FeedLoadFailure* failure = nullptr);
+
+// The feed editor's opening: feed.csv read again where it changed on disk
+// since the table was read (store.feed_file_read), so that the editor lists
+// the file as it is. Nothing is read while the file holds what was read,
+// nor for a table never read from this folder's file. Read again, the
+// table, feed_size, the partial flags and feed_file_read hold the file as
+// load_feed_table_at_start reads it; `changes` says what changed, feed by
+// feed (feed_table_changes), for the windows that hold feeds to follow as
+// after a save in the editor, and `whole` and `failure` what
+// load_feed_table_at_start says.
+struct FeedTableReread {
+    bool reread = false;
+    bool whole = true;
+    FeedLoadFailure failure;
+    std::vector<FeedChange> changes;
+};
+FeedTableReread reread_feed_table(Store& store, const std::filesystem::path& base_folder = {});
 
 inline constexpr std::string_view feed_file_locked_message =
     "The feed composition file is locked by an external program. \r\n"

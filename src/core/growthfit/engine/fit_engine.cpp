@@ -86,12 +86,15 @@ void FitEngine::Param_list() {
 
 std::string FitEngine::LoadFromIni(std::string* unread) {
     edits = fitting::LoadFromIni(folder_, species_, unread);
+    edits_as_read_ = edits;
     return bring_within_bounds(edits, species_);
 }
-void FitEngine::SaveToIni() const { fitting::SaveToIni(folder_, species_, edits); }
+void FitEngine::SaveToIni() {
+    store_.notices.post(fitting::SaveToIni(folder_, species_, edits, edits_as_read_ ? &*edits_as_read_ : nullptr));
+}
 int FitEngine::LoadFromIniFeedSq() const { return fitting::LoadFromIniFeedSq(folder_, species_, Animal_fname_); }
 void FitEngine::SaveToIniFeedSq() const {
-    fitting::SaveToIniFeedSq(folder_, species_, Animal_fname_, FeedSequence);
+    store_.notices.post(fitting::SaveToIniFeedSq(folder_, species_, Animal_fname_, FeedSequence));
 }
 
 // ---- Parameters ----------------------------------------------------------------

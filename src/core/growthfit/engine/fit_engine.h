@@ -124,7 +124,11 @@ public:
     // every default, and `unread` (when given) what to say of it
     // (read_settings).
     std::string LoadFromIni(std::string* unread = nullptr);
-    void SaveToIni() const;
+    // Writes the edits to vdemo.ini, where a text the window did not change
+    // since LoadFromIni leaves a value another program wrote since as it is
+    // (fitting::SaveToIni). What the saves say of the file's encoding goes
+    // to the main window's notices (Store::notices).
+    void SaveToIni();
     int LoadFromIniFeedSq() const;
     void SaveToIniFeedSq() const;
 
@@ -323,6 +327,9 @@ private:
     Species species_;
     std::string Animal_fname_;
     std::filesystem::path folder_;
+    // The parameter texts as vdemo.ini held them when LoadFromIni read them
+    // (or as last written).
+    std::optional<ParameterTexts> edits_as_read_;
     RunBuffer display_;
     mutable std::shared_ptr<const DataRows> data_;
     std::vector<std::string> listing_log_;  // the log lines of the listing

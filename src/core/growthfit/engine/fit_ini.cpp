@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/errors.h"
+#include "app/file_as_read.h"
 
 namespace kv::fitting {
 
@@ -61,18 +62,30 @@ std::string settings_unread(const UndecodableFile& e) {
            "in it until it is mended or deleted).";
 }
 
-void change_settings(const std::filesystem::path& folder, const std::function<void(IniFile&)>& change) {
-    IniFile ini;
-    try {
-        ini = IniFile::load(ini_path(folder));
-    } catch (const UndecodableFile&) {
-        return;  // what it holds is not known: it is not written over
+std::string change_settings(const std::filesystem::path& folder, const std::function<void(IniFile&)>& change) {
+    // The change goes into the file as it is when it is written: should
+    // another program write it between the reading and the writing, it is
+    // read again and the change made again, so that nothing it wrote is lost.
+    constexpr int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        FileAsRead as_read;
+        IniFile ini;
+        try {
+            ini = IniFile::load(ini_path(folder), as_read);
+        } catch (const UndecodableFile&) {
+            return {};  // what it holds is not known: it is not written over
+        }
+        const std::string before = ini.text();
+        change(ini);
+        // A change that changes nothing leaves the file untouched, a line in
+        // another encoding than the rest included.
+        if (ini.text() == before) return {};
+        try {
+            return ini.save(ini_path(folder), as_read);
+        } catch (const FileChangedOnDisk&) {
+            if (attempt == attempts) throw;
+        }
     }
-    const std::string before = ini.text();
-    change(ini);
-    // A change that changes nothing leaves the file untouched, a line in
-    // another encoding than the rest included.
-    if (ini.text() != before) ini.save(ini_path(folder));
 }
 
 ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species, std::string* unread) {
@@ -86,14 +99,30 @@ ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species,
     return p;
 }
 
-void SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts) {
-    change_settings(folder, [&](IniFile& ini) {
+std::string SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts,
+                      ParameterTexts* as_read) {
+    ParameterTexts written;
+    const std::string notice = change_settings(folder, [&](IniFile& ini) {
+        written = as_read ? *as_read : texts;
+        const auto write = [&](char kind, int k, const std::string& text, std::string& read) {
+            const std::string key = parameter_key(kind, k, species);
+            // A text the window did not change gives way to another value
+            // written in the file since the window read it.
+            if (as_read && text == read) {
+                const std::optional<std::string> now = ini.value(ini_section, key);
+                if (now && *now != read) return;
+            }
+            ini.write_string(ini_section, key, text);
+            read = text;
+        };
         for (int k = 1; k <= 5; ++k) {
-            ini.write_string(ini_section, parameter_key('I', k, species), texts.initial[k]);
-            ini.write_string(ini_section, parameter_key('L', k, species), texts.lower[k]);
-            ini.write_string(ini_section, parameter_key('U', k, species), texts.upper[k]);
+            write('I', k, texts.initial[k], written.initial[k]);
+            write('L', k, texts.lower[k], written.lower[k]);
+            write('U', k, texts.upper[k], written.upper[k]);
         }
     });
+    if (as_read) *as_read = written;
+    return notice;
 }
 
 int LoadFromIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name) {
@@ -101,9 +130,9 @@ int LoadFromIniFeedSq(const std::filesystem::path& folder, Species species, cons
                                               default_plan_index(species));
 }
 
-void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
-                     int plan_index) {
-    change_settings(folder, [&](IniFile& ini) {
+std::string SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
+                            int plan_index) {
+    return change_settings(folder, [&](IniFile& ini) {
         ini.write_integer(ini_section, plan_key(species, data_set_name), plan_index);
     });
 }
@@ -121,22 +150,20 @@ bool starts_with_name(std::string_view key, std::string_view prefix) {
 
 }  // namespace
 
-void follow_plan_change(const std::filesystem::path& folder, const PlanChange& change) {
-    if (change.kind != PlanChange::Kind::deleted) return;
-    IniFile ini = IniFile::load(ini_path(folder));
-    bool moved = false;
-    for (const std::string& key : ini.keys(ini_section)) {
-        if (!starts_with_name(key, plan_key(Species::pig, "")) &&
-            !starts_with_name(key, plan_key(Species::broiler, "")) && !starts_with_name(key, biphase_key_prefix))
-            continue;
-        // A sentinel no whole number in the file can give: the default of an unreadable value.
-        constexpr int unreadable = std::numeric_limits<int>::min();
-        const int index = ini.read_integer(ini_section, key, unreadable);
-        if (index == unreadable || change.plan_after(index) == index) continue;
-        ini.write_integer(ini_section, key, change.plan_after(index));
-        moved = true;
-    }
-    if (moved) ini.save(ini_path(folder));
+std::string follow_plan_change(const std::filesystem::path& folder, const PlanChange& change) {
+    if (change.kind != PlanChange::Kind::deleted) return {};
+    return change_settings(folder, [&](IniFile& ini) {
+        for (const std::string& key : ini.keys(ini_section)) {
+            if (!starts_with_name(key, plan_key(Species::pig, "")) &&
+                !starts_with_name(key, plan_key(Species::broiler, "")) && !starts_with_name(key, biphase_key_prefix))
+                continue;
+            // A sentinel no whole number in the file can give: the default of an unreadable value.
+            constexpr int unreadable = std::numeric_limits<int>::min();
+            const int index = ini.read_integer(ini_section, key, unreadable);
+            if (index == unreadable || change.plan_after(index) == index) continue;
+            ini.write_integer(ini_section, key, change.plan_after(index));
+        }
+    });
 }
 
 }  // namespace kv::fitting

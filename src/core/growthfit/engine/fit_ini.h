@@ -68,22 +68,33 @@ IniFile read_settings(const std::filesystem::path& folder, std::string* unread =
 // and that the defaults are used and the file left as it is.
 std::string settings_unread(const UndecodableFile& e);
 // Changes vdemo.ini of the folder and writes it back at once, every other
-// line as it was. A file that cannot be decoded is left as it is. Throws
-// kv::FileError naming the file when it cannot be read or written.
-void change_settings(const std::filesystem::path& folder, const std::function<void(IniFile&)>& change);
+// line as it was. The change is made to the file as it is when written:
+// should it change on disk between the reading and the writing, it is read
+// again and the change made again (app/file_as_read.h), so that nothing
+// another program wrote is lost. A file that cannot be decoded is left as
+// it is. Returns what the save says when it changes the file's encoding (a
+// file of two encodings written in one: write_text_file), "" otherwise, for
+// the main window's notices. Throws kv::FileError naming the file when it
+// cannot be read or written.
+std::string change_settings(const std::filesystem::path& folder, const std::function<void(IniFile&)>& change);
 
 // Reads the fifteen parameter keys (defaults for missing ones; `unread` as
 // read_settings).
 ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species, std::string* unread = nullptr);
 // Writes the fifteen parameter keys; keeps every other line of the file
-// (change_settings). Throws kv::FileError naming the file when it cannot be
-// written.
-void SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts);
+// (change_settings) and returns its notice. With `as_read` (the texts as
+// the window read them, LoadFromIni), a text the window did not change
+// leaves a key that another program changed in the file since as it is
+// now; `as_read` then holds the texts written. Throws kv::FileError naming
+// the file when it cannot be written.
+std::string SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts,
+                      ParameterTexts* as_read = nullptr);
 // The plan index remembered for the data set; a missing or non-integer
 // value, or a file that cannot be decoded, gives the default.
 int LoadFromIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name);
-void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
-                     int plan_index);
+// Returns change_settings' notice.
+std::string SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const std::string& data_set_name,
+                            int plan_index);
 
 // After the plan editor deleted a plan: every plan index remembered per
 // data set (the keys of both fitting windows and of the fatty-acid window,
@@ -91,7 +102,9 @@ void SaveToIniFeedSq(const std::filesystem::path& folder, Species species, const
 // it named before at its new place, or 0 (no plan: the window asks for
 // one) for the deleted plan. A change or an addition moves no plan, and a
 // value that is no whole number is left as it is. Nothing is written when
-// nothing moves; FileError naming the file when it cannot be written.
-void follow_plan_change(const std::filesystem::path& folder, const PlanChange& change);
+// nothing moves, nor in a file that cannot be decoded (change_settings,
+// whose notice is returned); FileError naming the file when it cannot be
+// written.
+std::string follow_plan_change(const std::filesystem::path& folder, const PlanChange& change);
 
 }  // namespace kv::fitting

@@ -102,14 +102,18 @@ IniFile IniFile::parse(std::string_view text) {
 }
 
 IniFile IniFile::load(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return IniFile{};
+    FileAsRead as_read;
+    return load(path, as_read);
+}
+
+IniFile IniFile::load(const std::filesystem::path& path, FileAsRead& as_read) {
+    as_read = read_file_as_read(path);
+    if (!as_read.bytes) return IniFile{};
     // Read by the one rule of every file a user may edit (UTF-8; UTF-16 by
     // its mark; a line that is not UTF-8 in the Windows code page), so that a
     // data-set name with accents in a key reads as the window names it.
-    std::string bytes = read_file(path);
     try {
-        return parse(as_utf8(std::move(bytes)));
+        return parse(as_utf8(*as_read.bytes));
     } catch (const FileError& e) {
         throw UndecodableFile(path.string() + " cannot be decoded: " + e.what() + ".");
     }
@@ -227,5 +231,9 @@ std::string IniFile::text() const {
 }
 
 std::string IniFile::save(const std::filesystem::path& path) const { return write_text_file(path, text()); }
+
+std::string IniFile::save(const std::filesystem::path& path, FileAsRead& as_read) const {
+    return write_text_file(path, text(), as_read);
+}
 
 }  // namespace kv::fitting

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/file_as_read.h"
 
 namespace kv::fitting {
 
@@ -43,6 +44,9 @@ public:
     // whose bytes cannot be decoded as text (a broken UTF-16 character)
     // UndecodableFile; both name the file.
     static IniFile load(const std::filesystem::path& path);
+    // The same, the file's bytes as read into `as_read` (no bytes for a
+    // file that does not exist), for a save that compares the file with them.
+    static IniFile load(const std::filesystem::path& path, FileAsRead& as_read);
 
     // The value of the first key of that name in the first section of that
     // name, trimmed and unquoted; nullopt when section or key is missing.
@@ -70,6 +74,9 @@ public:
     // (write_text_file), and returns write_text_file's notice; throws
     // kv::FileError naming the file.
     std::string save(const std::filesystem::path& path) const;
+    // The same over the file only as it was read (app/file_as_read.h):
+    // FileChangedOnDisk, and nothing written, where it changed since.
+    std::string save(const std::filesystem::path& path, FileAsRead& as_read) const;
 
 private:
     // Inserts a line before index `at`, with the file's most common line

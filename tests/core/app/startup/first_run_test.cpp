@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/errors.h"
 #include "app/resources.h"
@@ -169,6 +171,83 @@ TEST(FirstRun, UnwritableOrUnreadableFilesThrow) {
 
     fs::create_directory(dir.path() / "feed.csv");  // exists but cannot be read
     EXPECT_THROW(import(store, dir.path()), FileError);
+}
+
+// The feed editor's opening reads feed.csv again only where the file
+// changed since the table was read, and then says what changed feed by
+// feed, so that the windows holding feeds follow as after a save.
+TEST(FirstRun, TheFeedTableIsReadAgainWhereTheFileChangedOnDisk) {
+    // The line of feed n (1-based) of feed_file, with column `col` set to `text`.
+    const auto with_column = [](std::string file, int feed, int col, const std::string& text) {
+        auto lines = split_lines(file);
+        std::string& line = lines.at(static_cast<std::size_t>(feed));
+        std::string out;
+        std::size_t from = 0;
+        for (int c = 1;; ++c) {
+            const std::size_t end = std::min(line.find(';', from), line.size());
+            out += (c > 1 ? ";" : "") + (c == col ? text : line.substr(from, end - from));
+            if (end == line.size()) break;
+            from = end + 1;
+        }
+        line = out;
+        file.clear();
+        for (const auto& l : lines) file += l + "\r\n";
+        return file;
+    };
+    using Kind = FeedChange::Kind;
+    struct Change {
+        Kind kind;
+        int feed;
+        bool values;
+    };
+    const std::string start = feed_file(17);
+    const struct {
+        const char* name;
+        std::string now;
+        std::vector<Change> changes;
+        bool whole;
+    } cases[] = {
+        {"unchanged", start, {}, true},
+        {"three feeds appended", feed_file(20), {{Kind::added, 18, true}, {Kind::added, 19, true}, {Kind::added, 20, true}}, true},
+        {"one renamed, one value edited",
+         with_column(with_column(start, 3, 1, "Renamed"), 5, 8, "201.5"),
+         {{Kind::changed, 3, false}, {Kind::changed, 5, true}},
+         true},
+        {"the last two removed", feed_file(15), {{Kind::deleted, 17, false}, {Kind::deleted, 16, false}}, true},
+        {"a line that does not read appended", start + "Broken;1\r\n", {{Kind::added, 18, true}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir;
+        write_file_atomic(dir.path() / "feed.csv", start);
+        Store store;
+        ASSERT_TRUE(load_feed_table_at_start(store, dir.path()));
+        if (c.now != start) write_file_atomic(dir.path() / "feed.csv", c.now);
+        const FeedTableReread r = reread_feed_table(store, dir.path());
+        EXPECT_EQ(r.reread, c.now != start);
+        EXPECT_EQ(r.whole, c.whole);
+        EXPECT_EQ(store.feed_table_partial, !c.whole);
+        ASSERT_EQ(r.changes.size(), c.changes.size());
+        for (std::size_t k = 0; k < c.changes.size(); ++k) {
+            EXPECT_EQ(r.changes[k].kind, c.changes[k].kind) << k;
+            EXPECT_EQ(r.changes[k].feed, c.changes[k].feed) << k;
+            EXPECT_EQ(r.changes[k].values_changed, c.changes[k].values) << k;
+            EXPECT_TRUE(r.changes[k].outside_editor) << k;
+        }
+        // The table is the file as it is now, and is what a save compares with.
+        Store fresh;
+        load_feed_table_at_start(fresh, dir.path());
+        ASSERT_EQ(store.feed_size, fresh.feed_size);
+        for (int i = 1; i <= fresh.feed_size; ++i) EXPECT_EQ(store.feedT[i], fresh.feedT[i]) << i;
+        EXPECT_EQ(store.feed_file_read.bytes, c.now);
+        EXPECT_FALSE(reread_feed_table(store, dir.path()).reread);
+    }
+    // A table never read from the folder's file is left alone.
+    test::TempFolder dir;
+    write_file_atomic(dir.path() / "feed.csv", start);
+    Store store;
+    EXPECT_FALSE(reread_feed_table(store, dir.path()).reread);
+    EXPECT_EQ(store.feed_size, 0);
 }
 
 }  // namespace

@@ -187,6 +187,71 @@ TEST(FitIni, SavedWithTheLineEndsItHad) {
     EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), saved);
 }
 
+// vdemo.ini changed by another program while a window has it open: the
+// window's save writes its own changes into the file as it is then, every
+// key and line it did not change as the other program left them, a limit
+// the other program wrote included; one that both changed takes the
+// window's.
+TEST(FitIni, ASaveKeepsWhatTheFileGainedSinceTheWindowReadIt) {
+    test::Folder dir;
+    const std::filesystem::path ini = dir.path() / "vdemo.ini";
+    test::write_bytes(ini, "[InitValues]\r\nEditUmeanPD.Text=350\r\nEditLFI50.Text=12\r\n");
+    ParameterTexts as_read = LoadFromIni(dir.path(), Species::pig);
+    ParameterTexts window = as_read;
+    window.upper[3] = "55";   // the window changes the upper limit of FI50
+    window.upper[2] = "340";  // and that of meanPD
+    test::write_bytes(ini,
+                      "[InitValues]\r\nEditUmeanPD.Text=360\r\nEditLFI50.Text=11\r\nAnimalFileother=5\r\n"
+                      "[Mine]\r\nz=1\r\n");
+    EXPECT_EQ(SaveToIni(dir.path(), Species::pig, window, &as_read), "");
+    const std::string saved = test::read_bytes(ini);
+    EXPECT_EQ(saved.rfind("[InitValues]\r\nEditUmeanPD.Text=340\r\nEditLFI50.Text=11\r\nAnimalFileother=5\r\n", 0), 0u)
+        << saved;
+    EXPECT_NE(saved.find("EditUFI50.Text=55\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Mine]\r\nz=1\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(as_read.upper[3], "55");
+    EXPECT_EQ(as_read.lower[3], "12");  // still the window's reading: the file's 11 stays at the next save
+    EXPECT_EQ(SaveToIni(dir.path(), Species::pig, window, &as_read), "");
+    EXPECT_EQ(test::read_bytes(ini), saved);
+    // Without what the window read, every text is the window's (as before).
+    SaveToIni(dir.path(), Species::pig, window);
+    EXPECT_NE(test::read_bytes(ini).find("EditLFI50.Text=12\r\n"), std::string::npos);
+}
+
+// A program that writes vdemo.ini between the reading and the writing of a
+// save: the save reads it again and makes its change there, so the other
+// program's line stays; a save that changes the file's encoding says so.
+TEST(FitIni, AChangeMadeAgainWhereTheFileChangedMeanwhileAndItsNotice) {
+    test::Folder dir;
+    const std::filesystem::path ini = dir.path() / "vdemo.ini";
+    test::write_bytes(ini, "[InitValues]\r\nAnimalFilea=2\r\n");
+    int calls = 0;
+    const std::string notice = change_settings(dir.path(), [&](IniFile& f) {
+        if (++calls == 1) test::write_bytes(ini, "[InitValues]\r\nAnimalFilea=2\r\nAnimalFileb=3\r\n");
+        f.write_integer(ini_section, "AnimalFilea", 4);
+    });
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(test::read_bytes(ini), "[InitValues]\r\nAnimalFilea=4\r\nAnimalFileb=3\r\n");
+
+    // Lines in UTF-8 and in the code page, written in one: every save says so.
+    const std::string mixed = "[InitValues]\r\nAnimalFileM\xFCller=2\r\nAnimalFile\xC5\x81\xC3\xB3" "d\xC5\xBA=3\r\n";
+    for (int path = 0; path < 3; ++path) {
+        SCOPED_TRACE(path);
+        test::write_bytes(ini, mixed);
+        ParameterTexts pig = default_parameter_texts(Species::pig);
+        pig.upper[2] = "320";
+        const std::string said = path == 0   ? SaveToIni(dir.path(), Species::pig, pig)
+                                 : path == 1 ? SaveToIniFeedSq(dir.path(), Species::pig, "x", 4)
+                                             : follow_plan_change(dir.path(), {PlanChange::Kind::deleted, 2, "P"});
+        EXPECT_EQ(said.rfind("vdemo.ini held lines in UTF-8 and in the Windows code page (Windows-1252): it is written "
+                             "in ",
+                             0),
+                  0u)
+            << said;
+    }
+}
+
 // vdemo.ini in UTF-16 with a broken character: every reader takes the
 // defaults, and says so naming the file; what it holds is not written over.
 TEST(FitIni, AFileThatCannotBeDecodedGivesTheDefaultsAndIsLeftAsItIs) {
