@@ -84,9 +84,11 @@ void FitEngine::Param_list() {
     listing_log_ = Memo1;
     // The table comes from the store, but what the data set holds besides
     // its rows is said as at the first opening: the same listing.
+    // A data set that cannot be read now only leaves that unsaid: the fits
+    // stand as the store holds them.
     try {
         listing = list_animals(*data_rows());
-    } catch (const FileError&) {
+    } catch (const Error&) {
         listing = AnimalListing{};
         data_.reset();
     }
