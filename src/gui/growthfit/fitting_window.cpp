@@ -817,11 +817,10 @@ void FittingWindow::ButtonEstimAllClick() {
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
         widenGridForMarks();
-        // The animals not fitted are named with why, as those the listing
-        // left out, and so are the fits on a limit: the first few in the
-        // status line, all in the notices.
-        // The count says how many of how many: with what the listing left
-        // out of the data file after it.
+        // The count says how many of how many; the animals not fitted are
+        // named with why, as those the listing left out, and so are the fits
+        // on a limit: the first few in the status line, all in the notices;
+        // what the data file holds besides the rows comes last.
         const QString notFitted = qs(fitting::not_fitted_note(summary));
         const QString onLimit = qs(fitting::on_limit_note(summary));
         countLine_ = qs(fitting::fitted_count_note(summary, sep_)) +
