@@ -4,6 +4,7 @@
 #include "app/format.h"
 #include "app/number_parse.h"
 #include "growthfit/engine/estimation_grid.h"
+#include "growthfit/engine/limit_marks.h"
 #include "growthfit/engine/parameter_bounds.h"
 
 namespace kv::nutrient {
@@ -30,9 +31,8 @@ namespace {
 // "BW_init (10 to 30 kg)".
 std::string limits_of(const ParameterLimits& lim, fitting::Species species, int k, char sep) {
     const auto i = static_cast<std::size_t>(k);
-    return std::string(fitting::parameter_name(species, k)) + " (" + with_decimal_separator(lim.lower_text[i], sep) +
-           " to " + with_decimal_separator(lim.upper_text[i], sep) + " " + fitting::parameter_bound(species, k).unit +
-           ")";
+    return std::string(fitting::parameter_name(species, k)) + " (" +
+           fitting::limits_span(species, k, lim.lower_text[i], lim.upper_text[i], sep) + ")";
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ std::string limits_line(const ParameterLimits& lim, fitting::Species species, ch
 bool outside_limits(const ParameterLimits& lim, int k, double v) {
     if (k < 1 || k > 5) throw RangeError("Parameter index " + std::to_string(k) + " outside 1..5");
     const auto i = static_cast<std::size_t>(k);
-    return v < lim.L[i] || v > lim.U[i];
+    return fitting::outside_side(v, lim.L[i], lim.U[i]) != 0;
 }
 
 std::string outside_limits_note(const ParameterLimits& lim, fitting::Species species, int k, const std::string& value,

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScatterSeries>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "app/errors.h"
 #include "app/format.h"
@@ -66,7 +67,8 @@ void FittingWindow::report(const QString& text, const QString& title) {
 
 // ---------------------------------------------------------------- binding
 
-void FittingWindow::pushEdits() {
+bool FittingWindow::pushEdits() {
+    if (!refuseUnreadEdits(0, 0)) return false;
     for (int k = 1; k <= 5; ++k) {
         eng_->edits.initial[k] = ss(EditI[K(k)]->text());
         eng_->edits.lower[k] = ss(EditL[K(k)]->text());
@@ -74,6 +76,7 @@ void FittingWindow::pushEdits() {
         eng_->slider[k] = ss(EditTr[K(k)]->text());
     }
     eng_->current_row = ID_Grid->Row();
+    return true;
 }
 
 void FittingWindow::pullEdits() {
@@ -155,6 +158,8 @@ void FittingWindow::FormActivate() {
     safely([&] { outOfBounds = eng_->LoadFromIni(&unread); });
     remembered_ = eng_->edits;
     pullEdits();
+    // The marks of fits that the limits read exclude.
+    showGridRows();
     if (!unread.empty()) report(qs(unread), fitting::ini_file_name);
     if (!outOfBounds.empty()) report(qs(outOfBounds), "Limits corrected");
     enableForm(false);
@@ -235,6 +240,13 @@ void FittingWindow::setStatusLine(const QString& text) {
     LabelEstimAll->setVisible(!text.isEmpty());
 }
 
+void FittingWindow::keepCountTrue(const QString& change) {
+    if (countLine_.isEmpty() || LabelEstimAll->text() != countLine_) return;
+    countLine_ = qs(fitting::fits_held_note(eng_->ID_Grid.fitted_count(), eng_->ID_Grid.RowCount() - 1, ss(change))) +
+                 (listingNote_.isEmpty() ? QString() : " - " + listingNote_);
+    setStatusLine(countLine_);
+}
+
 void FittingWindow::applyGridFromState() {
     const fitting::EstimationGrid& g = eng_->ID_Grid;
     ID_Grid->setRowCount(std::max(g.RowCount(), 1));
@@ -268,19 +280,34 @@ void FittingWindow::widenGridForMarks() {
         }
 }
 
+void FittingWindow::showGridRows() {
+    for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
+}
+
 // A parameter that its fit left on a limit is marked in its cell: the
 // limit named after the value, the note colour, and what to do in the
-// tooltip. The identifier is named as the notices name it.
+// tooltip. A parameter that the limits as they now stand exclude (a fit
+// made under other limits) is framed in red instead, its tooltip saying
+// why, as the model windows frame such a value. The identifier is named as
+// the notices name it.
 void FittingWindow::showGridRow(int r) {
     const fitting::EstimationGrid& g = eng_->ID_Grid;
     const LimitSides sides = r > 0 ? g.limit_sides(r) : LimitSides{};
+    const LimitSides outside = r > 0 ? eng_->outside_limits(r) : LimitSides{};
+    const std::optional<fitting::LimitsNow> now = outside.any() ? eng_->limits_now() : std::nullopt;
     for (int c = 0; c < fitting::grid_columns; ++c) {
         const bool parameter = r > 0 && c >= 2 && c <= 6;
-        if (parameter)
-            ID_Grid->setCells(c, r, qs(fitting::marked_cell_text(g.cell(c, r), sides, c - 1)),
-                              qs(fitting::limit_cell_note(sides, c - 1, sp_.species)));
-        else
+        if (!parameter) {
             ID_Grid->setCells(c, r, qs(r > 0 && c == 1 ? eng_->animal_name(g.cell(c, r)) : g.cell(c, r)));
+            continue;
+        }
+        const int k = c - 1;
+        const bool out = outside.side[K(k)] != 0;
+        // The limit a fit ended on is not the limit that excludes it now.
+        ID_Grid->setCells(c, r, qs(out ? g.cell(c, r) : fitting::marked_cell_text(g.cell(c, r), sides, k)),
+                          out ? QString() : qs(fitting::limit_cell_note(sides, k, sp_.species)));
+        ID_Grid->setCellWarning(
+            c, r, out ? qs(fitting::outside_cell_note(g.cell(c, r), outside, k, *now, sp_.species, sep_)) : QString());
     }
 }
 
@@ -293,6 +320,11 @@ void FittingWindow::showGridRow(int r) {
 // under a plan it does not show.
 void FittingWindow::ComboBoxFeedSequenceClick() {
     if (running_) return;
+    // A limit edit holding no number is refused before any plan is taken.
+    if (!refuseUnreadEdits(0, 0)) {
+        showPlanInUse();
+        return;
+    }
     const int idx = ComboBoxFeedSequence->currentIndex();
     if (idx <= 0) {
         showPlanInUse();
@@ -330,7 +362,7 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
     notePlan_ = 0;
     enableForm(true);
     safely([&] {
-        pushEdits();
+        if (!pushEdits()) return;
         eng_->current_row = 0;
         const bool any = eng_->ID_Grid.RowCount() > 1;
         eng_->FeedSequence = idx;
@@ -456,7 +488,7 @@ void FittingWindow::ensureRecords() {
 
 void FittingWindow::selectAnimal(int r) {
     if (r <= 0 || r >= eng_->ID_Grid.RowCount()) return;
-    pushEdits();
+    if (!pushEdits()) return;
     recordsRow_ = 0;
     eng_->select_row(r);
     recordsRow_ = r;
@@ -496,6 +528,11 @@ void FittingWindow::markSliderValue(int k, bool outside) {
 void FittingWindow::TrackBarChange(int k) {
     if (inTrInit_ || running_) return;
     safely([&] {
+        // The knob goes back where its value stands while a limit is refused.
+        if (!refuseUnreadEdits(0, 0)) {
+            SliderInit();
+            return;
+        }
         const double L = editValue(EditL[K(k)]);
         const double U = editValue(EditU[K(k)]);
         const double v = ui::trackValue(TrackBar[K(k)]->Position(), L, U, TrackBar[K(k)]->Max());
@@ -509,7 +546,7 @@ void FittingWindow::TrackSim() {
     const int r = ID_Grid->Row();
     if (r <= 0) return;
     ensureRecords();
-    pushEdits();
+    if (!pushEdits()) return;
     eng_->TrackSim();
     pullResiduals(r, false, true);
 }
@@ -517,7 +554,7 @@ void FittingWindow::TrackSim() {
 void FittingWindow::ButtonResetClick() {
     if (running_) return;
     safely([&] {
-        pushEdits();
+        if (!pushEdits()) return;
         eng_->ButtonResetClick();
         pullSliders();
         showSliderSimulation();
@@ -541,11 +578,11 @@ void FittingWindow::showSliderSimulation() {
 // ---------------------------------------------------------------- limit rules
 
 void FittingWindow::limitExit(int k, char kind) {
-    if (inEditInit_ || running_ || !firstActivationDone()) return;
-    if (!limitTextsRead(k, kind)) return;
+    if (inEditInit_ || inRefusal_ || running_ || !firstActivationDone()) return;
+    if (!refuseUnreadEdits(k, kind)) return;
     safely([&] {
         const fitting::ParameterTexts before = eng_->edits;
-        pushEdits();
+        if (!pushEdits()) return;
         const std::string note = eng_->check_limits(k, kind);
         // What the order of the limits leaves must be a value the parameter
         // can take (a lower limit of 0 is none): else the edits of the
@@ -565,6 +602,8 @@ void FittingWindow::limitExit(int k, char kind) {
             return;
         }
         pullEdits();
+        // The fits these limits exclude are marked, the others no more.
+        showGridRows();
         eng_->ButtonResetClick();
         pullSliders();
         showSliderSimulation();
@@ -606,32 +645,46 @@ void FittingWindow::takeLimitBeingTyped() {
             if (edit == focused) limitExit(k, kind);
 }
 
-// Whether the three edits of parameter k hold numbers. The first that does
-// not (the edit left first) is named in a message, once for each text it
-// takes: leaving it again unchanged says nothing more.
-bool FittingWindow::limitTextsRead(int k, char kind) {
-    const std::pair<ui::FilteredEdit*, char> all[3] = {{EditI[K(k)], 'I'}, {EditL[K(k)], 'L'}, {EditU[K(k)], 'U'}};
-    std::vector<std::pair<ui::FilteredEdit*, char>> order;
-    for (const auto& e : all) {
-        if (e.second == kind)
-            order.insert(order.begin(), e);
-        else
-            order.push_back(e);
-    }
-    for (const auto& [edit, which] : order) {
-        try {
-            (void)editValue(edit);
-        } catch (const ConversionError& err) {
-            const auto seen = reportedBadText_.find(edit);
-            if (seen != reportedBadText_.end() && seen->second == edit->text()) return false;
-            reportedBadText_[edit] = edit->text();
-            const QString row = which == 'I' ? "Initial value" : which == 'L' ? "Lower limit" : "Upper limit";
-            report(QString("%1 of %2: %3").arg(row, sp_.panelTitles[K(k - 1)], QString::fromStdString(err.what())));
-            return false;
+bool FittingWindow::refuseUnreadEdits(int k, char kind) {
+    if (inRefusal_) return false;
+    FlagGuard busy(inRefusal_);
+    struct Edit {
+        int k;
+        char kind;
+        ui::FilteredEdit* edit;
+    };
+    std::vector<Edit> order;
+    for (int p = 1; p <= 5; ++p)
+        for (const auto& [which, edit] : {std::pair{'I', EditI[K(p)]}, std::pair{'L', EditL[K(p)]},
+                                         std::pair{'U', EditU[K(p)]}}) {
+            const Edit e{p, which, edit};
+            if (p == k && which == kind)
+                order.insert(order.begin(), e);
+            else
+                order.push_back(e);
         }
+    bool allRead = true;
+    std::vector<int> refused;  // parameters put back already
+    for (const Edit& e : order) {
+        double v = 0;
+        if (parse_decimal(ss(e.edit->text()), v)) continue;
+        allRead = false;
+        if (std::find(refused.begin(), refused.end(), e.k) != refused.end()) continue;
+        refused.push_back(e.k);
+        const std::string why = fitting::bound_refusal(sp_.species, e.k, e.kind, ss(e.edit->text()));
+        {
+            // The three edits of the parameter as the window took them last.
+            FlagGuard g(inEditInit_);
+            EditI[K(e.k)]->setText(ui::withSeparator(qs(eng_->edits.initial[e.k]), QChar(sep_)));
+            EditL[K(e.k)]->setText(ui::withSeparator(qs(eng_->edits.lower[e.k]), QChar(sep_)));
+            EditU[K(e.k)]->setText(ui::withSeparator(qs(eng_->edits.upper[e.k]), QChar(sep_)));
+        }
+        report(qs(why) + QString("\r\n\r\nThe lower limit, initial value and upper limit of %1 stay at %2, %3 and %4.")
+                             .arg(sp_.panelTitles[K(e.k - 1)], EditL[K(e.k)]->text(), EditI[K(e.k)]->text(),
+                                  EditU[K(e.k)]->text()),
+               "Limit refused");
     }
-    for (const auto& e : all) reportedBadText_.erase(e.first);
-    return true;
+    return allRead;
 }
 
 // ---------------------------------------------------------------- estimation
@@ -642,7 +695,7 @@ void FittingWindow::singleEstimation(bool bTrack) {
     if (r <= 0) return;
     safely([&] {
         ensureRecords();
-        pushEdits();
+        if (!pushEdits()) return;
         if (!eng_->enough_records()) {
             ShowMessage(qs(eng_->too_few_records_message()), this);
             return;
@@ -653,6 +706,7 @@ void FittingWindow::singleEstimation(bool bTrack) {
             return MyMessageDlg(qs(question), mtConfirmation, {mbYes, mbOK}, {"Replace it", "Keep the fit the row has"},
                                 "Replace a better fit?", this) == mrYes;
         };
+        const int fittedBefore = eng_->ID_Grid.fitted_count();
         std::optional<fitting::FitResult> fit;
         try {
             fit = bTrack ? eng_->Button1Click(replace) : eng_->ButtonPEstimClick(replace);
@@ -682,6 +736,8 @@ void FittingWindow::singleEstimation(bool bTrack) {
             widenGridForMarks();
             pullSliders();
             pullResiduals(eng_->current_row, false, true);
+            if (eng_->ID_Grid.fitted_count() != fittedBefore)
+                keepCountTrue(qs(eng_->row_label(r)) + " was fitted by a single estimation");
             // A fit that ends on a limit says so in the status line.
             limitNote_ = qs(fitting::limit_advice(eng_->row_label(r), fit->on_limit, sp_.species));
             if (!limitNote_.isEmpty()) setStatusLine(limitNote_);
@@ -694,6 +750,9 @@ void FittingWindow::singleEstimation(bool bTrack) {
                 tellFitsCleared(QString("the fit of %1 in the %2 lay outside the limits, and its estimation under "
                                         "them did not converge")
                                     .arg(qs(eng_->animal_name(eng_->ID_Grid.cell(1, r))), sp_.windowName));
+                keepCountTrue(QString("the fit of %1 was cleared, as it lay outside the limits as they now stand and "
+                                      "its estimation under them did not converge")
+                                  .arg(qs(eng_->row_label(r))));
             }
             // The sliders hold the last attempt, drawn as any slider values.
             pullSliders();
@@ -704,8 +763,8 @@ void FittingWindow::singleEstimation(bool bTrack) {
             if (!fit->not_determined.empty()) why = qs(fit->not_determined);
             if (fit->never_left_start) why = qs(fitting::never_left_start_sentence);
             report(qs(fitting::not_converged_message) +
-                   (why.isEmpty() ? QString() : "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + why) +
-                   (fit->row_fit_cleared ? "\n\r\n\r" + qs(eng_->row_label(r)) + ": " + qs(fitting::row_fit_cleared_sentence)
+                   (why.isEmpty() ? QString() : "\r\n\r\n" + qs(eng_->row_label(r)) + ": " + why) +
+                   (fit->row_fit_cleared ? "\r\n\r\n" + qs(eng_->row_label(r)) + ": " + qs(fitting::row_fit_cleared_sentence)
                                          : QString()));
         }
     });
@@ -717,7 +776,7 @@ void FittingWindow::Button1Click() { singleEstimation(true); }
 void FittingWindow::ButtonEstimAllClick() {
     if (running_ || !planShown()) return;
     safely([&] {
-        pushEdits();
+        if (!pushEdits()) return;
         fitting::EstimateAllAnswer answer = fitting::EstimateAllAnswer::Overwrite;
         // Only fits that were there before the run can be cleared by it: a
         // run over a table without fits fits every animal and clears none.
@@ -758,20 +817,17 @@ void FittingWindow::ButtonEstimAllClick() {
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
         widenGridForMarks();
-        // The animals not fitted are named with why, as those the listing
-        // left out, and so are the fits on a limit: the first few in the
-        // status line, all in the notices.
+        // The count says how many of how many; the animals not fitted are
+        // named with why, as those the listing left out, and so are the fits
+        // on a limit: the first few in the status line, all in the notices;
+        // what the data file holds besides the rows comes last.
         const QString notFitted = qs(fitting::not_fitted_note(summary));
         const QString onLimit = qs(fitting::on_limit_note(summary));
-        LabelEstimAll->setText(QString("%1 of %2 animals fitted%3 in %4 s%5%6%7")
-                                   .arg(summary.succeeded)
-                                   .arg(summary.planned)
-                                   .arg(summary.cancelled ? " (cancelled)" : "")
-                                   .arg(qs(format_float("%.1f", lastRunSeconds_, sep_)))
-                                   .arg(notFitted.isEmpty() ? QString() : ", " + notFitted)
-                                   .arg(onLimit.isEmpty() ? QString() : ", " + onLimit)
-                                   .arg(listingNote_.isEmpty() ? QString() : " - " + listingNote_));
-        LabelEstimAll->setToolTip(LabelEstimAll->text());
+        countLine_ = qs(fitting::fitted_count_note(summary, sep_)) +
+                     (notFitted.isEmpty() ? QString() : ", " + notFitted) +
+                     (onLimit.isEmpty() ? QString() : ", " + onLimit) +
+                     (listingNote_.isEmpty() ? QString() : " - " + listingNote_);
+        setStatusLine(countLine_);
         std::vector<std::string> notices = fitting::not_fitted_notices(summary, Animal_fname_);
         for (std::string& n : fitting::on_limit_notices(summary, Animal_fname_)) notices.push_back(std::move(n));
         if (onNotices && !notices.empty()) onNotices(notices);
@@ -799,6 +855,9 @@ void FittingWindow::ButtonEstimAllClick() {
             selectedRow_ = r;
             ID_Grid->setPaintedCell(1, r);
         }
+        // The keys go on in the grid, from the row it highlights: no other
+        // control (a slider the run left the focus on) takes them.
+        ID_Grid->setFocus(Qt::OtherFocusReason);
         eng_->ButtonResetClick();
         pullSliders();
         showSliderSimulation();
@@ -954,7 +1013,7 @@ void FittingWindow::BitBtn1Click() {
     const QString path = ui::chooseSaveFile(this, "Save the estimated parameters for further use",
                                             "Csv file (*.Csv);;All files (*.*)", false);
     if (path.isEmpty()) return;
-    pushEdits();
+    if (!pushEdits()) return;
     try {
         eng_->write_parameter_archive(path.toStdString());
     } catch (const std::exception& e) {

@@ -37,7 +37,6 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +162,9 @@ private:
     void showSliderSimulation();
     void setInputLocked(bool locked);
     void applyGridFromState();
+    // Shows every animal row again (after the limits changed: the marks of
+    // the fits they exclude follow them).
+    void showGridRows();
     void fitGridWidth();
     void widenGridForMarks();
     void showListingNotes();
@@ -181,7 +183,17 @@ private:
     void tellFitsCleared(const QString& why);
     // Fits were accepted into the store: every window that uses them hears so.
     void tellFitsAccepted();
-    bool limitTextsRead(int k, char kind);
+    // An edit of parameter k left holding no number (empty, "-", a
+    // separator alone) is refused as a limit no parameter can take: the
+    // three edits of its parameter go back to what the window took last,
+    // and "Limit refused" says why. Every edit is looked at, the edit of
+    // `kind` of parameter k first (k 0: in their order). True when every
+    // edit reads.
+    bool refuseUnreadEdits(int k, char kind);
+    // After an action changed how many rows hold a fit, the count of
+    // "Estimate all" in the status line is brought up to date (nothing when
+    // the line no longer shows it); `change` says what changed it.
+    void keepCountTrue(const QString& change);
     // Writes the limits and initial values the window accepted to vdemo.ini;
     // a failed save is told, and the window goes on with them.
     void rememberLimits();
@@ -197,7 +209,9 @@ private:
     void markSliderValue(int k, bool outside);
     void singleEstimation(bool bTrack);
     void onAnimalFitted(int row, int done, int total);
-    void pushEdits();
+    // Hands the texts of the edits to the engine; false (and nothing handed
+    // over) when an edit held no number and was refused (refuseUnreadEdits).
+    bool pushEdits();
     void pullEdits();
     void pullSliders();
     void pullResiduals(int row, bool bForras, bool bSlide);
@@ -223,12 +237,13 @@ private:
     bool simShown_ = false;
     bool running_ = false;
     bool closePending_ = false;
+    bool inRefusal_ = false;  // refuseUnreadEdits is saying a refusal
     double lastRunSeconds_ = 0;
     QString listingNote_;  // what the listing left out, for the status line
     QString planNote_;     // what the status line says of a plan changed in the plan editor
     QString limitNote_;    // what the status line says of a single fit that ended on a limit
+    QString countLine_;    // the status line while it counts the fits (after "Estimate all")
     int notePlan_ = 0;     // the plan that note names as still in the list, 0 none
-    std::map<const QLineEdit*, QString> reportedBadText_;  // limit texts already named as not numbers
     fitting::ParameterTexts remembered_;                   // the texts vdemo.ini holds as the window last told
 
     static constexpr int kLastGridColumnWidth = 72;

@@ -20,6 +20,7 @@
 
 #include "growthfit/fitting_window.h"
 
+#include "growthfit/engine/limit_marks.h"
 #include "growthfit/engine/parameter_bounds.h"
 #include "ui/widgets_util.h"
 
@@ -231,6 +232,16 @@ void FittingWindow::buildControls() {
     ID_Grid->setColumnWidth(2, 70);
     ID_Grid->setColumnWidth(3, 70);
     ID_Grid->setColumnWidth(7, kLastGridColumnWidth);
+    // Room from the start for the mark of a fit on a limit, on its line under
+    // the value ("(upper limit)"): such a fit then widens neither the grid
+    // nor the window, whose width the user keeps.
+    for (int k = 1; k <= 5; ++k)
+        for (int side : {-1, 1}) {
+            LimitSides at;
+            at.side[static_cast<std::size_t>(k)] = side;
+            const std::string marked = fitting::marked_cell_text("0", at, k);
+            ID_Grid->reserveColumnFor(k + 1, QString::fromStdString(marked.substr(marked.find('('))));
+        }
     fitGridWidth();
     ID_Grid->horizontalHeader()->setStretchLastSection(true);
     connect(ID_Grid, &ui::StringGrid::rowChosen, this, [this] { ID_GridMouseUp(); });

@@ -3,8 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 
 namespace kv::gui::ui {
@@ -28,11 +30,37 @@ QString shownText(const QString& text, bool noted) {
     return at < 0 ? text : text.left(at) + u'\n' + text.mid(at + 1);
 }
 
-// Paints the grid's marked cell over the standard drawing.
+// Where a cell keeps its warning (setCellWarning).
+constexpr int kWarningRole = Qt::UserRole + 1;
+
+// Paints the grid's marked cell over the standard drawing, and the red frame
+// of a cell with a warning over both.
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+        paintCell(p, opt, idx);
+        if (idx.data(kWarningRole).toString().isEmpty()) return;
+        p->save();
+        p->setPen(QPen(Qt::red, 2));
+        p->drawRect(opt.rect.adjusted(1, 1, -1, -1));
+        p->restore();
+    }
+
+    // The warning of a cell is its tooltip, before its note.
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& opt,
+                   const QModelIndex& idx) override {
+        const QString warning = idx.data(kWarningRole).toString();
+        if (e->type() != QEvent::ToolTip || warning.isEmpty())
+            return QStyledItemDelegate::helpEvent(e, view, opt, idx);
+        const QString note = idx.data(Qt::ToolTipRole).toString();
+        QToolTip::showText(e->globalPos(), note.isEmpty() ? warning : warning + u'\n' + note, view->viewport(),
+                           view->visualRect(idx));
+        return true;
+    }
+
+private:
+    void paintCell(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const {
         QStyledItemDelegate::paint(p, opt, idx);
         if (idx.column() != grid_->paintedCol() || grid_->gridRow(idx.row()) != grid_->paintedRow()) return;
         p->save();
@@ -103,11 +131,18 @@ void StringGrid::setCells(int col, int row, const QString& text) {
     if (noted) fitRowHeight(row);
     if (text.isEmpty()) return;
     // A column widens to show its longest line whole; it never narrows.
-    const QFontMetrics fm = row < fixedRows_ ? horizontalHeader()->fontMetrics() : fontMetrics();
+    widenFor(col, shownText(text, noted), row < fixedRows_ ? horizontalHeader()->fontMetrics() : fontMetrics());
+}
+
+void StringGrid::widenFor(int col, const QString& shown, const QFontMetrics& fm) {
     int need = 0;
-    for (const QString& line : shownText(text, noted).split(u'\n'))
-        need = std::max(need, fm.horizontalAdvance(line) + 2 * kCellPadding);
+    for (const QString& line : shown.split(u'\n')) need = std::max(need, fm.horizontalAdvance(line) + 2 * kCellPadding);
     if (need > columnWidth(col)) setColumnWidth(col, need);
+}
+
+void StringGrid::reserveColumnFor(int col, const QString& text) {
+    if (col < 0 || col >= columnCount() || text.isEmpty()) return;
+    widenFor(col, text, fontMetrics());
 }
 
 void StringGrid::setCells(int col, int row, const QString& text, const QString& note) {
@@ -143,6 +178,19 @@ QString StringGrid::cellNote(int col, int row) const {
     if (row < fixedRows_ || row >= RowCount()) return {};
     const QTableWidgetItem* it = item(tableRow(row), col);
     return it ? it->toolTip() : QString();
+}
+
+void StringGrid::setCellWarning(int col, int row, const QString& why) {
+    if (col < 0 || col >= columnCount() || row < fixedRows_ || row >= RowCount()) return;
+    QTableWidgetItem* it = cellItem(col, row);
+    if (it->data(kWarningRole).toString() == why) return;
+    it->setData(kWarningRole, why.isEmpty() ? QVariant() : QVariant(why));
+}
+
+QString StringGrid::cellWarning(int col, int row) const {
+    if (row < fixedRows_ || row >= RowCount()) return {};
+    const QTableWidgetItem* it = item(tableRow(row), col);
+    return it ? it->data(kWarningRole).toString() : QString();
 }
 
 void StringGrid::setRowCount(int n) {

@@ -37,6 +37,10 @@ public:
     int Row() const { return row_; }
     void setRow(int r);
 
+    // Widens column col, as a cell holding `text` would widen it, without
+    // holding it: room kept for a text to come (a mark under a value).
+    void reserveColumnFor(int col, const QString& text);
+
     void setDefaultColWidth(int w);
     void setDefaultRowHeight(int h);
 
@@ -59,6 +63,14 @@ public:
     void setCells(int col, int row, const QString& text, const QString& note);
     QString cellNote(int col, int row) const;
     static QColor noteColour() { return QColor(255, 214, 153); }
+
+    // A cell framed in red, with why as its tooltip (a fitted value that
+    // the limits as they now stand exclude, framed as the model windows
+    // frame such a slider value); an empty `why` takes the frame away. The
+    // cell's text and note stay as they are; the tooltip of a cell with
+    // both says the warning first.
+    void setCellWarning(int col, int row, const QString& why);
+    QString cellWarning(int col, int row) const;
 
     // Rows picked as a range: the mouse (or shift + arrows) selects a block
     // of whole rows and a release reports its first and last row
@@ -109,6 +121,8 @@ private:
     // Two lines for a row holding a noted cell whose text breaks, one
     // otherwise.
     void fitRowHeight(int row);
+    // Widens column col to the longest line of `shown`, as drawn in fm.
+    void widenFor(int col, const QString& shown, const QFontMetrics& fm);
 
     int fixedRows_ = 0;
     bool rangeSelect_ = false;

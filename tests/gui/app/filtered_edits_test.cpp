@@ -335,5 +335,48 @@ TEST(FilteredEdits, PastesAndDropsWithoutTextChangeNothing) {
     }
 }
 
+// Every number edit of every window left holding no number: emptied,
+// holding a sign or a decimal separator alone (typed where the edit takes
+// them, else set), or letters (set: no key puts them there), and then left
+// with Tab and Enter pressed in it. No window reaches the handler of
+// unexpected errors (its box, titled with the program's name) with a bare
+// conversion message: each refuses, or waits as its section of the guide
+// says.
+TEST(FilteredEdits, AnEditHoldingNoNumberNeverReachesTheHandlerOfUnexpectedErrors) {
+    const QString sep(ui::decimalSeparator());
+    for (const Window& win : windows()) {
+        SCOPED_TRACE(win.name);
+        Session s;
+        MessageDlgScript boxes;
+        QPointer<QWidget> w = openWindow(win, s);
+        ASSERT_TRUE(w) << win.name << " closed itself";
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (ui::FilteredEdit* e : w->findChildren<ui::FilteredEdit*>()) {
+            if (e->isReadOnly() || !e->isEnabledTo(w) || !e->isVisibleTo(w) || e->accepts(QLatin1Char('x'))) continue;
+            for (const QString& text : {QString(), QString("-"), sep, QString("abc")}) {
+                const std::string where =
+                    std::string(win.name) + " " + e->objectName().toStdString() + " holding \"" + text.toStdString() + "\"";
+                if (!w || !e->isEnabledTo(w) || !e->isVisibleTo(w)) break;
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Backspace);
+                if (!text.isEmpty() && !e->acceptsText(text)) e->setText(text);
+                else QTest::keyClicks(e, text);
+                const std::size_t seen = boxes.shown().size();
+                QTest::keyClick(e, Qt::Key_Return);
+                QTest::keyClick(e, Qt::Key_Tab);
+                settle();
+                for (std::size_t i = seen; i < boxes.shown().size(); ++i) {
+                    const MessageDlgRequest& r = boxes.shown()[i];
+                    EXPECT_FALSE(r.kind == mtError && r.title == QApplication::applicationName())
+                        << where << ": " << r.text.toStdString();
+                }
+            }
+        }
+        closeWindow(w, boxes);
+    }
+}
+
 }  // namespace
 }  // namespace kv::gui

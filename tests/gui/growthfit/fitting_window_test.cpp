@@ -164,22 +164,23 @@ TEST(FittingWindow, LimitRulesKeepLowerInitialUpperInOrder) {
     EXPECT_EQ(w->EditTr[3]->text(), "10");
     EXPECT_EQ(w->TrackBar[3]->Position(), 0);
 
-    // A text that is not a number is reported, naming the edit, once for
-    // each text it takes, and changes nothing.
+    // A text that is no number is refused as a limit out of bounds is: the
+    // three edits of the parameter keep what they held, and the next check
+    // works as before.
     MessageDlgScript script;
     retype(w->EditL[3], "");
-    retype(w->EditL[3], "");  // left again unchanged: said already
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, "Lower limit of FI50: '' is not a valid floating point value");
+    EXPECT_EQ(script.shown()[0].title, "Limit refused");
+    EXPECT_EQ(script.shown()[0].text.toStdString(),
+              "The lower limit of FI50 is empty, which is no value FI50 can take (above 0 and at most 200 MJ NE/d)."
+              "\r\n\r\nThe lower limit, initial value and upper limit of FI50 stay at 10, 10 and 60.");
+    EXPECT_EQ(w->EditL[3]->text(), "10");
     EXPECT_EQ(w->EditI[3]->text(), "10");
-    retype(w->EditU[3], "61");  // another edit of the parameter names the empty one
-    EXPECT_EQ(script.shown().size(), 1u);
-    retype(w->EditL[3], "12");  // the next check works again, and tells its correction
+    EXPECT_EQ(w->EditU[3]->text(), "60");
+    retype(w->EditL[3], "12");  // tells its correction
     EXPECT_EQ(w->EditI[3]->text(), "12");
     ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(script.shown()[1].title, "Limits corrected");
-    retype(w->EditL[3], "");
-    EXPECT_EQ(script.shown().size(), 3u);
 }
 
 // A limit or initial value that no value of the parameter can be, in every
@@ -1062,7 +1063,7 @@ TEST(FittingWindow, AFitThatEndsWhereTwoParametersActOnNothingIsNotAccepted) {
     ASSERT_EQ(script.texts().size(), 1);
     EXPECT_EQ(script.texts()[0].toStdString(),
               std::string(kv::fitting::not_converged_message) +
-                  "\n\r\n\rA1-06(1): Precocity and meanPD are not determined by the records: every start point ends "
+                  "\r\n\r\nA1-06(1): Precocity and meanPD are not determined by the records: every start point ends "
                   "where they have no effect (protein deposition is limited by amino acids on every day).");
     EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_EQ(f.store.estimation_NO, 0);
@@ -1084,7 +1085,7 @@ TEST(FittingWindow, EstimateAllWithFittedRowsAsksWhatToDoWithThem) {
         MessageDlgScript script{QString("Cancel")};
         w->ButtonEstimAllClick();
         ASSERT_EQ(script.shown().size(), 1u);
-        EXPECT_EQ(script.shown()[0].text, "The parameter table is not empty.\n\rDo you want to overwrite the existing values?");
+        EXPECT_EQ(script.shown()[0].text, "The parameter table is not empty.\r\nDo you want to overwrite the existing values?");
         EXPECT_EQ(script.shown()[0].captions, (QStringList{"Keep values", "Overwrite", "Cancel"}));
         EXPECT_EQ(total, 0);
         EXPECT_TRUE(w->ID_Grid->Cells(2, 2).isEmpty());
@@ -1783,7 +1784,7 @@ TEST(FittingWindow, AnUnconvergedSingleFitLeavesNoFitTheLimitsExclude) {
         MessageDlgScript script;
         w->Button1Click();
         ASSERT_EQ(script.texts().size(), 1);
-        EXPECT_EQ(script.texts()[0].toStdString(), std::string(kv::fitting::not_converged_message) + "\n\r\n\r" +
+        EXPECT_EQ(script.texts()[0].toStdString(), std::string(kv::fitting::not_converged_message) + "\r\n\r\n" +
                                                        c.id + "(1): " + kv::fitting::row_fit_cleared_sentence);
         for (int col = 2; col <= 7; ++col) EXPECT_TRUE(w->ID_Grid->Cells(col, 1).isEmpty()) << col;
         EXPECT_EQ(c.species == kv::Species::pig ? f.store.estimation_NO : f.store.estimation_NO_Broiler, 0);
@@ -1806,7 +1807,7 @@ TEST(FittingWindow, ASingleFitThatNeverLeftItsStartIsNoFit) {
     MessageDlgScript script;
     w->ButtonPEstimClick();
     ASSERT_EQ(script.texts().size(), 1);
-    EXPECT_EQ(script.texts()[0].toStdString(), std::string(kv::fitting::not_converged_message) + "\n\r\n\r41024(1): " +
+    EXPECT_EQ(script.texts()[0].toStdString(), std::string(kv::fitting::not_converged_message) + "\r\n\r\n41024(1): " +
                                                    kv::fitting::never_left_start_sentence);
     EXPECT_TRUE(w->ID_Grid->Cells(2, 1).isEmpty());
     EXPECT_EQ(f.store.estimation_NO, 0);

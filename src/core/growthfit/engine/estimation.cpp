@@ -21,13 +21,14 @@ using numlib::TVector;
 
 bool Outbound(const TVector& X, const Limits& limits) {
     for (int k = 1; k <= 5; ++k)
-        if (X[k] > limits.upper[k] || X[k] < limits.lower[k]) return true;
+        if (outside_side(X[k], limits.lower[static_cast<std::size_t>(k)], limits.upper[static_cast<std::size_t>(k)]) != 0)
+            return true;
     return false;
 }
 
 bool Outbound(const ParamVector& X, const Limits& limits) {
     for (std::size_t k = 1; k <= 5; ++k)
-        if (X[k] > limits.upper[k] || X[k] < limits.lower[k]) return true;
+        if (outside_side(X[k], limits.lower[k], limits.upper[k]) != 0) return true;
     return false;
 }
 

@@ -42,8 +42,18 @@ struct Limits {
     ParamVector lower{}, upper{};
 };
 
-// True when any of X[1..5] lies above its upper or below its lower limit;
-// a value equal to a limit is inside.
+// Where value v lies against the limits lower..upper: -1 below the lower,
+// +1 above the upper, 0 within them (a value equal to a limit is inside).
+// The one test of a value against its limits: the fits, the marks of fits
+// the limits exclude and the fitted models' sliders all judge by it.
+inline int outside_side(double v, double lower, double upper) {
+    if (v < lower) return -1;
+    if (v > upper) return 1;
+    return 0;
+}
+
+// True when any of X[1..5] lies above its upper or below its lower limit
+// (outside_side); a value equal to a limit is inside.
 bool Outbound(const numlib::TVector& X, const Limits& limits);
 bool Outbound(const ParamVector& X, const Limits& limits);
 

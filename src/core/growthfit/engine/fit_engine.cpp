@@ -82,6 +82,16 @@ void FitEngine::Param_list() {
     ID_List = rebuild_grid_from_store(ID_Grid, store_, species_, decimal_separator());
     current_row = 0;
     listing_log_ = Memo1;
+    // The table comes from the store, but what the data set holds besides
+    // its rows is said as at the first opening: the same listing.
+    // A data set that cannot be read now only leaves that unsaid: the fits
+    // stand as the store holds them.
+    try {
+        listing = list_animals(*data_rows());
+    } catch (const Error&) {
+        listing = AnimalListing{};
+        data_.reset();
+    }
 }
 
 std::string FitEngine::LoadFromIni(std::string* unread) {
@@ -448,6 +458,25 @@ bool FitEngine::fit_within_limits(int row) const {
     }
 }
 
+std::optional<LimitsNow> FitEngine::limits_now() const {
+    try {
+        return LimitsNow{limits(), edits.lower, edits.upper};
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+LimitSides FitEngine::outside_limits(int row) const {
+    if (row <= 0 || row >= ID_Grid.RowCount() || !ID_Grid.fitted(row)) return {};
+    const std::optional<LimitsNow> now = limits_now();
+    if (!now) return {};
+    try {
+        return outside_sides(grid_values(row), now->values);
+    } catch (const ConversionError&) {
+        return {};
+    }
+}
+
 FitResult FitEngine::estimation5(const std::string& sID, int pRow, bool bTrack, const ReplaceAnswer& replace) {
     SaveToIni();
     const ParamVector start = bTrack ? slider_values() : initial_values();
@@ -527,7 +556,8 @@ void FitEngine::getFailureValues(const FitResult& fit) {
 // ---- Output files ---------------------------------------------------------------------
 
 void FitEngine::Paramwrite(const std::filesystem::path& file) const {
-    fitting::Paramwrite(file, ID_Grid, species_, decimal_separator());
+    const std::optional<LimitsNow> now = limits_now();
+    fitting::Paramwrite(file, ID_Grid, species_, decimal_separator(), now ? &*now : nullptr);
 }
 
 void FitEngine::write_parameter_archive(const std::filesystem::path& file) const {

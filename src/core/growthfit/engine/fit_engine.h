@@ -55,13 +55,16 @@
 #include "growthfit/engine/estimation.h"
 #include "growthfit/engine/estimation_grid.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/limit_marks.h"
 #include "growthfit/engine/species.h"
 
 namespace kv::fitting {
 
 inline constexpr const char* select_plan_item = "Select a feed sequence plan";
+// Its lines end with "\r\n" (a "\n\r" shows as two line ends), and its
+// sentences are not broken.
 inline constexpr const char* not_converged_message =
-    "The parameter estimation has not converged.\n\r\n\rTry to fit the curves manually\n\rthen use the Estimation "
+    "The parameter estimation has not converged.\r\n\r\nTry to fit the curves manually, then use the Estimation "
     "(Slider values) option.";
 inline constexpr const char* nothing_to_save_message =
     "There is nothing to be saved. Execute the parameter estimation first.";
@@ -114,7 +117,10 @@ public:
     void build_grid();
     // List building from the data set (reads it; FileError when it cannot).
     void Animal_list();
-    // Rebuilding from the store.
+    // Rebuilding from the store. The data set is listed as well (listing),
+    // so that what it holds besides the rows of the table (the animals the
+    // listing leaves out, and why) is known as at a first opening; a data
+    // set that cannot be read then leaves the listing empty.
     void Param_list();
     // Reads the parameter texts; a parameter with a text that is no value
     // its edits take (not a number, outside what it can take, or written as
@@ -140,7 +146,7 @@ public:
     int sex = 1;                       // broiler: copied from the store by list building
     EstimationGrid ID_Grid;
     std::vector<std::string> ID_List;
-    AnimalListing listing;             // the last listing of the data set (empty after rebuilding)
+    AnimalListing listing;             // the last listing of the data set
     // The hidden log: the lines of the listing, then those of the last
     // estimate (a single fit or a whole "Estimate all"); each estimate
     // replaces the lines of the one before, so long use does not grow it.
@@ -289,6 +295,14 @@ public:
     std::optional<FitResult> Button1Click(const ReplaceAnswer& replace = {});
     // Whether row `row` holds a fit that lies within the current limits.
     bool fit_within_limits(int row) const;
+    // The limits as the edits now hold them, to judge and name fits by;
+    // nullopt while a limit text does not read.
+    std::optional<LimitsNow> limits_now() const;
+    // The parameters of the fit of row `row` that the limits as they now
+    // stand exclude (outside_sides of the fit as it was found): a fit made
+    // under other limits. None for a row without a fit, or while a limit
+    // text does not read.
+    LimitSides outside_limits(int row) const;
     // Grid row, table of fit results and store row of an accepted fit.
     void GetValues(int pRow, const FitResult& fit);
     void getFailureValues(const FitResult& fit);

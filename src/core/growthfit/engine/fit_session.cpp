@@ -544,6 +544,19 @@ bool keep_second_fit(const FitResult& first, const FitResult& second) {
     return second.success && (!first.success || second.F_min <= first.F_min);
 }
 
+std::string fitted_count_note(const SessionSummary& summary, char sep) {
+    return std::to_string(summary.succeeded) + " of " + std::to_string(summary.planned) + " animals fitted" +
+           (summary.cancelled ? " (cancelled)" : "") + " in " + format_float("%.1f", summary.fitting_seconds, sep) +
+           " s" +
+           (summary.kept > 0 ? ", " + std::to_string(summary.kept) + (summary.kept == 1 ? " kept the fit it had"
+                                                                                          : " kept the fits they had")
+                             : std::string());
+}
+
+std::string fits_held_note(int fitted, int rows, const std::string& change) {
+    return std::to_string(fitted) + " of " + std::to_string(rows) + " animals hold a fit: " + change;
+}
+
 std::string not_fitted_reason(const AnimalFitReport& a) {
     if (a.success) return {};
     if (a.too_few_records) return "fewer than " + std::to_string(min_records_for_estimation) + " records";
@@ -657,6 +670,7 @@ SessionSummary FitSession::run(const Progress& progress) {
     for (int r = 1; r < e.ID_Grid.RowCount(); ++r)
         if (!e.ID_Grid.fitted(r)) rows.push_back(r);
     summary.planned = static_cast<int>(rows.size());
+    summary.kept = e.ID_Grid.fitted_count();
     if (rows.empty()) return summary;
 
     std::vector<std::string> ids, labels;

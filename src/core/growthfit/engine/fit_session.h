@@ -44,7 +44,7 @@
 namespace kv::fitting {
 
 inline constexpr const char* estimate_all_question =
-    "The parameter table is not empty.\n\rDo you want to overwrite the existing values?";
+    "The parameter table is not empty.\r\nDo you want to overwrite the existing values?";
 
 enum class EstimateAllAnswer { KeepValues, Overwrite, Cancel };
 
@@ -77,6 +77,7 @@ struct AnimalFitReport {
 
 struct SessionSummary {
     int planned = 0;    // rows to fit
+    int kept = 0;       // rows that kept the fit they had ("Keep values")
     int stored = 0;     // rows processed and stored (fitted or failed)
     int succeeded = 0;
     int failed = 0;
@@ -95,6 +96,17 @@ struct SessionSummary {
     // How the notes below name the animals (DataRows::names).
     AnimalNames names;
 };
+
+// The count of a run for the status line, written with the decimal
+// separator `sep`: "112 of 112 animals fitted in 3.1 s", "(cancelled)"
+// after "fitted" for a cancelled run, and ", 111 kept the fits they had"
+// when "Keep values" left fitted rows out of the run.
+std::string fitted_count_note(const SessionSummary& summary, char sep);
+
+// What the status line says once an action after "Estimate all" changed
+// how many rows hold a fit, so that the count stays true: "7 of 8 animals
+// hold a fit: " followed by `change`, what changed it.
+std::string fits_held_note(int fitted, int rows, const std::string& change);
 
 // Why the animal of a report was not fitted, in a few words for a status
 // line ("not converged", "fewer than 8 records", or the error that stopped

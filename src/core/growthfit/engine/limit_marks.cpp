@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/format.h"
+#include "app/text_file.h"
 #include "growthfit/engine/estimation_grid.h"
+#include "growthfit/engine/parameter_bounds.h"
 
 namespace kv::fitting {
 
@@ -21,20 +24,35 @@ LimitSides limit_sides(const ParamVector& X, const Limits& limits) {
     return s;
 }
 
-std::string limit_note(const LimitSides& sides, Species species) {
-    std::vector<std::string> parts;
-    for (int k = 1; k <= 5; ++k) {
-        const int side = sides.side[static_cast<std::size_t>(k)];
-        if (side != 0)
-            parts.push_back(std::string(parameter_name(species, k)) + " at its " + (side < 0 ? "lower" : "upper") +
-                            " limit");
-    }
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string joined(const std::vector<std::string>& parts) {
     std::string s;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) s += i + 1 == parts.size() ? " and " : ", ";
         s += parts[i];
     }
     return s;
+}
+
+std::string at_limit(Species species, int k, int side) {
+    return std::string(parameter_name(species, k)) + " at its " + (side < 0 ? "lower" : "upper") + " limit";
+}
+
+std::string span_now(const LimitsNow& now, Species species, int k, char sep) {
+    return limits_span(species, k, now.lower[k], now.upper[k], sep);
+}
+
+}  // namespace
+
+std::string limit_note(const LimitSides& sides, Species species) {
+    std::vector<std::string> parts;
+    for (int k = 1; k <= 5; ++k) {
+        const int side = sides.side[static_cast<std::size_t>(k)];
+        if (side != 0) parts.push_back(at_limit(species, k, side));
+    }
+    return joined(parts);
 }
 
 std::string marked_cell_text(const std::string& text, const LimitSides& sides, int k) {
@@ -55,6 +73,40 @@ std::string limit_cell_note(const LimitSides& sides, int k, Species species) {
 std::string limit_advice(const std::string& animal, const LimitSides& sides, Species species) {
     if (!sides.any()) return {};
     return animal + ": the fit ended with " + limit_note(sides, species) + ": " + limit_remedy;
+}
+
+LimitSides outside_sides(const ParamVector& X, const Limits& limits) {
+    LimitSides s;
+    for (std::size_t k = 1; k <= 5; ++k) s.side[k] = outside_side(X[k], limits.lower[k], limits.upper[k]);
+    return s;
+}
+
+std::string limits_span(Species species, int k, const std::string& lower, const std::string& upper, char sep) {
+    return with_decimal_separator(lower, sep) + " to " + with_decimal_separator(upper, sep) + " " +
+           parameter_bound(species, k).unit;
+}
+
+std::string fit_limits_note(const LimitSides& on_limit, const LimitSides& outside, const LimitsNow& now,
+                            Species species, char sep) {
+    std::vector<std::string> parts;
+    for (int k = 1; k <= 5; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (outside.side[i] != 0)
+            parts.push_back(std::string(parameter_name(species, k)) + " outside the limits as they now stand (" +
+                            span_now(now, species, k, sep) + ")");
+        else if (on_limit.side[i] != 0)
+            parts.push_back(at_limit(species, k, on_limit.side[i]));
+    }
+    return joined(parts);
+}
+
+std::string outside_cell_note(const std::string& value, const LimitSides& outside, int k, const LimitsNow& now,
+                              Species species, char sep) {
+    if (k < 1 || k > 5) throw RangeError("There is no growth parameter " + std::to_string(k));
+    if (outside.side[static_cast<std::size_t>(k)] == 0) return {};
+    return std::string(trim_blanks(value)) + " lies outside the limits of " + parameter_name(species, k) +
+           " as they now stand (" + span_now(now, species, k, sep) +
+           "): the fit was made under other limits. Estimate the animal again, or widen the limits.";
 }
 
 }  // namespace kv::fitting

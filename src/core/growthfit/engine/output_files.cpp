@@ -199,7 +199,7 @@ void append_measured_cells(double FId, double FIm, double BWm, char sep, std::st
     line += BWm > 0 ? measured(BWm) + ";" : std::string("\"\";");
 }
 
-std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char sep) {
+std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char sep, const LimitsNow* now) {
     std::vector<std::string> lines;
     // Every row ends with ";" after its last field; so does the header, so
     // that a reader (R, pandas, a spreadsheet) finds as many fields in both
@@ -212,14 +212,21 @@ std::string estimated_parameters_text(const EstimationGrid& grid, Species specie
         if (!grid.fitted(r)) continue;
         std::string line = quoted_field(grid.cell(1, r)) + ";";
         for (int c = 1; c <= 6; ++c) line += format_float("%16.7f", grid.matrix(r, c), sep) + ";";
-        line += quoted_field(limit_note(grid.limit_sides(r), species)) + ";";
+        // A fit the limits as they now stand exclude was made under other
+        // limits: its OnLimit says so, in place of a limit it ended on.
+        const EstimationGrid::FittedValues* fitted = grid.fitted_values(r);
+        const LimitSides outside = now && fitted ? outside_sides(*fitted, now->values) : LimitSides{};
+        line += quoted_field(outside.any() ? fit_limits_note(grid.limit_sides(r), outside, *now, species, '.')
+                                           : limit_note(grid.limit_sides(r), species)) +
+                ";";
         lines.push_back(std::move(line));
     }
     return join_lines_crlf(lines);
 }
 
-void Paramwrite(const std::filesystem::path& pFname, const EstimationGrid& grid, Species species, char sep) {
-    write_file_atomic(pFname, estimated_parameters_text(grid, species, sep));
+void Paramwrite(const std::filesystem::path& pFname, const EstimationGrid& grid, Species species, char sep,
+                const LimitsNow* now) {
+    write_file_atomic(pFname, estimated_parameters_text(grid, species, sep, now));
 }
 
 std::string parameter_archive_text(const EstimationGrid& grid, const std::string& Animal_fname, int plan_index,

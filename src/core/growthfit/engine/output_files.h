@@ -31,6 +31,7 @@
 
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/estimation_grid.h"
+#include "growthfit/engine/limit_marks.h"
 #include "growthfit/growth_model.h"
 
 namespace kv::fitting {
@@ -48,9 +49,15 @@ std::string simulated_values_line_start(std::string_view id, int age);
 // followed by ";".
 void append_measured_cells(double FId, double FIm, double BWm, char decimal_separator, std::string& line);
 
-std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char decimal_separator);
+// The estimated-parameters file: a line per fitted row. Its OnLimit column
+// names the limits each fit ended on (limit_note) and, given the limits as
+// they now stand (`now`), each parameter of a fit that they exclude
+// (fit_limits_note, its numbers written with "." whatever the separator of
+// the columns).
+std::string estimated_parameters_text(const EstimationGrid& grid, Species species, char decimal_separator,
+                                      const LimitsNow* now = nullptr);
 void Paramwrite(const std::filesystem::path& pFname, const EstimationGrid& grid, Species species,
-                char decimal_separator);
+                char decimal_separator, const LimitsNow* now = nullptr);
 
 std::string parameter_archive_text(const EstimationGrid& grid, const std::string& Animal_fname, int plan_index,
                                    char decimal_separator);

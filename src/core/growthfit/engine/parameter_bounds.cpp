@@ -60,16 +60,17 @@ std::string bounds_text(Species species, int k) {
 
 std::string bound_refusal(Species species, int k, char kind, const std::string& text) {
     const char* what = edit_name(kind);
+    const std::string name = parameter_name(species, k);
+    const std::string can_take = "no value " + name + " can take (" + bounds_text(species, k) + ").";
     double v = 0;
-    try {
-        v = strtofloatSajat(text);
-    } catch (const ConversionError&) {
-        return "";
+    if (!parse_decimal(text, v)) {
+        // An edit left empty, or holding what starts a number ("-", a
+        // separator alone), is no value either.
+        if (trim_blanks(text).empty()) return std::string("The ") + what + " of " + name + " is empty, which is " + can_take;
+        return std::string("The ") + what + " of " + name + " (" + text + ") is not a number, which is " + can_take;
     }
     if (within_bounds(species, k, v)) return "";
-    const std::string name = parameter_name(species, k);
-    return std::string("The ") + what + " of " + name + " (" + text + ") is no value " + name + " can take (" +
-           bounds_text(species, k) + ").";
+    return std::string("The ") + what + " of " + name + " (" + text + ") is " + can_take;
 }
 
 int edit_decimals(Species species) { return species == Species::broiler ? 6 : 5; }

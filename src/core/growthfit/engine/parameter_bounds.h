@@ -8,6 +8,7 @@
 //
 //   parameter_bound(Species::pig, 2)            // {1000, "g/d"}
 //   bound_refusal(Species::pig, 2, 'U', "1e30") // "The upper limit of meanPD (1e30) ..."
+//   bound_refusal(Species::pig, 2, 'U', "")     // "The upper limit of meanPD is empty, ..."
 //   std::string warning = bring_within_bounds(texts, species);  // vdemo.ini
 //   settings_text_fault(Species::pig, 2, "2,5e1")  // "written with an exponent, which the edits do not take"
 #include <string>
@@ -35,8 +36,9 @@ std::string bounds_text(Species species, int k);
 
 // Why the text of an edit of parameter k ('I' initial value, 'L' lower
 // limit, 'U' upper limit) is no value of the parameter, in a sentence that
-// names the edit, its text and the bounds; "" when the text is a number
-// within the bounds or no number at all (which its reading reports).
+// names the edit, its text and the bounds: a number outside them, an empty
+// text, or a text that is no number ("-", "abc"); "" when the text is a
+// number within the bounds.
 std::string bound_refusal(Species species, int k, char kind, const std::string& text);
 
 // The digits the limit and initial-value edits take after the decimal

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -229,6 +230,29 @@ TEST_F(EngineTest, AnUnconvergedSingleFitClearsTheFitTheLimitsExclude) {
         EXPECT_TRUE(e.ID_Grid.fitted(1));
         EXPECT_EQ(e.ID_Grid.cell(3, 1) == fitted, !c.narrowed);
     }
+}
+
+// Rebuilt from the store (a window opened again after fits), the engine
+// lists the data set as a first opening does, so that the window can say
+// what it holds besides the rows of the table; a data set that cannot be
+// read any more leaves that unsaid, and the table as the store holds it.
+TEST_F(EngineTest, RebuildingFromTheStoreListsTheDataSetToo) {
+    {
+        std::ofstream out(data_file, std::ios::binary | std::ios::app);
+        out << "gap;50;1.2;NA;30\r\ngap;52;1.3;NA;\r\n";
+    }
+    auto first = open_engine();
+    ASSERT_EQ(first->listing.left_out(), 1);
+    first->select_row(1);
+    ASSERT_TRUE(first->ButtonPEstimClick()->success);
+    auto again = open_engine();
+    EXPECT_EQ(again->ID_Grid.fitted_count(), 1);
+    EXPECT_EQ(again->listing.ids, first->listing.ids);
+    EXPECT_EQ(listing_note(again->listing), listing_note(first->listing));
+    std::filesystem::remove(data_file);
+    auto gone = open_engine();
+    EXPECT_EQ(gone->ID_Grid.fitted_count(), 1);
+    EXPECT_EQ(listing_note(gone->listing), "");
 }
 
 // A single estimation asks before its fit replaces the fit its row holds

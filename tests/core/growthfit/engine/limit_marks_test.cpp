@@ -1,8 +1,10 @@
 // Which limit a fitted parameter ended on, and how that is said.
 #include <gtest/gtest.h>
 
+#include "app/text_file.h"
 #include "growthfit/engine/fit_session.h"
 #include "growthfit/engine/limit_marks.h"
+#include "growthfit/engine/output_files.h"
 
 namespace kv::fitting {
 namespace {
@@ -94,6 +96,61 @@ TEST(LimitMarks, EstimateAllNamesTheFitsOnALimitAndTheFitsThatNeverLeftTheirStar
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0], std::string("set.csv: animal 41024 was not fitted by Estimate all: ") +
                               never_left_start_sentence + " No further start gave a fit either.");
+}
+
+// A fit made under other limits than those that now stand: each parameter
+// they exclude is named with the limits in OnLimit, in place of a limit it
+// ended on; a value on a limit is within it. Rows within the limits are
+// written byte for byte as without them, whatever the separator.
+TEST(LimitMarks, AFitTheLimitsNowExcludeIsNamedInOnLimit) {
+    LimitsNow now;
+    now.values = pig_limits();
+    now.values.lower[5] = 0.1;
+    now.values.upper[5] = 30;
+    for (int k = 1; k <= 5; ++k) {
+        now.lower[k] = std::to_string(now.values.lower[static_cast<std::size_t>(k)]);
+        now.upper[k] = std::to_string(now.values.upper[static_cast<std::size_t>(k)]);
+    }
+    now.lower[5] = "0,1";  // as typed under a decimal comma
+    now.upper[5] = "30";
+    EXPECT_EQ(outside_sides({0, 0.01, 300, 20, 30, 30}, now.values).side, (std::array<int, 6>{}));
+    EXPECT_EQ(outside_sides({0, 0.0001, 300.5, 20, 30, 35}, now.values).side, (std::array<int, 6>{0, -1, 1, 0, 0, 1}));
+    EXPECT_EQ(limits_span(Species::pig, 5, now.lower[5], now.upper[5], '.'), "0.1 to 30 kg");
+    EXPECT_EQ(limits_span(Species::broiler, 5, "10", "80", ','), "10 to 80 g");
+
+    EstimationGrid grid;
+    grid.set_row_count(4);
+    grid.allocate_matrix();
+    const ParamVector fits[] = {{0, 0.01, 200, 20, 30, 25}, {0, 0.0002, 200, 20, 30, 35}, {0, 0.01, 300, 20, 30, 25}};
+    LimitSides onLower;  // row 2 ended on the lower limit of Precocity, under the limits then
+    onLower.side[1] = -1;
+    for (int r = 1; r <= 3; ++r) {
+        const ParamVector& x = fits[r - 1];
+        grid.cell(1, r) = "p" + std::to_string(r);
+        grid.cell(2, r) = "fitted";
+        grid.set_fitted_values(r, x);
+        for (int c = 1; c <= 6; ++c) grid.matrix(r, c) = c <= 5 ? x[static_cast<std::size_t>(c)] : 12.5;
+    }
+    grid.set_limit_sides(2, onLower);
+    for (char sep : {'.', ','}) {
+        SCOPED_TRACE(sep);
+        const auto without = split_lines(estimated_parameters_text(grid, Species::pig, sep));
+        const auto with = split_lines(estimated_parameters_text(grid, Species::pig, sep, &now));
+        ASSERT_EQ(with.size(), without.size());
+        EXPECT_EQ(with[0], without[0]);
+        EXPECT_EQ(with[1], without[1]);  // within the limits
+        EXPECT_EQ(with[3], without[3]);  // on the upper limit of meanPD is within it
+        EXPECT_EQ(with[2].substr(0, with[2].rfind(";\"")), without[2].substr(0, without[2].rfind(";\"")));
+        EXPECT_EQ(without[2].substr(without[2].rfind(";\"")), ";\"Precocity at its lower limit\";");
+        EXPECT_EQ(with[2].substr(with[2].rfind(";\"")),
+                  ";\"Precocity at its lower limit and BW_init outside the limits as they now stand (0.1 to 30 kg)\";");
+    }
+    LimitSides out;
+    out.side[5] = 1;
+    EXPECT_EQ(outside_cell_note(" 35.0000", out, 5, now, Species::pig, ','),
+              "35.0000 lies outside the limits of BW_init as they now stand (0,1 to 30 kg): the fit was made under "
+              "other limits. Estimate the animal again, or widen the limits.");
+    EXPECT_EQ(outside_cell_note(" 25.0000", out, 4, now, Species::pig, ','), "");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace kv::fitting {
 namespace {
 
 // A limit or initial value is a value of its parameter, above 0 and at most
-// the species' ceiling, whichever separator it was typed with; no number is
-// left to its reading.
+// the species' ceiling, whichever separator it was typed with; a text that
+// is no number (empty, "-", a separator alone) is none either.
 TEST(ParameterBounds, WhatEachParameterCanTake) {
     struct Case {
         Species species;
@@ -40,20 +40,31 @@ TEST(ParameterBounds, WhatEachParameterCanTake) {
         {Species::broiler, 4, 'U', "20,5", true},
         {Species::broiler, 5, 'U', "5000", false},
         {Species::broiler, 5, 'L', "-10", true},
-        {Species::pig, 2, 'U', "abc", false},      // no number: its reading says so
-        {Species::pig, 2, 'U', "", false},
+        // No number at all: an edit left empty, "-" or a separator alone.
+        {Species::pig, 2, 'U', "abc", true},
+        {Species::pig, 2, 'U', "-", true},
+        {Species::broiler, 1, 'I', ",", true},
+        {Species::pig, 2, 'U', "", true},
+        {Species::broiler, 5, 'L', "  ", true},
     };
     for (const Case& c : cases) {
         const std::string why = bound_refusal(c.species, c.k, c.kind, c.text);
         SCOPED_TRACE(std::string(parameter_name(c.species, c.k)) + " " + c.kind + " " + c.text);
         EXPECT_EQ(!why.empty(), c.refused) << why;
         if (c.refused) {
-            EXPECT_NE(why.find(std::string("(") + c.text + ")"), std::string::npos) << why;
+            const bool blank = std::string(c.text).find_first_not_of(' ') == std::string::npos;
+            EXPECT_NE(why.find(blank ? std::string(" is empty, ") : std::string("(") + c.text + ")"), std::string::npos)
+                << why;
             EXPECT_NE(why.find(bounds_text(c.species, c.k)), std::string::npos) << why;
         }
     }
     EXPECT_EQ(bound_refusal(Species::pig, 2, 'U', "1e30"),
               "The upper limit of meanPD (1e30) is no value meanPD can take (above 0 and at most 1000 g/d).");
+    EXPECT_EQ(bound_refusal(Species::pig, 2, 'U', ""),
+              "The upper limit of meanPD is empty, which is no value meanPD can take (above 0 and at most 1000 g/d).");
+    EXPECT_EQ(bound_refusal(Species::broiler, 5, 'I', "-"),
+              "The initial value of BW_init (-) is not a number, which is no value BW_init can take (above 0 and at "
+              "most 5000 g).");
     // The defaults are values of their parameters.
     for (Species species : {Species::pig, Species::broiler}) {
         const ParameterTexts d = default_parameter_texts(species);
