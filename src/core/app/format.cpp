@@ -129,6 +129,13 @@ std::string with_decimal_separator(std::string text, char decimal_separator) {
     return text;
 }
 
+std::string format_shown(std::string_view f, double value, char decimal_separator) {
+    // A negative value whose digits are those of zero shows as zero.
+    if (std::signbit(value) && format_float(f, -value, decimal_separator) == format_float(f, 0.0, decimal_separator))
+        value = 0.0;
+    return format_float(f, value, decimal_separator);
+}
+
 std::string format_field(std::string_view f, double value, char decimal_separator) {
     return std::isfinite(value) ? format_float(f, value, decimal_separator) : std::string();
 }

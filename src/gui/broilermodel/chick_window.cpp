@@ -87,7 +87,7 @@ TChick::TChick(QWidget* owner, Store& store, std::filesystem::path folder, Opene
         // The line of the last search says nothing of a later run.
         PanelFeed->LabelMinN->clear();
         Output->LabelNSurplus->setText(
-            qs(format_float("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')).trimmed());
+            qs(format_shown("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')).trimmed());
     };
     resize(1360, 860);
 }

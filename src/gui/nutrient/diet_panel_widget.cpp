@@ -74,6 +74,15 @@ void setLabelIfChanged(QLabel* l, const std::string& t) {
     if (l->text() != q) l->setText(q);
 }
 
+// A value and its unit ("9.750 MJ/kg", kept with "."), shown with the
+// window's decimal separator.
+void setQuantityIfChanged(QLabel* l, const std::string& t, QChar sep) {
+    const QString text = QString::fromStdString(t);
+    const qsizetype unit = text.indexOf(u' ');
+    const QString q = unit < 0 ? ui::withSeparator(text, sep) : ui::withSeparator(text.left(unit), sep) + text.mid(unit);
+    if (l->text() != q) l->setText(q);
+}
+
 // Rows 0 and 1: each diet's name over its two columns, and the unit of
 // each column (the contents in g/kg; the digestibilities in %, the
 // amino acids' standardized ileal ones on their page).
@@ -349,7 +358,7 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
         const DietColumn& c = p.diet[static_cast<std::size_t>(d)];
         setTextIfChanged(om_[static_cast<std::size_t>(d)], c.OM, sep_);
         setTextIfChanged(re_[static_cast<std::size_t>(d)], c.RE, sep_);
-        setLabelIfChanged(LabelNE[static_cast<std::size_t>(d)], p.LabelNE[static_cast<std::size_t>(d)]);
+        setQuantityIfChanged(LabelNE[static_cast<std::size_t>(d)], p.LabelNE[static_cast<std::size_t>(d)], sep_);
     }
     const QSignalBlocker b1(CheckBoxDiet2), b2(CheckBoxDiet3), b3(ComboBoxCondition2), b4(ComboBoxCondition3),
         b5(EditCond2), b6(EditCond3), b7(ComboBoxNE), b8(TrackBarSl), b9(CheckBoxForcedReq);
