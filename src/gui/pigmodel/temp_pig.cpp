@@ -595,7 +595,8 @@ void TTempPig::showNotes() {
 
 void TTempPig::enableSliders(bool on) {
     for (int k = 1; k <= 5; ++k) {
-        TrackBar[static_cast<std::size_t>(k)]->setEnabled(on);
+        // Without a pig the values are blank, and the sliders show no knob.
+        TrackBar[static_cast<std::size_t>(k)]->setBlank(!on);
         if (on) continue;
         EditTr[static_cast<std::size_t>(k)]->clear();
         EditTr[static_cast<std::size_t>(k)]->setRedFrame(false);
