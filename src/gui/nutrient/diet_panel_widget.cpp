@@ -62,10 +62,16 @@ QLineEdit* plainEdit(QWidget* parent) {
     return e;
 }
 
+// A number text of the panel as the window shows it: with its decimal
+// separator, and a zero without a minus sign.
+QString shown(const std::string& t, QChar sep) {
+    return ui::withSeparator(QString::fromStdString(without_negative_zero(t)), sep);
+}
+
 // The text with the window's decimal separator; a text that already holds
 // that number as typed (with either separator) is left alone.
 void setTextIfChanged(QLineEdit* e, const std::string& t, QChar sep) {
-    const QString q = ui::withSeparator(QString::fromStdString(t), sep);
+    const QString q = shown(t, sep);
     if (ui::withSeparator(e->text(), sep) != q) e->setText(q);
 }
 
@@ -77,9 +83,10 @@ void setLabelIfChanged(QLabel* l, const std::string& t) {
 // A value and its unit ("9.750 MJ/kg", kept with "."), shown with the
 // window's decimal separator.
 void setQuantityIfChanged(QLabel* l, const std::string& t, QChar sep) {
-    const QString text = QString::fromStdString(t);
-    const qsizetype unit = text.indexOf(u' ');
-    const QString q = unit < 0 ? ui::withSeparator(text, sep) : ui::withSeparator(text.left(unit), sep) + text.mid(unit);
+    const std::size_t unit = t.find(' ');
+    const QString q = unit == std::string::npos
+                          ? shown(t, sep)
+                          : shown(t.substr(0, unit), sep) + QString::fromStdString(t.substr(unit));
     if (l->text() != q) l->setText(q);
 }
 

@@ -152,6 +152,12 @@ TEST(FormatShown, AValueThatRoundsToZeroShowsNoMinusSign) {
     for (const auto& c : cases)
         EXPECT_EQ(format_shown(c.format, c.value, c.sep), c.shown) << c.format << " " << c.value;
     EXPECT_EQ(format_shown("%8.2f", -nan, '.'), format_float("%8.2f", -nan, '.'));
+    // The same of a number already written.
+    const std::pair<const char*, const char*> written[] = {
+        {"-0.00", "0.00"}, {"  -0,0", "   0,0"}, {"-0", "0"},       {"-0.01", "-0.01"}, {"-.0", ".0"},
+        {"-", "-"},        {"-0.0 MJ", "-0.0 MJ"}, {"0.00", "0.00"}, {"", ""},           {"-.0", ".0"},
+    };
+    for (const auto& [text, shown] : written) EXPECT_EQ(without_negative_zero(text), shown) << text;
 }
 
 // A number as typed or read takes the separator asked for; any other text
