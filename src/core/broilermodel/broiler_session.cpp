@@ -529,6 +529,7 @@ bool BroilerSession::run_inputs(BroilerRunInputs& in) {
     in.Diet2 = panel.Diet2;
     in.options = options;
     in.climate = {&climate.T_ambient_194, &climate.Air_speed_192};
+    in.decimal_separator = store_.separator_dot ? '.' : ',';
 
     // A switch value is read once, before the first day: one that is not a
     // whole number is reported once and nothing runs.

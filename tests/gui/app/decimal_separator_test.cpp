@@ -346,6 +346,28 @@ TEST(DecimalSeparator, EveryWindowShowsTheOneOfTheRegionalSettings) {
     }
 }
 
+// A message that quotes numbers the model computed writes them as the
+// windows do: the fitted broiler model refusing a slider value at which the
+// intake anchors lie on both sides of the base curve.
+TEST(DecimalSeparator, AMessageOfAModelRefusalWritesItsNumbersSo) {
+    if (!missingLocale().empty()) GTEST_SKIP() << missingLocale();
+    Session s;
+    MessageDlgScript boxes;
+    auto* w = new broilermodel::TChick(nullptr, s.store, s.dir.path(), OpenerSet{});
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->activateOnce();
+    const std::size_t before = boxes.shown().size();
+    w->TrackBar[4]->setValue(0);
+    ASSERT_EQ(boxes.shown().size(), before + 1);
+    const QString text = boxes.texts().back();
+    EXPECT_TRUE(text.contains("intake anchors")) << text.toStdString();
+    Seen seen{ui::decimalSeparator(), {}};
+    seen.note(text, "message");
+    EXPECT_TRUE(seen.wrong.empty()) << text.toStdString();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // feed.csv keeps the format of the built-in table under any regional
 // setting: the feed editor writes every value with ".", those typed with the
 // window's separator as well as those it kept, and the file reads back.
