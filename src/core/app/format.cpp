@@ -129,6 +129,31 @@ std::string with_decimal_separator(std::string text, char decimal_separator) {
     return text;
 }
 
+std::string format_shown(std::string_view f, double value, char decimal_separator) {
+    // A negative value whose digits are those of zero shows as zero.
+    if (std::signbit(value) && format_float(f, -value, decimal_separator) == format_float(f, 0.0, decimal_separator))
+        value = 0.0;
+    return format_float(f, value, decimal_separator);
+}
+
+std::string without_negative_zero(std::string text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos || text[first] != '-' || last == first) return text;
+    bool digit = false;
+    for (std::size_t i = first + 1; i <= last; ++i) {
+        const char c = text[i];
+        if (c == '0') digit = true;
+        else if (c != '.' && c != ',') return text;
+    }
+    if (!digit) return text;
+    if (first == 0)
+        text.erase(0, 1);
+    else
+        text[first] = ' ';
+    return text;
+}
+
 std::string format_field(std::string_view f, double value, char decimal_separator) {
     return std::isfinite(value) ? format_float(f, value, decimal_separator) : std::string();
 }

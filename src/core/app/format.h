@@ -14,6 +14,17 @@ namespace kv {
 // throws kv::Error.
 std::string format_float(std::string_view printf_format, double value, char decimal_separator = '.');
 
+// A number as a window shows it: format_float of the value, except that a
+// value that rounds to zero is written without a minus sign, as the zero
+// it shows: ("%8.2f", -0.001, ',') gives "    0,00", never "   -0,00".
+// Files keep format_float, which writes the sign as printf does.
+std::string format_shown(std::string_view printf_format, double value, char decimal_separator);
+
+// The same for a number already written ("-0.00", " -0,0": a sign, digits
+// and a separator between blanks): one whose digits are all zeros loses its
+// minus sign (a padded text keeps its width). Any other text is left as it is.
+std::string without_negative_zero(std::string text);
+
 // A numeric field of a written table: format_float of the value, or an empty
 // field when no number expresses it (NaN, an infinity). R, pandas and
 // spreadsheets read an empty field as missing, whereas a padded "nan" or

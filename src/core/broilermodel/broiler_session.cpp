@@ -198,7 +198,7 @@ void BroilerSession::start(bool refresh) {
     // for one when it selects the bird.
     if (!birds_.empty() && (next.message.empty() || panel.FeedSequence >= 1)) select_animal(row);
     panel.ComboBoxNE = energy;
-    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
     if (!next.said().empty()) message(next.said(), "Refresh", SessionMessage::Information);
 }
 
@@ -274,7 +274,7 @@ RefreshPlan BroilerSession::take_tables(int place_now) {
     picked_.reset();
     take_diets(next.plan, kept, energy);
     panel.ComboBoxNE = energy;
-    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
     if (bird_ && panel.FeedSequence >= 1) {
         // The bird as it is, its parameters as the user left them.
         if (CheckBoxForcedReq) unforced_.restore(panel);
@@ -529,6 +529,7 @@ bool BroilerSession::run_inputs(BroilerRunInputs& in) {
     in.Diet2 = panel.Diet2;
     in.options = options;
     in.climate = {&climate.T_ambient_194, &climate.Air_speed_192};
+    in.decimal_separator = store_.separator_dot ? '.' : ',';
 
     // A switch value is read once, before the first day: one that is not a
     // whole number is reported once and nothing runs.
@@ -622,12 +623,11 @@ void BroilerSession::set_diet2(bool on) {
     Operation op(*this);
     panel.CheckBoxDiet2 = on;
     if (!started_ || panel.FeedSequence < 1) return;
-    const char sep = store_.separator_dot ? '.' : ',';
     if (on && blank(panel.text(content_tag(2, rDM)))) {
         picked_.reset();
         unforced_.copy_column_when_empty(1, 2);
         panel.copy_column(1, 2);
-        panel.NEFuncLabel(systems_, sep);
+        panel.NEFuncLabel(systems_);
     }
     if (panel.ComboBoxCondition2 <= 0) {
         panel.ComboBoxCondition2 = 2;
@@ -635,7 +635,7 @@ void BroilerSession::set_diet2(bool on) {
         set_condition_text(2, "65");
     }
     resimulate(true);
-    panel.NEFuncLabel(systems_, sep);
+    panel.NEFuncLabel(systems_);
 }
 
 void BroilerSession::set_diet3(bool on) {
@@ -646,7 +646,7 @@ void BroilerSession::set_diet3(bool on) {
     // diets in use only.
     if (!panel.CheckBoxDiet2) {
         panel.CheckBoxDiet3 = false;
-        panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+        panel.NEFuncLabel(systems_);
         return;
     }
     int value2 = 0;
@@ -655,17 +655,16 @@ void BroilerSession::set_diet3(bool on) {
             value2 = panel.condition_value(2);
         } catch (const ConversionError&) {
             panel.CheckBoxDiet3 = false;
-            panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+            panel.NEFuncLabel(systems_);
             message("'" + panel.EditCond2 + "' is not a valid integer value");
             return;
         }
     }
-    const char sep = store_.separator_dot ? '.' : ',';
     if (on && blank(panel.text(content_tag(3, rDM)))) {
         picked_.reset();
         unforced_.copy_column_when_empty(2, 3);
         panel.copy_column(2, 3);
-        panel.NEFuncLabel(systems_, sep);
+        panel.NEFuncLabel(systems_);
     }
     if (panel.ComboBoxCondition3 <= 0) {
         panel.ComboBoxCondition3 = panel.ComboBoxCondition2;
@@ -673,7 +672,7 @@ void BroilerSession::set_diet3(bool on) {
         set_condition_text(3, std::to_string(value2 + 1));
     }
     resimulate(true);
-    panel.NEFuncLabel(systems_, sep);
+    panel.NEFuncLabel(systems_);
 }
 
 void BroilerSession::set_condition_kind_of(int diet, int kind) {
@@ -720,7 +719,7 @@ void BroilerSession::reset_feeds() {
 void BroilerSession::set_energy_system(int sys) {
     Operation op(*this);
     panel.ComboBoxNE = sys;
-    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
 }
 
 // ---------------------------------------------------------------------------
@@ -784,7 +783,7 @@ bool BroilerSession::move_slider(int position) {
     // take it too.
     unforced_.move_slider(tag, value);
     if (reforce) CheckBoxForcedReqClick();
-    panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    panel.NEFuncLabel(systems_);
     return ok;
 }
 
@@ -936,7 +935,7 @@ void BroilerSession::force_or_refuse(const BeforeForcing* before) {
         }
         unforced_.forced(panel);
         // The energy values follow the forced contents.
-        panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+        panel.NEFuncLabel(systems_);
     }
     redraw();
     if (picked_) pick(picked_->tag);
@@ -1003,7 +1002,7 @@ SwitchSearchResult BroilerSession::minimize_N(const SearchProgress& progress) {
         if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
     }
     redraw();
-    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, store_.separator_dot ? '.' : ',');
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
     return r;
 }
 

@@ -62,7 +62,7 @@ private:
     ChartPage p_;
 };
 
-std::string surplus_label(double v, char sep) { return format_float("%8.2f", v, sep); }
+std::string surplus_label(double v, char sep) { return format_shown("%8.2f", v, sep); }
 
 // The feed intake the pages take: under the temperature option the one the
 // climate allows (never below 0), which the pages then name.

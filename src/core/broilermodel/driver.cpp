@@ -19,13 +19,13 @@ namespace {
 // The intake curve passes through both anchors only when they lie on the
 // same side of the base curve 0.8 * BW^0.7 (at 1 kg and at 2 kg); otherwise
 // its shape has the logarithm of a negative number.
-void check_intake_anchors(double Y1, double Y2) {
+void check_intake_anchors(double Y1, double Y2, char sep) {
     const double base1 = 0.8, base2 = 0.8 * std::exp(0.7 * std::log(2.0));
+    const auto n = [sep](double v) { return format_shown("%.4f", v, sep); };
     if (base2 != Y2 && !((base1 - Y1) / (base2 - Y2) > 0))
-        throw ModelError("The intake anchors FI1 (" + format_float("%.4f", Y1) + " MJ/d) and FI2 (" +
-                         format_float("%.4f", Y2) +
-                         " MJ/d) must both lie above or both below the base intake curve 0.8 * BW^0.7 (" +
-                         format_float("%.4f", base1) + " at 1 kg, " + format_float("%.4f", base2) + " at 2 kg)");
+        throw ModelError("The intake anchors FI1 (" + n(Y1) + " MJ/d) and FI2 (" + n(Y2) +
+                         " MJ/d) must both lie above or both below the base intake curve 0" + std::string(1, sep) +
+                         "8 * BW^0" + std::string(1, sep) + "7 (" + n(base1) + " at 1 kg, " + n(base2) + " at 2 kg)");
 }
 
 void check_feed(int feed, int i) {
@@ -54,7 +54,7 @@ double n_surplus(const BroilerDayState& s, int duration) {
 }
 
 bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRun& run, nutrient::SolverLog& log) {
-    check_intake_anchors(in.X.FI50, in.X.FI100);
+    check_intake_anchors(in.X.FI50, in.X.FI100, in.decimal_separator);
     const BroilerGrowthModel model(sheets, in.sex);
     const BroilerDayStep step(model);
     BroilerDayState& s = run.s;

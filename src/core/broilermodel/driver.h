@@ -63,6 +63,7 @@ struct BroilerRunInputs {
     std::array<BroilerDayDiet, 4> diets;  // by phase 1..3
     ClimateDays climate;
     BroilerDayOptions options;
+    char decimal_separator = '.';  // of the numbers in what a refused run says
 };
 
 struct BroilerRun {

@@ -87,13 +87,14 @@ bool proposed_text_accepted(KeyFilterKind kind, std::string_view after, char key
 
 namespace {
 
-std::string shortest(double v) {
+// The shortest text of v, with decimal_separator.
+std::string shortest(double v, char decimal_separator) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return with_decimal_separator(std::string(buf, r.ptr), decimal_separator);
 }
 
-std::string text_refusal(KeyFilterKind kind, std::string_view text, bool may_be_empty) {
+std::string text_refusal(KeyFilterKind kind, std::string_view text, bool may_be_empty, char decimal_separator) {
     const std::string_view t = trim(text);
     if (t.empty()) return may_be_empty ? "" : "an empty text is not a number";
     int separators = 0;
@@ -107,21 +108,24 @@ std::string text_refusal(KeyFilterKind kind, std::string_view text, bool may_be_
     double v = 0;
     if (!parse_decimal(text, v)) return "not a number";  // as the Apply converts it, blanks and all
     const KeyFilter& f = key_filter(kind);
-    if (v < f.min || v > f.max) return "outside " + shortest(f.min) + " to " + shortest(f.max);
+    if (v < f.min || v > f.max)
+        return "outside " + shortest(f.min, decimal_separator) + " to " + shortest(f.max, decimal_separator);
     return "";
 }
 
 }  // namespace
 
-std::string edit_text_refusal(int n, std::string_view text) {
+std::string edit_text_refusal(int n, std::string_view text, char decimal_separator) {
     const ControlParam& c = control_param(n);
     if (!c.shown) return "the parameter has no edit";
     if (c.filter == KeyFilterKind::none || n == 79 || n == 80) return "";
     if (n == 86 && text.empty()) return "";  // no regular meal (stored as -1)
-    return text_refusal(c.filter, text, false);
+    return text_refusal(c.filter, text, false, decimal_separator);
 }
 
-std::string multiplier_text_refusal(std::string_view text) { return text_refusal(KeyFilterKind::multiplier, text, true); }
+std::string multiplier_text_refusal(std::string_view text, char decimal_separator) {
+    return text_refusal(KeyFilterKind::multiplier, text, true, decimal_separator);
+}
 
 int decimals_of(std::string_view text) {
     const auto at = text.find_first_of(".,");

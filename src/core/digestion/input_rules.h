@@ -59,9 +59,10 @@ bool proposed_text_accepted(KeyFilterKind kind, std::string_view proposed, char 
 // right-align their numbers) and the digits after the separator are not
 // counted (fills show more of them than some filters let one type). The
 // derived edits 69, 79 and 80 are not judged: their texts are recomputed.
-std::string edit_text_refusal(int n, std::string_view text);
+// The bounds it names are written with decimal_separator, the window's.
+std::string edit_text_refusal(int n, std::string_view text, char decimal_separator);
 // The same for a multiplier text, which may also be blank.
-std::string multiplier_text_refusal(std::string_view text);
+std::string multiplier_text_refusal(std::string_view text, char decimal_separator);
 
 // ---- texts that keep every digit of a value (project files)
 

@@ -213,7 +213,7 @@ DigestionProject parse_project(std::string_view bytes, char decimal_separator) {
             text_line[static_cast<std::size_t>(n)] = in.number();
             // Judged as the panel's edit would take it: what no key filter
             // lets through never reaches an Apply.
-            const std::string why = edit_text_refusal(n, t);
+            const std::string why = edit_text_refusal(n, t, decimal_separator);
             if (!why.empty())
                 in.fail("'" + t + "' is not a valid value of \"" + std::string(control_param(n).label) + "\": " + why);
             p.texts[n] = t;
@@ -254,7 +254,7 @@ DigestionProject parse_project(std::string_view bytes, char decimal_separator) {
     }
     for (auto& m : p.multipliers) {
         m = in.next();
-        const std::string why = multiplier_text_refusal(m);
+        const std::string why = multiplier_text_refusal(m, decimal_separator);
         if (!why.empty()) in.fail("'" + m + "' is not a valid multiplier: " + why);
     }
     for (int& v : p.outVars) {

@@ -220,7 +220,7 @@ std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
         // Refresh lists the pigs of, also after another one was chosen.
         if (Animal_fname_ == store_.Animal_fname) return {};
         Animal_fname_ = store_.Animal_fname;
-        return why + ": this window lists no pig. Press Refresh once pigs of " + Animal_fname_ + " are fitted.";
+        return fitting::cleared_why_sentence(why) + ": this window lists no pig. Press Refresh once pigs of " + Animal_fname_ + " are fitted.";
     }
     std::vector<FittedPig> kept;
     int current = 0;
@@ -244,11 +244,11 @@ std::string FattyAcidSession::drop_cleared_pigs(const std::string& why) {
     // one Refresh lists the pigs of.
     if (pigs_.empty()) Animal_fname_ = store_.Animal_fname;
     if (pigs_.empty())
-        return why + ": " +
+        return fitting::cleared_why_sentence(why) + ": " +
                (gone == 1 ? std::string("the pig this window listed has")
                           : "the " + std::to_string(gone) + " pigs this window listed have") +
                " no fit any more, so it lists, draws and saves none. Press Refresh once pigs are fitted again.";
-    return why + ": " + std::to_string(gone) + " of the " + std::to_string(listed) + " pigs this window listed " +
+    return fitting::cleared_why_sentence(why) + ": " + std::to_string(gone) + " of the " + std::to_string(listed) + " pigs this window listed " +
            (gone == 1 ? "has" : "have") + " no fit any more, so it lists, draws and saves only the " +
            std::to_string(pigs_.size()) + " still fitted.";
 }

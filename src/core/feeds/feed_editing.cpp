@@ -299,7 +299,7 @@ std::optional<FeedEnergies> shown_energies(const FeedForm& form, const EnergyCoe
 }
 
 std::string feed_limit_message() {
-    return "The number of different feed compositions is limited to " + std::to_string(max_feed_size);
+    return "The number of different feed compositions is limited to " + std::to_string(max_feed_size) + ".";
 }
 
 int store_feed(Store& store, int target, const feed_type& feed) {

@@ -145,7 +145,7 @@ FeedSaveRefusal feed_save_refusal(const FeedForm& form, char decimal_separator);
 std::optional<FeedEnergies> shown_energies(const FeedForm& form, const EnergyCoefficients& coef,
                                            char decimal_separator);
 
-// "The number of different feed compositions is limited to 100"
+// "The number of different feed compositions is limited to 100."
 std::string feed_limit_message();
 inline constexpr std::string_view feed_delete_question = "Do you wish to delete the selected feed composition?";
 inline constexpr std::string_view feed_cancel_question = "Do you cancel the pending modifications?";

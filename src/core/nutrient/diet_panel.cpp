@@ -21,8 +21,10 @@ constexpr int kAaRow[max_row_code + 1] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2,
 std::string f1(double v) { return format_float("%5.1f", v); }
 std::string f2(double v) { return format_float("%5.2f", v); }
 
-// An energy label: "%7.3f" without its leading blanks, and the unit.
-std::string label(double v, char decimal_separator = '.') { return energy_label(v, decimal_separator) + " MJ/kg"; }
+// An energy label: "%7.3f" without its leading blanks, and the unit. Like
+// every text of the panel it is kept with "."; the window shows it with its
+// own separator.
+std::string label(double v) { return energy_label(v) + " MJ/kg"; }
 
 // The multiplier's edit shows "1.00", without the width's blank.
 std::string multiplier_text(double v) {
@@ -346,12 +348,12 @@ double DietPanel::NEFunc(int d, int sys, const EnergySystems& systems) const {
     return dig[3] * 0.01 * c[3] + dig[4] * 0.01 * c[4] + dig[5] * 0.01 * c[5] + dig[6] * 0.01 * c[6] + digRE * 0.01 * c[7];
 }
 
-void DietPanel::NEFuncLabel(const EnergySystems& systems, char decimal_separator) {
-    LabelNE[1] = label(NEFunc(1, ComboBoxNE, systems), decimal_separator);
+void DietPanel::NEFuncLabel(const EnergySystems& systems) {
+    LabelNE[1] = label(NEFunc(1, ComboBoxNE, systems));
     LabelNE[2].clear();
     LabelNE[3].clear();
-    if (CheckBoxDiet2) LabelNE[2] = label(NEFunc(2, ComboBoxNE, systems), decimal_separator);
-    if (CheckBoxDiet3) LabelNE[3] = label(NEFunc(3, ComboBoxNE, systems), decimal_separator);
+    if (CheckBoxDiet2) LabelNE[2] = label(NEFunc(2, ComboBoxNE, systems));
+    if (CheckBoxDiet3) LabelNE[3] = label(NEFunc(3, ComboBoxNE, systems));
 }
 
 std::optional<SliderSetup> DietPanel::slider_setup(int tag, const SliderLimits& lim, const RunView& run) const {

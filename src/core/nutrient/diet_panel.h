@@ -1,6 +1,8 @@
 #pragma once
 // The diet panel of the nutrient model windows, without a window: three
-// diet columns of value texts (as the read-only edits show them), the
+// diet columns of value texts (as the read-only edits show them, kept with
+// "." as their decimal separator, as are the energy labels: the window shows
+// every text of the panel with the separator of the regional settings), the
 // full-precision store the runs read (crude protein, starch, residue and the
 // twelve amino acids of each diet), the switch conditions, the kAA
 // multiplier, the energy labels and the composition slider's arithmetic.
@@ -165,8 +167,8 @@ public:
 
     // Energy value of a diet from its edits, in system `sys` (0-based item).
     double NEFunc(int d, int sys, const EnergySystems& systems) const;
-    // Rewrites the energy labels of the active diets.
-    void NEFuncLabel(const EnergySystems& systems, char decimal_separator = '.');
+    // Rewrites the energy labels of the active diets ("9.750 MJ/kg").
+    void NEFuncLabel(const EnergySystems& systems);
 
     // The span of a picked edit. std::nullopt for a blank edit, or for a
     // switch value whose condition is none.

@@ -420,7 +420,7 @@ SwitchSearchResult search_switch_points(SwitchSearchHost& host, const SwitchSear
 }
 
 std::string search_line(const SwitchSearchResult& r, char sep) {
-    const auto n = [sep](double v) { return std::string(trim_blanks(format_float("%8.2f", v, sep))); };
+    const auto n = [sep](double v) { return std::string(trim_blanks(format_shown("%8.2f", v, sep))); };
     // What the window showed, and the start forced anew when that is another
     // surplus (diets not forced, or forced for other parameters).
     std::string before = n(r.shown_before);

@@ -39,7 +39,7 @@ struct Days {
 
 int aa_row(int item) { return std::clamp(item, 0, 11) + 2; }
 
-std::string surplus_text(double v, char sep) { return format_float("%8.2f", v, sep); }
+std::string surplus_text(double v, char sep) { return format_shown("%8.2f", v, sep); }
 
 // The temperature overlay that ends every page.
 void temperature_plot(ChartPage& p, const PageSource& src) {

@@ -169,7 +169,7 @@ RefreshPlan PigModelSession::take_settings(const PigModelSession& old, int last_
         unforced_.take(panel);
         plan_chosen_ = old.plan_chosen_;
         // The energy coefficients were read again.
-        panel.NEFuncLabel(systems_, decimal_separator);
+        panel.NEFuncLabel(systems_);
         next.diets_kept = kept_diets_sentence(r);
         return next;
     }
@@ -267,7 +267,7 @@ void PigModelSession::set_diet2(bool on) {
         picked_.reset();
         unforced_.copy_column_when_empty(1, 2);
         panel.copy_column(1, 2);
-        panel.NEFuncLabel(systems_, decimal_separator);
+        panel.NEFuncLabel(systems_);
     }
     if (panel.ComboBoxCondition2 <= 0) {
         panel.ComboBoxCondition2 = 2;
@@ -280,7 +280,7 @@ void PigModelSession::set_diet2(bool on) {
 
 // The energy value stands under every diet in use, and only there.
 void PigModelSession::relabel_energies() {
-    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, decimal_separator);
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
 }
 
 void PigModelSession::set_diet3(bool on) {
@@ -294,7 +294,7 @@ void PigModelSession::set_diet3(bool on) {
         picked_.reset();
         unforced_.copy_column_when_empty(2, 3);
         panel.copy_column(2, 3);
-        panel.NEFuncLabel(systems_, decimal_separator);
+        panel.NEFuncLabel(systems_);
     }
     if (panel.ComboBoxCondition3 <= 0) {
         int v2 = 0;
@@ -353,7 +353,7 @@ void PigModelSession::reset_feeds() {
 void PigModelSession::set_energy_system(int sys) {
     panel.ComboBoxNE = sys;
     // Before a plan fills the diets there is no energy value to show.
-    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_, decimal_separator);
+    if (panel.FeedSequence >= 1) panel.NEFuncLabel(systems_);
 }
 
 std::optional<SliderSetup> PigModelSession::pick(int tag) {
@@ -395,7 +395,7 @@ bool PigModelSession::move_slider(double value) {
     // take it too.
     unforced_.move_slider(tag, value);
     if (reforce) CheckBoxForcedReqClick();
-    panel.NEFuncLabel(systems_, decimal_separator);
+    panel.NEFuncLabel(systems_);
     return ok;
 }
 
@@ -528,7 +528,7 @@ void PigModelSession::force_or_refuse(const BeforeForcing* before) {
         unforced_.forced(panel);
         simulation5();
         // The energy values follow the forced contents.
-        panel.NEFuncLabel(systems_, decimal_separator);
+        panel.NEFuncLabel(systems_);
         redraw();
         if (picked_) pick(picked_->tag);
     } else if (!CheckBoxForcedReq) {
@@ -587,7 +587,7 @@ SwitchSearchResult PigModelSession::minimize_N(const SearchProgress& progress) {
         if (r.outcome == SearchOutcome::Failed) message(kSearchFailed, "Warning");
     } else {
         // The energy values of the diets the search leaves.
-        panel.NEFuncLabel(systems_, decimal_separator);
+        panel.NEFuncLabel(systems_);
     }
     redraw();
     return r;

@@ -81,9 +81,6 @@ public:
     PigOptions options;
     bool CheckBoxForcedReq = false;
     double P_dig = 0;
-    // The decimal separator of the labels written for the window (the net
-    // energy of the diets); files take theirs when they are written.
-    char decimal_separator = '.';
 
     // The last complete run and its report (nullptr before the first).
     const PigNutrientResult* result() const { return have_run_ ? current_.get() : nullptr; }

@@ -431,7 +431,6 @@ RunReport PigNutrientModel::simulation5(const PigRunInputs& in, PigNutrientResul
         }
     }
     rep.CalcNSurplus = r.CalcNSurplus = n_surplus_of(r, [&](int k) { return BW075[static_cast<std::size_t>(k - 1)]; });
-    rep.LabelNSurplus = format_float("%8.2f", rep.CalcNSurplus);
     return rep;
 }
 

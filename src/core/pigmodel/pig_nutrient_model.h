@@ -119,7 +119,6 @@ struct RunReport {
     int red_diet = 0;           // the phase whose limiting amino acid is framed (0 none)
     int red_code = 0;           // its code 1..12
     double CalcNSurplus = 0;    // g
-    std::string LabelNSurplus;  // "%8.2f"
 };
 
 class PigNutrientModel {

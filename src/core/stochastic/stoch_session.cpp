@@ -180,7 +180,7 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
         // Refresh lists the pigs of, also after another one was chosen.
         if (Animal_fname_ == store_.Animal_fname) return {};
         Animal_fname_ = store_.Animal_fname;
-        return why + ": this window lists no pig. Press Refresh once at least " + std::to_string(min_pigs) +
+        return fitting::cleared_why_sentence(why) + ": this window lists no pig. Press Refresh once at least " + std::to_string(min_pigs) +
                " pigs of " + Animal_fname_ + " are fitted.";
     }
     std::vector<bool> keep(static_cast<std::size_t>(listed));
@@ -204,11 +204,11 @@ std::string StochSession::drop_cleared_pigs(const std::string& why) {
     }
     const int gone = listed - kept;
     if (kept == 0)
-        return why + ": " +
+        return fitting::cleared_why_sentence(why) + ": " +
                (gone == 1 ? std::string("the pig this window showed has") : "the " + pigs_text(gone) + " this window showed have") +
                " no fit any more, so it lists and draws none. Press Refresh once at least " + std::to_string(min_pigs) +
                " pigs are fitted again.";
-    return why + ": " + std::to_string(gone) + " of the " + pigs_text(listed) + " this window showed " +
+    return fitting::cleared_why_sentence(why) + ": " + std::to_string(gone) + " of the " + pigs_text(listed) + " this window showed " +
            (gone == 1 ? "has" : "have") + " no fit any more, so it lists and draws only the " + std::to_string(kept) +
            " still fitted; the common age window follows them, and the quantiles of the resampling are gone.";
 }

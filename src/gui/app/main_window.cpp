@@ -465,9 +465,9 @@ void TForm1::chooseBuiltin(QAction* item, std::string_view name) {
 void TForm1::tellFitsCleared(Species species, const std::string& before) {
     const std::string& now = species == Species::pig ? store_.Animal_fname : store_.Broiler_fname;
     const QString why = now == before
-                            ? QString("The data set %1 was chosen again in the main window, which asks for a new fit")
+                            ? QString("the data set %1 was chosen again in the main window, which asks for a new fit")
                                   .arg(QString::fromStdString(now))
-                            : QString("Another data set, %1, was chosen in the main window in place of %2")
+                            : QString("another data set, %1, was chosen in the main window in place of %2")
                                   .arg(QString::fromStdString(now), QString::fromStdString(before));
     for (FitUser* u : toolWindowsOf<FitUser>(this)) u->fitsCleared(species, why);
 }

@@ -87,7 +87,7 @@ TChick::TChick(QWidget* owner, Store& store, std::filesystem::path folder, Opene
         // The line of the last search says nothing of a later run.
         PanelFeed->LabelMinN->clear();
         Output->LabelNSurplus->setText(
-            qs(format_float("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')).trimmed());
+            qs(format_shown("%8.2f", session_->CalcNSurplus(), store_.separator_dot ? '.' : ',')).trimmed());
     };
     resize(1360, 860);
 }
@@ -413,8 +413,8 @@ void TChick::mirror() {
     if (!s.run()) PanelFeed->LabelMinN->clear();
 }
 
-// The sliders work on the bird simulated; without one they are disabled
-// and their values blank.
+// The sliders work on the bird simulated; without one their values are
+// blank and they show no knob.
 // A value outside the limits (a fit made under wider limits than vdemo.ini
 // holds now) has its knob at the nearer end, where it cannot be read: the
 // readout is framed in red and says why, as in the parameter estimation.
@@ -425,7 +425,7 @@ void TChick::mirrorSliders() {
     for (int k = 1; k <= 5; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const QSignalBlocker block(TrackBar[i]);
-        TrackBar[i]->setEnabled(on);
+        TrackBar[i]->setBlank(!on);
         if (on) TrackBar[i]->setPosition(session_->parameter_position(k));
         EditTr[i]->setText(on ? qs(session_->parameter_text(k)) : QString());
         const bool outside = on && kv::nutrient::outside_limits(lim, k, session_->parameter(k));

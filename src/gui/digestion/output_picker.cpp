@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "digestion/output_variables.h"
+#include "ui/left_button_view.h"
 #include "ui/tool_window.h"
 
 namespace kv::gui {
@@ -23,7 +24,8 @@ TDigOutputVarF::TDigOutputVarF(QWidget* parent, int panel, int inOutVar)
     static const char* places[4] = {"top left", "top right", "bottom left", "bottom right"};
     setWindowTitle(QString("Output variable of the ") + places[(panel_ - 1) & 3] + " plot");
 
-    TreeView1 = new QTreeWidget(this);
+    // Only the left button chooses a variable.
+    TreeView1 = new ui::LeftButtonView<QTreeWidget>(this);
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setIndentation(19);

@@ -261,7 +261,8 @@ void TModelPlay::ButtonResetClick() {
 // ---------------------------------------------------------------- sliders
 
 // Shows the slider values and positions; signals are blocked, so nothing
-// runs. Sliders that hold no feed of the chosen plan show nothing.
+// runs. Sliders that hold no feed of the chosen plan show nothing, not
+// even a knob.
 void TModelPlay::showSliders() {
     const fa::DietSliders& s = session_->sliders();
     const bool set = session_->sliders_set();
@@ -270,6 +271,7 @@ void TModelPlay::showSliders() {
         const QSignalBlocker block(TrackBar[K(k)]);
         TrackBar[K(k)]->setRange(0, s.width);
         TrackBar[K(k)]->setPosition(set ? s.position(k) : 0);
+        TrackBar[K(k)]->setBlank(!set);
         TrackBar[K(k)]->setEnabled(set && s.enabled(k));
         Edit[K(k)]->setText(set ? qs(format_float("%8.3f", s.value[K(k)], sep)) : QString());
     }

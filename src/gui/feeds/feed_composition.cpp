@@ -296,11 +296,13 @@ void TFeedComposition::buildControls() {
 
     SaveRefusal = new ui::RefusalLine(BitBtnSave);
     DeleteRefusal = new ui::RefusalLine(BitBtnDelete);
+    NewRefusal = new ui::RefusalLine(BitBtnNew);
 
     auto* right = new QVBoxLayout;
     right->addLayout(nameRow);
     right->addWidget(PageControl1, 1);
     right->addLayout(buttons);
+    right->addWidget(NewRefusal);
     right->addWidget(SaveRefusal);
     right->addWidget(DeleteRefusal);
 
@@ -487,7 +489,15 @@ void TFeedComposition::refreshSave() {
 // The energies of the values as typed; blank while those are refused.
 void TFeedComposition::refreshDeleteAndNew() {
     const bool none = store_.feed_size < 1;
-    BitBtnNew->setEnabled(!store_.feed_table_partial && !none && !newComposition);
+    const bool full = store_.feed_size >= max_feed_size;
+    BitBtnNew->setEnabled(!store_.feed_table_partial && !none && !newComposition && !full);
+    // A full table: New says why it waits (the other reasons are said
+    // beside Save and Delete).
+    if (full && !store_.feed_table_partial && !newComposition)
+        NewRefusal->refuse(QString::fromStdString(feed_limit_message()) +
+                           QStringLiteral(" New waits until a feed is deleted."));
+    else
+        NewRefusal->clear();
     if (store_.feed_table_partial) {
         // The line beside Save says that the feeds are only shown.
         DeleteRefusal->clear();

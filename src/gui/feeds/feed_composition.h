@@ -62,8 +62,10 @@ public:
     // Beside the buttons: why Save (and Cancel) are disabled: the feed as
     // typed cannot be saved, or nothing has been changed yet ...
     ui::RefusalLine* SaveRefusal = nullptr;
-    // ... and why Delete (and New) are.
+    // ... and why Delete (and New while a feed is not saved) are.
     ui::RefusalLine* DeleteRefusal = nullptr;
+    // Why New is disabled while the table holds as many feeds as it can.
+    ui::RefusalLine* NewRefusal = nullptr;
     ui::FilteredEdit* EditName = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QLineEdit* EditOM1 = nullptr;

@@ -62,7 +62,9 @@ class FitUser {
 public:
     virtual ~FitUser() = default;
     // The fits of `species` in the store were cleared; `why` says by what,
-    // in words a window can show.
+    // in words a window can show: a clause in lower case, which it puts in
+    // brackets after its own sentence or makes a sentence of
+    // (kv::fitting::cleared_why_sentence).
     virtual void fitsCleared(Species species, const QString& why) = 0;
     // An estimation window accepted fits of `species` (a single fit, or the
     // end of "Estimate all"): the store holds them now. A window that lists

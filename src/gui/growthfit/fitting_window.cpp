@@ -351,7 +351,7 @@ void FittingWindow::ComboBoxFeedSequenceClick() {
         eng_->clear_fits_of_other_plans(idx);
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
         setStatusLine(listingNote_);
-        tellFitsCleared(QString("The fits made under another feed sequence plan were cleared in the %1 as the plan "
+        tellFitsCleared(QString("the fits made under another feed sequence plan were cleared in the %1 as the plan "
                                 "%2 was chosen")
                             .arg(sp_.windowName, qs(eng_->plan_name(idx))));
     } else if (!planNote_.isEmpty() && LabelEstimAll->text() == planNote_) {

@@ -62,15 +62,31 @@ QLineEdit* plainEdit(QWidget* parent) {
     return e;
 }
 
+// A number text of the panel as the window shows it: with its decimal
+// separator, and a zero without a minus sign.
+QString shown(const std::string& t, QChar sep) {
+    return ui::withSeparator(QString::fromStdString(without_negative_zero(t)), sep);
+}
+
 // The text with the window's decimal separator; a text that already holds
 // that number as typed (with either separator) is left alone.
 void setTextIfChanged(QLineEdit* e, const std::string& t, QChar sep) {
-    const QString q = ui::withSeparator(QString::fromStdString(t), sep);
+    const QString q = shown(t, sep);
     if (ui::withSeparator(e->text(), sep) != q) e->setText(q);
 }
 
 void setLabelIfChanged(QLabel* l, const std::string& t) {
     const QString q = QString::fromStdString(t);
+    if (l->text() != q) l->setText(q);
+}
+
+// A value and its unit ("9.750 MJ/kg", kept with "."), shown with the
+// window's decimal separator.
+void setQuantityIfChanged(QLabel* l, const std::string& t, QChar sep) {
+    const std::size_t unit = t.find(' ');
+    const QString q = unit == std::string::npos
+                          ? shown(t, sep)
+                          : shown(t.substr(0, unit), sep) + QString::fromStdString(t.substr(unit));
     if (l->text() != q) l->setText(q);
 }
 
@@ -349,7 +365,7 @@ void DietPanelWidget::showState(const DietPanel& p, const std::optional<SliderSe
         const DietColumn& c = p.diet[static_cast<std::size_t>(d)];
         setTextIfChanged(om_[static_cast<std::size_t>(d)], c.OM, sep_);
         setTextIfChanged(re_[static_cast<std::size_t>(d)], c.RE, sep_);
-        setLabelIfChanged(LabelNE[static_cast<std::size_t>(d)], p.LabelNE[static_cast<std::size_t>(d)]);
+        setQuantityIfChanged(LabelNE[static_cast<std::size_t>(d)], p.LabelNE[static_cast<std::size_t>(d)], sep_);
     }
     const QSignalBlocker b1(CheckBoxDiet2), b2(CheckBoxDiet3), b3(ComboBoxCondition2), b4(ComboBoxCondition3),
         b5(EditCond2), b6(EditCond3), b7(ComboBoxNE), b8(TrackBarSl), b9(CheckBoxForcedReq);

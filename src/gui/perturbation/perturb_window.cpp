@@ -362,7 +362,14 @@ void TPerturb::rerunFiltration(int run) {
     }
     fillSteps(list, run);
     const int steps = static_cast<int>(a.filtration(run).steps.size());
-    drawStep(run, selectedStepI_ >= 1 && selectedStepI_ <= steps ? selectedStepI_ : steps);
+    const bool chosen = selectedStepI_ >= 1 && selectedStepI_ <= steps;
+    drawStep(run, chosen ? selectedStepI_ : steps);
+    // The refilled list highlights the step drawn, as it did when it was
+    // clicked (without running it again).
+    if (chosen) {
+        const QSignalBlocker quiet(list->selectionModel());
+        list->setCurrentItem(list->topLevelItem(selectedStepI_ - 1));
+    }
 }
 
 void TPerturb::ListViewPerturbSelectItem(int row) {

@@ -269,7 +269,6 @@ void TTempPig::start(bool refresh) {
 
 std::unique_ptr<PigModelSession> TTempPig::newSession(kv::pigmodel::PigModelInputs in) {
     auto next = std::make_unique<PigModelSession>(std::move(in));
-    next->decimal_separator = sep_;
     next->hooks.ran = [this] { afterRun(); };
     next->hooks.redraw = [this] { KivalasztottAbra(); };
     next->hooks.message = [this](const SessionMessage& m) { report(m); };
@@ -596,7 +595,8 @@ void TTempPig::showNotes() {
 
 void TTempPig::enableSliders(bool on) {
     for (int k = 1; k <= 5; ++k) {
-        TrackBar[static_cast<std::size_t>(k)]->setEnabled(on);
+        // Without a pig the values are blank, and the sliders show no knob.
+        TrackBar[static_cast<std::size_t>(k)]->setBlank(!on);
         if (on) continue;
         EditTr[static_cast<std::size_t>(k)]->clear();
         EditTr[static_cast<std::size_t>(k)]->setRedFrame(false);
@@ -610,7 +610,7 @@ void TTempPig::afterRun() {
     // The line of the last search says nothing of a later run.
     PanelFeed->LabelMinN->clear();
     LabelLimit->setText(qs(rep.LabelLimit));
-    Output->LabelNSurplus->setText(qs(format_float("%8.2f", rep.CalcNSurplus, sep_)).trimmed());
+    Output->LabelNSurplus->setText(qs(format_shown("%8.2f", rep.CalcNSurplus, sep_)).trimmed());
     std::vector<int> tags;
     if (rep.red_diet >= 1)
         for (int code : kv::pigmodel::red_rows(rep.red_code))

@@ -99,10 +99,11 @@ QWidget* TStoch::buildDataPage() {
     ID_Grid->setFixedRows(1);
     ID_Grid->setToolTip("Click a pig to include it in or exclude it from the statistics");
     ID_Grid->setMinimumWidth(kGridLeastWidth);
-    // Any mouse button toggles the pig under it; moving through the rows
-    // with the keys toggles nothing.
+    // A click of the left button toggles the pig under it (and highlights
+    // it); the other buttons and moving through the rows with the keys
+    // toggle nothing.
     connect(ID_Grid, &ui::StringGrid::mouseUp, this,
-            [this](int, int r, Qt::MouseButton) { guarded([this, r] { ID_GridMouseUp(r); })(); });
+            [this](int, int r) { guarded([this, r] { ID_GridMouseUp(r); })(); });
     left->addWidget(ID_Grid, 1);
     ButtonRefresh = new QPushButton("Refresh", page);
     ButtonRefresh->setObjectName("ButtonRefresh");

@@ -86,7 +86,7 @@ private:
 
 }  // namespace
 
-StringGrid::StringGrid(int colCount, QWidget* parent) : QTableWidget(1, colCount, parent) {
+StringGrid::StringGrid(int colCount, QWidget* parent) : LeftButtonView<QTableWidget>(1, colCount, parent) {
     horizontalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -292,19 +292,10 @@ void StringGrid::chooseHighlightedRow() {
     emit rowChosen(row_);
 }
 
-void StringGrid::mousePressEvent(QMouseEvent* e) {
-    // Only the left button moves the highlight: a right or middle click
-    // leaves it on the current row (its release is still a mouseUp).
-    if (!rangeSelect_ && e->button() != Qt::LeftButton) {
-        e->accept();
-        return;
-    }
-    QTableWidget::mousePressEvent(e);
-}
-
 void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
+    // Only the left button gets here (LeftButtonView).
     QTableWidget::mouseReleaseEvent(e);
-    if (rangeSelect_ && e->button() == Qt::LeftButton) {
+    if (rangeSelect_) {
         int top = 0, bottom = 0;
         if (selectedRows(top, bottom)) emit rowsPicked(top, bottom);
         return;
@@ -313,14 +304,12 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (!idx.isValid()) {
         // A drag released off the cells leaves the highlight on the last row
         // it crossed: that row is the one chosen.
-        if (e->button() == Qt::LeftButton) chooseHighlightedRow();
+        chooseHighlightedRow();
         return;
     }
-    if (e->button() == Qt::LeftButton) {
-        setRow(gridRow(idx.row()));
-        emit rowChosen(row_);
-    }
-    emit mouseUp(idx.column(), gridRow(idx.row()), e->button());
+    setRow(gridRow(idx.row()));
+    emit rowChosen(row_);
+    emit mouseUp(idx.column(), gridRow(idx.row()));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* e) {

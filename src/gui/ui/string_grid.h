@@ -5,13 +5,16 @@
 // (the highlighted row is always the current one), and one
 // cell that can be painted in a highlight colour (the marked animal of a
 // list). Columns are never narrower than their longest text. Rows count
-// from 0 whether or not row 0 is the header.
+// from 0 whether or not row 0 is the header. Only the left button chooses a
+// row (LeftButtonView).
 #include <QColor>
 #include <QTableWidget>
 
+#include "ui/left_button_view.h"
+
 namespace kv::gui::ui {
 
-class StringGrid : public QTableWidget {
+class StringGrid : public LeftButtonView<QTableWidget> {
     Q_OBJECT
 public:
     explicit StringGrid(int colCount = 2, QWidget* parent = nullptr);
@@ -101,15 +104,14 @@ signals:
     // that what it works on is always the highlighted row. Home, End, Left and
     // Right move within the row and choose nothing; the wheel only scrolls.
     void rowChosen(int r);
-    // Any mouse button was released over the cell (col, row) (row in grid
-    // rows, 0 the header row when there is one); keys never send it. Only the
-    // left button moves the highlight.
-    void mouseUp(int col, int row, Qt::MouseButton button);
+    // The left button was released over the cell (col, row) (row in grid
+    // rows, 0 the header row when there is one); keys and the other buttons
+    // never send it.
+    void mouseUp(int col, int row);
     // A range of rows was picked (setRowRangeSelect).
     void rowsPicked(int top, int bottom);
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

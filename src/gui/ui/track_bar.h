@@ -26,6 +26,18 @@ public:
     int Min() const { return minimum(); }
     int Max() const { return maximum(); }
     void setRange(int lo, int hi) { QSlider::setRange(lo, hi); }
+
+    // A blank slider stands for a value the window does not show (its
+    // readout is blank): it shows its groove without a knob, which would
+    // point at a value, and takes no input. Its position is kept.
+    void setBlank(bool blank);
+    bool isBlank() const { return blank_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool blank_ = false;
 };
 
 }  // namespace kv::gui::ui

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "ui/left_button_view.h"
+
 namespace kv::gui::ui {
 
 namespace {
@@ -49,7 +51,7 @@ void keepColumnsWide(QTreeWidget* list) {
 }
 
 QTreeWidget* makeReadOnlyListView(const QString& objectName, const QString& hint, QWidget* parent) {
-    auto* list = new QTreeWidget(parent);
+    auto* list = new LeftButtonView<QTreeWidget>(parent);
     list->setObjectName(objectName);
     list->setToolTip(hint);
     list->setRootIsDecorated(false);

@@ -12,8 +12,9 @@ class QWidget;
 namespace kv::gui::ui {
 
 // A list view in report style: rows are selected whole and one at a time,
-// nothing in it can be edited, no tree decoration, and its columns widen to
-// their longest text (keepColumnsWide). The caller sets the columns.
+// only by the left button (LeftButtonView), nothing in it can be edited, no
+// tree decoration, and its columns widen to their longest text
+// (keepColumnsWide). The caller sets the columns.
 QTreeWidget* makeReadOnlyListView(const QString& objectName, const QString& hint, QWidget* parent = nullptr);
 
 // Makes the columns of a list widen whenever a top-level row or a header

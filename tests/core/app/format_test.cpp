@@ -134,6 +134,32 @@ TEST(FormatFloat, HugeValuesInFixedNotation) {
     EXPECT_EQ(s.substr(0, 3), "100");
 }
 
+// A number a window shows has no minus sign where its digits are those of
+// zero; any other value is written as format_float writes it.
+TEST(FormatShown, AValueThatRoundsToZeroShowsNoMinusSign) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* format;
+        double value;
+        char sep;
+        const char* shown;
+    } cases[] = {
+        {"%8.2f", -0.001, ',', "    0,00"}, {"%8.2f", -0.0, '.', "    0.00"},   {"%8.2f", -0.004999, '.', "    0.00"},
+        {"%8.2f", -0.005, '.', "   -0.01"}, {"%8.2f", -0.006, ',', "   -0,01"},   {"%.1f", -0.04, ',', "0,0"},
+        {"%.0f", -0.4, '.', "0"},           {"%8.2f", -12.5, ',', "  -12,50"},   {"%8.2f", 0.001, ',', "    0,00"},
+        {"%.3e", -1e-9, '.', "-1.000e-09"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_shown(c.format, c.value, c.sep), c.shown) << c.format << " " << c.value;
+    EXPECT_EQ(format_shown("%8.2f", -nan, '.'), format_float("%8.2f", -nan, '.'));
+    // The same of a number already written.
+    const std::pair<const char*, const char*> written[] = {
+        {"-0.00", "0.00"}, {"  -0,0", "   0,0"}, {"-0", "0"},       {"-0.01", "-0.01"}, {"-.0", ".0"},
+        {"-", "-"},        {"-0.0 MJ", "-0.0 MJ"}, {"0.00", "0.00"}, {"", ""},           {"-.0", ".0"},
+    };
+    for (const auto& [text, shown] : written) EXPECT_EQ(without_negative_zero(text), shown) << text;
+}
+
 // A number as typed or read takes the separator asked for; any other text
 // (a word, a date, a list, an exponent, a lone sign) stays as it is.
 TEST(WithDecimalSeparator, ChangesTheSeparatorOfOneNumberOnly) {

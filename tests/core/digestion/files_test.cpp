@@ -487,6 +487,17 @@ TEST(ProjectFile, HostileTextsAndMarksAreRefusedNamingTheirLine) {
             EXPECT_TRUE(std::string(e.what()).starts_with("Line " + std::to_string(c.named) + " ")) << e.what();
         }
     }
+    // The bounds a refusal names are written with the window's separator.
+    for (const char sep : {'.', ','}) {
+        auto lines = split_lines(good);
+        lines[static_cast<std::size_t>(text_line(60) - 1)] = "500";
+        try {
+            parse_project(join_lines_crlf(lines), sep);
+            ADD_FAILURE() << "accepted";
+        } catch (const FileError& e) {
+            EXPECT_TRUE(std::string(e.what()).ends_with(": outside 0 to 99" + std::string(1, sep) + "9999")) << e.what();
+        }
+    }
     // What the panels and the keyboard do leave stands: blanks around a
     // number, both separators, the bounds, an empty meal interval and multiplier.
     auto lines = split_lines(good);
@@ -595,7 +606,7 @@ TEST(ProjectFile, ExactTextsGiveTheValueBack) {
             for (char sep : {'.', ','}) {
                 const std::string t = exact_text(n, v, sep);
                 ASSERT_FALSE(t.empty() && !(n == 86 && v == -1)) << config << " " << n;
-                EXPECT_TRUE(edit_text_refusal(n, t).empty()) << n << " " << t;
+                EXPECT_TRUE(edit_text_refusal(n, t, '.').empty()) << n << " " << t;
                 const double back = held_value(n, t);
                 EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << config << " " << n << " " << t;
             }

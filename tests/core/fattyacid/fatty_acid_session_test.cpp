@@ -211,7 +211,8 @@ TEST_F(SessionTest, PigsWhoseFitsWereClearedLeaveTheListAndTheFile) {
     const double bw = s->result().BW[50];
     EXPECT_EQ(s->drop_cleared_pigs("Nothing"), "");
     store.ParIDT[3].clear();  // P3
-    EXPECT_EQ(s->drop_cleared_pigs("Cleared"), "Cleared: 1 of the 3 pigs this window listed has no fit any more, so "
+    // Why, a clause, starts the sentence with a capital.
+    EXPECT_EQ(s->drop_cleared_pigs("cleared"), "Cleared: 1 of the 3 pigs this window listed has no fit any more, so "
                                                 "it lists, draws and saves only the 2 still fitted.");
     ASSERT_EQ(s->pig_count(), 2);
     EXPECT_EQ(s->current_row(), 2);

@@ -335,7 +335,7 @@ TEST(FeedTable, AppendsUpToOneHundredFeedsAndReplacesInPlace) {
     EXPECT_EQ(s.feedT[100].FoodNameT, "Clone");
     EXPECT_THROW(kv::store_feed(s, 0, sample_feed("One too many")), kv::RangeError);
     EXPECT_EQ(s.feed_size, 100);
-    EXPECT_EQ(kv::feed_limit_message(), "The number of different feed compositions is limited to 100");
+    EXPECT_EQ(kv::feed_limit_message(), "The number of different feed compositions is limited to 100.");
 
     EXPECT_EQ(kv::store_feed(s, 5, sample_feed("Renamed")), 5);
     EXPECT_EQ(s.feedT[5].FoodNameT, "Renamed");

@@ -57,7 +57,6 @@ TEST_F(Fixture, IdentitiesOfEveryDay) {
         if (x.BW[i] <= 70 && x.x_AL[i] < x.F[i]) EXPECT_NEAR(x.PD_AAfree[i], x.PotPD[i], 1e-9);
     }
     EXPECT_NEAR(rep.CalcNSurplus, PigNutrientModel::n_surplus(*r), 0);
-    EXPECT_EQ(rep.LabelNSurplus.size(), 8u);
 }
 
 TEST_F(Fixture, RepeatedDayStepChangesNothing) {

@@ -100,6 +100,17 @@ TEST_F(PigRunFixture, AHeatInWhichThePigCannotEatWritesNoNegativeIntakeOrFCR) {
     in.length = 80;
     model.simulation5(in, *r, log);
     ASSERT_LT(r->Limit_Fi_250[1], 0);  // what the day step gives: less than no feed
+    // What the pig eats is near 0, not 0: the intake the search settles on,
+    // a few grams a day at most.
+    for (int i = 1; i <= 80; ++i) {
+        EXPECT_GT(r->FI_actual[i], 0) << "day " << i;
+        EXPECT_LT(r->FI_actual[i], 0.01) << "day " << i;
+    }
+    // Bone is broken down for want of calcium: the P it sets free counts in
+    // the P surplus, above 0 though the pig absorbs almost no P.
+    EXPECT_LT(r->P_abs_day[1], 1e-6);
+    EXPECT_LT(r->P_ret_day[1], 0);
+    EXPECT_GT(r->surplus_P_day[1], 0);
     auto c = kv::test::file_columns(simulated_values_text("P1", *r, climate, '.'));
     for (const char* intake : {"FI_actual", "CUM_FI", "FI_heatstress", "FI_coldstress", "FI_temp", "EN_temp", "MaxFI",
                                "corrMEI_space", "corrFI_space", "FI_bulk", "actualFI", "En_temp"}) {

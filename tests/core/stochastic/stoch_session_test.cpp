@@ -68,7 +68,8 @@ TEST(StochSession, ClearedPigsLeaveWithTheirRunsAndTheRestIsAFreshBuild) {
     const int first_age = one.s.population.window.first_age();
 
     for (int r : {1, 5, 8}) one.folder.store.ParIDT[r].clear();  // the youngest and oldest among them
-    EXPECT_EQ(one.s.drop_cleared_pigs("Fits were cleared"),
+    // Why, a clause, starts the sentence with a capital.
+    EXPECT_EQ(one.s.drop_cleared_pigs("fits were cleared"),
               "Fits were cleared: 3 of the 8 pigs this window showed have no fit any more, so it lists and draws only "
               "the 5 still fitted; the common age window follows them, and the quantiles of the resampling are gone.");
     Session fresh(pigs(8));

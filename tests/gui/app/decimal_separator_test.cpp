@@ -51,6 +51,7 @@
 #include "ui/decimal_separator.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
+#include "nutrient/diet_panel_widget.h"
 #include "ui/track_bar.h"
 
 namespace kv::gui {
@@ -101,11 +102,16 @@ struct Seen {
     void note(QString text, const QString& where) {
         for (const char* name : kNames) text.remove(QLatin1String(name));
         auto it = decimalNumber().globalMatch(text);
-        while (it.hasNext())
-            if (it.next().captured(1) != sep) {
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            // A minus sign before a number that shows only zeros ("-0,00")
+            // is no value either.
+            static const QRegularExpression negativeZero(R"(^-[0.,]+$)");
+            if (m.captured(1) != sep || negativeZero.match(m.captured(0)).hasMatch()) {
                 wrong.emplace(where.toStdString(), text.left(80).toStdString());
                 return;
             }
+        }
     }
 };
 
@@ -186,6 +192,20 @@ QWidget* tool(Session& s) {
     return new W(nullptr, s.store, s.dir.path(), OpenerSet{});
 }
 
+// Another plan chosen in a fitted model's list, as a user chooses it.
+void choosePlan(QComboBox* plans, int item) {
+    plans->setCurrentIndex(item);
+    emit plans->activated(item);
+}
+
+// A fitted model's sliders moved: its first parameter, and the crude protein
+// of diet 1 picked (a right click) and moved on the diet panel.
+void moveSliders(nutrient::DietPanelWidget* panel, const std::array<ui::TrackBar*, 6>& parameters) {
+    parameters[1]->setPosition(parameters[1]->Position() + 7);
+    QTest::mousePress(panel->edit(kv::nutrient::content_tag(1, kv::nutrient::rCP)), Qt::RightButton);
+    panel->TrackBarSl->setPosition(panel->TrackBarSl->Position() + 11);
+}
+
 void fitFirst(QWidget* w, Session&) {
     auto* f = as<growthfit::FittingWindow>(w);
     f->ID_Grid->setRow(1);
@@ -221,11 +241,25 @@ const std::vector<Case>& cases() {
         {"pig",
          tool<pigmodel::TTempPig>,
          {{"temperature", [](QWidget* w, Session&) { as<pigmodel::TTempPig>(w)->ButtonTemp->click(); }},
-          {"diets", [](QWidget* w, Session&) { as<pigmodel::TTempPig>(w)->ButtonPpanel->click(); }}}},
+          {"diets", [](QWidget* w, Session&) { as<pigmodel::TTempPig>(w)->ButtonPpanel->click(); }},
+          {"diets_reset", [](QWidget* w, Session&) { as<pigmodel::TTempPig>(w)->PanelFeed->ButtonFeedReset->click(); }},
+          {"plan", [](QWidget* w, Session&) { choosePlan(as<pigmodel::TTempPig>(w)->ComboBoxFeedSequence, 2); }},
+          {"sliders", [](QWidget* w, Session&) {
+               auto* p = as<pigmodel::TTempPig>(w);
+               moveSliders(p->PanelFeed, p->TrackBar);
+           }},
+          {"parameters_reset", [](QWidget* w, Session&) { as<pigmodel::TTempPig>(w)->ButtonReset5->click(); }}}},
         {"broiler",
          tool<broilermodel::TChick>,
          {{"temperature", [](QWidget* w, Session&) { as<broilermodel::TChick>(w)->ButtonTemp->click(); }},
-          {"diets", [](QWidget* w, Session&) { as<broilermodel::TChick>(w)->ButtonPpanel->click(); }}}},
+          {"diets", [](QWidget* w, Session&) { as<broilermodel::TChick>(w)->ButtonPpanel->click(); }},
+          {"diets_reset", [](QWidget* w, Session&) { as<broilermodel::TChick>(w)->PanelFeed->ButtonFeedReset->click(); }},
+          {"plan", [](QWidget* w, Session&) { choosePlan(as<broilermodel::TChick>(w)->ComboBoxFeedSequence, 2); }},
+          {"sliders", [](QWidget* w, Session&) {
+               auto* c = as<broilermodel::TChick>(w);
+               moveSliders(c->PanelFeed, c->TrackBar);
+           }},
+          {"parameters_reset", [](QWidget* w, Session&) { as<broilermodel::TChick>(w)->ButtonReset5->click(); }}}},
         {"stochastic",
          tool<stochastic::TStoch>,
          {{"resampling", [](QWidget* w, Session&) {
@@ -310,6 +344,28 @@ TEST(DecimalSeparator, EveryWindowShowsTheOneOfTheRegionalSettings) {
         for (const auto& b : boxes.shown())
             if (!c.discard || !b.text.contains("not saved")) ADD_FAILURE() << c.name << ": " << b.text.toStdString();
     }
+}
+
+// A message that quotes numbers the model computed writes them as the
+// windows do: the fitted broiler model refusing a slider value at which the
+// intake anchors lie on both sides of the base curve.
+TEST(DecimalSeparator, AMessageOfAModelRefusalWritesItsNumbersSo) {
+    if (!missingLocale().empty()) GTEST_SKIP() << missingLocale();
+    Session s;
+    MessageDlgScript boxes;
+    auto* w = new broilermodel::TChick(nullptr, s.store, s.dir.path(), OpenerSet{});
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->activateOnce();
+    const std::size_t before = boxes.shown().size();
+    w->TrackBar[4]->setValue(0);
+    ASSERT_EQ(boxes.shown().size(), before + 1);
+    const QString text = boxes.texts().back();
+    EXPECT_TRUE(text.contains("intake anchors")) << text.toStdString();
+    Seen seen{ui::decimalSeparator(), {}};
+    seen.note(text, "message");
+    EXPECT_TRUE(seen.wrong.empty()) << text.toStdString();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // feed.csv keeps the format of the built-in table under any regional

@@ -563,7 +563,7 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
          "The fits made under another feed sequence plan were cleared in the Parameter Estimation Module for Pigs as "
          "the plan \"Beta single\" was chosen: 4 of the 8 pigs",
          5, false,
-         "The fits of 4 of the 8 pigs listed were cleared (The fits made under another feed sequence plan were cleared "
+         "The fits of 4 of the 8 pigs listed were cleared (the fits made under another feed sequence plan were cleared "
          "in the Parameter Estimation Module for Pigs as the plan \"Beta single\" was chosen): they are no longer "
          "listed, simulated or saved; the 4 pigs still fitted stay listed. The chart showed "},
         {Species::pig, How::overwrite, 1,
@@ -576,11 +576,11 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
         {Species::pig, How::data_set, 0,
          "Another data set, sample_data_set_1, was chosen in the main window in place of sample_data_set_2: the 8 pigs",
          1, false,
-         "The fits of all 8 pigs listed were cleared (Another data set, sample_data_set_1, was chosen in the main "
+         "The fits of all 8 pigs listed were cleared (another data set, sample_data_set_1, was chosen in the main "
          "window in place of sample_data_set_2): they are no longer listed, simulated or saved, and no pig stays "
          "listed"},
         {Species::broiler, How::plan, 4, nullptr, 1, true,
-         "The fits of 4 of the 8 birds listed were cleared (The fits made under another feed sequence plan were "
+         "The fits of 4 of the 8 birds listed were cleared (the fits made under another feed sequence plan were "
          "cleared in the Parameter Estimation Module for Broilers as the plan \"Beta broiler\" was chosen): they are "
          "no longer listed, simulated or saved; the 4 birds still fitted stay listed. "},
         {Species::broiler, How::overwrite, 1, nullptr, 2, false,
@@ -588,7 +588,7 @@ TEST(FitsCleared, ThePigsLeaveTheToolWindowsAtOnce) {
          "Broilers cleared every fit to fit the animals again, and 7 of them were not fitted again): they are no "
          "longer listed, simulated or saved; the bird still fitted stays listed. The chart showed "},
         {Species::broiler, How::data_set, 0, nullptr, 1, false,
-         "The fits of all 8 birds listed were cleared (Another data set, BroilerFemale, was chosen in the main window "
+         "The fits of all 8 birds listed were cleared (another data set, BroilerFemale, was chosen in the main window "
          "in place of BroilerMale): they are no longer listed, simulated or saved, and no bird stays listed"},
     };
     for (const Case& c : cases) {

@@ -1258,8 +1258,10 @@ TEST(FittedModelsFollowChanges, EachLineShowsWhatIsInUseNow) {
                 (pig ? store.ParIDT : store.ParIDT_Broiler)[1].clear();
                 m->fitUser()->fitsCleared(c.species, "Clear in the estimation window");
                 ASSERT_FALSE(m->hasRun());
+                // Blank values: the sliders show no knob either.
                 for (int k = 1; k <= 5; ++k) {
                     EXPECT_FALSE(m->slider(k)->isEnabled()) << k;
+                    EXPECT_TRUE(m->slider(k)->isBlank()) << k;
                     EXPECT_TRUE(m->sliderValue(k)->text().isEmpty()) << k;
                 }
                 EXPECT_FALSE(m->resetButton()->isEnabled());
@@ -1271,6 +1273,7 @@ TEST(FittedModelsFollowChanges, EachLineShowsWhatIsInUseNow) {
                 EXPECT_EQ(m->animal(), now->animal());
                 for (int k = 1; k <= 5; ++k) {
                     EXPECT_TRUE(m->slider(k)->isEnabled()) << k;
+                    EXPECT_FALSE(m->slider(k)->isBlank()) << k;
                     EXPECT_EQ(m->sliderValue(k)->text(), now->sliderValue(k)->text()) << k;
                 }
                 EXPECT_TRUE(m->resetButton()->isEnabled());

@@ -233,10 +233,11 @@ TEST(ModelPlay, PlansWithoutASwitchAreRefusedAndThePromptEmptiesTheCharts) {
     for (QLineSeries* s : w->ChartFASeries) EXPECT_EQ(s->count(), 0);
     EXPECT_TRUE(w->LabelNote->isVisibleTo(w.get()));
     EXPECT_TRUE(w->LabelNote->text().contains("Single standard (pig)")) << w->LabelNote->text().toStdString();
-    // Nothing of the plan before stays on the sliders either.
+    // Nothing of the plan before stays on the sliders either, not a knob.
     for (int k = 0; k < fa::slider_count; ++k) {
         EXPECT_EQ(w->Edit[k]->text(), "") << k;
         EXPECT_FALSE(w->TrackBar[k]->isEnabled()) << k;
+        EXPECT_TRUE(w->TrackBar[k]->isBlank()) << k;
         EXPECT_EQ(w->TrackBar[k]->Position(), 0) << k;
     }
     // Told once per choice: Reset, a pig clicked or the plan chosen again

@@ -258,14 +258,28 @@ TEST_F(FeedEditors, KeyFiltersAndDerivedValuesGuardTheInput) {
     EXPECT_FALSE(w->BitBtnSave->isEnabled());
 }
 
+// At 100 feeds New is greyed and the line beside it says why; a feed
+// deleted makes room again.
 TEST_F(FeedEditors, NewIsRefusedAtOneHundredFeeds) {
     addFeeds(100);
     auto* w = openComposition();
+    w->show();
+    EXPECT_FALSE(w->BitBtnNew->isEnabled());
+    EXPECT_TRUE(w->NewRefusal->isVisible());
+    EXPECT_EQ(w->NewRefusal->text(),
+              "The number of different feed compositions is limited to 100. New waits until a feed is deleted.");
     MessageDlgScript script;
     w->BitBtnNewClick();
-    EXPECT_EQ(script.texts(), QStringList{"The number of different feed compositions is limited to 100"});
+    EXPECT_EQ(script.texts(), QStringList{"The number of different feed compositions is limited to 100."});
     EXPECT_FALSE(w->newComposition);
     EXPECT_EQ(store.feed_size, 100);
+
+    select(w->ListViewFSP, 100);
+    script.answer(kv::gui::mrYes);
+    w->BitBtnDeleteClick();
+    ASSERT_EQ(store.feed_size, 99);
+    EXPECT_TRUE(w->BitBtnNew->isEnabled());
+    EXPECT_FALSE(w->NewRefusal->isVisible());
 }
 
 TEST_F(FeedEditors, DeleteMovesFeedsAndPlansAndTheOpenPlanEditorFollows) {

@@ -321,7 +321,11 @@ TEST(PerturbWindow, AStepRowDrawsThatStep) {
     EXPECT_EQ(a.runs().ttc, before + 1);
     EXPECT_EQ(count(w->DFISeries4), a.filtration1.steps[0].remaining);
     EXPECT_EQ(w->ListViewSteps->topLevelItemCount(), static_cast<int>(a.filtration1.steps.size()));
-    EXPECT_TRUE(w->ListViewSteps->selectedItems().isEmpty());
+    // The refilled list highlights the step drawn, and runs nothing more.
+    EXPECT_EQ(w->ListViewSteps->selectedItems(), QList<QTreeWidgetItem*>{w->ListViewSteps->topLevelItem(0)});
+    EXPECT_EQ(w->ListViewSteps->currentItem(), w->ListViewSteps->topLevelItem(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.runs().ttc, before + 1);
     // Entering the tab again draws the last step.
     w->PageControl1->setCurrentWidget(w->TabSheetMissing);
     w->PageControl1->setCurrentWidget(w->TabSheetTTCFiltration);

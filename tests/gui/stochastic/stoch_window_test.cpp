@@ -145,9 +145,10 @@ TEST(StochWindow, GridToggleIgnoresTheHeaderAndASecondToggleRestores) {
     EXPECT_EQ(w->ID_Grid->Cells(7, 2), "X");
     EXPECT_EQ(w->ListViewParStat->topLevelItem(0)->text(1), "8");
 
-    // Any mouse button toggles; walking the rows with the keys does not.
+    // Only the left button toggles: the other buttons and walking the rows
+    // with the keys do not.
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::RightButton, {}, cell.center());
-    EXPECT_FALSE(w->session().pigs.included(2));
+    EXPECT_TRUE(w->session().pigs.included(2));
     QTest::mouseClick(w->ID_Grid->viewport(), Qt::MiddleButton, {}, cell.center());
     EXPECT_TRUE(w->session().pigs.included(2));
     w->ID_Grid->setFocus();

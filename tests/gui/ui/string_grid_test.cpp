@@ -140,7 +140,7 @@ TEST(StringGrid, KeysMakeTheHighlightedRowCurrent) {
 }
 
 // The highlight moves only with the current row: the wheel scrolls, a right
-// or middle click leaves it (and reports its mouse-up), and a drag that ends
+// or middle click leaves it (and reports no mouse-up), and a drag that ends
 // off the cells chooses the row it left highlighted.
 TEST(StringGrid, TheMouseHighlightsOnlyTheRowItMakesCurrent) {
     StringGrid g(3);
@@ -167,7 +167,7 @@ TEST(StringGrid, TheMouseHighlightsOnlyTheRowItMakesCurrent) {
         EXPECT_EQ(g.currentRow(), g.tableRow(2));
         EXPECT_EQ(highlighted(), 2);
     }
-    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(ups, 0);
     EXPECT_TRUE(chosen.empty());
     // Pressed on row 3, dragged over row 4 and released below the rows.
     g.setRowCount(5);
@@ -179,6 +179,37 @@ TEST(StringGrid, TheMouseHighlightsOnlyTheRowItMakesCurrent) {
     EXPECT_EQ(highlighted(), 4);
     EXPECT_EQ(g.Row(), 4);
     EXPECT_EQ(chosen, std::vector<int>{4});
+}
+
+// A drag released beside the rows, to the right of the last column or
+// outside the grid, chooses the row it crossed last and leaves that row
+// highlighted.
+TEST(StringGrid, ADragReleasedBesideTheRowsHighlightsTheRowItChooses) {
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside ? "outside the grid" : "right of the last column");
+        StringGrid g(3);
+        g.setRowCount(6);
+        g.setFixedRows(1);
+        for (int c = 0; c < 3; ++c) g.setColumnWidth(c, 40);
+        g.resize(300, 200);
+        g.show();
+        std::vector<int> chosen;
+        QObject::connect(&g, &StringGrid::rowChosen, [&](int r) { chosen.push_back(r); });
+        g.setRow(3);  // pressed on the highlighted row
+        chosen.clear();
+        QTest::mousePress(g.viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 3));
+        const int y = cellCentre(g, 1, 4).y();
+        const QPoint beside(outside ? g.viewport()->width() + 40 : g.viewport()->width() - 20, y);
+        for (const QPoint at : {cellCentre(g, 1, 4), beside}) {
+            QMouseEvent move(QEvent::MouseMove, at, g.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(g.viewport(), &move);
+        }
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, beside);
+        EXPECT_EQ(g.Row(), 4);
+        EXPECT_EQ(highlightedRow(g), 4);
+        EXPECT_EQ(chosen, std::vector<int>{4});
+    }
 }
 
 // A grid of row ranges keeps Qt's keys: shift + arrows select a block, a
@@ -207,29 +238,24 @@ TEST(StringGrid, ARangeGridSelectsBlocksWithShiftAndChoosesNoRow) {
     EXPECT_EQ(g.Row(), 0);
 }
 
-TEST(StringGrid, MouseUpReportsTheCellAndButtonOfAnyButtonButNoKey) {
+TEST(StringGrid, MouseUpReportsTheCellOfTheLeftButtonOnly) {
     StringGrid g(3);
     g.setRowCount(4);
     g.setFixedRows(1);
     g.resize(240, 200);
     g.show();
-    struct Up {
-        int col, row;
-        Qt::MouseButton button;
-        bool operator==(const Up&) const = default;
-    };
-    QList<Up> ups;
-    QObject::connect(&g, &StringGrid::mouseUp, [&](int c, int r, Qt::MouseButton b) { ups.append({c, r, b}); });
+    QList<std::pair<int, int>> ups;
+    QObject::connect(&g, &StringGrid::mouseUp, [&](int c, int r) { ups.append({c, r}); });
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
         QTest::mouseClick(g.viewport(), b, {}, cellCentre(g, 2, 3));
-    EXPECT_EQ(ups, (QList<Up>{{2, 3, Qt::LeftButton}, {2, 3, Qt::RightButton}, {2, 3, Qt::MiddleButton}}));
+    EXPECT_EQ(ups, (QList<std::pair<int, int>>{{2, 3}}));
     // Keys move the current row but are no mouse-up; the header and the
     // empty room below the rows report nothing.
     g.setRow(1);
     QTest::keyClick(&g, Qt::Key_Down);
-    QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::RightButton, {}, cellCentre(g, 1, 0));
-    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, QPoint(5, g.viewport()->height() - 3));
-    EXPECT_EQ(ups.size(), 3);
+    QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 0));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(5, g.viewport()->height() - 3));
+    EXPECT_EQ(ups.size(), 1);
 }
 
 TEST(StringGrid, ClearCellsEmptiesOnlyTheGivenBlock) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
+
 #include "ui/track_bar.h"
 
 using namespace kv::gui::ui;
@@ -37,4 +40,25 @@ TEST(TrackBar, RangeIsTheDesignWidthAndClamps) {
     EXPECT_EQ(t.Position(), 0);
     t.setPosition(400);
     EXPECT_EQ(t.Position(), 317);
+}
+
+// A blank slider (its value is not shown) draws no knob, wherever its
+// position: it looks the same at both ends, unlike a slider with a value,
+// and takes no key.
+TEST(TrackBar, ABlankSliderShowsNoKnobAndTakesNoInput) {
+    TrackBar t;
+    t.resize(200, 30);
+    const auto looks = [&](int position, bool blank) {
+        t.setBlank(blank);
+        t.setPosition(position);
+        return t.grab().toImage();
+    };
+    EXPECT_NE(looks(0, false), looks(t.Max(), false));
+    EXPECT_EQ(looks(0, true), looks(t.Max(), true));
+    EXPECT_NE(looks(0, true), looks(0, false));
+    t.setBlank(true);
+    EXPECT_TRUE(t.isBlank());
+    EXPECT_FALSE(t.isEnabled());
+    t.setBlank(false);
+    EXPECT_TRUE(t.isEnabled());
 }

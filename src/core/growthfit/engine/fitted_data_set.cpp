@@ -20,6 +20,11 @@ std::string nothing_fitted_message(const std::string& now) {
            "estimation, then press Refresh.";
 }
 
+std::string cleared_why_sentence(std::string why) {
+    if (!why.empty() && why[0] >= 'a' && why[0] <= 'z') why[0] = static_cast<char>(why[0] - 'a' + 'A');
+    return why;
+}
+
 bool still_fitted(const Store& store, Species species, const std::string& data_set, int row, const std::string& id) {
     const bool pig = species == Species::pig;
     if (!fits_of_current_data_set(store, species) || (pig ? store.Animal_fname : store.Broiler_fname) != data_set)

@@ -33,6 +33,12 @@ std::string nothing_fitted_message(const std::string& now);
 // window, or a data set chosen in the main window, end this.
 bool still_fitted(const Store& store, Species species, const std::string& data_set, int row, const std::string& id);
 
+// Why fits were cleared, as the windows that list fitted animals are told
+// it, is a clause in lower case ("the fits made under another feed sequence
+// plan were cleared in ..."), which a window puts in brackets after its own
+// sentence; as a sentence of its own it starts with a capital.
+std::string cleared_why_sentence(std::string why);
+
 // A fit as a tool window copied it: the row of the species' table, the
 // animal's identifier and the nine columns of the row (parameters, RSS,
 // plan, first age, length).
