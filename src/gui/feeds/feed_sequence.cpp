@@ -167,9 +167,11 @@ void TFeedSequence::buildControls() {
     planLayout->addLayout(planTop);
     planLayout->addLayout(grid);
 
+    NewRefusal = new ui::RefusalLine(BitBtnNew);
     SaveRefusal = new ui::RefusalLine(BitBtnSave);
     DeleteRefusal = new ui::RefusalLine(BitBtnCancel);
     auto* reasons = new QVBoxLayout;
+    reasons->addWidget(NewRefusal);
     reasons->addWidget(SaveRefusal);
     reasons->addWidget(DeleteRefusal);
     auto* buttons = new QHBoxLayout;
@@ -245,7 +247,15 @@ QString builtInPlans() { return QStringLiteral("Plans #1 to #%1 are built in").a
 
 }  // namespace
 
-void TFeedSequence::refreshDeleteButton() {
+void TFeedSequence::refreshDeleteAndNew() {
+    // A list that holds as many plans as the file can take: New says why it
+    // waits, rather than let a plan be filled in that Save must refuse.
+    const bool full = store_.sequence_size >= max_plan_count;
+    BitBtnNew->setEnabled(!readOnly() && !full);
+    if (full && !readOnly())
+        NewRefusal->refuse(qs(plan_limit_message) + QStringLiteral(" New waits until a plan is deleted."));
+    else
+        NewRefusal->clear();
     if (readOnly()) {
         // The line beside Save says that the plans are only shown.
         DeleteRefusal->clear();
@@ -408,8 +418,7 @@ void TFeedSequence::readFeedSequenceFile() {
     }
     store_.sequence_size = n;
     for (int i = 1; i <= n; ++i) addListRow(i);
-    BitBtnNew->setEnabled(!readOnly());
-    refreshDeleteButton();
+    refreshDeleteAndNew();
 }
 
 void TFeedSequence::addListRow(int n) {
@@ -480,7 +489,7 @@ void TFeedSequence::modositasraFeltolt(int pN) {
     setPlanControlsEnabled(planEditable());
     setCollapsed(false);
     refreshSaveButton();
-    refreshDeleteButton();
+    refreshDeleteAndNew();
 }
 
 // ---------------------------------------------------------------------------
@@ -497,6 +506,10 @@ void TFeedSequence::ListViewFSPSelectItem() {
 }
 
 void TFeedSequence::BitBtnNewClick() {
+    if (store_.sequence_size >= max_plan_count) {
+        warn(qs(plan_limit_message));
+        return;
+    }
     GroupBoxOnePlan->setTitle(QStringLiteral("Feed sequence plan: new plan"));
     PanelEditName->setEnabled(true);
     showForm(PlanForm{});
@@ -509,7 +522,7 @@ void TFeedSequence::BitBtnNewClick() {
     refreshSaveButton();
     // Any plan of the list can now be chosen again, also the last one shown.
     clearListSelection();
-    refreshDeleteButton();
+    refreshDeleteAndNew();
     EditName->setFocus();
 }
 
@@ -558,7 +571,7 @@ bool TFeedSequence::BitBtnSaveClick() {
         // No plan is selected: a click on any plan shows it.
         clearListSelection();
         refreshSaveButton();
-        refreshDeleteButton();
+        refreshDeleteAndNew();
         return false;
     }
     if (!savePlans(*next, size, QStringLiteral("Save feed sequence plan"))) return false;
@@ -582,7 +595,7 @@ bool TFeedSequence::BitBtnSaveClick() {
     // one just saved too, shows it again.
     clearListSelection();
     refreshSaveButton();
-    refreshDeleteButton();
+    refreshDeleteAndNew();
     return true;
 }
 
@@ -624,7 +637,7 @@ void TFeedSequence::BitBtnCancelClick() {
     } else {
         setCollapsed(true);
         refreshSaveButton();
-        refreshDeleteButton();
+        refreshDeleteAndNew();
     }
 }
 
@@ -644,7 +657,7 @@ void TFeedSequence::feedsChanged(const FeedChange& change) {
     LabelUnit->setText(unit);
     LabelUnit3->setText(unit3);
     refreshSaveButton();
-    refreshDeleteButton();
+    refreshDeleteAndNew();
 }
 
 QString TFeedSequence::whyNotSavable() const {

@@ -78,6 +78,8 @@ public:
     QLabel* LabelUnit = nullptr;
     QLabel* LabelUnit3 = nullptr;
     QPushButton* BitBtnNew = nullptr;
+    // Beside New: why it waits (the list holds as many plans as it can).
+    ui::RefusalLine* NewRefusal = nullptr;
     QPushButton* BitBtnSave = nullptr;
     // Beside Save: why the plan as shown cannot be saved.
     ui::RefusalLine* SaveRefusal = nullptr;
@@ -114,7 +116,7 @@ private:
     void refreshSaveButton();
     // "Delete plan" works on a plan of the user selected in the list;
     // otherwise the line beside it says why.
-    void refreshDeleteButton();
+    void refreshDeleteAndNew();
     // The plan shown can be changed: not a built-in plan, and the plans
     // are not read-only as a whole. Its diet, condition and value controls
     // follow.

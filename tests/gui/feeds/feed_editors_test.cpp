@@ -282,6 +282,30 @@ TEST_F(FeedEditors, NewIsRefusedAtOneHundredFeeds) {
     EXPECT_FALSE(w->NewRefusal->isVisible());
 }
 
+TEST_F(FeedEditors, NewIsRefusedAtAThousandPlans) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 7; i <= kv::max_plan_count; ++i)
+        rows.push_back({std::to_string(i), "Plan " + std::to_string(i), "4", "0", "0", "", "", "Standard grower diet",
+                        "", " ", "", " ", "", "", "0", "0"});
+    addPlans(rows);
+    auto* w = openSequence();
+    w->show();
+    EXPECT_FALSE(w->BitBtnNew->isEnabled());
+    EXPECT_TRUE(w->NewRefusal->isVisible());
+    EXPECT_EQ(w->NewRefusal->text(), "The number of feed sequence plans is limited to 1000. New waits until a plan is deleted.");
+    MessageDlgScript script;
+    w->BitBtnNewClick();
+    EXPECT_EQ(script.texts(), QStringList{"The number of feed sequence plans is limited to 1000."});
+    EXPECT_FALSE(w->newPlan);
+
+    select(w->ListViewFSP, kv::max_plan_count);
+    script.answer(kv::gui::mrYes);
+    w->BitBtnCancelClick();
+    ASSERT_EQ(store.sequence_size, kv::max_plan_count - 1);
+    EXPECT_TRUE(w->BitBtnNew->isEnabled());
+    EXPECT_FALSE(w->NewRefusal->isVisible());
+}
+
 TEST_F(FeedEditors, DeleteMovesFeedsAndPlansAndTheOpenPlanEditorFollows) {
     addFeeds(20);
     addPlans({{"7", "Late", "4", "19", "2", "60", "kg", "Standard grower diet", "Extra 19", "body weight",
