@@ -87,25 +87,26 @@ std::string_view trim_blanks(std::string_view s) {
     return s;
 }
 
+namespace {
+
+// Where the run of ASCII bytes that starts at `i` ends, eight bytes at a
+// time: most data files are ASCII throughout.
+std::size_t past_ascii(const unsigned char* p, std::size_t i, std::size_t n) {
+    for (std::uint64_t word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
 bool is_utf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Eight ASCII bytes at a time: most data files are ASCII throughout.
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
+    for (std::size_t i = past_ascii(p, 0, n); i < n; i = past_ascii(p, i, n)) {
         const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
         std::size_t len = 0;
         unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
         if (c >= 0xC2 && c <= 0xDF)
@@ -302,20 +303,7 @@ char32_t code_point_at(std::string_view s, std::size_t i) {
 std::size_t first_chance_character(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n;) {
-        // Eight ASCII bytes at a time: most text is ASCII.
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = past_ascii(p, 0, n); i < n; i = past_ascii(p, i, n)) {
         const std::size_t at = i;
         char32_t cp = 0;
         if (!next_code_point(s, i, cp)) return at;  // not UTF-8 at all

@@ -13,6 +13,7 @@
 
 #include "app/text_file.h"
 #include "fit_fixture.h"
+#include "window_steps.h"
 #include "growthfit/engine/fit_engine.h"
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fit_session.h"
@@ -69,16 +70,8 @@ void showActive(QWidget* w) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
-void select(FittingWindow& w, int row) {
-    w.ID_Grid->setRow(row);
-    w.ID_GridMouseUp();
-}
-
-// Types `text` into an edit and leaves it, as a user would.
-void retype(ui::FilteredEdit* e, const QString& text) {
-    e->setText(text);
-    emit e->exited();
-}
+using fitfixture::retype;
+using fitfixture::select;
 
 QString estimatedParameters(FittingWindow& w, const std::filesystem::path& file) {
     FittingWindow::setSaveFileChooser([&](const QString&, const QString&, bool) { return QString::fromStdString(file.string()); });

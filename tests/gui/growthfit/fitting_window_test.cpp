@@ -23,6 +23,7 @@
 
 #include "app/text_file.h"
 #include "fit_fixture.h"
+#include "window_steps.h"
 #include "growthfit/engine/animal_records.h"
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fit_session.h"
@@ -50,16 +51,8 @@ std::unique_ptr<FittingWindow> openFor(kv::Species species, fitfixture::Folder& 
     return open<TParamEstBroiler>(f);
 }
 
-void select(FittingWindow& w, int row) {
-    w.ID_Grid->setRow(row);
-    w.ID_GridMouseUp();
-}
-
-// Types `text` into an edit and leaves it, as a user would.
-void retype(ui::FilteredEdit* e, const QString& text) {
-    e->setText(text);
-    emit e->exited();
-}
+using fitfixture::retype;
+using fitfixture::select;
 
 QList<QPointF> points(QXYSeries* s) { return s->points(); }
 
