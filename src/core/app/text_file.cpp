@@ -64,6 +64,11 @@ std::string unicode_blank_name(std::string_view blank) {
     return std::string(name) + " (" + code + ")";
 }
 
+std::string sentence_start(std::string clause) {
+    if (!clause.empty() && clause[0] >= 'a' && clause[0] <= 'z') clause[0] = static_cast<char>(clause[0] - 'a' + 'A');
+    return clause;
+}
+
 std::string_view trim_blanks(std::string_view s) {
     // Most fields start and end with a plain character: nothing to trim.
     const auto plain = [](char c) { return c != ' ' && c != '\t' && (static_cast<unsigned char>(c) & 0x80) == 0; };
@@ -490,13 +495,7 @@ std::string encoding_notice(const DecodedText& decoded, std::string_view source)
     }
     if (parts.empty()) return {};
     std::string text = std::string(source) + (source.empty() ? "" : ": ");
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) {
-            text += ". ";
-            parts[k].front() = static_cast<char>(parts[k].front() - 'a' + 'A');
-        }
-        text += parts[k];
-    }
+    for (std::size_t k = 0; k < parts.size(); ++k) text += k > 0 ? ". " + sentence_start(parts[k]) : parts[k];
     return text;
 }
 

@@ -151,6 +151,10 @@ std::string unicode_blank_name(std::string_view blank);
 // The text without the blanks, tabs and Unicode blanks at its ends.
 std::string_view trim_blanks(std::string_view s);
 
+// A clause as a sentence starts: its first letter, where it is a lower-case
+// ASCII letter, as a capital ("the fits ..." -> "The fits ...").
+std::string sentence_start(std::string clause);
+
 // Walks the lines of a text without copying them: "\r\n", "\n" and a lone
 // "\r" each end a line; a leading byte-order mark is skipped. A text that
 // ends with a line end has no empty line after it; the empty text has no

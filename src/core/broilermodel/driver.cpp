@@ -24,8 +24,9 @@ void check_intake_anchors(double Y1, double Y2, char sep) {
     const auto n = [sep](double v) { return format_shown("%.4f", v, sep); };
     if (base2 != Y2 && !((base1 - Y1) / (base2 - Y2) > 0))
         throw ModelError("The intake anchors FI1 (" + n(Y1) + " MJ/d) and FI2 (" + n(Y2) +
-                         " MJ/d) must both lie above or both below the base intake curve 0" + std::string(1, sep) +
-                         "8 * BW^0" + std::string(1, sep) + "7 (" + n(base1) + " at 1 kg, " + n(base2) + " at 2 kg)");
+                         " MJ/d) must both lie above or both below the base intake curve " +
+                         format_float("%.1f", 0.8, sep) + " * BW^" + format_float("%.1f", 0.7, sep) + " (" + n(base1) +
+                         " at 1 kg, " + n(base2) + " at 2 kg)");
 }
 
 void check_feed(int feed, int i) {

@@ -394,13 +394,7 @@ std::vector<FeedChange> feed_table_changes(const FeedTable& before, int before_s
     after_size = std::clamp(after_size, 0, FeedTable::size());
     std::vector<FeedChange> changes;
     const auto change = [&](FeedChange::Kind kind, int feed, const std::string& name, bool values) {
-        FeedChange c;
-        c.kind = kind;
-        c.feed = feed;
-        c.name = name;
-        c.values_changed = values;
-        c.outside_editor = true;
-        changes.push_back(std::move(c));
+        changes.push_back({.kind = kind, .feed = feed, .name = name, .values_changed = values, .outside_editor = true});
     };
     for (int i = 1; i <= std::min(before_size, after_size); ++i) {
         const bool values = !same_feed_values(before[i], after[i]) || before[i].unread_line != after[i].unread_line;

@@ -220,12 +220,7 @@ std::vector<PlanChange> plan_table_changes(const PlanTable& before, int before_s
     after_size = std::clamp(after_size, 0, max_plan_count);
     std::vector<PlanChange> changes;
     const auto change = [&](PlanChange::Kind kind, int plan, const std::string& name) {
-        PlanChange c;
-        c.kind = kind;
-        c.plan = plan;
-        c.name = name;
-        c.outside_editor = true;
-        changes.push_back(std::move(c));
+        changes.push_back({.kind = kind, .plan = plan, .name = name, .outside_editor = true});
     };
     for (int i = 1; i <= std::min(before_size, after_size); ++i)
         if (!same_diets(before[i], after[i])) change(PlanChange::Kind::changed, i, after[i][2]);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/text_file.h"
 #include "nutrient/climate_table.h"
 
 namespace kv::nutrient {
@@ -103,7 +104,7 @@ std::string kept_diets_sentence(const DietRefill& r) {
     std::string list;
     for (std::size_t i = 0; i < parts.size(); ++i)
         list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-    list[0] = static_cast<char>(list[0] - 'a' + 'A');
+    list = sentence_start(std::move(list));
     const bool one = parts.size() == 1 && diets.size() <= 1 && !r.kept_switches;
     return list + (one ? " stays" : " stay") +
            " as you changed " + (one ? "it" : "them") +

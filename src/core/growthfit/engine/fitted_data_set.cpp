@@ -1,5 +1,7 @@
 #include "growthfit/engine/fitted_data_set.h"
 
+#include "app/text_file.h"
+
 namespace kv::fitting {
 
 bool fits_of_current_data_set(const Store& store, Species species) {
@@ -20,10 +22,7 @@ std::string nothing_fitted_message(const std::string& now) {
            "estimation, then press Refresh.";
 }
 
-std::string cleared_why_sentence(std::string why) {
-    if (!why.empty() && why[0] >= 'a' && why[0] <= 'z') why[0] = static_cast<char>(why[0] - 'a' + 'A');
-    return why;
-}
+std::string cleared_why_sentence(std::string why) { return sentence_start(std::move(why)); }
 
 bool still_fitted(const Store& store, Species species, const std::string& data_set, int row, const std::string& id) {
     const bool pig = species == Species::pig;
