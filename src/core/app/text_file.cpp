@@ -11,6 +11,10 @@
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/errors.h"
 
 namespace kv {
@@ -646,8 +650,55 @@ std::string save_failure_message(const std::filesystem::path& path, int error_nu
 
 namespace {
 
-[[noreturn]] void throw_save_failure(const std::filesystem::path& path, int error_number) {
-    throw FileError(save_failure_message(path, error_number));
+// "<path>" or, for a name that is a link, "<path>, a link to <file>": a
+// message about a save names the file the user chose and, where it differs,
+// the file written.
+std::string chosen_and_written(const std::filesystem::path& chosen, const std::filesystem::path& file) {
+    return chosen == file ? chosen.string() : chosen.string() + ", a link to " + file.string();
+}
+
+[[noreturn]] void throw_save_failure(const std::filesystem::path& chosen, const std::filesystem::path& file,
+                                     int error_number) {
+    throw FileError("Cannot save " + chosen_and_written(chosen, file) + ": " +
+                    save_failure_reason(file, error_number) + ".");
+}
+
+// A link's target as a path that leads to it from here: a relative target
+// stands for a place in the link's own folder.
+std::filesystem::path link_target(const std::filesystem::path& link, const std::filesystem::path& target) {
+    return target.is_absolute() ? target : link.parent_path() / target;
+}
+
+// The file that a save of `chosen` replaces: `chosen` itself, or where its
+// links lead (a chain of them too, each relative one from its own folder),
+// so that the link stays a link and the file it points to gets the save.
+// The file may not exist yet (a link that points to a missing file).
+std::filesystem::path file_written(const std::filesystem::path& chosen) {
+    std::filesystem::path file = chosen;
+    // As many links in a chain as the system itself follows.
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+        if (links == 40) throw_save_failure(chosen, chosen, ELOOP);
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) throw_save_failure(chosen, file, ec.value());
+        file = link_target(file, target);
+    }
+}
+
+// Whether the existing file `st` describes may not be replaced: nobody has
+// write permission for it (its mode has no write bit; so also when the
+// program runs as the administrator, whom the system lets write anything),
+// or this user has none.
+bool write_protected(const std::filesystem::path& file, const struct stat& st) {
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+std::string write_protected_text(const std::filesystem::path& chosen, const std::filesystem::path& file) {
+    return "Cannot save " + chosen_and_written(chosen, file) +
+           ": the file is write-protected (read-only). To replace it, remove its write protection first.";
 }
 
 // A temporary name beside path, unique within the process.
@@ -661,16 +712,66 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string write_protection_message(const std::filesystem::path& path) {
+    std::filesystem::path file;
+    try {
+        file = file_written(path);
+    } catch (const FileError&) {
+        return {};  // the save itself says why it cannot be made
+    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !write_protected(file, st)) return {};
+    return write_protected_text(path, file);
+}
+
 void write_file_atomic(const std::filesystem::path& path, std::string_view content) {
     AtomicFileWriter out(path);
     out.write(content);
     out.commit();
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path) : path_(path), tmp_(temporary_beside(path)) {
-    errno = 0;
-    file_ = std::fopen(tmp_.string().c_str(), "wb");
-    if (!file_) throw_save_failure(path_, errno);
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path) : path_(path), file_written_(file_written(path)) {
+    struct stat st {};
+    const bool exists = ::stat(file_written_.c_str(), &st) == 0;
+    if (exists) {
+        // Refused before anything is written: a folder, a device or a pipe
+        // is not replaced by a file, nor a file protected against writing.
+        if (S_ISDIR(st.st_mode)) throw_save_failure(path_, file_written_, EISDIR);
+        if (!S_ISREG(st.st_mode))
+            throw FileError("Cannot save " + chosen_and_written(path_, file_written_) +
+                            ": it is not an ordinary file (a device, a pipe or a socket).");
+        if (write_protected(file_written_, st)) throw FileError(write_protected_text(path_, file_written_));
+    }
+    // The temporary file of a file written over is private until it has
+    // that file's owner, group and permission bits; a new file gets what
+    // the user's file-creation mask gives any new file.
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tmp_ = temporary_beside(file_written_);
+        errno = 0;
+        fd = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw_save_failure(path_, file_written_, errno);
+    if (exists) {
+        // The owner and group where the system lets this user give them
+        // (the administrator; a group of the user's own), else the user's.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // Neither may be given: the file is the user's, in the user's group.
+        }
+        // The permission bits after the owner, whose change may clear the
+        // set-user-ID bits. A file system without Unix permissions refuses
+        // them: the file is written all the same.
+        (void)::fchmod(fd, st.st_mode & 07777);
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        const int error_number = errno;
+        ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove(tmp_, ec);
+        throw_save_failure(path_, file_written_, error_number);
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -681,14 +782,14 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::write(std::string_view text) {
-    if (!file_) throw_save_failure(path_, 0);
+    if (!file_) throw_save_failure(path_, file_written_, 0);
     errno = 0;
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        throw_save_failure(path_, errno);
+        throw_save_failure(path_, file_written_, errno);
 }
 
 void AtomicFileWriter::commit() {
-    if (!file_) throw_save_failure(path_, 0);
+    if (!file_) throw_save_failure(path_, file_written_, 0);
     // A full disk often shows only when the buffered bytes are flushed.
     errno = 0;
     int error_number = 0;
@@ -698,12 +799,12 @@ void AtomicFileWriter::commit() {
     file_ = nullptr;
     std::error_code ec;
     if (error_number == 0) {
-        std::filesystem::rename(tmp_, path_, ec);
+        std::filesystem::rename(tmp_, file_written_, ec);
         if (ec) error_number = ec.value();
     }
     if (error_number != 0) {
         std::filesystem::remove(tmp_, ec);
-        throw_save_failure(path_, error_number);
+        throw_save_failure(path_, file_written_, error_number);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Whole-file text input and output. Files are read as bytes and split into
 // lines that end at CR, LF or CRLF, after a leading UTF-8 byte-order mark;
-// files the user keeps are written to a temporary file in the same folder and
-// renamed over the old one, so a failed save leaves the previous file whole.
+// every file the program writes is written to a temporary file in the same
+// folder and renamed over the old one, so a failed save leaves the previous
+// file whole.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -208,15 +209,33 @@ std::string save_failure_message(const std::filesystem::path& path, int error_nu
 
 // Replaces the file's content with content, atomically: on any failure
 // (throws kv::FileError with save_failure_message) the old file, if any, is
-// left as it was.
+// left as it was. The save keeps what the named file is:
+// - a name that is a symbolic link (or a chain of them; a relative one
+//   leads from the link's own folder) is followed, and the file it points
+//   to is replaced, the link left as it is; a link to a missing file
+//   creates that file where its folder exists;
+// - a file written over keeps its permission bits, and its owner and group
+//   where the system lets this user give them;
+// - a write-protected file (write_protection_message), a folder, a device
+//   or a pipe is refused before anything is written.
+// A message names the path given and, for a link, the file it leads to
+// ("Cannot save out.csv, a link to /data/target.csv: ...").
 void write_file_atomic(const std::filesystem::path& path, std::string_view content);
 
+// Why a save of `path` would be refused because the file (where its links
+// lead) exists and is write-protected: "Cannot save <path>: the file is
+// write-protected (read-only). To replace it, remove its write protection
+// first."; "" when it is not. A file is write-protected when its mode gives
+// nobody write permission (0444), which holds also for the administrator,
+// whom the system lets write anything, or when this user has none.
+std::string write_protection_message(const std::filesystem::path& path);
+
 // The streaming form of write_file_atomic, for files too large to build in
-// memory first: write() appends to a temporary file in the same folder,
-// commit() renames it over the target. A writer destroyed without commit()
+// memory first: write() appends to a temporary file beside the file written,
+// commit() renames it over that file. A writer destroyed without commit()
 // (an error, an exception on the way) removes its temporary file and leaves
-// the old file whole. write() and commit() throw kv::FileError with
-// save_failure_message.
+// the old file whole. The constructor, write() and commit() throw
+// kv::FileError as write_file_atomic does.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::filesystem::path& path);
@@ -228,7 +247,9 @@ public:
     void commit();
 
 private:
-    std::filesystem::path path_, tmp_;
+    // The path given, the file written (where its links lead) and the
+    // temporary file beside that.
+    std::filesystem::path path_, file_written_, tmp_;
     std::FILE* file_ = nullptr;
 };
 

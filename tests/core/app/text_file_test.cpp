@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -389,6 +393,156 @@ TEST(TextFile, FailedSaveNamesTheCause) {
         EXPECT_EQ(save_failure_reason(f, c.error_number), c.reason);
     }
     EXPECT_EQ(save_failure_reason("f.csv", ENOENT), "the folder . does not exist");
+}
+
+// A save keeps what the named file is: a link stays a link and the file it
+// leads to gets the save, a file written over keeps its permission bits, and
+// a write-protected file is refused untouched. Both writers, the whole and
+// the streaming one.
+TEST(TextFile, ASaveWritesTheFileNamedAsItWas) {
+    namespace fs = std::filesystem;
+    const auto mode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const std::string old = "old\r\n", saved = "saved;\"x\"\r\n";
+    struct Case {
+        const char* what;
+        // Prepares the folder; the name chosen and the file that gets the save.
+        std::function<void(const fs::path& dir, fs::path& chosen, fs::path& file)> setup;
+        unsigned mode;        // of the file before the save; 0: none there, or as created
+        const char* refused;  // the end of the refusal after "Cannot save <chosen>"; "": saved
+    };
+    const auto file_in = [&](const fs::path& f) {
+        fs::create_directories(f.parent_path());
+        write_file_atomic(f, old);
+    };
+    const Case cases[] = {
+        {"a new file", [](const fs::path& d, fs::path& c, fs::path& f) { c = f = d / "new.csv"; }, 0, ""},
+        {"a file of mode 0640", [&](const fs::path& d, fs::path& c, fs::path& f) { file_in(c = f = d / "g.csv"); }, 0640, ""},
+        {"a file of mode 0600", [&](const fs::path& d, fs::path& c, fs::path& f) { file_in(c = f = d / "p.csv"); }, 0600, ""},
+        {"a file of mode 0755", [&](const fs::path& d, fs::path& c, fs::path& f) { file_in(c = f = d / "x.sh"); }, 0755, ""},
+        {"a name with a double quote and semicolons",
+         [&](const fs::path& d, fs::path& c, fs::path& f) { file_in(c = f = d / "b;par\"q'.csv"); }, 0644, ""},
+        {"a link to a file in another folder",
+         [&](const fs::path& d, fs::path& c, fs::path& f) {
+             file_in(f = d / "kept" / "target.csv");
+             fs::create_symlink(f, c = d / "out.csv");
+         },
+         0640, ""},
+        {"a relative link",
+         [&](const fs::path& d, fs::path& c, fs::path& f) {
+             file_in(f = d / "kept" / "target.csv");
+             fs::create_directories(d / "out");
+             fs::create_symlink("../kept/target.csv", c = d / "out" / "out.csv");
+         },
+         0, ""},
+        {"a chain of links, each relative to its own folder",
+         [&](const fs::path& d, fs::path& c, fs::path& f) {
+             file_in(f = d / "b" / "target.csv");
+             fs::create_directories(d / "a");
+             fs::create_symlink("../b/target.csv", d / "a" / "middle.csv");
+             fs::create_symlink("a/middle.csv", c = d / "first.csv");
+         },
+         0600, ""},
+        {"a link to a missing file in a folder that exists",
+         [&](const fs::path& d, fs::path& c, fs::path& f) {
+             fs::create_directories(d / "kept");
+             fs::create_symlink(f = d / "kept" / "later.csv", c = d / "out.csv");
+         },
+         0, ""},
+        {"a file of mode 0444", [&](const fs::path& d, fs::path& c, fs::path& f) { file_in(c = f = d / "r.csv"); }, 0444,
+         ": the file is write-protected (read-only). To replace it, remove its write protection first."},
+        {"a file of mode 0555", [&](const fs::path& d, fs::path& c, fs::path& f) { file_in(c = f = d / "r.sh"); }, 0555,
+         ": the file is write-protected (read-only). To replace it, remove its write protection first."},
+        {"a link to a file of mode 0444",
+         [&](const fs::path& d, fs::path& c, fs::path& f) {
+             file_in(f = d / "kept" / "target.csv");
+             fs::create_symlink(f, c = d / "out.csv");
+         },
+         0444, ", a link to {file}: the file is write-protected (read-only). To replace it, remove its write protection first."},
+        {"a link to a missing folder",
+         [&](const fs::path& d, fs::path& c, fs::path& f) {
+             fs::create_symlink(f = d / "gone" / "target.csv", c = d / "out.csv");
+         },
+         0, ", a link to {file}: the folder {dir} does not exist."},
+        {"a link to a folder",
+         [&](const fs::path& d, fs::path& c, fs::path& f) {
+             fs::create_directories(f = d / "kept");
+             fs::create_symlink(f, c = d / "out.csv");
+         },
+         0, ", a link to {file}: {file} is a folder."},
+        {"links in a circle",
+         [&](const fs::path& d, fs::path& c, fs::path& f) {
+             fs::create_symlink("b.csv", c = f = d / "a.csv");
+             fs::create_symlink("a.csv", d / "b.csv");
+         },
+         0, ": too many levels of symbolic links."},
+    };
+    const auto placed = [](std::string text, const fs::path& file) {
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{file}", file.string()},
+                                         {"{dir}", file.parent_path().string()}})
+            for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+        return text;
+    };
+    const std::function<void(const fs::path&, const std::string&)> writers[] = {
+        [](const fs::path& p, const std::string& text) { write_file_atomic(p, text); },
+        [](const fs::path& p, const std::string& text) {
+            AtomicFileWriter out(p);
+            out.write(text.substr(0, 3));
+            out.write(text.substr(3));
+            out.commit();
+        },
+    };
+    for (std::size_t w = 0; w < std::size(writers); ++w) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (w == 0 ? "" : ", streaming"));
+            test::TempFolder tmp;
+            fs::path chosen, file;
+            c.setup(tmp.path(), chosen, file);
+            if (c.mode != 0) fs::permissions(file, static_cast<fs::perms>(c.mode));
+            std::error_code ec;  // links in a circle lead nowhere
+            const bool existed = fs::exists(file, ec);
+            const unsigned mode_before = mode(file);
+            const fs::path link = fs::is_symlink(chosen) ? fs::read_symlink(chosen) : fs::path();
+            std::string refusal;
+            try {
+                writers[w](chosen, saved);
+            } catch (const FileError& e) {
+                refusal = e.what();
+            }
+            if (*c.refused) {
+                EXPECT_EQ(refusal, "Cannot save " + chosen.string() + placed(c.refused, file));
+                if (fs::is_regular_file(file, ec)) EXPECT_EQ(read_file(file), old);
+                EXPECT_EQ(mode(file), mode_before);
+            } else {
+                EXPECT_EQ(refusal, "");
+                EXPECT_EQ(read_file(file), saved);
+                if (existed) EXPECT_EQ(mode(file), mode_before);
+            }
+            EXPECT_EQ(write_protection_message(chosen),
+                      std::string(c.refused).find("write-protected") != std::string::npos ? refusal : "");
+            if (!link.empty()) EXPECT_EQ(fs::read_symlink(chosen), link);
+            for (const auto& e : fs::recursive_directory_iterator(tmp.path()))
+                EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+        }
+    }
+}
+
+// A file written over keeps its owner and group where the system lets the
+// program give them: the administrator may give any.
+TEST(TextFile, AFileWrittenOverKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the administrator may give a file to another user";
+    test::TempFolder tmp;
+    const auto file = tmp.path() / "theirs.csv";
+    write_file_atomic(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 1234, 5678), 0);
+    write_file_atomic(file, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    EXPECT_EQ(read_file(file), "new");
 }
 
 TEST(TextFile, ReadErrorsThrow) {
