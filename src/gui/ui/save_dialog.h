@@ -4,8 +4,9 @@
 //   const QString path = ui::chooseSaveFile(this, "Save output variables", "*.csv", true);
 //   if (path.isEmpty()) return;   // cancelled
 //
-// The dialog adds the extension "csv" when the name has none. While a
-// chooser is set (tests), it is asked instead of showing the dialog.
+// The dialog adds the extension "csv" when the name has none, and takes the
+// name typed as it stands. While a chooser is set (tests), it is asked
+// instead of showing the dialog.
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -21,7 +22,17 @@ using SaveFileChooser = std::function<QString(const QString& title, const QStrin
 // Replaces the dialog (an empty function restores it); returns the previous chooser.
 SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
 
-// The chosen file name, or "" when the user cancelled. `filter` is a pattern
+// The file dialog of a save, titled `title`, opening in `folder` ("" for
+// the working folder) and showing `filter`; `suffix` is added to a name
+// without an extension. The name typed is the file chosen as it stands,
+// double quotes and semicolons included; a write-protected file is refused
+// with its reason while the dialog stays open. Returns the chosen path or
+// "" for cancel.
+QString runSaveDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                      const QString& suffix, bool confirmOverwrite);
+
+// The chosen file name, or "" when the user cancelled (runSaveDialog, or
+// the chooser set for tests). `filter` is a pattern
 // such as "*.csv" or a list "Csv file (*.Csv);;All files (*.*)".
 QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool confirmOverwrite);
 
