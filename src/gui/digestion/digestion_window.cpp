@@ -803,10 +803,9 @@ QString TDigest::dialogFolder() const {
 
 QString TDigest::chooseFile(const QString& title, const QString& filter, const QString& suffix, bool save) {
     if (fileChooser_) return fileChooser_(title, filter, save);
+    if (save) return ui::runSaveDialog(this, title, dialogFolder(), filter, suffix, true);
     QFileDialog dlg(this, title, dialogFolder(), filter);
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (save) dlg.setDefaultSuffix(suffix);
-    if (!save) dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setFileMode(QFileDialog::ExistingFile);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().first();
 }
@@ -960,14 +959,15 @@ bool TDigest::saveAs() {
 }
 
 void TDigest::Saveoutputvariables1Click() {
-    const QString file = chooseFile("Save output variables", "*.csv (*.csv)", "csv", true);
-    if (file.isEmpty()) return;
-    raise();
-    activateWindow();
+    // Nothing to save is said before the dialog asks for a name.
     if (!engine_->last_run_ok()) {
         MyMessageDlg(no_output_message, mtWarning, {mbOK}, {"OK"}, "Save output variables", this);
         return;
     }
+    const QString file = chooseFile("Save output variables", "*.csv (*.csv)", "csv", true);
+    if (file.isEmpty()) return;
+    raise();
+    activateWindow();
     try {
         dg::write_timeseries(file.toStdString(), engine_->series(), engine_->run_values(),
                              engine_->last_run_species() == "chicken", sep_);

@@ -1356,23 +1356,29 @@ TEST(DigestionWindow, LoadedProjectDerivesTheRetentionShares) {
 TEST(DigestionWindow, TimeSeriesSave) {
     Window w;
     const QString file = QString::fromStdString(w.path("out.csv").string());
+    int dialogs = 0;
     w->setFileChooser([&](const QString& title, const QString&, bool save) {
         EXPECT_EQ(title, "Save output variables");
         EXPECT_TRUE(save);
+        ++dialogs;
         return file;
     });
     w->Saveoutputvariables1Click();
     const auto lines = split_lines(read_file(w.path("out.csv")));
     EXPECT_EQ(lines.size(), 14402u);
     EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ';'), 311);  // the chicken's columns
-    // After a failed run nothing is written.
+    // After a failed run nothing is written, and that is said before the
+    // dialog asks for a name.
     fs::remove(w.path("out.csv"));
     w->engine().PMA[1].MRT = 0;
     {
         MessageDlgScript boxes;
         w->multiplierApply()->click();
+        dialogs = 0;
         w->Saveoutputvariables1Click();
-        EXPECT_EQ(boxes.shown().size(), 2u);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.texts()[1].startsWith("The last simulation could not be computed")) << boxes.texts()[1].toStdString();
+        EXPECT_EQ(dialogs, 0);
     }
     EXPECT_FALSE(fs::exists(w.path("out.csv")));
 }
