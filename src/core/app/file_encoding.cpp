@@ -206,10 +206,13 @@ std::vector<std::ptrdiff_t> line_correspondence(const std::vector<std::string>& 
     return of;
 }
 
-// The text written with the line ends of the file it replaces.
-std::string with_line_ends_of(const EndedLines& before, std::string_view text) {
+// The text written with the line ends of the file it replaces; `of` gets
+// for each line written the line of the file it stands for (-1 for an
+// added line).
+std::string with_line_ends_of(const EndedLines& before, std::string_view text, std::vector<std::ptrdiff_t>& of,
+                              std::vector<std::string>& lines) {
     EndedLines now = ended_lines(text);
-    const std::vector<std::ptrdiff_t> of = line_correspondence(before.lines, now.lines);
+    of = line_correspondence(before.lines, now.lines);
     const std::string added = most_common_line_end(before.ends);
     for (std::size_t j = 0; j < now.lines.size(); ++j)
         now.ends[j] = of[j] >= 0 ? before.ends[static_cast<std::size_t>(of[j])] : added;
@@ -224,7 +227,42 @@ std::string with_line_ends_of(const EndedLines& before, std::string_view text) {
     std::string out;
     out.reserve(text.size() + now.lines.size());
     for (std::size_t j = 0; j < now.lines.size(); ++j) out.append(now.lines[j]).append(now.ends[j]);
+    lines = std::move(now.lines);
     return out;
+}
+
+// The lines of the file read in the code page though their bytes were
+// UTF-8 too that a save writes, as they stand, in UTF-8 now: from now on
+// they read only as they were read. Named in the save's message, with how
+// each reads now and how its bytes read as UTF-8 before ("" where none is
+// written so).
+std::string two_readings_now_written_as_read(const DecodedText& old, const EndedLines& before,
+                                             const std::vector<std::ptrdiff_t>& of,
+                                             const std::vector<std::string>& lines) {
+    std::vector<std::size_t> named;
+    TwoReadings first;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (of[j] < 0) continue;
+        const auto i = static_cast<std::size_t>(of[j]);
+        if (before.lines[i] != lines[j] ||
+            !std::binary_search(old.two_reading_lines.begin(), old.two_reading_lines.end(), i + 1))
+            continue;
+        if (named.empty())
+            if (const std::optional<std::string> bytes = to_code_page(lines[j], ""))
+                first = two_readings_of(j + 1, *bytes, false);
+        named.push_back(j + 1);
+    }
+    if (named.empty()) return "";
+    const bool one = named.size() == 1;
+    std::string lines_named = one ? "Line " : "Lines ";
+    for (std::size_t k = 0; k < named.size(); ++k)
+        lines_named += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + std::to_string(named[k]);
+    const std::string which = one ? "" : "line " + std::to_string(first.line) + " ";
+    return lines_named + (one ? " was" : " were") + " read in the Windows code page (Windows-1252), " + which +
+           "as \"" + first.as_read + "\", though " + (one ? "its" : "their") + " bytes also read as UTF-8, " + which +
+           "as \"" + first.other + "\": " + (one ? "it is" : "they are") +
+           " written in UTF-8 now as " + (one ? "it was" : "they were") +
+           " read, and read so from now on; check the characters of " + (one ? "that line." : "those lines.");
 }
 
 // Why the code page cannot hold a text: its first character that has no
@@ -243,28 +281,22 @@ std::string code_page_refusal(std::string_view text) {
 
 }  // namespace
 
-TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view text) {
+namespace {
+
+// The text that bytes read back to (decode_text), without a leading
+// byte-order mark.
+std::string read_back(const std::string& bytes) {
+    try {
+        return std::string(without_bom(decode_text(bytes).text));
+    } catch (const Error&) {
+        return {};  // no text: it never equals what was meant
+    }
+}
+
+// The bytes of a text in the encoding the file it replaces was in.
+TextFileBytes bytes_as_the_file_was(const DecodedText& old, bool mark, const std::string& name,
+                                    const std::string& body) {
     TextFileBytes out;
-    std::error_code ec;
-    DecodedText old;
-    std::string old_bytes;
-    bool have_old = false;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        try {
-            old_bytes = read_file(path);
-            old = decode_text(old_bytes);
-            have_old = true;
-        } catch (const Error&) {
-            // An old file that cannot be read or decoded is replaced in UTF-8.
-        }
-    }
-    if (!have_old) {
-        out.bytes = std::string(without_bom(text));
-        return out;
-    }
-    const std::string body = with_line_ends_of(ended_lines(old.text), text);
-    const bool mark = without_bom(old_bytes).size() != old_bytes.size();
-    const std::string name = path.filename().string();
     const auto written = [&](FileEncoding e) {
         out.encoding = e;
         out.bytes = encode_text(body, e).value_or(std::string(without_bom(body)));
@@ -295,8 +327,56 @@ TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view
     }
     written(FileEncoding::utf8_bom);
     out.notice = (old.encoding == TextEncoding::mixed ? two : name + " was in the Windows code page (Windows-1252): ") +
-                 "it is written in UTF-8 with a byte-order mark now, as " +
-                 code_page_refusal(body) + ", so that every name reads back as written.";
+                 "it is written in UTF-8 with a byte-order mark now, as " + code_page_refusal(body) +
+                 ", so that every name reads back as written.";
+    return out;
+}
+
+}  // namespace
+
+TextFileBytes bytes_for_file(const std::filesystem::path& path, std::string_view text) {
+    TextFileBytes out;
+    std::error_code ec;
+    DecodedText old;
+    std::string old_bytes;
+    bool have_old = false;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        try {
+            old_bytes = read_file(path);
+            old = decode_text(old_bytes);
+            have_old = true;
+        } catch (const Error&) {
+            // An old file that cannot be read or decoded is replaced in UTF-8.
+        }
+    }
+    const std::string name = path.filename().string();
+    std::string body;
+    if (!have_old) {
+        body = std::string(without_bom(text));
+        out.bytes = body;
+    } else {
+        const EndedLines before = ended_lines(old.text);
+        std::vector<std::ptrdiff_t> of;
+        std::vector<std::string> lines;
+        body = with_line_ends_of(before, text, of, lines);
+        out = bytes_as_the_file_was(old, without_bom(old_bytes).size() != old_bytes.size(), name, body);
+        const bool still_code_page =
+            out.encoding == FileEncoding::windows_1252 || out.encoding == FileEncoding::windows_1252_bom;
+        if (!still_code_page && !old.two_reading_lines.empty())
+            if (const std::string named = two_readings_now_written_as_read(old, before, of, lines); !named.empty())
+                out.notice += (out.notice.empty() ? name + ": " : " ") + named;
+    }
+    // The bytes are read back by the one rule before they are written: where
+    // they would read otherwise than the text (a name typed that the file's
+    // encoding would read as other characters), the file is written in UTF-8
+    // with a byte-order mark, which reads back whole.
+    if (read_back(out.bytes) == without_bom(body)) return out;
+    out.encoding = FileEncoding::utf8_bom;
+    out.bytes = *encode_text(body, FileEncoding::utf8_bom);
+    if (read_back(out.bytes) != without_bom(body))
+        throw FileError("Cannot save " + path.string() +
+                        ": its text would not read back as it stands, so nothing was written.");
+    out.notice = name + " is written in UTF-8 with a byte-order mark now, so that every name reads back as written.";
     return out;
 }
 

@@ -172,6 +172,30 @@ void append_code_page(std::string_view in, std::string& out) {
     }
 }
 
+// Whether the bytes after the last character of plain text of a UTF-16
+// text whose units all decode are surely lines appended in an encoding of
+// single bytes rather than characters of another script: no NUL byte,
+// well-formed UTF-8 of printable characters, ending in a line end, in
+// lines of three bytes or more each (a row of a data file), one at least.
+// A script's characters whose bytes hold a line end's ("上", 4E 0A) make
+// lines of one byte between them.
+bool appended_lines(std::string_view tail) {
+    if (tail.size() < 4 || (tail.back() != '\n' && tail.back() != '\r') || !is_utf8(tail)) return false;
+    std::size_t length = 0;
+    for (const char ch : tail) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n' || c == '\r') {
+            if (length > 0 && length < 3) return false;
+            length = 0;
+        } else if (c < 0x20 && c != '\t') {
+            return false;
+        } else {
+            ++length;
+        }
+    }
+    return true;
+}
+
 // UTF-16 after its byte-order mark, as UTF-8. Lines are counted as
 // TextLines counts them, for the message about a broken character.
 std::string utf16_as_utf8(std::string_view bytes, bool big_endian) {
@@ -186,42 +210,54 @@ std::string utf16_as_utf8(std::string_view bytes, bool big_endian) {
         const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
         return big_endian ? (unsigned{a} << 8 | b) : (unsigned{b} << 8 | a);
     };
-    // Lines appended by a program that writes another encoding (a script
-    // adding UTF-8 rows to a spreadsheet's "Unicode text") hold no NUL byte
-    // and end in line ends of one byte: after the unit that holds the last
-    // NUL, a tail with such a line end, which ends in one or is an odd
-    // number of bytes, is no UTF-16. The text is refused from the line
-    // where the tail starts, rather than read as characters nobody wrote.
-    std::size_t end = bytes.size();
-    if (const std::size_t nul = bytes.find_last_of('\0'); nul != std::string_view::npos) {
-        const std::size_t from = nul / 2 * 2 + 2;
-        const std::string_view tail = from < bytes.size() ? bytes.substr(from) : std::string_view{};
-        const bool line_end_last = !tail.empty() && (tail.back() == '\n' || tail.back() == '\r');
-        if (tail.find_first_of("\r\n") != std::string_view::npos && (line_end_last || tail.size() % 2 != 0))
-            end = from;
-    }
+    // A text whose code units all decode is UTF-16, whatever bytes its
+    // characters hold ("上", U+4E0A, holds a line feed's byte).
     unsigned previous = 0;
     std::size_t i = 0;
-    for (; i + 1 < end; i += 2) {
+    // Where the last unit of plain text (ASCII or Latin-1: a line end, a
+    // digit, a separator) ends, and the line that follows it.
+    std::size_t plain_end = 0, plain_line = 1;
+    bool whole = true;
+    for (; i + 1 < bytes.size(); i += 2) {
         unsigned u = unit(i);
-        if (u >= 0xDC00 && u <= 0xDFFF) throw broken();
+        std::size_t units = 1;
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+            whole = false;
+            break;
+        }
         if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 3 >= end) throw broken();
-            const unsigned low = unit(i + 2);
-            if (low < 0xDC00 || low > 0xDFFF) throw broken();
+            const unsigned low = i + 3 < bytes.size() ? unit(i + 2) : 0;
+            if (low < 0xDC00 || low > 0xDFFF) {
+                whole = false;
+                break;
+            }
             u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-            i += 2;
+            units = 2;
         }
         if (u == '\r' || (u == '\n' && previous != '\r')) ++line;
         previous = u;
         append_utf8(u, out);
+        i += 2 * (units - 1);
+        if (u < 0x100) plain_end = i + 2, plain_line = line;
     }
-    if (end < bytes.size())
+    // Lines appended by a program that writes another encoding (a script
+    // adding UTF-8 rows to a spreadsheet's "Unicode text") follow the last
+    // character of plain text, hold no NUL byte and end in line ends of one
+    // byte: the text is refused from the line where they start, rather than
+    // read as characters nobody wrote. Where the units all decode, only
+    // bytes that are surely such lines count (appended_lines): a last
+    // character of another script may hold a line end's byte ("上" is
+    // 4E 0A). Where they do not, any such tail does; anything else is a
+    // broken character.
+    const std::string_view tail = bytes.substr(plain_end);
+    if (whole && i == bytes.size() && !appended_lines(tail)) return out;
+    if (tail.find('\0') == std::string_view::npos && tail.find_first_of("\r\n") != std::string_view::npos) {
+        line = plain_line;
         throw FileError("the text is UTF-16, but from line " + std::to_string(line) +
                         " on it is not: lines appended in another encoding (such as UTF-8); save the whole file in "
                         "one encoding");
-    if (i < bytes.size()) throw broken();
-    return out;
+    }
+    throw broken();
 }
 
 // The end of the line that starts at `pos`, its line end ("\r\n", "\n" or a
@@ -267,16 +303,15 @@ namespace {
 
 // The scripts whose letters have two-byte UTF-8 forms that code-page text
 // makes by chance: an accented capital or "ß" (C2..DF) before a sign of
-// 80..BF ("ß™" is DF 99, U+07D9). Latin (with the combining accents),
-// Greek and Cyrillic letters are not among them: their two bytes in the
+// 80..BF ("ß™" is DF 99, U+07D9). Latin letters (the phonetic block's ə,
+// ɛ, ɔ, ɓ, ɗ of Azerbaijani, Akan and Hausa and the combining accents
+// included), Greek and Cyrillic are not among them: their two bytes in the
 // code page are what a UTF-8 name read in the wrong encoding looks like
 // ("Ã¼" for "ü"), not text that anybody types.
-enum class TwoByteScript { none, ipa, armenian, hebrew, arabic, syriac, thaana, nko };
+enum class TwoByteScript { none, armenian, hebrew, arabic, syriac, thaana, nko };
 
 TwoByteScript two_byte_script(char32_t cp) {
-    if (cp < 0x0250 || cp >= 0x0800) return TwoByteScript::none;
-    if (cp <= 0x02AF) return TwoByteScript::ipa;
-    if (cp < 0x0530) return TwoByteScript::none;  // modifiers, combining accents, Greek, Cyrillic
+    if (cp < 0x0530 || cp >= 0x0800) return TwoByteScript::none;  // Latin, IPA, accents, Greek, Cyrillic
     if (cp <= 0x058F) return TwoByteScript::armenian;
     if (cp <= 0x05FF) return TwoByteScript::hebrew;
     if (cp <= 0x06FF || (cp >= 0x0750 && cp <= 0x077F)) return TwoByteScript::arabic;
@@ -285,11 +320,12 @@ TwoByteScript two_byte_script(char32_t cp) {
     return TwoByteScript::nko;
 }
 
-// A Latin letter or a digit, beside which a lone letter of another script
-// is what code-page text forms by chance ("MA" before "ߙ").
+// A Latin letter (the phonetic block's included) or a digit, beside which a
+// lone letter of another script is what code-page text forms by chance
+// ("MA" before "ߙ").
 bool latin_letter_or_digit(char32_t cp) {
     if (cp < 0x80) return (cp >= '0' && cp <= '9') || ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z');
-    return (cp >= 0x00C0 && cp <= 0x024F && cp != 0x00D7 && cp != 0x00F7) || (cp >= 0x1E00 && cp <= 0x1EFF);
+    return (cp >= 0x00C0 && cp <= 0x02AF && cp != 0x00D7 && cp != 0x00F7) || (cp >= 0x1E00 && cp <= 0x1EFF);
 }
 
 // The code point that ends just before `end` in well-formed UTF-8, or 0
@@ -307,6 +343,41 @@ char32_t code_point_at(std::string_view s, std::size_t i) {
     return i < s.size() && next_code_point(s, i, cp) ? cp : 0;
 }
 
+// The line of `s` around position `at`: from after the line end before it
+// to the line end after it.
+std::string_view line_around(std::string_view s, std::size_t at) {
+    const std::size_t before = s.find_last_of("\r\n", at);
+    const std::size_t from = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t after = s.find_first_of("\r\n", at);
+    return s.substr(from, (after == std::string_view::npos ? s.size() : after) - from);
+}
+
+// Whether the line holds a word of the script: two of its letters in a
+// row (a Hebrew "לול", an Arabic "حظيرة").
+bool holds_word_of(std::string_view line, TwoByteScript script) {
+    TwoByteScript previous = TwoByteScript::none;
+    for (std::size_t i = 0; i < line.size();) {
+        char32_t cp = 0;
+        if (!next_code_point(line, i, cp)) {
+            ++i;
+            previous = TwoByteScript::none;
+            continue;
+        }
+        const TwoByteScript now = two_byte_script(cp);
+        if (now == script && previous == script) return true;
+        previous = now;
+    }
+    return false;
+}
+
+// The bytes that the Windows code page leaves undefined (81, 8D, 8F, 90,
+// 9D): no text in the code page holds them.
+bool undefined_in_code_page(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
+bool holds_undefined_byte(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return undefined_in_code_page(static_cast<unsigned char>(c)); });
+}
+
 }  // namespace
 
 std::size_t first_chance_character(std::string_view s) {
@@ -316,31 +387,116 @@ std::size_t first_chance_character(std::string_view s) {
         const std::size_t at = i;
         char32_t cp = 0;
         if (!next_code_point(s, i, cp)) return at;  // not UTF-8 at all
-        if (cp <= 0x9F) return at;                  // a C1 control: "Â" before a sign of 80..9F
+        // A C1 control: "Â" before a sign of 80..9F, unless that sign is
+        // a byte the code page leaves undefined.
+        if (cp <= 0x9F) {
+            if (undefined_in_code_page(p[at + 1])) continue;
+            return at;
+        }
         const TwoByteScript script = two_byte_script(cp);
         if (script == TwoByteScript::none) continue;
-        // A letter of another script inside a word of its own script is
-        // that script's text; alone beside a Latin letter or a digit it is
-        // what code-page text forms by chance.
+        // A letter of another script where its line holds a word of that
+        // script is that script's text ("לול א1"); alone beside a Latin
+        // letter or a digit it is what code-page text forms by chance.
         const char32_t before = code_point_before(s, at), after = code_point_at(s, i);
+        if (!latin_letter_or_digit(before) && !latin_letter_or_digit(after)) continue;
         if (two_byte_script(before) == script || two_byte_script(after) == script) continue;
-        if (latin_letter_or_digit(before) || latin_letter_or_digit(after)) return at;
+        if (holds_word_of(line_around(s, at), script)) continue;
+        return at;
     }
     return std::string_view::npos;
 }
 
 namespace {
 
-// How the bytes of a line read (decode_text): nothing beyond ASCII, UTF-8,
-// in the code page though well-formed UTF-8 (a chance character), or in
-// the code page as not UTF-8.
-enum class LineReading { ascii, utf8, two_readings, code_page };
+// How the bytes of a line read (decode_text):
+// - nothing beyond ASCII;
+// - UTF-8, or UTF-8 though its bytes read plausibly in the code page too
+//   (a chance character in a file that is UTF-8 throughout or after a
+//   UTF-8 byte-order mark);
+// - in the code page though well-formed UTF-8 (a chance character in a
+//   file that holds code-page lines), or in the code page as not UTF-8;
+// - partly each: not well-formed UTF-8, and yet no code-page text, as its
+//   bytes hold one the code page leaves undefined (a UTF-8 "А", D0 90,
+//   beside a code-page "ü").
+enum class LineReading { ascii, utf8, utf8_two_readings, two_readings, code_page, partly_each };
 
-LineReading line_reading(std::string_view piece) {
+LineReading line_reading(std::string_view piece, bool utf8_first) {
     if (!beyond_ascii(piece)) return LineReading::ascii;
-    if (!is_utf8(piece)) return LineReading::code_page;
-    return first_chance_character(piece) == std::string_view::npos ? LineReading::utf8 : LineReading::two_readings;
+    const bool undefined = holds_undefined_byte(piece);
+    if (!is_utf8(piece)) return undefined ? LineReading::partly_each : LineReading::code_page;
+    if (undefined || first_chance_character(piece) == std::string_view::npos) return LineReading::utf8;
+    return utf8_first ? LineReading::utf8_two_readings : LineReading::two_readings;
 }
+
+// Each well-formed UTF-8 character of `in` as it stands, every other byte
+// as its Windows-1252 character, appended to `out`.
+void append_partly_each(std::string_view in, std::string& out) {
+    for (std::size_t i = 0; i < in.size();) {
+        const std::size_t from = i;
+        char32_t cp = 0;
+        if (next_code_point(in, i, cp)) {
+            out.append(in.substr(from, i - from));
+        } else {
+            append_code_page(in.substr(from, 1), out);
+            i = from + 1;
+        }
+    }
+}
+
+// The field of a line around `at` (up to the separators ";", ",", tab, "="
+// and quotes), its blanks trimmed, at most about 40 characters of it: what
+// a notice quotes of a line that reads two ways.
+std::string field_around(std::string_view line, std::size_t at) {
+    const std::size_t before = line.substr(0, at).find_last_of(";,\t=\"\r\n");
+    std::size_t from = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t after = line.find_first_of(";,\t=\"\r\n", at);
+    std::size_t to = after == std::string_view::npos ? line.size() : after;
+    constexpr std::size_t most = 40;
+    const auto start_of_character = [&](std::size_t k) {
+        while (k > 0 && k < line.size() && (static_cast<unsigned char>(line[k]) & 0xC0) == 0x80) --k;
+        return k;
+    };
+    if (at > from + most) from = start_of_character(at - most);
+    if (to > at + most) to = start_of_character(at + most);
+    return std::string(trim_blanks(line.substr(from, to - from)));
+}
+
+// A text shown in a notice: each C1 control (which shows as nothing) as
+// "[U+0085]".
+std::string shown_with_controls(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t from = i;
+        char32_t cp = 0;
+        if (next_code_point(text, i, cp) && cp >= 0x80 && cp <= 0x9F) {
+            char code[16];
+            std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(cp));
+            out += code;
+        } else {
+            if (i == from) ++i;
+            out.append(text.substr(from, i - from));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TwoReadings two_readings_of(std::size_t line, std::string_view piece, bool read_as_utf8) {
+    TwoReadings out;
+    out.line = line;
+    const std::size_t chance = first_chance_character(piece);
+    const std::size_t at = chance == std::string_view::npos ? 0 : chance;
+    std::string page;
+    append_code_page(field_around(piece, at), page);
+    std::string utf8 = field_around(piece, at);
+    out.as_read = shown_with_controls(read_as_utf8 ? utf8 : page);
+    out.other = shown_with_controls(read_as_utf8 ? page : utf8);
+    return out;
+}
+
+namespace {
 
 }  // namespace
 
@@ -353,61 +509,91 @@ DecodedText decode_text(std::string bytes) {
         out.text = utf16_as_utf8(all.substr(2), big_endian);
         return out;
     }
-    // Most files are UTF-8 throughout with no character that code-page
-    // text forms by chance: kept as they are.
-    if (first_chance_character(all) == std::string_view::npos) {
+    // A byte-order mark at the start is no part of the first line: kept as
+    // it is.
+    const std::size_t mark = all.size() - without_bom(all).size();
+    const std::string_view body = all.substr(mark);
+    // Most files are UTF-8 throughout (plain ASCII is) with no character
+    // that code-page text forms by chance: kept as they are, after one scan.
+    const std::size_t first = first_chance_character(body);
+    if (first == std::string_view::npos) {
         out.text = std::move(bytes);
         return out;
     }
-    // A byte-order mark at the start is no part of the first line: kept, it
-    // decides nothing.
-    const std::size_t mark = all.size() - without_bom(all).size();
-    // Each line beyond ASCII is read in the encoding its own bytes show;
-    // the lines read as UTF-8 and those read in the code page though their
-    // bytes are UTF-8 are found first.
+    // Where every byte of the file is well-formed UTF-8, so that not one
+    // needs the code page, the file is UTF-8 throughout, as spreadsheets,
+    // R and pandas read it; its lines whose bytes read plausibly in the
+    // code page too are named.
+    const std::size_t first_line_start = [&] {
+        const std::size_t lf = body.find_last_of("\r\n", first);
+        return lf == std::string_view::npos ? std::size_t{0} : lf + 1;
+    }();
+    const bool utf8_throughout = is_utf8(body.substr(first_line_start));
+    // Otherwise the code page is surely in it, and each line beyond ASCII is
+    // read in the encoding its own bytes show; after a UTF-8 byte-order mark
+    // every well-formed line is UTF-8.
+    const bool utf8_first = utf8_throughout || mark > 0;
+    std::vector<LineReading> readings;
     std::size_t line = 0;
-    for (std::size_t pos = mark; pos < all.size();) {
+    for (std::size_t pos = 0; pos < body.size();) {
         ++line;
-        const std::size_t end = line_end_after(all, pos);
-        const LineReading reading = line_reading(all.substr(pos, end - pos));
-        if (reading == LineReading::utf8) out.utf8_lines.push_back(line);
-        if (reading == LineReading::two_readings) {
-            if (out.two_reading_lines.empty()) {
-                const std::string_view piece = all.substr(pos, end - pos);
-                std::size_t at = first_chance_character(piece);
-                next_code_point(piece, at, out.chance_character);
-            }
-            out.two_reading_lines.push_back(line);
-        }
+        const std::size_t end = line_end_after(body, pos);
+        const std::string_view piece = body.substr(pos, end - pos);
         pos = end;
+        // Before the first character that decides, every line is ASCII or UTF-8.
+        const LineReading reading = end <= first_line_start ? (beyond_ascii(piece) ? LineReading::utf8 : LineReading::ascii)
+                                                            : line_reading(piece, utf8_first);
+        switch (reading) {
+            case LineReading::ascii: break;
+            case LineReading::utf8: out.utf8_lines.push_back(line); break;
+            case LineReading::utf8_two_readings:
+                if (out.utf8_two_reading_lines.empty()) out.utf8_two_readings = two_readings_of(line, piece, true);
+                out.utf8_two_reading_lines.push_back(line);
+                out.utf8_lines.push_back(line);
+                break;
+            case LineReading::two_readings:
+                if (out.two_reading_lines.empty()) {
+                    std::size_t at = first_chance_character(piece);
+                    next_code_point(piece, at, out.chance_character);
+                }
+                out.two_reading_lines.push_back(line);
+                out.code_page_lines.push_back(line);
+                break;
+            case LineReading::code_page: out.code_page_lines.push_back(line); break;
+            case LineReading::partly_each: out.partly_each_lines.push_back(line); break;
+        }
+        if (!utf8_throughout) readings.push_back(reading);
+    }
+    if (utf8_throughout) {
+        out.utf8_lines.clear();
+        out.text = std::move(bytes);
+        return out;
     }
     out.text.reserve(all.size() + all.size() / 8);
     out.text.append(all.substr(0, mark));
     // Most such files are in the code page throughout: where no line reads
     // as UTF-8, the whole text converts at once (line ends are ASCII).
-    if (out.utf8_lines.empty()) {
-        append_code_page(all.substr(mark), out.text);
+    if (out.utf8_lines.empty() && out.partly_each_lines.empty()) {
+        append_code_page(body, out.text);
         out.encoding = TextEncoding::code_page;
+        out.code_page_lines.clear();
         return out;
     }
     line = 0;
-    std::size_t next_utf8 = 0;
-    for (std::size_t pos = mark; pos < all.size();) {
-        ++line;
-        const std::size_t end = line_end_after(all, pos);
-        const std::string_view piece = all.substr(pos, end - pos);
+    for (std::size_t pos = 0; pos < body.size(); ++line) {
+        const std::size_t end = line_end_after(body, pos);
+        const std::string_view piece = body.substr(pos, end - pos);
         pos = end;
-        if (next_utf8 < out.utf8_lines.size() && out.utf8_lines[next_utf8] == line) {
-            out.text += piece;
-            ++next_utf8;
-        } else if (!beyond_ascii(piece)) {
-            out.text += piece;
-        } else {
-            append_code_page(piece, out.text);
-            out.code_page_lines.push_back(line);
+        switch (readings[line]) {
+            case LineReading::ascii:
+            case LineReading::utf8:
+            case LineReading::utf8_two_readings: out.text += piece; break;
+            case LineReading::two_readings:
+            case LineReading::code_page: append_code_page(piece, out.text); break;
+            case LineReading::partly_each: append_partly_each(piece, out.text); break;
         }
     }
-    out.encoding = out.code_page_lines.empty() ? TextEncoding::utf8 : TextEncoding::mixed;
+    out.encoding = TextEncoding::mixed;
     return out;
 }
 
@@ -467,25 +653,37 @@ std::string encoding_notice(const DecodedText& decoded, std::string_view source)
     const auto they = [](const std::vector<std::size_t>& lines, const char* one, const char* many) {
         return std::string(lines.size() == 1 ? one : many);
     };
+    const auto without = [](const std::vector<std::size_t>& lines, const std::vector<std::size_t>& named_below) {
+        std::vector<std::size_t> out;
+        std::set_difference(lines.begin(), lines.end(), named_below.begin(), named_below.end(), std::back_inserter(out));
+        return out;
+    };
     if (decoded.encoding == TextEncoding::mixed && decoded.mostly_code_page()) {
-        const std::vector<std::size_t>& lines = decoded.utf8_lines;
-        parts.push_back(named_lines(lines) + they(lines, " is", " are") +
-                        " UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): " +
-                        they(lines, "it is", "they are") + " read as UTF-8; check the characters of " +
-                        they(lines, "that line", "those lines"));
+        // The lines read as UTF-8; those whose bytes read in the code page
+        // too are named below.
+        if (const std::vector<std::size_t> lines = without(decoded.utf8_lines, decoded.utf8_two_reading_lines);
+            !lines.empty())
+            parts.push_back(named_lines(lines) + they(lines, " is", " are") +
+                            " UTF-8, unlike the rest of the file, which is in the Windows code page (Windows-1252): " +
+                            they(lines, "it is", "they are") + " read as UTF-8; check the characters of " +
+                            they(lines, "that line", "those lines"));
     } else if (decoded.encoding == TextEncoding::mixed) {
         // The lines that are not UTF-8 at all; those that are, though read
         // in the code page, are named below.
-        std::vector<std::size_t> lines;
-        std::set_difference(decoded.code_page_lines.begin(), decoded.code_page_lines.end(),
-                            decoded.two_reading_lines.begin(), decoded.two_reading_lines.end(),
-                            std::back_inserter(lines));
-        if (!lines.empty())
+        if (const std::vector<std::size_t> lines = without(decoded.code_page_lines, decoded.two_reading_lines);
+            !lines.empty())
             parts.push_back(named_lines(lines) + they(lines, " is", " are") + " not UTF-8 like the rest of the file: " +
                             they(lines, "it is", "they are") +
                             " read in the Windows code page (Windows-1252); check the characters of " +
                             they(lines, "that line", "those lines"));
     }
+    if (const std::vector<std::size_t>& lines = decoded.partly_each_lines; !lines.empty())
+        parts.push_back(named_lines(lines) + they(lines, " holds", " hold") +
+                        " UTF-8 characters beside bytes that are not UTF-8, and a byte that text in the Windows code "
+                        "page (Windows-1252) never holds: " +
+                        they(lines, "its", "their") + " UTF-8 characters are read as UTF-8, " +
+                        they(lines, "its", "their") + " other bytes in the code page; check the characters of " +
+                        they(lines, "that line", "those lines"));
     if (const std::vector<std::size_t>& lines = decoded.two_reading_lines; !lines.empty()) {
         const std::string character = chance_character_name(decoded.chance_character);
         parts.push_back(
@@ -497,8 +695,18 @@ std::string encoding_notice(const DecodedText& decoded, std::string_view source)
             ": " + they(lines, "it is", "they are") + " read in the code page; check the characters of " +
             they(lines, "that line", "those lines"));
     }
+    if (const std::vector<std::size_t>& lines = decoded.utf8_two_reading_lines; !lines.empty()) {
+        const TwoReadings& first = decoded.utf8_two_readings;
+        const std::string which = lines.size() == 1 ? "" : "line " + std::to_string(first.line) + " ";
+        parts.push_back(named_lines(lines) + they(lines, " also reads", " also read") +
+                        " in the Windows code page (Windows-1252), " + which + "as \"" + first.other + "\", but " +
+                        they(lines, "it is", "they are") + " read as UTF-8, " + which + "as \"" + first.as_read +
+                        "\"; check the characters of " + they(lines, "that line", "those lines"));
+    }
     if (parts.empty()) return {};
     std::string text = std::string(source) + (source.empty() ? "" : ": ");
+    // A file that is UTF-8 throughout says so.
+    if (decoded.encoding == TextEncoding::utf8) text += "the whole file is UTF-8, and ";
     for (std::size_t k = 0; k < parts.size(); ++k) text += k > 0 ? ". " + sentence_start(parts[k]) : parts[k];
     return text;
 }

@@ -25,9 +25,17 @@ bool is_utf8(std::string_view text);
 enum class TextEncoding {
     utf8,       // UTF-8 throughout (plain ASCII is), kept as it is
     code_page,  // every line beyond ASCII read in the Windows code page
-    mixed,      // some lines beyond ASCII read as UTF-8, the others in the Windows code page
+    mixed,      // some lines beyond ASCII read as UTF-8 (or partly so), the others in the Windows code page
     utf16le,    // UTF-16 with its byte-order mark, little-endian ("Unicode text")
     utf16be,    // UTF-16 with its byte-order mark, big-endian
+};
+
+// A line that reads one way though its bytes read the other way too: the
+// line (1-based), and the field of it that differs as it was read and as
+// the other reading has it ("MAߙ 2" and "MAß™ 2").
+struct TwoReadings {
+    std::size_t line = 0;
+    std::string as_read, other;
 };
 
 struct DecodedText {
@@ -37,12 +45,23 @@ struct DecodedText {
     // the code page and those read as UTF-8: only for TextEncoding::mixed.
     std::vector<std::size_t> code_page_lines;
     std::vector<std::size_t> utf8_lines;
+    // The lines read partly each way (of a mixed text): not well-formed
+    // UTF-8, and yet no code-page text, as they hold a byte the code page
+    // leaves undefined (81, 8D, 8F, 90, 9D); their well-formed UTF-8
+    // characters are read as UTF-8, their other bytes in the code page.
+    std::vector<std::size_t> partly_each_lines;
     // The lines read in the code page though their bytes are well-formed
     // UTF-8 too (first_chance_character): of a code-page or mixed text.
     std::vector<std::size_t> two_reading_lines;
     // The character by which the first of those lines would read otherwise
     // as UTF-8 (first_chance_character), for the notice.
     char32_t chance_character = 0;
+    // The lines read as UTF-8 though their bytes read plausibly in the code
+    // page too (a chance character): of a text that is UTF-8 throughout,
+    // or a line of a text after a UTF-8 byte-order mark. Also among
+    // utf8_lines where those are kept. The first of them, for the notice.
+    std::vector<std::size_t> utf8_two_reading_lines;
+    TwoReadings utf8_two_readings;
     // Of a mixed text: whether most of its lines beyond ASCII are in the
     // code page, so that the UTF-8 lines are the ones that differ. As many
     // of each: the encoding of the first of them, since a file of two
@@ -65,45 +84,65 @@ bool next_code_point(std::string_view s, std::size_t& i, char32_t& cp);
 // (80..BF): so
 // - every three- and four-byte character (Chinese, Japanese, Korean,
 //   emoji, Thai, Indic scripts, signs such as "€" or "№") is UTF-8;
-// - Latin letters with any accent, combining accents, Greek and Cyrillic
-//   are UTF-8 (their code-page bytes, "Ã¼" for "ü", are what UTF-8 read in
-//   the wrong encoding looks like, not what anybody types);
-// - a letter of another script with two-byte forms (IPA, Armenian, Hebrew,
-//   Arabic, Syriac, Thaana, N'Ko) is UTF-8 inside a word of its own script
-//   (a Hebrew or Arabic name) and a chance character where it stands alone
-//   beside a Latin letter or a digit: "MAß™ 2" in the code page, 4D 41 DF
-//   99 20 32, would be "MA" and the N'Ko letter U+07D9;
-// - a C1 control (U+0080..U+009F, "Â" before a sign) is a chance character.
+// - Latin letters with any accent, the letters of the phonetic block that
+//   African and Caucasian alphabets use (ə, ɛ, ɔ, ɓ, ɗ, ɲ), combining
+//   accents, Greek and Cyrillic are UTF-8 (their code-page bytes, "Ã¼" for
+//   "ü", are what UTF-8 read in the wrong encoding looks like, not what
+//   anybody types);
+// - a letter of another script with two-byte forms (Armenian, Hebrew,
+//   Arabic, Syriac, Thaana, N'Ko) is UTF-8 where its line holds a word of
+//   that script ("לול א1", "حظيرة ب2") or it stands beside one of its own
+//   letters, and a chance character where it stands alone beside a Latin
+//   letter or a digit: "MAß™ 2" in the code page, 4D 41 DF 99 20 32,
+//   would be "MA" and the N'Ko letter U+07D9;
+// - a C1 control (U+0080..U+009F, "Â" before a sign) is a chance
+//   character, unless its second byte is one the code page leaves
+//   undefined (81, 8D, 8F, 90, 9D).
 std::size_t first_chance_character(std::string_view text);
 
-// The text as UTF-8, by one rule for every file the program reads:
+// The text as UTF-8, by one rule for every file the program reads, which
+// starts from what the whole file's bytes prove:
 // - UTF-16 that starts with its byte-order mark (FF FE or FE FF, as a
-//   spreadsheet saves "Unicode text") is converted, without the mark; a
-//   broken character (a lone surrogate half, an odd last byte) throws
-//   kv::FileError naming its line, as no character could stand for it, and
-//   so do lines appended in another encoding (bytes without a NUL, with
-//   their own line ends, after the last UTF-16 line), naming the line from
-//   which the text is not UTF-16;
-// - otherwise each line beyond ASCII is read in the encoding its own bytes
-//   show: a line that is well-formed UTF-8 without a chance character
-//   (first_chance_character) is UTF-8, any other line is in the Windows
-//   code page. A text whose lines are all UTF-8 is kept as it is; a text
-//   with lines of both is TextEncoding::mixed. How often a text repeats
-//   decides nothing. The lines read in the code page though their bytes
-//   are well-formed UTF-8 are DecodedText::two_reading_lines, and
-//   encoding_notice names them, with the lines that differ from most of the
-//   file.
+//   spreadsheet saves "Unicode text") is converted, without the mark,
+//   wherever its code units all decode. Where they do not, lines appended
+//   in another encoding (text without a NUL byte, with line ends of its
+//   own, after the last UTF-16 character of plain text) throw
+//   kv::FileError naming the line from which the text is not UTF-16, and
+//   a broken character (a lone surrogate half, an odd last byte) naming
+//   its line;
+// - a text that is well-formed UTF-8 throughout is UTF-8, every line (as
+//   spreadsheets, R and pandas read it); its lines whose bytes read
+//   plausibly in the code page too (first_chance_character) are
+//   DecodedText::utf8_two_reading_lines;
+// - only a text that holds a line that is not well-formed UTF-8, so that
+//   the Windows code page is surely in it, is read line by line: such a
+//   line is in the code page, unless it holds a byte the code page leaves
+//   undefined (81, 8D, 8F, 90, 9D), which no code-page text holds: then
+//   its well-formed UTF-8 characters are UTF-8 and its other bytes in the
+//   code page (DecodedText::partly_each_lines). A well-formed line is
+//   UTF-8 unless it holds a chance character and no undefined byte: then
+//   it is in the code page (DecodedText::two_reading_lines); after a UTF-8
+//   byte-order mark every well-formed line is UTF-8.
+// How often a text repeats decides nothing. encoding_notice names every
+// line read otherwise than most of the file, read partly each way, or
+// with two readings.
 // The Windows code page is Windows-1252, as spreadsheets on Windows save:
 // each byte to its character (the five bytes the code page leaves
 // undefined to the control characters of the same number). Line ends and
 // ASCII bytes stay where they were. A UTF-8 byte-order mark at the start
 // (EF BB BF, which some programs put before text in the code page too) is
-// set apart before the lines are read and kept as it is: it decides
-// nothing.
+// set apart before the lines are read and kept as it is.
 DecodedText decode_text(std::string bytes);
 
 // decode_text's text.
 std::string as_utf8(std::string text);
+
+// Of a line's bytes that are well-formed UTF-8 and hold a chance character
+// (first_chance_character): the field around that character (up to the
+// separators ";", ",", tab, "=" and quotes, at most about 40 characters on
+// either side), as read (as UTF-8, or in the code page) and as the other
+// reading has it, each C1 control shown as "[U+0085]"; for the notices.
+TwoReadings two_readings_of(std::size_t line, std::string_view bytes, bool read_as_utf8);
 
 // Whether the bytes start with a UTF-16 byte-order mark (FF FE or FE FF),
 // by which decode_text reads them as UTF-16.

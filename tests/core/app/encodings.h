@@ -68,6 +68,13 @@ inline std::string encoding_name(std::string_view bytes) {
 //   are UTF-8 throughout: read in the code page, as typed, all the same.
 // Each with a UTF-8 byte-order mark first or not. The lines without a name
 // are ASCII.
+// How the lines of a name read besides the encoding they are read in.
+enum class NameReading {
+    one,           // one reading
+    two,           // read in the code page, though also UTF-8 (NameInFile::chance)
+    utf8_and_page, // read as UTF-8 (NameInFile::read), though the code page typed it (its other reading)
+    partly_each,   // its Latin-1 letters in the code page, its other letters in UTF-8
+};
 struct NameInFile {
     std::string typed;  // UTF-8
     bool code_page;     // its lines are in the code page, else in UTF-8
@@ -76,7 +83,13 @@ struct NameInFile {
     // the character of that reading that code-page text forms by chance
     // (as the notice names it), so its lines have two readings.
     std::string chance = "";
+    NameReading reading = NameReading::one;
     const std::string& read_as() const { return read.empty() ? typed : read; }
+    // Whether its lines read as UTF-8 (else in the code page, or partly each).
+    bool read_as_utf8() const {
+        return reading == NameReading::utf8_and_page || (!code_page && reading == NameReading::one && chance.empty());
+    }
+    bool two_readings() const { return !chance.empty() || reading == NameReading::two; }
 };
 struct OneEncodingFile {
     const char* name;
@@ -90,7 +103,7 @@ struct OneEncodingFile {
     // reader finds them (then a save that changes nothing is the same bytes).
     bool one_encoding() const {
         for (const NameInFile& n : names)
-            if (n.code_page != names.front().code_page && n.read.empty()) return false;
+            if (n.reading == NameReading::partly_each || n.read_as_utf8() != names.front().read_as_utf8()) return false;
         return true;
     }
     std::vector<std::string> typed() const {
@@ -124,10 +137,24 @@ inline const std::vector<OneEncodingFile>& one_encoding_files() {
     const std::string ali = "\xD8\xB9\xD9\x84\xD9\x8A \xD9\x88 \xD9\x85\xD8\xAD\xD9\x85\xD8\xAF";    // "علي و محمد"
     const std::string control = "P\xC3\x82\xE2\x80\x93" "1";                                // "PÂ–1": C2 96 in the code page
     const std::string nko = "\xDF\x99";                                                    // the chance reading of "ß™"
+    const std::string ma_read = "MA" + nko + " 2";                                          // "MAß™ 2" read as UTF-8
+    // Azerbaijani, Akan and Hausa names (letters of the phonetic block),
+    // Hebrew and Arabic pen labels (a word of the script, a letter beside
+    // a digit).
+    const std::string mammadov = "M\xC9\x99mm\xC9\x99" "dov", kofi = "K\xC9\x94" "fi", dan = "\xC9\x97" "an Azumi";
+    const std::string lul = "\xD7\x9C\xD7\x95\xD7\x9C \xD7\x90" "1";                              // "לול א1"
+    const std::string hazira = "\xD8\xAD\xD8\xB8\xD9\x8A\xD8\xB1\xD8\xA9 \xD8\xA8" "2";          // "حظيرة ب2"
+    const std::string plan_shin = "Plan \xD7\xA9" "2", plan_alef = "Plan \xD7\x90" "2";  // "Plan ש2" (D7 A9), "Plan א2" (D7 90)
+    // A Cyrillic letter in UTF-8 whose second byte the code page leaves
+    // undefined, beside a code-page "ü": "Ёлка", "Ѝва", "Џон", "Анна", "Нина".
+    const std::string yolka = "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 M\xC3\xBCller", iva = "\xD0\x8D\xD0\xB2\xD0\xB0 M\xC3\xBCller";
+    const std::string dzhon = "\xD0\x8F\xD0\xBE\xD0\xBD M\xC3\xBCller", anna = "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0 M\xC3\xBCller";
+    const std::string nina = "\xD0\x9D\xD0\xB8\xD0\xBD\xD0\xB0 M\xC3\xBCller";
+    constexpr NameReading two_ways = NameReading::utf8_and_page, partly = NameReading::partly_each;
     static const std::vector<OneEncodingFile> cases = {
         {"Windows1252", false, {{accidental_utf8_name, true, "", nko}, {code_page_name, true, ""}}, "Windows1252"},
-        {"Windows1252WithBom", true, {{accidental_utf8_name, true, "", nko}, {code_page_name, true, ""}},
-         "Windows1252WithBom"},
+        {"Windows1252WithBom", true,
+         {{accidental_utf8_name, true, ma_read, "", two_ways}, {code_page_name, true, ""}}, "UTF8WithBom"},
         {"UTF8WithAStrayLine", false,
          {{accidental_utf8_name, false, ""}, {"K\xC3\xB6nig", false, ""}, {code_page_name, true, ""}}, "UTF8"},
         {"UTF8WithBomAndAStrayLine", true,
@@ -157,7 +184,25 @@ inline const std::vector<OneEncodingFile>& one_encoding_files() {
          "UTF8WithBom"},
         {"Windows1252WithAControlCharacterByChance", false,
          {{control, true, "", "\xC2\x96"}, {code_page_name, true, ""}}, "Windows1252"},
-        {"Windows1252OnlyANameThatIsAlsoUTF8", false, {{accidental_utf8_name, true, "", nko}}, "Windows1252"},
+        {"Windows1252OnlyANameThatIsAlsoUTF8", false, {{accidental_utf8_name, true, ma_read, "", two_ways}}, "UTF8"},
+        {"UTF8AzerbaijaniAkanHausaHebrewAndArabic", false,
+         {{mammadov, false, ""}, {kofi, false, ""}, {dan, false, ""}, {lul, false, ""}, {hazira, false, ""}}, "UTF8"},
+        {"UTF8WithBomAzerbaijaniAkanHausaHebrewAndArabic", true,
+         {{mammadov, false, ""}, {kofi, false, ""}, {dan, false, ""}, {lul, false, ""}, {hazira, false, ""}},
+         "UTF8WithBom"},
+        {"AzerbaijaniAkanHausaHebrewAndArabicBesideCodePageLines", false,
+         {{mueller, true, ""}, {mammadov, false, ""}, {kofi, false, ""}, {dan, false, ""}, {lul, false, ""},
+          {hazira, false, ""}, {groesse, true, ""}},
+         "UTF8"},
+        {"UTF8WithALoneHebrewLetterBesideADigit", false,
+         {{mammadov, false, ""}, {plan_shin, false, "", "", two_ways}}, "UTF8"},
+        {"ALoneHebrewLetterBesideADigitAmongCodePageLines", false,
+         {{mueller, true, ""}, {groesse, true, ""}, {plan_shin, false, "Plan \xC3\x97\xC2\xA9" "2", "\xD7\xA9"}, {plan_alef, false, ""}},
+         "UTF8WithBom"},
+        {"LinesOfBothEncodingsWithBytesTheCodePageLeavesUndefined", false,
+         {{yolka, false, "", "", partly}, {iva, false, "", "", partly}, {dzhon, false, "", "", partly},
+          {anna, false, "", "", partly}, {nina, false, "", "", partly}, {code_page_name, true, ""}},
+         "UTF8WithBom"},
     };
     return cases;
 }
@@ -203,8 +248,34 @@ inline std::string one_encoding_bytes(const OneEncodingFile& c, std::string_view
         const std::string_view line = utf8_text.substr(pos, end - pos);
         pos = end;
         const int k = name_on_line(c, line);
-        out += k >= 0 && c.names[static_cast<std::size_t>(k)].code_page ? code_page_bytes_of(line) : std::string(line);
+        if (k < 0) {
+            out += line;
+            continue;
+        }
+        const NameInFile& n = c.names[static_cast<std::size_t>(k)];
+        if (n.reading == NameReading::partly_each) {
+            // Its Latin-1 letters (C2/C3 and a second byte) in the code page.
+            for (std::size_t i = 0; i < line.size();) {
+                const auto b = static_cast<unsigned char>(line[i]);
+                const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+                const std::string_view ch = line.substr(i, len);
+                out += (b == 0xC3 || (b == 0xC2 && static_cast<unsigned char>(line[i + 1]) >= 0xA0))
+                           ? code_page_bytes_of(ch)
+                           : std::string(ch);
+                i += len;
+            }
+        } else {
+            out += n.code_page ? code_page_bytes_of(line) : std::string(line);
+        }
     }
+    return out;
+}
+
+// The other reading of a name read as UTF-8 though its bytes read in the
+// code page too: those bytes in the code page.
+inline std::string code_page_reading_of(std::string_view utf8) {
+    std::string out;
+    for (const char ch : utf8) out += as_utf8(std::string(1, ch));
     return out;
 }
 
@@ -226,21 +297,30 @@ inline std::string as_read(const OneEncodingFile& c, std::string utf8_text) {
 // Runs of three lines or more are named as a range.
 inline std::string expected_encoding_notice(const OneEncodingFile& c, std::string_view utf8_text,
                                             std::string_view source, std::size_t first_line = 1) {
-    std::vector<std::size_t> page, utf8, two;
+    std::vector<std::size_t> page, utf8, two, utf8_two, partly;
     std::string chance;
+    const NameInFile* first_utf8_two = nullptr;
     std::size_t number = first_line;
     for (std::size_t pos = 0; pos < utf8_text.size(); ++number) {
         std::size_t end = utf8_text.find_first_of("\r\n", pos);
         end = end == std::string_view::npos ? utf8_text.size() : end;
         const int k = name_on_line(c, utf8_text.substr(pos, end - pos));
         pos = end + (utf8_text.substr(end, 2) == "\r\n" ? 2 : 1);
-        if (k < 0 || !c.names[static_cast<std::size_t>(k)].read.empty()) continue;
+        if (k < 0) continue;
         const NameInFile& n = c.names[static_cast<std::size_t>(k)];
-        if (!n.chance.empty()) {
+        if (n.reading == NameReading::partly_each) {
+            partly.push_back(number);
+            continue;
+        }
+        if (n.two_readings()) {
             if (two.empty()) chance = n.chance;
             two.push_back(number);
         }
-        (n.code_page ? page : utf8).push_back(number);
+        if (n.reading == NameReading::utf8_and_page) {
+            if (utf8_two.empty()) first_utf8_two = &n;
+            utf8_two.push_back(number);
+        }
+        (n.read_as_utf8() ? utf8 : page).push_back(number);
     }
     const auto named = [](const std::vector<std::size_t>& lines) {
         std::string text = lines.size() == 1 ? "line " : "lines ";
@@ -259,16 +339,23 @@ inline std::string expected_encoding_notice(const OneEncodingFile& c, std::strin
             text += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
         return text;
     };
+    const auto minus = [](const std::vector<std::size_t>& lines, const std::vector<std::size_t>& named_below) {
+        std::vector<std::size_t> out;
+        for (const std::size_t l : lines)
+            if (std::find(named_below.begin(), named_below.end(), l) == named_below.end()) out.push_back(l);
+        return out;
+    };
     std::vector<std::string> parts;
     const auto one = [](const std::vector<std::size_t>& lines, const char* a, const char* b) {
         return std::string(lines.size() == 1 ? a : b);
     };
-    if (!page.empty() && !utf8.empty()) {
+    // A file holding a line that is not UTF-8 is read line by line; the
+    // others are UTF-8 throughout.
+    const bool per_line = !page.empty() || !partly.empty();
+    if (per_line && (!utf8.empty() || !partly.empty())) {
         const bool mostly_page =
-            page.size() > utf8.size() || (page.size() == utf8.size() && page.front() < utf8.front());
-        std::vector<std::size_t> lines;
-        for (const std::size_t l : mostly_page ? utf8 : page)
-            if (mostly_page || std::find(two.begin(), two.end(), l) == two.end()) lines.push_back(l);
+            page.size() > utf8.size() || (page.size() == utf8.size() && !page.empty() && page.front() < utf8.front());
+        const std::vector<std::size_t> lines = mostly_page ? minus(utf8, utf8_two) : minus(page, two);
         if (!lines.empty())
             parts.push_back(named(lines) + one(lines, " is", " are") +
                             (mostly_page ? " UTF-8, unlike the rest of the file, which is in the Windows code page "
@@ -278,6 +365,13 @@ inline std::string expected_encoding_notice(const OneEncodingFile& c, std::strin
                                                " read in the Windows code page (Windows-1252); check the characters of ") +
                             one(lines, "that line", "those lines"));
     }
+    if (!partly.empty())
+        parts.push_back(named(partly) + one(partly, " holds", " hold") +
+                        " UTF-8 characters beside bytes that are not UTF-8, and a byte that text in the Windows code "
+                        "page (Windows-1252) never holds: " + one(partly, "its", "their") +
+                        " UTF-8 characters are read as UTF-8, " + one(partly, "its", "their") +
+                        " other bytes in the code page; check the characters of " +
+                        one(partly, "that line", "those lines"));
     if (!two.empty()) {
         const unsigned char lead = static_cast<unsigned char>(chance[0]);
         const unsigned cp = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(chance[1]) & 0x3Fu);
@@ -294,9 +388,18 @@ inline std::string expected_encoding_notice(const OneEncodingFile& c, std::strin
                         ": " + one(two, "it is", "they are") + " read in the code page; check the characters of " +
                         one(two, "that line", "those lines"));
     }
+    if (!utf8_two.empty()) {
+        const std::string which = utf8_two.size() == 1 ? "" : "line " + std::to_string(utf8_two.front()) + " ";
+        parts.push_back(named(utf8_two) + one(utf8_two, " also reads", " also read") +
+                        " in the Windows code page (Windows-1252), " + which + "as \"" +
+                        code_page_reading_of(first_utf8_two->read_as()) + "\", but " + one(utf8_two, "it is", "they are") +
+                        " read as UTF-8, " + which + "as \"" + first_utf8_two->read_as() +
+                        "\"; check the characters of " + one(utf8_two, "that line", "those lines"));
+    }
     if (parts.empty()) return "";
-    std::string text = std::string(source) + ": " + parts[0];
-    if (parts.size() > 1) text += ". " + std::string(1, static_cast<char>(parts[1][0] - 'a' + 'A')) + parts[1].substr(1);
+    std::string text = std::string(source) + ": " + (per_line ? "" : "the whole file is UTF-8, and ") + parts[0];
+    for (std::size_t k = 1; k < parts.size(); ++k)
+        text += ". " + std::string(1, static_cast<char>(parts[k][0] - 'a' + 'A')) + parts[k].substr(1);
     return text;
 }
 
@@ -305,10 +408,16 @@ inline std::string expected_encoding_notice(const OneEncodingFile& c, std::strin
 // names with two readings, which stay so; "" in UTF-8.
 inline std::string expected_notice_once_saved(const OneEncodingFile& c, std::string_view utf8_text,
                                               std::string_view source, std::size_t first_line = 1) {
-    if (std::string_view(c.written).rfind("Windows1252", 0) != 0) return "";
     OneEncodingFile saved = c;
-    for (NameInFile& n : saved.names) n.code_page = true;
-    return expected_encoding_notice(saved, utf8_text, source, first_line);
+    const bool page = std::string_view(c.written).rfind("Windows1252", 0) == 0;
+    for (NameInFile& n : saved.names) {
+        // Written in the code page, each name is there, its two readings
+        // kept; in UTF-8, each is UTF-8, a name read as UTF-8 though the
+        // code page typed it still so.
+        const bool stays = n.reading == NameReading::utf8_and_page && !page;
+        n = {n.read_as(), page, "", page ? n.chance : "", stays ? NameReading::utf8_and_page : NameReading::one};
+    }
+    return expected_encoding_notice(saved, as_read(c, std::string(utf8_text)), source, first_line);
 }
 
 // Line ends as editors and scripts leave them, cycled over a file's lines.

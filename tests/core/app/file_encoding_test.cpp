@@ -42,11 +42,12 @@ TEST(FileEncoding, EncodesEveryEncodingByteForByte) {
     // (C3 BC) reads back as UTF-8 "ü", and "é€™" (E9 80 99) as a Chinese
     // character, wherever they stand. "ß™" is DF 99 there, which is also
     // well-formed UTF-8 ("\xDF\x99", U+07D9) but alone after "MA" a
-    // character that code-page text forms by chance: it reads back, alone
-    // or beside other lines, as "ß" alone (DF) does.
+    // character that code-page text forms by chance: beside a line that is
+    // the code page's own it reads back, as "ß" alone (DF) does; alone in
+    // a file whose every byte is UTF-8 it would read back as UTF-8.
     for (const char* t : {"\xC3\x83\xC2\xBC", "M\xC3\xBCsli\r\n\xC3\x83\xC2\xBC\r\n", "\xC3\xA9\xE2\x82\xAC\xE2\x84\xA2"})
         EXPECT_EQ(encode_text(t, FileEncoding::windows_1252), std::nullopt) << t;
-    EXPECT_EQ(encode_text("MA\xC3\x9F\xE2\x84\xA2 2", FileEncoding::windows_1252), "MA\xDF\x99 2");
+    EXPECT_EQ(encode_text("MA\xC3\x9F\xE2\x84\xA2 2", FileEncoding::windows_1252), std::nullopt);
     EXPECT_EQ(encode_text("MA\xC3\x9F 2", FileEncoding::windows_1252), "MA\xDF 2");
     EXPECT_EQ(encode_text("M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", FileEncoding::windows_1252),
               "M\xFCsli\r\nMA\xDF\x99 2\r\n");
@@ -78,10 +79,10 @@ TEST(FileEncoding, WritingOverAFileKeepsItsEncodingWhereTheTextFits) {
         {"ascii", "plain\r\n", fits, "UTF8"},
         {"code page", "M\xFCsli\r\n", fits, "Windows1252"},
         {"code page", "M\xFCsli\r\n", does_not_fit, "UTF8WithBom"},
-        // "ß™" (DF 99 in the code page) reads back, alone or beside a line
-        // that is the code page's own; "é€™" (E9 80 99) would read back as
-        // a Chinese character.
-        {"code page", "M\xFCsli\r\n", "MA\xC3\x9F\xE2\x84\xA2 2\r\n", "Windows1252"},
+        // "ß™" (DF 99 in the code page) reads back beside a line that is
+        // the code page's own, not alone in a file that is UTF-8 throughout;
+        // "é€™" (E9 80 99) would read back as a Chinese character.
+        {"code page", "M\xFCsli\r\n", "MA\xC3\x9F\xE2\x84\xA2 2\r\n", "UTF8WithBom"},
         {"code page", "M\xFCsli\r\n", "\xC3\xA9\xE2\x82\xAC\xE2\x84\xA2\r\n", "UTF8WithBom"},
         {"code page", "M\xFCsli\r\n", "M\xC3\xBCsli\r\nMA\xC3\x9F\xE2\x84\xA2 2\r\n", "Windows1252"},
         {"UTF-8 with a mark", "\xEF\xBB\xBFplain\r\n", does_not_fit, "UTF8WithBom"},

@@ -95,6 +95,7 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         TextEncoding encoding;
         std::vector<std::size_t> code_page_lines;
         std::vector<std::size_t> two_reading_lines = {};
+        std::vector<std::size_t> utf8_two_reading_lines = {};
     };
     const Case cases[] = {
         {"UTF-16 LE", std::string("\xFF\xFE" "A\0;\0\xE9\0\r\0\n\0\xAC\x20", 14), "A;\xC3\xA9\r\n\xE2\x82\xAC",
@@ -114,17 +115,26 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         {"code page: a line that is also UTF-8 by chance, one that is not UTF-8, ASCII lines around",
          "h\r\n" + ma_cp + "\r\nx;1\r\n" + mu_cp + "\r\n", "h\r\n" + ma + "\r\nx;1\r\n" + mu + "\r\n",
          TextEncoding::code_page, {}, {2}},
-        {"the same after a byte-order mark", "\xEF\xBB\xBF" + ma_cp + "\n" + mu_cp, "\xEF\xBB\xBF" + ma + "\n" + mu,
-         TextEncoding::code_page, {}, {1}},
+        {"the same after a byte-order mark: the line that is UTF-8 is read so", "\xEF\xBB\xBF" + ma_cp + "\n" + mu_cp,
+         "\xEF\xBB\xBF" + ma_cp + "\n" + mu, TextEncoding::mixed, {2}, {}, {1}},
         {"code page: two such lines against two, CR ends", "1;" + ma_cp + "\r2;" + mu_cp + "\r3;" + ma_cp + "\r4;" + mu_cp,
          "1;" + ma + "\r2;" + mu + "\r3;" + ma + "\r4;" + mu, TextEncoding::code_page, {}, {1, 3}},
         {"UTF-8, two lines against one stray", ma + "\r\nK\xC3\xB6nig\r\n" + mu_cp + "\r\n",
          ma + "\r\nK\xC3\xB6nig\r\n" + mu + "\r\n", TextEncoding::mixed, {3}},
-        {"the only line beyond ASCII is the code page's \"MAss(TM) 2\", whose bytes are also UTF-8",
-         "h\r\n" + ma_cp + "\r\n", "h\r\n" + ma + "\r\n", TextEncoding::code_page, {}, {2}},
+        {"the only line beyond ASCII is the code page's \"MAss(TM) 2\", whose bytes are UTF-8: no byte needs the code page",
+         "h\r\n" + ma_cp + "\r\n", "h\r\n" + ma_cp + "\r\n", TextEncoding::utf8, {}, {}, {2}},
         {"UTF-8 throughout, one line of which is the code page's \"MAss(TM) 2\"",
-         "K\xC3\xB6nig\n" + ma_cp + "\n\xE5\xBC\xA0\xE4\xBC\x9F\n", "K\xC3\xB6nig\n" + ma + "\n\xE5\xBC\xA0\xE4\xBC\x9F\n",
-         TextEncoding::mixed, {2}, {2}},
+         "K\xC3\xB6nig\n" + ma_cp + "\n\xE5\xBC\xA0\xE4\xBC\x9F\n", "K\xC3\xB6nig\n" + ma_cp + "\n\xE5\xBC\xA0\xE4\xBC\x9F\n",
+         TextEncoding::utf8, {}, {}, {2}},
+        {"UTF-8 throughout: Azerbaijani, Akan and Hausa names, Hebrew and Arabic pen labels beside digits",
+         "M\xC9\x99mm\xC9\x99" "dov\nK\xC9\x94" "fi\n\xC9\x97" "an Azumi\n\xD7\x9C\xD7\x95\xD7\x9C \xD7\x90" "1\n"
+         "\xD8\xAD\xD8\xB8\xD9\x8A\xD8\xB1\xD8\xA9 \xD8\xA8" "2\n",
+         "M\xC9\x99mm\xC9\x99" "dov\nK\xC9\x94" "fi\n\xC9\x97" "an Azumi\n\xD7\x9C\xD7\x95\xD7\x9C \xD7\x90" "1\n"
+         "\xD8\xAD\xD8\xB8\xD9\x8A\xD8\xB1\xD8\xA9 \xD8\xA8" "2\n",
+         TextEncoding::utf8, {}},
+        {"a UTF-8 \"A\" (D0 90) beside a code-page \"ü\" in one line: each read as it is, another line UTF-8",
+         "\xD0\x90nna M\xFCller\n\xD0\x96\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0\n",
+         "\xD0\x90nna M\xC3\xBCller\n\xD0\x96\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0\n", TextEncoding::mixed, {}},
         {"Chinese, Japanese and Korean names, an emoji, one stray code-page line",
          "\xE5\xBC\xA0\xE4\xBC\x9F;1\n\xE5\xB1\xB1\xE7\x94\xB0;2\n\xEA\xB9\x80;3\n\xF0\x9F\x90\xB7;4\n" + mu_cp + ";5\n",
          "\xE5\xBC\xA0\xE4\xBC\x9F;1\n\xE5\xB1\xB1\xE7\x94\xB0;2\n\xEA\xB9\x80;3\n\xF0\x9F\x90\xB7;4\n" + mu + ";5\n",
@@ -137,7 +147,9 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
         EXPECT_EQ(d.encoding, c.encoding);
         EXPECT_EQ(d.code_page_lines, c.code_page_lines);
         EXPECT_EQ(d.two_reading_lines, c.two_reading_lines);
-        EXPECT_EQ(encoding_notice(d, "f.csv").empty(), c.encoding != TextEncoding::mixed && c.two_reading_lines.empty());
+        EXPECT_EQ(d.utf8_two_reading_lines, c.utf8_two_reading_lines);
+        EXPECT_EQ(encoding_notice(d, "f.csv").empty(), c.encoding != TextEncoding::mixed && c.two_reading_lines.empty() &&
+                                                           c.utf8_two_reading_lines.empty());
         EXPECT_EQ(as_utf8(c.bytes), c.text);
         EXPECT_TRUE(is_utf8(d.text));
     }
@@ -162,8 +174,10 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
     const Appended appended[] = {
         {"UTF-8 lines after a UTF-16 LE file's last line end",
          std::string("\xFF\xFE" "A\0;\0" "1\0\r\0\n\0" "B\0;\0" "2\0\r\0\n\0", 22) + "C;3\r\nJ\xC3\xBCrgen;4\r\n", 3},
+        {"an odd number of bytes of UTF-8 lines after a UTF-16 LE file's last line end",
+         std::string("\xFF\xFE" "A\0;\0" "1\0\r\0\n\0", 12) + "C;3\r\nJ\xC3\xBCrgen;41\r\n", 2},
         {"an odd number of bytes, no line end last", std::string("\xFF\xFE" "A\0\n\0", 6) + "C;3\nD", 2},
-        {"after a last line without a line end, big-endian", std::string("\xFE\xFF\0A\0\n\0B", 8) + "C;3\n", 2},
+        {"after a last line without a line end, big-endian", std::string("\xFE\xFF\0A\0\n\0B", 8) + "C;34\n", 2},
     };
     for (const Appended& a : appended) {
         SCOPED_TRACE(a.what);
@@ -176,8 +190,30 @@ TEST(TextEncoding, Utf16AndLinesInTheCodePageAmongUtf8) {
                                                  "save the whole file in one encoding");
         }
     }
-    // A last line of characters whose bytes hold a line feed (U+4E0A) but no NUL is UTF-16.
-    EXPECT_EQ(decode_text(std::string("\xFF\xFE" "A\0\n\0\x0A\x4E", 8)).text, "A\n\xE4\xB8\x8A");
+    // A text whose code units all decode is UTF-16, whatever bytes its last
+    // character holds: every character one of whose bytes is a line feed
+    // or a carriage return ("上", U+4E0A), last and with no line end after
+    // it, big- and little-endian.
+    for (const bool big_endian : {false, true}) {
+        for (unsigned other = 0; other <= 0xFF; ++other) {
+            for (const unsigned end_byte : {0x0Au, 0x0Du}) {
+                for (const unsigned u : {other << 8 | end_byte, end_byte << 8 | other}) {
+                    if (u >= 0xD800 && u <= 0xDFFF) continue;  // half of a pair, no character alone
+                    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+                    std::string bytes = big_endian ? std::string("\xFE\xFF\0A\0\n", 6) : std::string("\xFF\xFE" "A\0\n\0", 6);
+                    bytes += big_endian ? std::string{hi, lo} : std::string{lo, hi};
+                    std::string expected = "A\n";
+                    std::string one;
+                    if (u < 0x80) one = std::string(1, static_cast<char>(u));
+                    else if (u < 0x800) one = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+                    else one = {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                                static_cast<char>(0x80 | (u & 0x3F))};
+                    SCOPED_TRACE(testing::Message() << (big_endian ? "BE " : "LE ") << std::hex << u);
+                    EXPECT_NO_THROW(EXPECT_EQ(decode_text(bytes).text, expected + one));
+                }
+            }
+        }
+    }
     EXPECT_EQ(encoding_notice(decode_text("\xC3\xA9\n\xE9\n\xE9\n\xC3\xBC\n\xC3\xB6"), "f.csv"),
               "f.csv: lines 2 and 3 are not UTF-8 like the rest of the file: they are read in the Windows code page "
               "(Windows-1252); check the characters of those lines");
@@ -216,10 +252,16 @@ TEST(TextEncoding, ChanceCharactersAreWhatCodePageTextFormsWhereTheyStand) {
         {"a Hebrew name beside a Latin one", "Cohen \xD7\x9B\xD7\x94\xD7\x9F 2", none},
         {"an Arabic name with a one-letter word", "\xD8\xB9\xD9\x84\xD9\x8A \xD9\x88 \xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", none},
         {"the code page's \"MAß™ 2\": an N'Ko letter after \"MA\"", "MA\xDF\x99 2", 2},
-        {"the code page's \"CAFÉ’S\": an IPA letter between Latin ones", "CAF\xC9\x92S", 3},
+        {"Azerbaijani, Akan, Ewe and Hausa letters of the phonetic block are Latin letters",
+         "M\xC9\x99mm\xC9\x99" "dov K\xC9\x94" "fi Kwab\xC9\x9Bna \xC9\x93" "a \xC9\x97" "an \xC9\xB2" "a", none},
         {"a lone Hebrew letter after a digit", "P7\xD7\xA9", 2},
-        {"a C1 control", "A\xC2\x81", 1},
-        {"a C1 control alone", "\xC2\x9D", 0},
+        {"a Hebrew pen label: a word of the script, a letter beside a digit", "\xD7\x9C\xD7\x95\xD7\x9C \xD7\x90" "1", none},
+        {"an Arabic pen label: a letter beside a digit, a word of the script after it",
+         "\xD8\xA8" "2 \xD8\xAE\xD8\xB7\xD8\xA9", none},
+        {"a lone Hebrew letter beside a digit in a Latin line", "Plan \xD7\xA9" "2", 5},
+        {"a C1 control", "A\xC2\x85", 1},
+        {"a C1 control alone", "\xC2\x96", 0},
+        {"a C1 control whose second byte the code page leaves undefined", "A\xC2\x81 \xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", none},
         {"not UTF-8", "M\xFCller", 1},
     };
     for (const Case& c : cases) {

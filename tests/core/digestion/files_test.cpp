@@ -278,14 +278,18 @@ TEST_P(ProjectEncodings, ReadAndWrittenBack) {
 
     // "Őszi" has no place in the code page: UTF-8 whole. "MAß™ 2" has, and
     // though its bytes there (DF 99) are well-formed UTF-8 too, the
-    // description's line in the code page keeps the file in the code page.
+    // description's line in the code page keeps the file in the code page,
+    // unless a UTF-8 byte-order mark makes every well-formed line UTF-8:
+    // then it is UTF-8 whole too.
     for (const char* line : {"\xC5\x90szi", "MA\xC3\x9F\xE2\x84\xA2 2"}) {
         SCOPED_TRACE(line);
         write_file_atomic(file, bytes);
         q.description = p.description + "\r\n" + line;
         saveProject(file, q);
         const std::string saved = read_file(file);
-        EXPECT_EQ(test::encoding_name(saved), test::is_code_page(e.encoding) && line[0] == '\xC5' ? "UTF8WithBom" : e.name);
+        const bool utf8_whole = (test::is_code_page(e.encoding) && line[0] == '\xC5') ||
+                                (e.encoding == FileEncoding::windows_1252_bom && line[0] == 'M');
+        EXPECT_EQ(test::encoding_name(saved), utf8_whole ? "UTF8WithBom" : e.name);
         EXPECT_EQ(loadProject(file).description, q.description);
     }
     // A new file is UTF-8.

@@ -302,7 +302,9 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
     const auto read_lines = lines_of(bytes);
     // "MAß™ 2" fits the code page, and though its bytes there (DF 99) are
     // well-formed UTF-8 too, the file's other lines in the code page keep it
-    // read in the code page: a name beyond the code page makes it UTF-8 whole.
+    // read in the code page, unless a UTF-8 byte-order mark makes every
+    // well-formed line UTF-8: then, as a name beyond the code page does,
+    // it makes the file UTF-8 whole.
     const std::string added = "Neu f\xC3\xBCr Sauen; \"B\"", beyond = "\xC5\x90szi keverék",
                       reads_otherwise = "MA\xC3\x9F\xE2\x84\xA2 2";
     for (const std::string& new_name : {added, reads_otherwise, beyond}) {
@@ -313,7 +315,8 @@ TEST_P(FeedLibraryEncodings, PlansFile) {
         plans[n][2] = new_name;
         save_plans(file, plans, n);
         const std::string saved = read_file(file);
-        const bool fits = new_name != beyond || !test::is_code_page(e.encoding);
+        const bool fits = (new_name != beyond || !test::is_code_page(e.encoding)) &&
+                          (new_name != reads_otherwise || e.encoding != FileEncoding::windows_1252_bom);
         expect_written(saved, read_lines, std::size_t(-1), fits ? e.name : "UTF8WithBom");
         PlanTable back;
         int m = 0;
@@ -352,7 +355,8 @@ TEST_P(FeedLibraryEncodings, FeedFile) {
         feeds[16].FoodNameT = name;
         save_feed_table(file, feeds, 17);
         const std::string saved = read_file(file);
-        const bool fits = name[0] != '\xC5' || !test::is_code_page(e.encoding);
+        const bool fits = (name[0] != '\xC5' || !test::is_code_page(e.encoding)) &&
+                          (name.find("MA") == std::string::npos || e.encoding != FileEncoding::windows_1252_bom);
         expect_written(saved, lines, 16, fits ? e.name : "UTF8WithBom");
         FeedTable back;
         ASSERT_EQ(read_feed_table(saved, back), 17);
