@@ -43,13 +43,13 @@ void append_unit(std::string& out, char16_t unit, bool big_endian) {
 }
 
 // The text in the code page, after `mark` (a UTF-8 byte-order mark or
-// nothing); nothing where a character has no place there or the bytes do
-// not read back to the text.
-std::optional<std::string> to_code_page(std::string_view text, std::string_view mark) {
+// nothing), whether or not those bytes read back to the text; nothing where
+// a character has no place there. `beyond_ascii` tells whether any
+// character is.
+std::optional<std::string> in_code_page(std::string_view text, std::string_view mark, bool* beyond_ascii = nullptr) {
     const auto& table = code_page_bytes();
     std::string out(mark);
     out.reserve(mark.size() + text.size());
-    bool beyond_ascii = false;
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         if (!next_code_point(text, i, cp)) return std::nullopt;
@@ -60,16 +60,24 @@ std::optional<std::string> to_code_page(std::string_view text, std::string_view 
         const auto it = table.find(cp);
         if (it == table.end()) return std::nullopt;
         out += it->second;
-        beyond_ascii = true;
+        if (beyond_ascii) *beyond_ascii = true;
     }
-    if (!beyond_ascii) return out;
+    return out;
+}
+
+// The text in the code page, after `mark`; nothing where a character has
+// no place there or the bytes do not read back to the text.
+std::optional<std::string> to_code_page(std::string_view text, std::string_view mark) {
+    bool beyond_ascii = false;
+    std::optional<std::string> out = in_code_page(text, mark, &beyond_ascii);
+    if (!out || !beyond_ascii) return out;
     // The file is read back by the one rule: bytes that start like a
     // UTF-16 mark ("ÿþ", "þÿ") would be read as UTF-16, and a line whose
     // code-page bytes are the UTF-8 of what somebody might type ("Ã¼" as
     // C3 BC, "ü"; "é€™" as E9 80 99, a Chinese character) as UTF-8. The
     // code page keeps only a text that its bytes read back to.
-    if (starts_with_utf16_mark(out)) return std::nullopt;
-    if (without_bom(as_utf8(out)) != text) return std::nullopt;
+    if (starts_with_utf16_mark(*out)) return std::nullopt;
+    if (without_bom(as_utf8(*out)) != text) return std::nullopt;
     return out;
 }
 
@@ -248,7 +256,7 @@ std::string two_readings_now_written_as_read(const DecodedText& old, const Ended
             !std::binary_search(old.two_reading_lines.begin(), old.two_reading_lines.end(), i + 1))
             continue;
         if (named.empty())
-            if (const std::optional<std::string> bytes = to_code_page(lines[j], ""))
+            if (const std::optional<std::string> bytes = in_code_page(lines[j], ""))
                 first = two_readings_of(j + 1, *bytes, false);
         named.push_back(j + 1);
     }

@@ -207,6 +207,23 @@ inline const std::vector<OneEncodingFile>& one_encoding_files() {
     return cases;
 }
 
+// Names as a user types them in a window, in every script: each must read
+// back as typed from every file a save writes, whatever the file held.
+inline const std::vector<std::string>& names_typed_in_every_script() {
+    static const std::vector<std::string> names = {
+        "M\xC9\x99mm\xC9\x99" "dov qar\xC4\xB1\xC5\x9F\xC4\xB1\xC4\x9F\xC4\xB1",  // "Məmmədov qarışığı"
+        "Kwab\xC9\x9Bna",                                                               // "Kwabɛna"
+        "Soja \xD7\xA9" "2",                                                             // "Soja ש2"
+        "\xD7\x9C\xD7\x95\xD7\x9C \xD7\x90" "1",                                         // "לול א1"
+        "\xD8\xAD\xD8\xB8\xD9\x8A\xD8\xB1\xD8\xA9 \xD8\xA8" "2",                         // "حظيرة ب2"
+        "MA\xC3\x9F\xE2\x84\xA2 2",                                                       // "MAß™ 2"
+        "\xD0\x96\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0",                                       // "Жанна"
+        "\xE5\xBC\xA0\xE4\xBC\x9F",                                                       // "张伟"
+        "Gr\xC3\xB6\xC3\x9F" "e \xC2\xB0" "C",                                             // "Größe °C"
+    };
+    return names;
+}
+
 // The code-page bytes of a UTF-8 text, character by character (each
 // character's byte found by reading single bytes), without asking the
 // writer under test.

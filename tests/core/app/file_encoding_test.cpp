@@ -195,5 +195,61 @@ TEST(FileEncoding, TextsThatStartLikeAUtf16MarkAreAnsweredNotThrown) {
     }
 }
 
+// A line read in the code page though its bytes were UTF-8 too ("Mix ب2",
+// a lone Arabic letter beside a digit, appended by a UTF-8 program to a
+// code-page file, read as "Mix Ø¨2"): a save that writes the file in UTF-8
+// writes it as it was read, and says so with both readings, since from now
+// on it reads only so; the file reads back as the save wrote it, and saved
+// again gives the same bytes without a word.
+TEST(FileEncoding, ASaveThatWritesALineOfTwoReadingsInAnotherEncodingNamesIt) {
+    test::TempFolder dir;
+    const auto file = dir.path() / "feed.csv";
+    const std::string mix = "Mix \xD8\xA8" "2", mix_read = "Mix \xC3\x98\xC2\xA8" "2";  // "Mix ب2", "Mix Ø¨2"
+    write_file_atomic(file, "\"M\xFCsli\";1\r\n\"Gr\xF6\xDF" "e\";2\r\n\"" + mix + "\";3\r\n\"\xE5\xBC\xA0\";4\r\n");
+    const DecodedText read = decode_text(read_file(file));
+    ASSERT_EQ(read.two_reading_lines, std::vector<std::size_t>{3});
+    std::vector<std::string> lines = split_lines(read.text);
+    ASSERT_EQ(lines[2], "\"" + mix_read + "\";3");
+    lines[0] = "\"M\xC3\xBCsli fein\";1";
+    const std::string text = join_lines_crlf(lines);
+    const std::string notice = write_text_file(file, text);
+    EXPECT_EQ(test::encoding_name(read_file(file)), "UTF8WithBom");
+    EXPECT_NE(notice.find("Line 3 was read in the Windows code page (Windows-1252), as \"" + mix_read +
+                          "\", though its bytes also read as UTF-8, as \"" + mix +
+                          "\": it is written in UTF-8 now as it was read, and read so from now on; check the "
+                          "characters of that line."),
+              std::string::npos)
+        << notice;
+    EXPECT_EQ(without_bom(as_utf8(read_file(file))), text);
+    const std::string saved = read_file(file);
+    EXPECT_EQ(write_text_file(file, text), "");
+    EXPECT_EQ(read_file(file), saved);
+}
+
+// A save reads its bytes back before it writes them: where the file's
+// encoding would read them otherwise than the text, the file is written in
+// UTF-8 with a byte-order mark and the save says so. "MAß™ 2" typed into a
+// code-page file whose other lines are ASCII would read back as "MAߙ 2".
+TEST(FileEncoding, ASaveWritesOnlyBytesThatReadBackAsTheText) {
+    test::TempFolder dir;
+    const auto file = dir.path() / "plans.csv";
+    write_file_atomic(file, "1;\"plain\"\r\n");
+    const std::string text = "1;\"plain\"\r\n2;\"MA\xC3\x9F\xE2\x84\xA2 2\"\r\n";
+    const std::string notice = write_text_file(file, text);
+    EXPECT_EQ(without_bom(as_utf8(read_file(file))), text);
+    EXPECT_EQ(test::encoding_name(read_file(file)), "UTF8");
+    EXPECT_EQ(notice, "");
+    // A code-page file: the code page would write "MAß™ 2" as DF 99, which
+    // the file, UTF-8 throughout then, would read as "MAߙ 2".
+    write_file_atomic(file, "1;\"Gr\xF6\xDF" "e\"\r\n");
+    const std::string renamed = "1;\"Gerste\"\r\n2;\"MA\xC3\x9F\xE2\x84\xA2 2\"\r\n";
+    EXPECT_EQ(write_text_file(file, renamed),
+              "plans.csv was in the Windows code page (Windows-1252): it is written in UTF-8 with a byte-order mark "
+              "now, as its text in that code page would read back as other characters, so that every name reads "
+              "back as written.");
+    EXPECT_EQ(test::encoding_name(read_file(file)), "UTF8WithBom");
+    EXPECT_EQ(without_bom(as_utf8(read_file(file))), renamed);
+}
+
 }  // namespace
 }  // namespace kv

@@ -334,6 +334,24 @@ TEST(ProjectFile, EachLineIsReadInTheEncodingItsBytesShow) {
         EXPECT_EQ(saved_notice.empty(), e.one_encoding() && test::encoding_name(bytes) == e.written) << saved_notice;
         EXPECT_EQ(loadProject(file, '.', &notice).description, q.description);
         EXPECT_EQ(notice, test::expected_notice_once_saved(e, project_text(q), "a.prj"));
+        // Saved again without a change: the same bytes, twice.
+        const std::string once = read_file(file);
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(saveProject(file, loadProject(file)), "");
+            EXPECT_EQ(read_file(file), once);
+        }
+        // A line typed in any script reads back as typed.
+        for (const std::string& name : test::names_typed_in_every_script()) {
+            SCOPED_TRACE(name);
+            write_file_atomic(file, bytes);
+            DigestionProject typed = q;
+            typed.description += "\r\n" + name;
+            (void)saveProject(file, typed);
+            const std::string saved = read_file(file);
+            EXPECT_EQ(loadProject(file).description, typed.description);
+            EXPECT_EQ(saveProject(file, loadProject(file)), "");
+            EXPECT_EQ(read_file(file), saved);
+        }
     }
 }
 

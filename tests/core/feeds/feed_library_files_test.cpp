@@ -428,6 +428,24 @@ TEST_P(FeedLibraryOneEncoding, FeedFile) {
     ASSERT_EQ(read_feed_table(saved, back), 17);
     for (int i = 1; i <= 17; ++i) EXPECT_EQ(back[i].FoodNameT, feeds[i].FoodNameT) << "feed " << i;
     EXPECT_EQ(file_encoding_notice(file), test::expected_notice_once_saved(e, text, feed_csv_name));
+    // Saved again without a change: the same bytes, twice.
+    EXPECT_EQ(save_feed_table(file, back, 17), "");
+    EXPECT_EQ(read_file(file), saved);
+    EXPECT_EQ(save_feed_table(file, back, 17), "");
+    EXPECT_EQ(read_file(file), saved);
+    // A name typed in any script reads back as typed, and saving again
+    // writes the same bytes.
+    for (const std::string& name : test::names_typed_in_every_script()) {
+        SCOPED_TRACE(name);
+        write_file_atomic(file, bytes);
+        feeds[10].FoodNameT = name;
+        (void)save_feed_table(file, feeds, 17);
+        const std::string once = read_file(file);
+        ASSERT_EQ(read_feed_table(once, back), 17);
+        for (int i = 1; i <= 17; ++i) EXPECT_EQ(back[i].FoodNameT, feeds[i].FoodNameT) << "feed " << i;
+        EXPECT_EQ(save_feed_table(file, back, 17), "");
+        EXPECT_EQ(read_file(file), once);
+    }
 }
 
 TEST_P(FeedLibraryOneEncoding, PlansFile) {
@@ -465,6 +483,25 @@ TEST_P(FeedLibraryOneEncoding, PlansFile) {
     for (int i = 1; i <= n; ++i) EXPECT_EQ(back[i][2], plans[i][2]) << "plan " << i;
     EXPECT_EQ(file_encoding_notice(file),
               test::expected_notice_once_saved(e, added, feedsequenceplans_csv_name, first_line));
+    // Saved again without a change: the same bytes, twice.
+    EXPECT_EQ(save_plans(file, back, m), "");
+    EXPECT_EQ(read_file(file), saved);
+    EXPECT_EQ(save_plans(file, back, m), "");
+    EXPECT_EQ(read_file(file), saved);
+    // A plan named in any script reads back as typed, and saving again
+    // writes the same bytes.
+    for (const std::string& name : test::names_typed_in_every_script()) {
+        SCOPED_TRACE(name);
+        write_file_atomic(file, bytes);
+        plans[2][2] = name;
+        (void)save_plans(file, plans, n);
+        const std::string once = read_file(file);
+        read_plans_file(file, back, m);
+        ASSERT_EQ(m, n);
+        for (int i = 1; i <= n; ++i) EXPECT_EQ(back[i][2], plans[i][2]) << "plan " << i;
+        EXPECT_EQ(save_plans(file, back, m), "");
+        EXPECT_EQ(read_file(file), once);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, FeedLibraryOneEncoding, testing::ValuesIn(test::one_encoding_files()),

@@ -218,6 +218,28 @@ TEST(FitIni, ASaveKeepsWhatTheFileGainedSinceTheWindowReadIt) {
     EXPECT_NE(test::read_bytes(ini).find("EditLFI50.Text=12\r\n"), std::string::npos);
 }
 
+// vdemo.ini in UTF-8 throughout with keys another program added, in many
+// scripts: a limit typed in the window changes its own line, and every
+// other line stays the same bytes (nothing read in the code page, nothing
+// re-encoded), without a notice.
+TEST(FitIni, KeysInEveryScriptThatAnotherProgramAddedStayAsTheyAre) {
+    test::Folder dir;
+    const std::filesystem::path ini = dir.path() / "vdemo.ini";
+    const std::string others = "[Notes]\r\nKommentar=Gr\xC3\xBC\xC3\x9F" "e, MA\xC3\x9F\xE2\x84\xA2 2\r\n"
+                               "N\xC3\xA9v=\xC3\x86r\xC3\xB8 \xE2\x82\xAC" "5\r\n"
+                               "Notiz=\xC5\x81\xC3\xB3" "d\xC5\xBA \xE7\x8C\xAA M\xC9\x99mm\xC9\x99" "dov K\xC9\x94" "fi "
+                               "\xD7\x9B\xD7\x94\xD7\x9F\r\n";
+    test::write_bytes(ini, "[InitValues]\r\nEditUFI50.Text=60\r\n" + others);
+    EXPECT_EQ(file_encoding_notice(ini), "");
+    ParameterTexts as_read = LoadFromIni(dir.path(), Species::pig);
+    ParameterTexts window = as_read;
+    window.upper[3] = "55";
+    EXPECT_EQ(SaveToIni(dir.path(), Species::pig, window, &as_read), "");
+    const std::string saved = test::read_bytes(ini);
+    EXPECT_NE(saved.find("EditUFI50.Text=55\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(others), std::string::npos) << saved;
+}
+
 // A program that writes vdemo.ini between the reading and the writing of a
 // save: the save reads it again and makes its change there, so the other
 // program's line stays; a save that changes the file's encoding says so.
@@ -338,6 +360,25 @@ TEST(FitIni, EachLineIsReadInTheEncodingItsBytesShow) {
             EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k].read_as())), static_cast<int>(k) + 2)
                 << k;
         EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, "C:\\Daten\\other.csv"), 5);
+        // Saved again with the values it holds: the same bytes, twice.
+        const std::string once = test::read_bytes(dir.path() / "vdemo.ini");
+        for (int again = 0; again < 2; ++again) {
+            SaveToIniFeedSq(dir.path(), Species::pig, "C:\\Daten\\other.csv", 5);
+            EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), once);
+        }
+        // A data file named in any script: its key reads back as typed.
+        for (const std::string& name : kv::test::names_typed_in_every_script()) {
+            SCOPED_TRACE(name);
+            test::write_bytes(dir.path() / "vdemo.ini", bytes);
+            SaveToIniFeedSq(dir.path(), Species::pig, key(name), 7);
+            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(name)), 7);
+            for (std::size_t k = 0; k < e.names.size(); ++k)
+                EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k].read_as())), static_cast<int>(k) + 2)
+                    << k;
+            const std::string saved = test::read_bytes(dir.path() / "vdemo.ini");
+            SaveToIniFeedSq(dir.path(), Species::pig, key(name), 7);
+            EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), saved);
+        }
     }
 }
 
