@@ -20,6 +20,7 @@
 #include "app/resources.h"
 #include "app/startup/first_run.h"
 #include "app/text_file.h"
+#include "core/app/encodings.h"
 #include "core/app/temp_folder.h"
 #include "feeds/feed_composition.h"
 #include "feeds/feed_file.h"
@@ -607,6 +608,85 @@ TEST_F(FeedEditors, NamesInEveryScriptAppendedToACodePageFileAreListedAndSavedAs
     for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(back[18 + static_cast<int>(k)].FoodNameT, names[k]);
     EXPECT_EQ(back[4].FoodNameT, "Gerste");
     EXPECT_EQ(kv::file_encoding_notice(dir.path() / "feed.csv"), "");
+}
+
+// feed.csv and the plans file in every shape the encodings table holds
+// (names in code-page and UTF-8 lines, files UTF-8 throughout or with a
+// mark, lines of two readings or read partly each way), and names typed in
+// every script in the feed editor and in the plan editor: after each save
+// every name reads back from the file as the editor lists it, and each
+// later save leaves the lines saved before as they were.
+TEST_F(FeedEditors, ANameTypedInAnyScriptReadsBackAsTheEditorShowsIt) {
+    const auto& typed = kv::test::names_typed_in_every_script();
+    const auto feed_names = [](const kv::FeedTable& t, int n) {
+        QStringList out;
+        for (int i = 1; i <= n; ++i) out << QString::fromStdString(t[i].FoodNameT);
+        return out;
+    };
+    std::size_t next = 0;
+    for (const kv::test::OneEncodingFile& e : kv::test::one_encoding_files()) {
+        SCOPED_TRACE(e.name);
+        auto lines = kv::split_lines(kv::resources::get("feed"));
+        for (std::size_t k = 0; k < e.names.size(); ++k)
+            lines[k + 1] = e.names[k].typed + lines[k + 1].substr(lines[k + 1].find(';'));
+        kv::write_file_atomic(dir.path() / "feed.csv", kv::test::one_encoding_bytes(e, kv::join_lines_crlf(lines)));
+        std::string plans = std::string(kv::resources::get("feedsequenceplans"));
+        for (std::size_t k = 0; k < e.names.size(); ++k)
+            plans += std::to_string(k + 7) + ";\"" + e.names[k].typed + "\";4;0;0;;kg;\"Standard grower diet\";;\" \";;;;;0;0\r\n";
+        kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", kv::test::one_encoding_bytes(e, plans));
+        store.feed_size = kv::read_feed_table(kv::read_file(dir.path() / "feed.csv"), store.feedT);
+
+        MessageDlgScript script;
+        auto* feeds = openComposition();
+        std::vector<std::string> saved_lines;
+        for (int feed = 10; feed <= 12; ++feed) {
+            const std::string name = typed[next++ % typed.size()];
+            SCOPED_TRACE(name);
+            select(feeds->ListViewFSP, feed);
+            feeds->EditName->selectAll();
+            typeText(feeds->EditName, QString::fromStdString(name));
+            ASSERT_TRUE(feeds->BitBtnSaveClick());
+            const std::string bytes = kv::read_file(dir.path() / "feed.csv");
+            kv::FeedTable back;
+            const int n = kv::read_feed_table(bytes, back);
+            EXPECT_EQ(feed_names(back, n), column(feeds->ListViewFSP, 1));
+            EXPECT_EQ(back[feed].FoodNameT, name);
+            const auto now = kv::test::line_pieces(bytes);
+            for (std::size_t k = 0; k < saved_lines.size(); ++k)
+                EXPECT_EQ(now[10 + k], saved_lines[k]) << "feed " << 10 + k;
+            saved_lines.push_back(now[static_cast<std::size_t>(feed)]);
+        }
+        feeds->close();
+
+        // A plan keeps the name it was saved with: names are typed for new plans.
+        auto* sequence = openSequence();
+        saved_lines.clear();
+        const int plans_before = 6 + static_cast<int>(e.names.size());
+        for (int plan = plans_before + 1; plan <= plans_before + 3; ++plan) {
+            // A plan's name is its own: a number after it keeps it apart from the file's.
+            const std::string name = typed[next++ % typed.size()] + " " + std::to_string(plan);
+            SCOPED_TRACE(name);
+            sequence->BitBtnNewClick();
+            typeText(sequence->EditName, QString::fromStdString(name));
+            sequence->ComboBoxFeed1->setCurrentIndex(plan - plans_before);
+            ASSERT_TRUE(sequence->BitBtnSaveClick());
+            const std::string bytes = kv::read_file(dir.path() / "feedsequenceplans.csv");
+            kv::PlanTable back;
+            int n = 0;
+            kv::read_plans_file(dir.path() / "feedsequenceplans.csv", back, n);
+            ASSERT_EQ(n, plan);
+            QStringList names;
+            for (int i = 1; i <= n; ++i) names << QString::fromStdString(back[i][2]);
+            EXPECT_EQ(names, column(sequence->ListViewFSP, 1));
+            EXPECT_EQ(back[plan][2], name);
+            const auto now = kv::test::line_pieces(bytes);
+            for (std::size_t k = 0; k < saved_lines.size(); ++k)
+                EXPECT_EQ(now[static_cast<std::size_t>(plans_before) + k], saved_lines[k]) << "plan " << plans_before + 1 + k;
+            saved_lines.push_back(now[static_cast<std::size_t>(plan) - 1]);
+        }
+        sequence->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(FeedEditors, ListsShowWholeFeedAndPlanNames) {
