@@ -496,10 +496,6 @@ TwoReadings two_readings_of(std::size_t line, std::string_view piece, bool read_
     return out;
 }
 
-namespace {
-
-}  // namespace
-
 DecodedText decode_text(std::string bytes) {
     DecodedText out;
     const std::string_view all = bytes;

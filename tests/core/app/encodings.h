@@ -315,10 +315,10 @@ inline std::string as_read(const OneEncodingFile& c, std::string utf8_text) {
 inline std::string expected_encoding_notice(const OneEncodingFile& c, std::string_view utf8_text,
                                             std::string_view source, std::size_t first_line = 1) {
     std::vector<std::size_t> page, utf8, two, utf8_two, partly;
-    std::string chance;
-    const NameInFile* first_utf8_two = nullptr;
+    std::string chance, field;  // field: of the first name read as UTF-8 with two readings, as read
     std::size_t number = first_line;
     for (std::size_t pos = 0; pos < utf8_text.size(); ++number) {
+        const std::size_t line_start = pos;
         std::size_t end = utf8_text.find_first_of("\r\n", pos);
         end = end == std::string_view::npos ? utf8_text.size() : end;
         const int k = name_on_line(c, utf8_text.substr(pos, end - pos));
@@ -334,7 +334,17 @@ inline std::string expected_encoding_notice(const OneEncodingFile& c, std::strin
             two.push_back(number);
         }
         if (n.reading == NameReading::utf8_and_page) {
-            if (utf8_two.empty()) first_utf8_two = &n;
+            if (utf8_two.empty()) {
+                // The notice quotes the field of the line the name stands
+                // in, up to the separators ";", ",", tab, "=" and quotes.
+                const std::string_view line = utf8_text.substr(line_start, end - line_start);
+                const std::size_t at = line.find(n.typed);
+                const std::size_t before = line.substr(0, at).find_last_of(";,\t=\"");
+                const std::size_t from = before == std::string_view::npos ? 0 : before + 1;
+                const std::size_t after = line.find_first_of(";,\t=\"", at + n.typed.size());
+                field = std::string(line.substr(from, (after == std::string_view::npos ? line.size() : after) - from));
+                field.replace(at - from, n.typed.size(), n.read_as());
+            }
             utf8_two.push_back(number);
         }
         (n.read_as_utf8() ? utf8 : page).push_back(number);
@@ -409,8 +419,8 @@ inline std::string expected_encoding_notice(const OneEncodingFile& c, std::strin
         const std::string which = utf8_two.size() == 1 ? "" : "line " + std::to_string(utf8_two.front()) + " ";
         parts.push_back(named(utf8_two) + one(utf8_two, " also reads", " also read") +
                         " in the Windows code page (Windows-1252), " + which + "as \"" +
-                        code_page_reading_of(first_utf8_two->read_as()) + "\", but " + one(utf8_two, "it is", "they are") +
-                        " read as UTF-8, " + which + "as \"" + first_utf8_two->read_as() +
+                        code_page_reading_of(field) + "\", but " + one(utf8_two, "it is", "they are") +
+                        " read as UTF-8, " + which + "as \"" + field +
                         "\"; check the characters of " + one(utf8_two, "that line", "those lines"));
     }
     if (parts.empty()) return "";

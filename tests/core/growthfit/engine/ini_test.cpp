@@ -370,13 +370,14 @@ TEST(FitIni, EachLineIsReadInTheEncodingItsBytesShow) {
         for (const std::string& name : kv::test::names_typed_in_every_script()) {
             SCOPED_TRACE(name);
             test::write_bytes(dir.path() / "vdemo.ini", bytes);
-            SaveToIniFeedSq(dir.path(), Species::pig, key(name), 7);
-            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(name)), 7);
+            const std::string typed_key = "C:\\Neu\\" + name + ".csv";
+            SaveToIniFeedSq(dir.path(), Species::pig, typed_key, 7);
+            EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, typed_key), 7);
             for (std::size_t k = 0; k < e.names.size(); ++k)
                 EXPECT_EQ(LoadFromIniFeedSq(dir.path(), Species::pig, key(e.names[k].read_as())), static_cast<int>(k) + 2)
                     << k;
             const std::string saved = test::read_bytes(dir.path() / "vdemo.ini");
-            SaveToIniFeedSq(dir.path(), Species::pig, key(name), 7);
+            SaveToIniFeedSq(dir.path(), Species::pig, typed_key, 7);
             EXPECT_EQ(test::read_bytes(dir.path() / "vdemo.ini"), saved);
         }
     }
