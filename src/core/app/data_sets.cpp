@@ -1244,6 +1244,7 @@ DataFileText read_data_file_text(const std::filesystem::path& path) {
     out.text = std::move(decoded.text);
     if (const std::string notice = encoding_notice(decoded, notice_file_name(path.string())); !notice.empty())
         out.notices.push_back(notice);
+    out.encodings = {std::move(decoded.code_page_lines), std::move(decoded.utf8_lines)};
     TextLines lines(out.text);
     std::string_view header;
     std::size_t comments = 0;
@@ -1257,11 +1258,67 @@ DataFileText read_data_file_text(const std::filesystem::path& path) {
 
 std::string read_data_file(const std::filesystem::path& path) { return read_data_file_text(path).text; }
 
-std::string read_data_set(std::string_view name, const std::filesystem::path& base_folder) {
-    if (is_builtin_data_set(name)) return std::string(resources::get(name));
+DataFileText read_data_set_text(std::string_view name, const std::filesystem::path& base_folder) {
+    if (is_builtin_data_set(name)) return {std::string(resources::get(name)), {}, {}};
     std::filesystem::path p{std::string(name)};
     if (p.is_relative() && !base_folder.empty()) p = base_folder / p;
-    return read_data_file(p);
+    return read_data_file_text(p);
+}
+
+std::string read_data_set(std::string_view name, const std::filesystem::path& base_folder) {
+    return std::move(read_data_set_text(name, base_folder).text);
+}
+
+namespace {
+
+// "line 7", "lines 2 and 3", "lines 5, 164–244 and 300": runs of three
+// lines or more as a range, at most ten lines or ranges, then how many more.
+std::string lines_named(const std::vector<std::size_t>& lines) {
+    constexpr std::size_t named = 10;
+    std::vector<std::string> items;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < lines.size() && items.size() < named;) {
+        std::size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+        if (j - i < 2) j = i;
+        items.push_back(j == i ? std::to_string(lines[i])
+                               : std::to_string(lines[i]) + "\u2013" + std::to_string(lines[j]));
+        shown += j - i + 1;
+        i = j + 1;
+    }
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    const std::size_t more = lines.size() - shown;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0) text += k + 1 == items.size() && more == 0 ? " and " : ", ";
+        text += items[k];
+    }
+    if (more > 0) text += " and " + std::to_string(more) + " more";
+    return text;
+}
+
+}  // namespace
+
+std::string two_encodings_reason(std::string_view id, const std::vector<std::size_t>& lines,
+                                 const LineEncodings& encodings) {
+    if (encodings.empty() || std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
+    const auto in = [](const std::vector<std::size_t>& sorted, std::size_t line) {
+        return std::binary_search(sorted.begin(), sorted.end(), line);
+    };
+    std::vector<std::size_t> code_page, utf8;
+    for (const std::size_t line : lines) {
+        if (in(encodings.code_page_lines, line))
+            code_page.push_back(line);
+        else if (in(encodings.utf8_lines, line))
+            utf8.push_back(line);
+    }
+    if (code_page.empty() || utf8.empty()) return {};
+    const std::string cp = lines_named(code_page) + " in the Windows code page (Windows-1252)";
+    const std::string u8 = lines_named(utf8) + " as UTF-8";
+    return "its rows are on lines read in two encodings: " +
+           (code_page.front() < utf8.front() ? cp + " and " + u8 : u8 + " and " + cp) +
+           ", so they may be two animals whose identifiers only read alike: check the identifier on those lines; "
+           "sorting the rows would merge them";
 }
 
 namespace {

@@ -352,11 +352,32 @@ inline constexpr std::size_t max_data_line_length = 1 << 20;
 // data_row_format. What is thrown is a DataFileRefused, whose one notice
 // gives the reason under the file's name.
 std::string read_data_file(const std::filesystem::path& path);
+// The lines (1-based, as the file counts them) of a data file that holds
+// lines in the Windows code page and lines in UTF-8 (DecodedText): those read
+// in each. Empty for a file read in one encoding.
+struct LineEncodings {
+    std::vector<std::size_t> code_page_lines, utf8_lines;
+    bool empty() const { return code_page_lines.empty() || utf8_lines.empty(); }
+};
+
+// Why rows of one identifier that do not follow one another as one animal's
+// would may be two animals: `id` is not plain ASCII, and its rows (`lines`,
+// the file lines of its rows, in file order) lie on lines read in both
+// encodings, where the same letters have other bytes: "its rows are on
+// lines read in two encodings: lines 2–41 in the Windows code page
+// (Windows-1252) and lines 60–99 as UTF-8, so they may be two animals whose
+// identifiers only read alike: check the identifier on those lines; sorting
+// the rows would merge them". Empty otherwise.
+std::string two_encodings_reason(std::string_view id, const std::vector<std::size_t>& lines,
+                                 const LineEncodings& encodings);
+
 // read_data_file, with what the reader says about the text: the lines read
-// otherwise than most of the file, or with two readings (encoding_notice).
+// otherwise than most of the file, or with two readings (encoding_notice),
+// and the lines read in each encoding.
 struct DataFileText {
     std::string text;
     std::vector<std::string> notices;
+    LineEncodings encodings;
 };
 DataFileText read_data_file_text(const std::filesystem::path& path);
 
@@ -375,6 +396,9 @@ bool parse_whole_number(std::string_view s, int& value);
 // name, else the file at that path (relative paths against base_folder,
 // read with read_data_file). Throws kv::FileError when it cannot be read.
 std::string read_data_set(std::string_view name, const std::filesystem::path& base_folder = {});
+// The same with the lines read in each encoding of a file (a built-in data
+// set is in one).
+DataFileText read_data_set_text(std::string_view name, const std::filesystem::path& base_folder = {});
 
 // Choosing a data set. Every choice first sets store.separator_dot from the
 // locale (the decimal separator that writers use), then reads and scans the

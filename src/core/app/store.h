@@ -12,8 +12,12 @@
 #include "app/feed_type.h"
 #include "app/file_as_read.h"
 #include "app/one_based.h"
+#include "app/plan.h"
 
 namespace kv {
+
+struct PlanChange;  // feeds/plan_editing.h
+struct FeedChange;  // feeds/feed_editing.h
 
 inline constexpr int max_animal_no = 1000;
 inline constexpr int max_feed_size = 100;
@@ -81,6 +85,21 @@ private:
     std::vector<std::string> waiting_;
 };
 
+// Where the windows hear of what another program changed in the plans file
+// or in feed.csv, found wherever the program reads the file again
+// (feeds/file_changes.h), each change once: the main window listens and
+// tells its windows as after a change made in the editors. The store's
+// fits have followed each change before it is handed on; without a
+// listener nothing more is done.
+struct OutsideChanges {
+    // A plan changed, added or deleted in the plans file; `plans` (`size` of
+    // them) as the file holds them now.
+    std::function<void(const PlanChange&, const PlanTable& plans, int size)> plans;
+    // A feed changed, added or deleted in feed.csv; the store's feed table
+    // holds the file as it is now.
+    std::function<void(const FeedChange&)> feeds;
+};
+
 // One fitted row: Precocity, meanPD, FI50, FI100, BW_init, residual sum of
 // squares, plan index, first age, simulation length.
 using ParRow = OneBased<double, 9>;
@@ -145,9 +164,9 @@ struct Store {
     // only over the file as it was read, and the feed editor reads the file
     // again when it opens where it changed since.
     FileAsRead feed_file_read;
-    // The plans file as the program last read or wrote it in the plan
-    // editor (or at start-up): the plan editor tells the other windows of
-    // what changed in it when it opens.
+    // The plans file as the program last read or wrote it (at start-up, in
+    // the plan editor, or for a feed saved or deleted): every reading again
+    // tells the windows what changed in it since (feeds/file_changes.h).
     FileAsRead plans_file_read;
 
     bool separator_dot = true;
@@ -156,6 +175,7 @@ struct Store {
     bool formActive = false;
 
     NoticeBoard notices;
+    OutsideChanges outside_changes;
 };
 
 }  // namespace kv

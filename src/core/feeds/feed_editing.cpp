@@ -11,6 +11,7 @@
 #include "app/text_file.h"
 #include "feeds/csv_fields.h"
 #include "feeds/feed_file.h"
+#include "feeds/file_changes.h"
 #include "feeds/plan_editing.h"
 #include "feeds/plan_file.h"
 
@@ -418,12 +419,11 @@ std::string feed_used_reason(Store& store, const FeedLibraryFiles& files, int pF
     PlanTable plans;
     int n = 0;
     try {
-        read_plans_file(files.plans_file(), plans, n);
+        read_plans_taking_changes(store, files.plans_file(), plans, n);
     } catch (...) {
         store.sequence_size = n;
         throw;
     }
-    store.sequence_size = n;
     const std::vector<int> users = plans_using_feed(plans, n, pF);
     return users.empty() ? std::string() : feed_used_message(plans, users);
 }
@@ -435,7 +435,7 @@ void follow_feed_change(Store& store, const FeedLibraryFiles& files, const FeedC
     PlanTable plans;
     int n = 0;
     try {
-        read_plans_file(files.plans_file(), plans, n);
+        read_plans_taking_changes(store, files.plans_file(), plans, n);
         follow_feed_change(store, plans, n, change);
     } catch (const Error&) {
         // No plans file that reads: no plan feeds the feed.
@@ -540,8 +540,8 @@ std::string delete_feed(Store& store, const FeedLibraryFiles& files, int k) {
 
     PlanTable plans;
     int plan_count = 0;
-    FileAsRead plans_read;
-    read_plans_file(files.plans_file(), plans, plan_count, true, plans_read);
+    read_plans_taking_changes(store, files.plans_file(), plans, plan_count);
+    FileAsRead plans_read = store.plans_file_read;
     const bool have_plans = plans_read.bytes.has_value();
     if (const auto users = plans_using_feed(plans, plan_count, k); !users.empty())
         throw Error(feed_used_message(plans, users));

@@ -249,17 +249,18 @@ struct FeedLibraryFiles {
     std::filesystem::path plans_file() const { return folder / "feedsequenceplans.csv"; }
 };
 
-// Reads the plans file and tells why feed pF cannot be deleted
-// (feed_used_message), or nothing when no plan names it; a missing file
-// names none. Sets store.sequence_size to the plans read. A malformed file
-// throws (RangeError, ConversionError).
+// Reads the plans file (read_plans_taking_changes, which tells the windows
+// what another program changed in it) and tells why feed pF cannot be
+// deleted (feed_used_message), or nothing when no plan names it; a missing
+// file names none. Sets store.sequence_size to the plans read. A malformed
+// file throws (RangeError, ConversionError).
 std::string feed_used_reason(Store& store, const FeedLibraryFiles& files, int pF);
 // Whether a plan of the plans file names feed pF (feed_used_reason says so).
 bool FeedUsed(Store& store, const FeedLibraryFiles& files, int pF);
 
 // follow_feed_change with the plans of the plans file, read only when the
-// change changed a feed's values; a plans file that is missing or does not
-// read feeds no feed, and nothing follows.
+// change changed a feed's values (read_plans_taking_changes); a plans file
+// that is missing or does not read feeds no feed, and nothing follows.
 void follow_feed_change(Store& store, const FeedLibraryFiles& files, const FeedChange& change);
 
 // While feed.csv was not read whole at start-up (store.feed_table_partial)
@@ -290,8 +291,9 @@ FeedSaveResult save_feed(Store& store, const FeedLibraryFiles& files, int target
 
 // Deletes feed k (not built-in, named by no plan): later feeds move down,
 // the plan feed numbers follow (renumber_plan_feeds) and both files are
-// rewritten. The table and store.sequence_size change only when both files
-// were written; otherwise the feed file is put back as it was, byte for
+// rewritten; the plans file is read as read_plans_taking_changes reads it
+// (store.sequence_size then counts its plans). The table changes only when
+// both files were written; otherwise the feed file is put back as it was, byte for
 // byte, and FileError is thrown. A built-in or used feed throws Error and
 // changes nothing, as does a table that was not read whole (FileError), and
 // a feed.csv or plans file that changed on disk since it was read

@@ -11,12 +11,12 @@ namespace kv::perturbation {
 namespace {
 
 // The five built-in pig data sets are resources; any other name is a file.
-std::string read_pig_data_set(const std::string& name, const std::filesystem::path& folder) {
+DataFileText read_pig_data_set(const std::string& name, const std::filesystem::path& folder) {
     for (const auto& s : builtin_data_sets)
-        if (s.species == Species::pig && s.name == name) return read_data_set(name, folder);
+        if (s.species == Species::pig && s.name == name) return read_data_set_text(name, folder);
     std::filesystem::path p{name};
     if (p.is_relative() && !folder.empty()) p = folder / p;
-    return read_data_file(p);
+    return read_data_file_text(p);
 }
 
 }  // namespace
@@ -34,12 +34,14 @@ void PerturbationAnalysis::require(Stage s, const char* step) const {
 }
 
 std::map<std::string, RecordOrder, std::less<>> PerturbationAnalysis::record_orders() const {
-    return perturbation::record_orders(read_pig_data_set(Animal_fname, folder_));
+    const DataFileText data = read_pig_data_set(Animal_fname, folder_);
+    return perturbation::record_orders(data.text, data.encodings);
 }
 
 bool PerturbationAnalysis::rfi_jrp_by_id(const std::string& sID) {
     ++runs_.read;
-    const PigRecordRead r = read_pig_record(read_pig_data_set(Animal_fname, folder_), sID);
+    const DataFileText data = read_pig_data_set(Animal_fname, folder_);
+    const PigRecordRead r = read_pig_record(data.text, sID, data.encodings);
     if (!r.record) {
         say(r.refusal);
         return false;

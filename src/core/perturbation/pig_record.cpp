@@ -52,7 +52,7 @@ double row_intake(std::string_view text, NumberStyle style) {
 
 }  // namespace
 
-PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
+PigRecordRead read_pig_record(std::string_view text, std::string_view sID, const LineEncodings& encodings) {
     PigRecordRead out;
     const fitting::DataRows data = fitting::parse_data_records(text);
     // The pig as the window's list names it.
@@ -62,9 +62,11 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
     int q = 0;
     double cumulative = 0;
     OrderCheck order;
+    std::vector<std::size_t> lines;  // of every row of the pig, where the file holds two encodings
     for (std::size_t i = 0; i < data.size(); ++i) {
         const fitting::DataRecord row = data[i];
         if (row.id != sID) continue;
+        if (!encodings.empty()) lines.push_back(data.file_line(i));
         int age = 0;
         if (!parse_whole_number(row.age, age)) {
             out.refusal =
@@ -95,28 +97,37 @@ PigRecordRead read_pig_record(std::string_view text, std::string_view sID) {
     rec.num_odfi = q;
     rec.num_odfiMissing = rec.oAge[q] - rec.oAge[1] - q + 1;
     rec.order_fault = order.text();
+    if (order.fault() != RecordOrder::rising)
+        if (std::string two = two_encodings_reason(sID, lines, encodings); !two.empty()) rec.order_fault = std::move(two);
     out.record = std::move(rec);
     return out;
 }
 
-std::map<std::string, RecordOrder, std::less<>> record_orders(std::string_view text) {
+std::map<std::string, RecordOrder, std::less<>> record_orders(std::string_view text, const LineEncodings& encodings) {
     std::unordered_map<std::string_view, OrderCheck> checks;
+    // The lines of every row of each pig, where the file holds two encodings.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> lines;
     const fitting::DataRows data = fitting::parse_data_records(text);
     for (std::size_t i = 0; i < data.size(); ++i) {
         const fitting::DataRecord row = data[i];
+        if (!encodings.empty()) lines[row.id].push_back(data.file_line(i));
         int age = 0;
         if (!parse_whole_number(row.age, age) || !(row_intake(row.intake, data.number_styles().intake) > 0)) continue;
         checks[row.id].add(age, data.file_line(i));
     }
     std::map<std::string, RecordOrder, std::less<>> out;
-    for (const auto& [id, check] : checks)
-        if (check.fault() != RecordOrder::rising) out.emplace(std::string(id), check.fault());
+    for (const auto& [id, check] : checks) {
+        if (check.fault() == RecordOrder::rising) continue;
+        const bool two = !encodings.empty() && !two_encodings_reason(id, lines[id], encodings).empty();
+        out.emplace(std::string(id), two ? RecordOrder::two_encodings : check.fault());
+    }
     return out;
 }
 
 std::string missing_days_cell(std::string_view field, RecordOrder order) {
     if (order == RecordOrder::repeated_day) return repeated_day_text;
     if (order == RecordOrder::out_of_order) return out_of_order_text;
+    if (order == RecordOrder::two_encodings) return two_encodings_text;
     int missing = 0;
     if (parse_whole_number(field, missing) && missing < 0) return repeated_day_text;
     return std::string(field);
@@ -125,6 +136,7 @@ std::string missing_days_cell(std::string_view field, RecordOrder order) {
 std::string missing_days_hint(std::string_view cell) {
     if (cell == repeated_day_text) return repeated_day_hint;
     if (cell == out_of_order_text) return out_of_order_hint;
+    if (cell == two_encodings_text) return two_encodings_hint;
     return {};
 }
 

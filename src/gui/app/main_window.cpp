@@ -29,6 +29,7 @@
 #include "feeds/feed_composition.h"
 #include "feeds/feed_sequence.h"
 #include "feeds/plan_file.h"
+#include "feeds/follow_changes.h"
 #include "feeds/plan_users.h"
 #include "digestion/digestion_window.h"
 #include "growthfit/fitting_window.h"
@@ -168,9 +169,16 @@ TForm1::TForm1(std::filesystem::path folder, QWidget* parent) : QMainWindow(pare
     // What a tool window's save says for the user to see (vdemo.ini written
     // in another encoding) goes into the notices.
     store_.notices.listen([this](const std::string& notice) { appendMemo({notice}); });
+    // What another program changed in the plans file or feed.csv, found by
+    // whatever reading of the file: said in the notices, and followed by
+    // every tool window.
+    followOutsideChanges(this, store_, folder_);
 }
 
-TForm1::~TForm1() { store_.notices.listen({}); }
+TForm1::~TForm1() {
+    store_.outside_changes = {};
+    store_.notices.listen({});
+}
 
 // ---------------------------------------------------------------------------
 // Building the window
@@ -412,8 +420,8 @@ void TForm1::FormActivate() {
     // at every later activation.
     try {
         sequence_write_resource(folder_);
-        // The plans as they are at start-up: the plan editor tells the
-        // windows what changed in the file since when it opens.
+        // The plans as they are at start-up: every reading of the file
+        // after tells the windows what changed in it since.
         store_.plans_file_read = read_file_as_read(folder_ / feedsequenceplans_csv_name);
     } catch (...) {
         reportUnhandledException(std::current_exception());

@@ -890,7 +890,7 @@ bool TDigest::loadProject(const QString& file) {
     return true;
 }
 
-bool TDigest::saveProject(const QString& file) {
+bool TDigest::saveProject(const QString& file, bool underSaveAs) {
     const dg::DigestionProject p = currentProject();
     // Only a project that opens again is written: texts the panels cannot
     // put into effect (an emptied edit, feed fractions above 100 %) are
@@ -909,10 +909,12 @@ bool TDigest::saveProject(const QString& file) {
     try {
         notice = dg::saveProject(file.toStdString(), p, projectRead_);
     } catch (const kv::FileChangedOnDisk& e) {
+        // The advice names no command that was just refused.
+        const QString elsewhere = QStringLiteral("Open the project again to see the file as it is now, or save this "
+                                                 "project under another name");
         ui::reportChangedOnDisk(this, e,
-                                "Open the project again to see the file as it is now, or save this project under "
-                                "another name with \"Save project as\".",
-                                "Save project");
+                                underSaveAs ? elsewhere + "." : elsewhere + " with \"Save project as\".",
+                                underSaveAs ? QStringLiteral("Save project as") : QStringLiteral("Save project"));
         return false;
     } catch (const std::exception& e) {
         // The cause, and that an earlier file of that name is as it was.
@@ -948,7 +950,7 @@ bool TDigest::saveAs() {
     if (description_.isEmpty() && !describe()) return false;
     const QString file = chooseFile("Save project as", "Kornelvane digestion project (*.prj)", "prj", true);
     if (file.isEmpty()) return false;
-    if (!saveProject(file)) return false;
+    if (!saveProject(file, true)) return false;
     setCaption(" - Project: " + file);
     projectFname_ = file;
     projectSaved_ = true;

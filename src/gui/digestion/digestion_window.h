@@ -83,7 +83,13 @@ public:
     // Reads a project and applies it whole (one recalculation); a file that
     // does not check out changes nothing and is reported. Returns success.
     bool loadProject(const QString& file);
-    bool saveProject(const QString& file);
+    // Writes the project to `file`. Over a project file that changed on
+    // disk since it was read nothing is written, and the message says what
+    // works instead, naming no command just refused: under "Save project as"
+    // (`underSaveAs`), opening the project again or saving it under another
+    // name; under the Save of the unsaved-changes question, those two with
+    // "Save project as". Returns success.
+    bool saveProject(const QString& file, bool underSaveAs = false);
     // Whether the panels, marks, multipliers, chart variables or description
     // differ from the project last saved, loaded or started (a new project or
     // a sample). The title then carries the unsaved mark.

@@ -18,6 +18,7 @@
 #include "app/startup/first_run.h"
 #include "app/text_file.h"
 #include "feeds/feed_sequence.h"
+#include "feeds/follow_changes.h"
 #include "feeds/plan_users.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
@@ -376,7 +377,7 @@ void TFeedComposition::followFeedChange(const FeedChange& change, bool written) 
     }
     // The fits made under a plan that feeds the feed stand under no plan.
     follow_feed_change(store_, files(), change);
-    for (FeedUser* u : toolWindowsOf<FeedUser>(parentWidget())) u->feedsChanged(change);
+    tellFeedChange(parentWidget(), change);
 }
 
 // ---------------------------------------------------------------------------
@@ -388,7 +389,7 @@ void TFeedComposition::FormActivate() {
     // The feeds as feed.csv holds them now: where another program changed
     // it since it was read, the table is read again, and the windows that
     // hold feeds follow each change as after a save here.
-    const FeedTableReread reread = reread_feed_table(store_, folder_);
+    (void)reread_feed_table(store_, folder_);
     readFeedCompositionFile();
     if (store_.feed_size >= 1) {
         selectRow(1);
@@ -403,7 +404,6 @@ void TFeedComposition::FormActivate() {
     // the feeds the start-up could not read.
     EditName->setReadOnly(store_.feed_table_partial);
     refusedAsPartial();
-    for (const FeedChange& change : reread.changes) followFeedChange(change, true);
     // Lines read in another encoding than the rest of feed.csv: their names
     // may not be what was typed.
     if (const std::string notice = file_encoding_notice(files().feed_file()); !notice.empty()) warn(qs(notice));

@@ -19,9 +19,10 @@
 
 #include "app/text_file.h"
 #include "feeds/feed_editing.h"
+#include "feeds/file_changes.h"
+#include "feeds/follow_changes.h"
 #include "feeds/plan_file.h"
 #include "feeds/plan_users.h"
-#include "growthfit/engine/fit_ini.h"
 #include "growthfit/growth_model.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
@@ -327,20 +328,6 @@ bool TFeedSequence::savePlans(const PlanTable& plans, int size, const QString& t
     }
 }
 
-void TFeedSequence::followPlansFileChanges(const FileAsRead& before) {
-    // A file that does not read whole names no plan to follow.
-    if (readFailed_ || !before.of(plansFile()) || before.bytes == store_.plans_file_read.bytes) return;
-    PlanTable old;
-    int oldSize = 0;
-    try {
-        if (before.bytes) read_plans(*before.bytes, old, oldSize);
-    } catch (const Error&) {
-        // The plans before up to the line that did not read.
-    }
-    for (const PlanChange& change : plan_table_changes(old, oldSize, *PlanT, store_.sequence_size))
-        followPlanChange(change);
-}
-
 bool TFeedSequence::planChangeWaits() {
     for (PlanUser* u : planUsers(parentWidget()))
         if (const QString why = u->planChangeWait(); !why.isEmpty()) {
@@ -352,15 +339,11 @@ bool TFeedSequence::planChangeWaits() {
 
 void TFeedSequence::followPlanChange(const PlanChange& change) {
     follow_plan_change(store_, change);
-    try {
-        // vdemo.ini written in another encoding: the main window's notices say so.
-        store_.notices.post(fitting::follow_plan_change(folder_, change));
-    } catch (const Error& e) {
+    if (const QString why = tellPlanChange(parentWidget(), store_, folder_, change, *PlanT, store_.sequence_size);
+        !why.isEmpty())
         warn(QStringLiteral("The plans were saved, but the plans remembered for the data sets could not be "
                             "updated:\r\n") +
-             qs(e.what()));
-    }
-    for (PlanUser* u : planUsers(parentWidget())) u->plansChanged(change, *PlanT, store_.sequence_size);
+             why);
 }
 
 // ---------------------------------------------------------------------------
@@ -370,9 +353,7 @@ void TFeedSequence::FormActivate() {
     setWindowTitle(ui::toolWindowTitle(QStringLiteral("Feed Sequence Module")));
     // The plans as the file holds them now; where it changed since the
     // program last read it, the windows that hold plans follow.
-    const FileAsRead before = store_.plans_file_read;
     readFeedSequenceFile();
-    followPlansFileChanges(before);
     PrepareComboboxes();
     setCollapsed(true);
     refreshSaveButton();
@@ -401,15 +382,13 @@ void TFeedSequence::readFeedSequenceFile() {
     GroupBoxList->setTitle(QStringLiteral(" Available feed sequence plans "));
     readFailed_ = false;
     int n = 0;
-    if (!std::filesystem::exists(plansFile())) {
-        store_.sequence_size = 0;
-        store_.plans_file_read = {plansFile(), std::nullopt};
-        GroupBoxList->setTitle(qs(no_plan_caption));
-        return;
-    }
     try {
-        read_plans_file(plansFile(), *PlanT, n, true, store_.plans_file_read);
+        // Told of its own reading, the editor would read the list again.
+        reading_ = true;
+        read_plans_taking_changes(store_, plansFile(), *PlanT, n);
+        reading_ = false;
     } catch (const Error& e) {
+        reading_ = false;
         // Saving now would drop the plans after the bad line: show what was
         // read, but leave the file alone.
         readFailed_ = true;
@@ -417,6 +396,10 @@ void TFeedSequence::readFeedSequenceFile() {
              QString::fromStdString(e.what()));
     }
     store_.sequence_size = n;
+    if (!store_.plans_file_read.bytes && !readFailed_) {
+        GroupBoxList->setTitle(qs(no_plan_caption));
+        return;
+    }
     for (int i = 1; i <= n; ++i) addListRow(i);
     refreshDeleteAndNew();
 }
@@ -643,9 +626,18 @@ void TFeedSequence::BitBtnCancelClick() {
 
 void TFeedSequence::feedsChanged(const FeedChange& change) {
     if (!firstActivationDone()) return;
+    readAgainKeepingForm(change.renumbers_plans() ? change.feed : 0);
+}
+
+void TFeedSequence::plansChanged(const PlanChange& change, const PlanTable&, int) {
+    if (!firstActivationDone() || reading_ || !change.outside_editor) return;
+    readAgainKeepingForm(0);
+}
+
+void TFeedSequence::readAgainKeepingForm(int deletedFeed) {
     PlanForm f = currentForm();
     const QString unit = LabelUnit->text(), unit3 = LabelUnit3->text();
-    if (change.renumbers_plans()) renumber_form_feeds(f, change.feed);
+    if (deletedFeed > 0) renumber_form_feeds(f, deletedFeed);
     ListViewFSP->blockSignals(true);
     readFeedSequenceFile();
     if (selectedSeq >= 1 && selectedSeq <= store_.sequence_size) {

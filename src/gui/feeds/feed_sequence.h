@@ -6,7 +6,10 @@
 // All plans are read-only while the plans file or feed.csv did not read
 // whole. Every window that holds plans hears of each change written
 // (feeds/plan_users.h), and a change waits while one of them runs under the
-// plans.
+// plans. The list is read through read_plans_taking_changes
+// (feeds/file_changes.h), which tells the windows what another program
+// changed in the file; a change found so by another reading (a feed saved
+// or deleted) reaches the list at once.
 // The rules live in feeds/plan_editing.h; this window binds the controls
 // to them.
 #include <QWidget>
@@ -33,7 +36,7 @@ class FilteredEdit;
 class RefusalLine;
 }
 
-class TFeedSequence : public ToolWindow, public FeedUser {
+class TFeedSequence : public ToolWindow, public FeedUser, public PlanUser {
     Q_OBJECT
 public:
     // owner: the main window; openers: its menu item "Feed sequence plan".
@@ -54,6 +57,11 @@ public:
     // so are the diet lists; the plan being edited keeps its diets under
     // their new numbers, and loses a deleted one.
     void feedsChanged(const FeedChange& change) override;
+    // A change of the plans file that another reading of it found (another
+    // program wrote it): the list is read again, as after a feed change; the
+    // plan being edited keeps what it shows. The editor's own changes it
+    // has shown already.
+    void plansChanged(const PlanChange& change, const PlanTable& plans, int size) override;
 
     const PlanTable& plans() const { return *PlanT; }
     // The plan panel as it stands.
@@ -127,9 +135,10 @@ private:
     // left as it is), tells the user, in a message titled `title`, and
     // returns false.
     bool savePlans(const PlanTable& plans, int size, const QString& title);
-    // On opening: what changed in the plans file since the program last read
-    // or wrote it (`before`), for the other windows to follow.
-    void followPlansFileChanges(const FileAsRead& before);
+    // The list and the diet lists read again, the plan panel keeping what
+    // it shows (after a delete of feed `deletedFeed`, its diets under their
+    // new numbers; 0: no feed was deleted).
+    void readAgainKeepingForm(int deletedFeed);
     // A window runs under the plans (PlanUser::planChangeWait): says why the
     // plans wait and returns true.
     bool planChangeWaits();
@@ -150,6 +159,7 @@ private:
     std::unique_ptr<PlanTable> PlanT;
     bool in_feed_init = false;
     bool readFailed_ = false;
+    bool reading_ = false;  // the list is being read (and the windows told what changed in the file)
     bool pending_ = false;  // the user changed the plan panel since it was loaded or saved
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 // The windows that hold feed sequence plans (a plan chosen, the plan list,
 // runs or fits made under a plan) hear from the plan editor of every change
-// it writes to the plans file, at once: none goes on under a plan that no
-// longer exists, under the former diets of a changed plan, or under the
-// index of a plan that moved up after a delete.
+// it writes to the plans file, and of every change another program made to
+// it, from the reading that found it (feeds/follow_changes.h), at once: none
+// goes on under a plan that no longer exists, under the former diets of a
+// changed plan, or under the index of a plan that moved up after a delete.
 //
 // A window that holds plans derives from PlanUser besides its widget class:
 //
@@ -11,7 +12,7 @@
 //       void plansChanged(const PlanChange& c, const PlanTable& plans, int size) override;
 //   };
 //
-// The plan editor tells every tool window of its owner (the main window):
+// Every tool window of the main window is told (tellPlanChange):
 //
 //   for (PlanUser* u : planUsers(owner)) u->plansChanged(change, plans, size);
 #include <QString>
@@ -32,7 +33,8 @@ public:
     // results would be stored under a plan that moved or changed); empty
     // when they may. The editor then changes nothing and shows this.
     virtual QString planChangeWait() const { return {}; }
-    // The editor wrote `plans` (`size` of them) after `change`; the store's
+    // The editor wrote `plans` (`size` of them) after `change`, or a reading
+    // of the plans file found them so (change.outside_editor); the store's
     // fits and the remembered plans of vdemo.ini already follow it.
     virtual void plansChanged(const PlanChange& change, const PlanTable& plans, int size) = 0;
 };

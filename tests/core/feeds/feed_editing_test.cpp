@@ -477,20 +477,26 @@ TEST_F(FeedLibraryFilesTest, FeedUsedReadsThePlansFile) {
 }
 
 // A change of feed 20's values leaves the fits under plan 7, which feeds
-// it, under no plan; without a plans file that reads no plan feeds it.
+// it, under no plan; without a plans file that reads no plan feeds it. A
+// plans file that the program read and another program removed since has
+// lost plan 7: its fits stand under no plan as well.
 TEST_F(FeedLibraryFilesTest, AFeedChangeFollowsThePlansOfThePlansFile) {
     const struct {
         const char* what;
         const char* plans_file;  // written over the file; nullptr: removed; "": as set up
+        bool read_before;        // the program read the plans file before it changed
         int after;
     } cases[] = {
-        {"the plans file", "", 0},
-        {"no plans file", nullptr, 7},
-        {"a plans file that does not read", "a;b;c\r\n", 7},
+        {"the plans file", "", false, 0},
+        {"no plans file", nullptr, false, 7},
+        {"a plans file that does not read", "a;b;c\r\n", false, 7},
+        {"the plans file removed since the program read it", nullptr, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        store = store_with_feeds(20);
         SetUp();
+        if (c.read_before) EXPECT_FALSE(kv::FeedUsed(store, files, 18));
         if (!c.plans_file)
             std::filesystem::remove(files.plans_file());
         else if (*c.plans_file)

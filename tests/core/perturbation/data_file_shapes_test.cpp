@@ -20,6 +20,7 @@
 #include "core/app/temp_folder.h"
 #include "growthfit/engine/animal_records.h"
 #include "perturbation/perturbation_analysis.h"
+#include "perturbation/pig_record.h"
 
 namespace kv {
 namespace {
@@ -210,7 +211,7 @@ Reading read_through_every_reader(const std::filesystem::path& file) {
         out.notices.push_back(n.substr(cut));
     }
     out.list = store.ID_List.lines();
-    const fitting::DataRows data(read_data_set(file.string()));
+    const fitting::DataRows data(read_data_set_text(file.string()));
     const fitting::AnimalListing listing = fitting::list_animals(data);
     out.listed = listing.ids;
     perturbation::PerturbationAnalysis pert(file.string(), {});
@@ -281,6 +282,72 @@ TEST(DataFileShapes, EachLineIsReadInTheEncodingItsBytesShowByEveryReader) {
         const std::string notice = test::expected_encoding_notice(e, text, "mixed.csv");
         EXPECT_EQ(r.notices, notice.empty() ? Lines{} : Lines{notice.substr(std::string("mixed.csv: ").size())});
     }
+}
+
+// Rows of one identifier that do not follow one another as one animal's,
+// on lines read in two encodings, may be two animals: in a code-page file a
+// pig "MÃ¼ller" (a name once misread and saved so) has the bytes of
+// "Müller" in UTF-8 and reads as "Müller", like the real "Müller" of the
+// code-page lines. The listing and the perturbation window then say which
+// lines were read in which encoding, rather than advise to sort the rows
+// (or to remove a record of the day), which would merge the two; the rows
+// of one encoding, and an identifier of plain ASCII, keep the advice.
+TEST(DataFileShapes, RowsOfOneIdentifierReadInTwoEncodingsAreNotSortedTogether) {
+    const std::string cp = "M\xFCller", misread = "M\xC3\xBCller", zoe = "Zo\xC3\xAB";
+    const std::string mueller = "M\xC3\xBCller";  // how both read
+    // Ten days of a pig from age 60, with a note after the weights.
+    const auto pig = [](const std::string& id, const std::string& note = "x") {
+        std::string text;
+        for (int d = 0; d < 10; ++d)
+            text += id + ";" + std::to_string(60 + d) + ";1.5;NA;;" + note + "\r\n";
+        return text;
+    };
+    const std::string header = documented + ";NOTE\r\n";
+    const std::string two_encodings =
+        "its rows are on lines read in two encodings: lines 2\u201311 in the Windows code page (Windows-1252) and "
+        "lines %2 as UTF-8, so they may be two animals whose identifiers only read alike: check the identifier on "
+        "those lines; sorting the rows would merge them";
+    const auto two = [&](const std::string& utf8_lines) {
+        std::string t = two_encodings;
+        return t.replace(t.find("%2"), 2, utf8_lines);
+    };
+    const std::string sort = "line 22: the rows of this animal go on here after other lines (its rows before end "
+                             "on line 11): sort the rows by animal and age";
+    const std::string twice = "age 60 has two records (lines 2 and 22): remove the second record of the day";
+    using perturbation::RecordOrder;
+    const struct {
+        const char* what;
+        std::string text, id, listed, fault;
+        RecordOrder order;
+    } cases[] = {
+        {"the misread name after another pig", header + pig(cp) + pig("P2") + pig(misread), mueller,
+         two("22\u201331"), two("22\u201331"), RecordOrder::two_encodings},
+        {"the misread name right after the real one", header + pig(cp) + pig(misread) + pig("P2"), mueller,
+         two("12\u201321"), two("12\u201321"), RecordOrder::two_encodings},
+        {"both in the code page, a pig in UTF-8 between", header + pig(cp) + pig(zoe) + pig(cp), mueller, sort, twice,
+         RecordOrder::repeated_day},
+        {"a plain identifier on lines of both encodings", header + pig("P1", cp) + pig(zoe) + pig("P1", misread),
+         "P1", sort, twice, RecordOrder::repeated_day},
+    };
+    test::TempFolder dir;
+    const auto file = dir.path() / "two.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_atomic(file, c.text);
+        const fitting::AnimalListing listing = fitting::list_animals(fitting::DataRows(read_data_set_text(file.string())));
+        std::string left_out;
+        for (const fitting::LeftOutAnimal& a : listing.left_out_animals)
+            if (a.id == c.id) left_out = a.reason;
+        EXPECT_EQ(left_out, c.listed);
+        perturbation::PerturbationAnalysis pert(file.string(), {});
+        ASSERT_TRUE(pert.rfi_jrp_by_id(c.id));
+        EXPECT_EQ(pert.record_fault, c.fault);
+        const auto orders = pert.record_orders();
+        ASSERT_EQ(orders.count(c.id), 1u);
+        EXPECT_EQ(orders.at(c.id), c.order);
+    }
+    EXPECT_EQ(perturbation::missing_days_cell("0", RecordOrder::two_encodings), "two encodings");
+    EXPECT_EQ(perturbation::missing_days_hint("two encodings"), perturbation::two_encodings_hint);
 }
 
 // Every Unicode blank at the ends of a field is read like a plain blank by

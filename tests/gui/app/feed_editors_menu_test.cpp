@@ -4,6 +4,7 @@
 // item while it is open.
 #include <QAction>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWindow>
@@ -174,6 +175,45 @@ TEST(FeedMenu, FeedSequencePlanEditsThePlansFile) {
 
     closeWindow(w);
     EXPECT_TRUE(form.Feedsequenceplan1->isEnabled());
+}
+
+// A feed or a plan that another program added to feed.csv or the plans
+// file is said once in the main window's notices, when the editor that
+// reads the file again opens, and not again when it opens once more.
+TEST(FeedMenu, WhatAnotherProgramAddedToTheFilesIsSaidOnceInTheNotices) {
+    const struct {
+        const char* file;
+        std::string added;
+        QAction* TForm1::*editor;
+        QString said;
+    } cases[] = {
+        {"feed.csv",
+         "Extra 18" + [] {
+             const std::string line = split_lines(resources::get("feed")).at(4);
+             return line.substr(line.find(';'));
+         }() + "\r\n",
+         &TForm1::Feedcomposition1, "The feed \"Extra 18\" was added in feed.csv outside the feed editor."},
+        {"feedsequenceplans.csv",
+         "7;\"Late\";4;15;2;60;kg;\"Standard grower diet\";\"Finisher diet (low CP)\";body weight;;;;;0;0\r\n",
+         &TForm1::Feedsequenceplan1,
+         "The feed sequence plan \"Late\" was added in the plans file outside the plan editor."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        kv::test::TempFolder tmp;
+        TForm1 form(tmp.path());
+        MessageDlgScript boxes;
+        form.FormActivate();
+        write_file_atomic(tmp.path() / c.file, read_file(tmp.path() / c.file) + c.added);
+        for (int opening = 1; opening <= 2; ++opening) {
+            (form.*c.editor)->trigger();
+            auto* w = dynamic_cast<ToolWindow*>(form.lastToolWindow());
+            ASSERT_NE(w, nullptr);
+            w->activateOnce();
+            closeWindow(w);
+            EXPECT_EQ(form.Memo1->toPlainText().count(c.said), 1) << form.Memo1->toPlainText().toStdString();
+        }
+    }
 }
 
 // A feed.csv with two lines that do not read, one of them a name whose

@@ -886,6 +886,46 @@ TEST(DigestionWindow, AProjectChangedOnDiskSinceItWasReadIsNotWrittenOver) {
     }
 }
 
+// Each command refused over a project changed on disk says what works
+// instead, naming no command just refused: "Save project as" over its own
+// file offers opening the project again or another name; the Save of the
+// unsaved-changes question offers "Save project as" besides.
+TEST(DigestionWindow, ARefusalOverAChangedProjectNamesNoCommandJustRefused) {
+    const QString changed =
+        "a.prj has changed on disk since it was read (another program, or another copy of this one, wrote to it): "
+        "nothing was saved, and the file is left as it is.\r\n\r\nOpen the project again to see the file as it is "
+        "now, or save this project under another name";
+    const struct {
+        const char* command;
+        std::function<void(TDigest*)> run;
+        QString title, text;
+    } cases[] = {
+        {"Save project as", [](TDigest* w) { w->Saveprojectas1Click(); }, "Save project as", changed + "."},
+        {"Save, asked before a new project", [](TDigest* w) { w->Newproject1Click(); }, "Save project",
+         changed + " with \"Save project as\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Window w;
+        const QString file = QString::fromStdString(w.path("a.prj").string());
+        w->setDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+        w->setFileChooser([&](const QString&, const QString&, bool) { return file; });
+        w->Saveprojectas1Click();
+        ASSERT_TRUE(w->loadProject(file));
+        const std::string onDisk = read_file(w.path("a.prj")) + "a note of another program\r\n";
+        write_file_atomic(w.path("a.prj"), onDisk);
+        w->multiplierEdit(1)->setText("0.80");
+        w->ButtonMuApplyClick();
+        MessageDlgScript boxes{QString("Save")};
+        c.run(w.w.get());
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().title, c.title);
+        EXPECT_EQ(boxes.texts().back(), c.text);
+        EXPECT_EQ(read_file(w.path("a.prj")), onDisk);
+        EXPECT_TRUE(w->projectModified());
+    }
+}
+
 TEST(DigestionWindow, ProjectRoundTripAndDamagedProject) {
     Window w;
     w->Digestibilityvalues1Click();

@@ -25,7 +25,9 @@
 #include "feeds/feed_composition.h"
 #include "feeds/feed_file.h"
 #include "feeds/feed_sequence.h"
+#include "feeds/follow_changes.h"
 #include "feeds/plan_file.h"
+#include "feeds/plan_users.h"
 #include "ui/filtered_edit.h"
 #include "ui/message_dlg.h"
 #include "ui/refusal_line.h"
@@ -53,6 +55,9 @@ protected:
         kv::write_file_atomic(dir.path() / "feed.csv", kv::resources::get("feed"));
         kv::write_file_atomic(dir.path() / "feedsequenceplans.csv", kv::resources::get("feedsequenceplans"));
         store.feed_size = kv::read_feed_table(kv::resources::get("feed"), store.feedT);
+        // The owner follows what another program changes in the files, as
+        // the main window does.
+        kv::gui::followOutsideChanges(&owner, store, dir.path());
     }
 
     // Adds feeds "Extra 18" ... up to n, in the store and the file.
@@ -1353,6 +1358,179 @@ TEST_F(FeedEditors, ASaveOrDeleteOverAFileChangedOnDiskIsRefused) {
             kv::write_file_atomic(feeds, std::string(kv::resources::get("feed")) + feedLine("Extra 18"));
             kv::write_file_atomic(plansFile, std::string(kv::resources::get("feedsequenceplans")) + planLine(7, "Late"));
         }
+    }
+}
+
+// A tool window that holds plans and feeds, and writes down what it hears.
+struct Listener : QWidget, kv::gui::PlanUser, kv::gui::FeedUser {
+    explicit Listener(QWidget* owner) : QWidget(owner) {}
+    QStringList heard;
+    void plansChanged(const kv::PlanChange& c, const kv::PlanTable&, int) override {
+        heard << QString::fromStdString(kv::plan_change_sentence(c));
+    }
+    void feedsChanged(const kv::FeedChange& c) override { heard << QString::fromStdString(kv::feed_change_sentence(c)); }
+};
+
+// What another program changed in the plans file reaches the windows once,
+// in the same words, whichever reading of the file finds it first: the plan
+// editor opening, a feed saved (its values, or its name while the plan
+// editor is open), a feed deleted, a delete refused as a plan found in the
+// file uses the feed, or a plan deleted (refused as the file changed; the
+// editor opened again finds it). The main window's notices say each once,
+// and the plan editor opened after finds nothing more to tell.
+TEST_F(FeedEditors, APlansFileChangedOnDiskIsToldOnceWhicheverReadingFindsIt) {
+    const std::filesystem::path plansFile = dir.path() / "feedsequenceplans.csv";
+    kv::write_file_atomic(dir.path() / "feed.csv",
+                          std::string(kv::resources::get("feed")) + feedLine("Extra 18") + feedLine("Extra 19"));
+    const std::string before = std::string(kv::resources::get("feedsequenceplans")) + planLine(7, "Late");
+    // Plan 7 switches at 70 kg instead of 60; plan 8, new, feeds Extra 18.
+    std::string after = before;
+    after.replace(after.find(";60;kg;"), 7, ";70;kg;");
+    const std::vector<std::string> fields{"8", "Later", "18", "0", "0", "", "", "Extra 18", "", "", "", "", "", "",
+                                          "0", "0"};
+    kv::PlanRow later;
+    for (int f = 1; f <= 16; ++f) later[f] = fields[static_cast<std::size_t>(f - 1)];
+    after += kv::plan_line_text(later) + "\r\n";
+    const QStringList told = {
+        "The feed sequence plan \"Late\" was changed in the plans file outside the plan editor",
+        "The feed sequence plan \"Later\" was added in the plans file outside the plan editor"};
+    const auto retypeName = [](TFeedComposition* w, int feed, const QString& name) {
+        select(w->ListViewFSP, feed);
+        retype(w->EditName, name);
+        return w->BitBtnSaveClick();
+    };
+    const struct {
+        const char* path;
+        bool planEditorFirst, feedEditorFirst;
+        std::function<void(TFeedSequence*&, TFeedComposition*, MessageDlgScript&)> read;
+    } paths[] = {
+        {"the plan editor opens", false, false,
+         [&](TFeedSequence*& p, TFeedComposition*, MessageDlgScript&) { p = openSequence(); }},
+        {"a feed's values saved", false, true,
+         [&](TFeedSequence*&, TFeedComposition* w, MessageDlgScript&) {
+             select(w->ListViewFSP, 19);
+             retype(w->edit("EditDM1"), "880.0");
+             ASSERT_TRUE(w->BitBtnSaveClick());
+         }},
+        {"a feed renamed while the plan editor is open", true, true,
+         [&](TFeedSequence*& p, TFeedComposition* w, MessageDlgScript&) {
+             ASSERT_TRUE(retypeName(w, 19, "Extra 19b"));
+             EXPECT_EQ(p->ListViewFSP->topLevelItemCount(), 8);  // the list shows the file as it is
+         }},
+        {"a feed deleted", false, true,
+         [&](TFeedSequence*&, TFeedComposition* w, MessageDlgScript& script) {
+             select(w->ListViewFSP, 19);
+             script.answer(kv::gui::mrYes);
+             w->BitBtnDeleteClick();
+             EXPECT_EQ(store.feed_size, 18);
+         }},
+        {"a delete refused, as a plan found in the file uses the feed", false, true,
+         [&](TFeedSequence*&, TFeedComposition* w, MessageDlgScript& script) {
+             select(w->ListViewFSP, 18);
+             w->BitBtnDeleteClick();
+             EXPECT_TRUE(script.texts().last().contains("#8 \"Later\"")) << script.texts().last().toStdString();
+         }},
+        {"a plan deleted (refused), then the plan editor opened again", true, false,
+         [&](TFeedSequence*& p, TFeedComposition*, MessageDlgScript& script) {
+             select(p->ListViewFSP, 7);
+             script.answer(kv::gui::mrYes);
+             p->BitBtnCancelClick();
+             EXPECT_TRUE(script.texts().last().startsWith("feedsequenceplans.csv has changed on disk"));
+             delete p;
+             p = openSequence();
+         }},
+    };
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.path);
+        kv::write_file_atomic(plansFile, before);
+        ASSERT_TRUE(kv::load_feed_table_at_start(store, dir.path()));
+        store.plans_file_read = kv::read_file_as_read(plansFile);  // as at start-up
+        QStringList notices;
+        store.notices.listen([&](const std::string& n) { notices << QString::fromStdString(n); });
+        auto* listener = new Listener(&owner);
+        MessageDlgScript script;
+        TFeedSequence* plans = c.planEditorFirst ? openSequence() : nullptr;
+        TFeedComposition* feeds = c.feedEditorFirst ? openComposition() : nullptr;
+        kv::write_file_atomic(plansFile, after);
+        c.read(plans, feeds, script);
+        for (const char* when : {"at once", "after the plan editor opened once more"}) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(listener->heard.filter("feed sequence plan"), told);
+            EXPECT_EQ(notices.filter("outside"), QStringList({told[0] + ".", told[1] + "."}));
+            delete plans;
+            plans = openSequence();  // finds nothing more
+        }
+        EXPECT_EQ(plans->ListViewFSP->topLevelItemCount(), 8);
+        delete plans;
+        delete feeds;
+        delete listener;
+        store.notices.listen({});
+    }
+}
+
+// The same for feed.csv: a feed changed and a feed added by another program
+// are told once, in the same words, when the feed editor reads the file
+// again on opening, also after a Save or Delete refused as the file changed;
+// the plan editor's opening, which does not read feed.csv, tells nothing.
+TEST_F(FeedEditors, AFeedCsvChangedOnDiskIsToldOnceWhicheverReadingFindsIt) {
+    const std::filesystem::path feedFile = dir.path() / "feed.csv";
+    const std::string before = std::string(kv::resources::get("feed")) + feedLine("Extra 18");
+    const std::string line5 = kv::split_lines(kv::resources::get("feed")).at(5);
+    // Extra 18 takes the values of feed 5; Extra 19 is new.
+    const std::string after = std::string(kv::resources::get("feed")) + "Extra 18" + line5.substr(line5.find(';')) +
+                              "\r\n" + feedLine("Extra 19");
+    const QStringList told = {"The feed \"Extra 18\" was changed in feed.csv outside the feed editor",
+                              "The feed \"Extra 19\" was added in feed.csv outside the feed editor"};
+    const struct {
+        const char* path;
+        bool feedEditorFirst;
+        std::function<void(TFeedComposition*&, MessageDlgScript&)> read;
+    } paths[] = {
+        {"the feed editor opens", false, [&](TFeedComposition*& w, MessageDlgScript&) { w = openComposition(); }},
+        {"a feed saved (refused), then the feed editor opened again", true,
+         [&](TFeedComposition*& w, MessageDlgScript&) {
+             select(w->ListViewFSP, 17);
+             retype(w->EditName, "Mine");
+             EXPECT_FALSE(w->BitBtnSaveClick());
+             delete w;
+             w = openComposition();
+         }},
+        {"a feed deleted (refused), then the feed editor opened again", true,
+         [&](TFeedComposition*& w, MessageDlgScript& script) {
+             select(w->ListViewFSP, 18);
+             script.answer(kv::gui::mrYes);
+             w->BitBtnDeleteClick();
+             EXPECT_TRUE(script.texts().last().startsWith("feed.csv has changed on disk"));
+             delete w;
+             w = openComposition();
+         }},
+        {"the plan editor opens, then the feed editor", false, [&](TFeedComposition*& w, MessageDlgScript&) {
+             delete openSequence();
+             w = openComposition();
+         }},
+    };
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.path);
+        kv::write_file_atomic(feedFile, before);
+        ASSERT_TRUE(kv::load_feed_table_at_start(store, dir.path()));
+        QStringList notices;
+        store.notices.listen([&](const std::string& n) { notices << QString::fromStdString(n); });
+        auto* listener = new Listener(&owner);
+        MessageDlgScript script;
+        TFeedComposition* w = c.feedEditorFirst ? openComposition() : nullptr;
+        kv::write_file_atomic(feedFile, after);
+        c.read(w, script);
+        for (const char* when : {"at once", "after the feed editor opened once more"}) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(listener->heard, told);
+            EXPECT_EQ(notices, QStringList({told[0] + ".", told[1] + "."}));
+            delete w;
+            w = openComposition();  // finds nothing more
+        }
+        delete w;
+        EXPECT_EQ(store.feed_size, 19);
+        delete listener;
+        store.notices.listen({});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/text_file.h"
 #include "feeds/feed_editing.h"
 #include "feeds/feed_file.h"
+#include "feeds/file_changes.h"
 #include "feeds/plan_file.h"
 
 namespace kv {
@@ -99,6 +100,9 @@ FeedTableReread reread_feed_table(Store& store, const fs::path& base_folder) {
     out.reread = true;
     out.whole = load_feed_table_at_start(store, base_folder, &out.failure);
     out.changes = feed_table_changes(before, before_size, store.feedT, store.feed_size);
+    // The fits and the windows follow each change, as after a save in the
+    // feed editor.
+    take_feed_changes(store, FeedLibraryFiles{base_folder}, out.changes);
     return out;
 }
 

@@ -64,9 +64,10 @@ bool load_feed_table_at_start(Store& store, const std::filesystem::path& base_fo
 // nor for a table never read from this folder's file. Read again, the
 // table, feed_size, the partial flags and feed_file_read hold the file as
 // load_feed_table_at_start reads it; `changes` says what changed, feed by
-// feed (feed_table_changes), for the windows that hold feeds to follow as
-// after a save in the editor, and `whole` and `failure` what
-// load_feed_table_at_start says.
+// feed (feed_table_changes), and `whole` and `failure` what
+// load_feed_table_at_start says. The fits follow each change, and each is
+// handed to the windows (take_feed_changes, feeds/file_changes.h), as after
+// a save in the editor.
 struct FeedTableReread {
     bool reread = false;
     bool whole = true;

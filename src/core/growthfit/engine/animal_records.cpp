@@ -62,6 +62,8 @@ DataRows::DataRows(std::string text) {
     names_ = AnimalNames(ids);
 }
 
+DataRows::DataRows(DataFileText file) : DataRows(std::move(file.text)) { encodings_ = std::move(file.encodings); }
+
 std::size_t DataRows::file_line(std::size_t i) const {
     const auto comments = std::upper_bound(comment_rows_.begin(), comment_rows_.end(), i) - comment_rows_.begin();
     return i + comments_ + static_cast<std::size_t>(comments) + (header_ ? 2 : 1);
@@ -145,6 +147,15 @@ std::string split_animal_reason(const DataRows& data, const DataRows::Run& first
            std::to_string(data.file_line(first.first + first.count - 1)) + "): sort the rows by animal and age";
 }
 
+// The file lines of every row of animal `id`, in file order.
+std::vector<std::size_t> animal_lines(const DataRows& data, std::string_view id) {
+    std::vector<std::size_t> lines;
+    for (const DataRows::Run& run : data.runs())
+        if (data.id_of(run) == id)
+            for (std::size_t k = 0; k < run.count; ++k) lines.push_back(data.file_line(run.first + k));
+    return lines;
+}
+
 }  // namespace
 
 AnimalListing list_animals(const DataRows& data) {
@@ -172,6 +183,7 @@ AnimalListing list_animals(const DataRows& data) {
         std::size_t previous_row = 0;
         double cumulative = 0;
         bool weighed = false;     // a record with a body weight above 0
+        bool out_of_order = false;  // the failing record's age does not follow the one before, or the rows split
         std::string bad_weight;   // the first weight that did not read
         for (std::size_t k = 0; k < run.count; ++k) {
             const std::size_t row = run.first + k;
@@ -188,8 +200,10 @@ AnimalListing list_animals(const DataRows& data) {
                 fail(row, "the feed intake is 0");
             else if (cumulative += intake; !std::isfinite(cumulative) && why.empty())
                 why = too_large_sum_reason(data.file_line(row));
-            if (k > 0 && age != previous_age + 1 && why.empty())
+            if (k > 0 && age != previous_age + 1 && why.empty()) {
                 fail(row, not_the_next_day_reason(data, run, row, age, previous_age, previous_row));
+                out_of_order = true;
+            }
             previous_age = age;
             previous_row = row;
             const RowWeight w = row_weight(rec.weights, data.number_styles());
@@ -199,7 +213,16 @@ AnimalListing list_animals(const DataRows& data) {
                 bad_weight = data_line_notice({}, data.file_line(row), bad_weight_reason(w));
         }
         if (id.empty()) continue;
-        if (second_run != none && why.empty()) why = split_animal_reason(data, run, data.runs()[second_run]);
+        if (second_run != none && why.empty()) {
+            why = split_animal_reason(data, run, data.runs()[second_run]);
+            out_of_order = true;
+        }
+        // Rows that do not follow one another as one animal's, on lines read
+        // in two encodings: sorting them would merge what may be two animals.
+        if (out_of_order && !data.line_encodings().empty())
+            if (std::string two = two_encodings_reason(id, animal_lines(data, id), data.line_encodings());
+                !two.empty())
+                why = std::move(two);
         const auto leave_out = [&](const char* log_reason, std::string reason, int& count) {
             out.log.push_back(std::string(id) + " discarded - " + log_reason);
             out.left_out_animals.push_back({std::string(id), std::move(reason), &count == &out.too_many_animals});

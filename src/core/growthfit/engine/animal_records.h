@@ -3,7 +3,7 @@
 // (which animals have complete records) and record reading (the records of
 // one animal, as the objective and the model use them).
 //
-//   DataRows data(kv::read_data_set(Animal_fname, folder));    // once per listing
+//   DataRows data(kv::read_data_set_text(Animal_fname, folder)); // once per listing
 //   AnimalListing listing = list_animals(data);                  // grid rows
 //   AnimalRecords rec = read_animal_records(data, "1022", Species::pig);
 //
@@ -53,6 +53,10 @@ public:
     DataRows() = default;
     // Throws kv::FileError when the header cannot be placed.
     explicit DataRows(std::string text);
+    // The same, knowing the lines read in each encoding of a file that holds
+    // two (read_data_set_text), so that the listing can tell rows of one
+    // identifier read in two encodings.
+    explicit DataRows(DataFileText file);
 
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
@@ -102,6 +106,8 @@ public:
     };
     const std::vector<Run>& runs() const { return runs_; }
     std::string_view id_of(const Run& run) const { return run.id; }
+    // The lines read in each encoding (none for a text given alone).
+    const LineEncodings& line_encodings() const { return encodings_; }
 
 private:
     // A record whose fields held doubled quotes, cut once: its fields are
@@ -125,6 +131,7 @@ private:
     std::vector<std::size_t> comment_rows_;
     ColumnStyles styles_;
     AnimalNames names_;
+    LineEncodings encodings_;
 };
 
 // The data set of a text (copied).
@@ -195,7 +202,10 @@ std::string listing_cut_message(const AnimalListing& listing, std::string_view d
 // order (the missing day comes later in the file, or the ages go back) or a
 // day that is missing. An animal whose rows do not follow each other (its
 // identifier comes back after other lines) is left out once, as rows out of
-// order, and never fitted over the gap. Records with an empty identifier
+// order, and never fitted over the gap. Where such rows, or rows whose ages
+// do not follow one another, lie on lines read in two encodings (an
+// identifier beyond ASCII), the reason says so instead, as they may be two
+// animals (kv::two_encodings_reason). Records with an empty identifier
 // belong to no animal.
 AnimalListing list_animals(const DataRows& data);
 

@@ -139,7 +139,7 @@ ParamVector FitEngine::grid_values(int row) const {
 // ---- Animals and simulation ------------------------------------------------------
 
 std::shared_ptr<const DataRows> FitEngine::data_rows() const {
-    if (!data_) data_ = std::make_shared<const DataRows>(read_data_set(Animal_fname_, folder_));
+    if (!data_) data_ = std::make_shared<const DataRows>(read_data_set_text(Animal_fname_, folder_));
     return data_;
 }
 
