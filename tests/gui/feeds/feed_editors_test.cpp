@@ -531,7 +531,7 @@ TEST_F(FeedEditors, EditorsNameTheLinesOfAnotherEncodingAndSaveTheFileInOne) {
     auto* feeds = openComposition();
     EXPECT_EQ(script.texts(), QStringList{"feed.csv: line 21 is UTF-8, unlike the rest of the file, which is in the "
                                           "Windows code page (Windows-1252): it is read as UTF-8; check the "
-                                          "characters of that line"});
+                                          "characters of that line."});
     select(feeds->ListViewFSP, 19);
     retype(feeds->EditName, "Gerste");
     ASSERT_TRUE(feeds->BitBtnSaveClick());
@@ -544,7 +544,7 @@ TEST_F(FeedEditors, EditorsNameTheLinesOfAnotherEncodingAndSaveTheFileInOne) {
     auto* plans = openSequence();
     EXPECT_EQ(script.texts().last(), "feedsequenceplans.csv: line 8 is UTF-8, unlike the rest of the file, which is in "
                                      "the Windows code page (Windows-1252): it is read as UTF-8; check the characters "
-                                     "of that line");
+                                     "of that line.");
     EXPECT_EQ(plans->ListViewFSP->topLevelItem(7)->text(1), QString::fromStdString(juergen));
     plans->BitBtnNewClick();
     QTest::keyClicks(plans->EditName, "New");
