@@ -588,7 +588,7 @@ TEST_F(FeedEditors, NamesInEveryScriptAppendedToACodePageFileAreListedAndSavedAs
     auto* feeds = openComposition();
     EXPECT_EQ(script.texts(), QStringList{"feed.csv: lines 23\u201326 are UTF-8, unlike the rest of the file, which is "
                                           "in the Windows code page (Windows-1252): they are read as UTF-8; check the "
-                                          "characters of those lines"});
+                                          "characters of those lines."});
     std::vector<std::string> names = code_page_names;
     names.insert(names.end(), utf8_names.begin(), utf8_names.end());
     for (std::size_t k = 0; k < names.size(); ++k)
