@@ -38,8 +38,8 @@ public:
     void boxComing() {
         ++boxes_;
         // A click whose change of focus brought the box is on its way to
-        // the control clicked: it goes nowhere.
-        if (clickMovingFocus_) dropClick_ = true;
+        // the control clicked.
+        if (clickMovingFocus_) clickAfterBox_ = true;
         clickMovingFocus_ = false;
         dropAutoRepeat_ = true;
         letGoOfHeldControls();
@@ -70,20 +70,12 @@ protected:
                 // A click starts a new action: the press has come to its control.
                 clickMovingFocus_ = false;
                 wheelRestUntil_ = -1;
-                dropRelease_ = dropClick_;
-                if (dropClick_) {
-                    dropClick_ = false;
-                    return swallow(e);
-                }
-                break;
-            case QEvent::MouseMove:
-                if (atWindows && dropRelease_ && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton)
-                    return swallow(e);
-                break;
-            case QEvent::MouseButtonRelease:
-                if (atWindows && dropRelease_) {
-                    dropRelease_ = false;
-                    return swallow(e);
+                // The click whose change of focus brought a box does what a
+                // click does, once: its button was let go of in the box, so
+                // a repeat it starts is stopped as soon as it has started.
+                if (clickAfterBox_) {
+                    clickAfterBox_ = false;
+                    QMetaObject::invokeMethod(this, [this] { letGoOfHeldControls(); }, Qt::QueuedConnection);
                 }
                 break;
             case QEvent::KeyPress:
@@ -149,8 +141,7 @@ private:
     int boxes_ = 0;
     bool sending_ = false;
     bool clickMovingFocus_ = false;  // the focus left a control for a click not yet delivered
-    bool dropClick_ = false;         // that click brought a box
-    bool dropRelease_ = false;       // the release of a click that went nowhere
+    bool clickAfterBox_ = false;     // that click brought a box
     bool dropAutoRepeat_ = false;    // a key held when a box came up
     QElapsedTimer clock_;
     qint64 wheelRestUntil_ = -1;  // the rest of a wheel turn that brought a box

@@ -16,8 +16,10 @@
 //  - the rest of a wheel turn (wheel events that follow without a pause)
 //    goes nowhere;
 //  - a click whose change of focus brought the box (an edit refusing or
-//    correcting what it holds as the click leaves it) does not reach the
-//    control clicked: a slider's groove clicked so takes no step.
+//    correcting what it holds as the click leaves it) reaches the control
+//    clicked after the box and does what a click does, once: its button
+//    was let go of in the box, so a slider's groove clicked so takes one
+//    step and does not run on.
 //
 // One action brings one message, whatever control it came from.
 //

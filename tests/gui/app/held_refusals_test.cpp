@@ -210,8 +210,8 @@ TEST(HeldRefusals, EachActionBringsOneBoxAndTheControlStaysWhereItWas) {
         ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("\n| ").toStdString();
         EXPECT_TRUE(boxes.texts()[0].contains(h.said)) << boxes.texts()[0].toStdString();
         // A value corrected to the lower limit puts the knob at the left end
-        // (the reset after it); the click moves it no further.
-        const int after = c.leaveEdit ? 0 : before;
+        // (the reset after it); the click then takes one page step, no more.
+        const int after = c.leaveEdit ? slider->pageStep() : before;
         EXPECT_EQ(h.state(), after);
         QTest::qWait(600);
         EXPECT_EQ(h.state(), after);

@@ -117,18 +117,18 @@ TEST(HeldInput, ARefusedStepOfAHeldButtonKeyOrWheelIsSaidOnce) {
 }
 
 // A click on a groove that leaves an edit bringing a box (a limit
-// corrected) goes nowhere: the slider takes no step, also while the button
-// stays down, and the next click steps it.
-TEST(HeldInput, AClickWhoseFocusChangeBroughtABoxGoesNowhere) {
+// corrected) does what a click does, once: the slider takes one step and
+// stays there while the button stays down; the next click steps it again.
+TEST(HeldInput, AClickWhoseFocusChangeBroughtABoxStepsOnce) {
     Window x;
     x.edit->setFocus();
     MessageDlgScript boxes;
     holdButton(x.free, grooveEnd(x.free, true));
     EXPECT_EQ(boxes.texts(), QStringList{"corrected"});
-    EXPECT_EQ(x.free->Position(), 150);
+    EXPECT_EQ(x.free->Position(), 160);
     EXPECT_TRUE(x.free->hasFocus());
     QTest::mouseClick(x.free, Qt::LeftButton, {}, grooveEnd(x.free, true));
-    EXPECT_EQ(x.free->Position(), 160);
+    EXPECT_EQ(x.free->Position(), 170);
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(x.w.close());
 }
