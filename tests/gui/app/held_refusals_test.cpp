@@ -129,7 +129,7 @@ Held corrected(const char* data_set) {
 }
 
 // The fitted pig model's temperature view with an age range the pig never
-// reaches (Return held there: two boxes still, see the report of this change).
+// reaches. Return held there still brings two boxes: not yet in the table.
 [[maybe_unused]] Held pigAgeRange() {
     auto f = std::make_shared<pigfixture::Folder>(2);
     Held h;
