@@ -79,15 +79,28 @@ protected:
                 }
                 break;
             case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                if (static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
+            case QEvent::KeyRelease: {
+                const auto* k = static_cast<QKeyEvent*>(e);
+                if (k->isAutoRepeat()) {
                     if (dropAutoRepeat_) return swallow(e);
                     break;
                 }
-                // The key was let go of, or another one pressed: a new action.
-                dropAutoRepeat_ = false;
-                if (e->type() == QEvent::KeyPress) wheelRestUntil_ = -1;
+                // A key event its control leaves alone (an edit's Return)
+                // goes on to the control's parents, and passes here again
+                // for each: only the held key's release, or the press of
+                // another key, is a new action.
+                if (e->type() == QEvent::KeyRelease) {
+                    if (k->key() == heldKey_) {
+                        heldKey_ = 0;
+                        dropAutoRepeat_ = false;
+                    }
+                } else if (k->key() != heldKey_) {
+                    heldKey_ = k->key();
+                    dropAutoRepeat_ = false;
+                    wheelRestUntil_ = -1;
+                }
                 break;
+            }
             case QEvent::Wheel:
                 if (atWindows && wheelRestUntil_ >= 0 && clock_.elapsed() < wheelRestUntil_) {
                     wheelRestUntil_ = clock_.elapsed() + kWheelRestMs;
@@ -143,6 +156,7 @@ private:
     bool clickMovingFocus_ = false;  // the focus left a control for a click not yet delivered
     bool clickAfterBox_ = false;     // that click brought a box
     bool dropAutoRepeat_ = false;    // a key held when a box came up
+    int heldKey_ = 0;                // the key pressed last and not yet let go of
     QElapsedTimer clock_;
     qint64 wheelRestUntil_ = -1;  // the rest of a wheel turn that brought a box
 };

@@ -129,8 +129,8 @@ Held corrected(const char* data_set) {
 }
 
 // The fitted pig model's temperature view with an age range the pig never
-// reaches. Return held there still brings two boxes: not yet in the table.
-[[maybe_unused]] Held pigAgeRange() {
+// reaches: Return held in the last age's edit.
+Held pigAgeRange() {
     auto f = std::make_shared<pigfixture::Folder>(2);
     Held h;
     h.keep = [f] {};
@@ -173,6 +173,7 @@ TEST(HeldRefusals, EachActionBringsOneBoxAndTheControlStaysWhereItWas) {
          How::Groove, true},
         {"broiler estimation, corrected value, groove",
          [] { return corrected<growthfit::TParamEstBroiler>("BroilerMale"); }, How::Groove, true},
+        {"fitted pig, age range, Return held", pigAgeRange, How::Key},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,18 +32,22 @@ public:
 
 // A window whose track bar, scroll bar and spin box refuse every change
 // with a box and go back; its edit brings a box when the focus leaves it,
-// and its second track bar takes every change.
+// its second edit refuses what it holds when Return is pressed there (the
+// edit leaves the key to its window), and its second track bar takes every
+// change.
 struct Window {
     QWidget w;
     ui::TrackBar* track = new ui::TrackBar(&w);
     QScrollBar* scroll = new QScrollBar(Qt::Horizontal, &w);
     SpinBox* spin = new SpinBox(&w);
     ui::FilteredEdit* edit = new ui::FilteredEdit(&w);
+    ui::FilteredEdit* entered = new ui::FilteredEdit(&w);
     ui::TrackBar* free = new ui::TrackBar(&w);
 
     Window() {
+        entered->setText("12");
         auto* l = new QVBoxLayout(&w);
-        for (QWidget* c : std::initializer_list<QWidget*>{track, scroll, spin, edit, free}) l->addWidget(c);
+        for (QWidget* c : std::initializer_list<QWidget*>{track, scroll, spin, edit, entered, free}) l->addWidget(c);
         scroll->setRange(0, 100);
         spin->setRange(0, 100);
         track->setPosition(150);
@@ -59,6 +63,8 @@ struct Window {
         });
         QObject::connect(edit, &ui::FilteredEdit::exited,
                          [this] { MyMessageDlg("corrected", mtWarning, {mbOK}, {"OK"}, QString(), &w); });
+        QObject::connect(entered, &QLineEdit::returnPressed,
+                         [this] { MyMessageDlg("refused", mtWarning, {mbOK}, {"OK"}, QString(), &w); });
         w.resize(400, 240);
         w.show();
         w.activateWindow();
@@ -97,6 +103,7 @@ TEST(HeldInput, ARefusedStepOfAHeldButtonKeyOrWheelIsSaidOnce) {
         {"spin box key", [](Window& x) { return x.spin; }, [](Window& x) { holdKey(x.spin, Qt::Key_Up); }},
         {"spin box wheel", [](Window& x) { return x.spin; },
          [](Window& x) { turnWheel(x.spin, x.spin->rect().center(), 6); }},
+        {"edit Return", [](Window& x) { return x.entered; }, [](Window& x) { holdKey(x.entered, Qt::Key_Return); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
