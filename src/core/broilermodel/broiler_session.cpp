@@ -545,7 +545,7 @@ bool BroilerSession::run_inputs(BroilerRunInputs& in) {
         try {
             (d == 2 ? sw.value2 : sw.value3) = panel.condition_value(d);
         } catch (const ConversionError&) {
-            report_failure("'" + (d == 2 ? panel.EditCond2 : panel.EditCond3) + "' is not a valid integer value");
+            report_failure(panel.condition_value_refusal(d));
             return false;
         }
     }
@@ -656,7 +656,7 @@ void BroilerSession::set_diet3(bool on) {
         } catch (const ConversionError&) {
             panel.CheckBoxDiet3 = false;
             panel.NEFuncLabel(systems_);
-            message("'" + panel.EditCond2 + "' is not a valid integer value");
+            message(panel.condition_value_refusal(2));
             return;
         }
     }

@@ -16,19 +16,6 @@ using numlib::Power;
 
 namespace {
 
-// The intake curve passes through both anchors only when they lie on the
-// same side of the base curve 0.8 * BW^0.7 (at 1 kg and at 2 kg); otherwise
-// its shape has the logarithm of a negative number.
-void check_intake_anchors(double Y1, double Y2, char sep) {
-    const double base1 = 0.8, base2 = 0.8 * std::exp(0.7 * std::log(2.0));
-    const auto n = [sep](double v) { return format_shown("%.4f", v, sep); };
-    if (base2 != Y2 && !((base1 - Y1) / (base2 - Y2) > 0))
-        throw ModelError("The intake anchors FI1 (" + n(Y1) + " MJ/d) and FI2 (" + n(Y2) +
-                         " MJ/d) must both lie above or both below the base intake curve " +
-                         format_float("%.1f", 0.8, sep) + " * BW^" + format_float("%.1f", 0.7, sep) + " (" + n(base1) +
-                         " at 1 kg, " + n(base2) + " at 2 kg)");
-}
-
 void check_feed(int feed, int i) {
     if (feed < 1 || feed > max_feed_size)
         throw RangeError("Day " + std::to_string(i) + ": the feed number " + std::to_string(feed) +
@@ -55,7 +42,9 @@ double n_surplus(const BroilerDayState& s, int duration) {
 }
 
 bool FuncBase(const BroilerSheets& sheets, const BroilerRunInputs& in, BroilerRun& run, nutrient::SolverLog& log) {
-    check_intake_anchors(in.X.FI50, in.X.FI100, in.decimal_separator);
+    if (const std::string why = broiler_intake_anchors_refusal(in.X.FI50, in.X.FI100, in.decimal_separator);
+        !why.empty())
+        throw ModelError(why);
     const BroilerGrowthModel model(sheets, in.sex);
     const BroilerDayStep step(model);
     BroilerDayState& s = run.s;

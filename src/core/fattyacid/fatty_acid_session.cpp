@@ -321,6 +321,7 @@ std::string FattyAcidSession::grid_cell_note(int c, int r) const {
 
 const feed_type& FattyAcidSession::second_feed() const {
     const int f = plan_.Diet2;
+    if (feed_count_ == 0) throw ModelError(no_feed_refusal);
     if (f < 1 || f > feed_count_)
         throw ModelError("Feed number " + std::to_string(f) + " of the feed sequence plan is outside the feed table (1.." +
                          std::to_string(feed_count_) + ")");

@@ -110,6 +110,13 @@ std::string unread_feed_lines(std::span<const feed_type> feeds);
 // with it when a plan that needs it is chosen.
 std::string unread_feed_refusal(int feed_no, const feed_type& feed);
 
+// Why no plan can be used while feed.csv holds no feed (emptied by another
+// program), and what to do about it.
+inline constexpr const char* no_feed_refusal =
+    "feed.csv holds no feed (another program may have emptied it), so the feeds of the feed sequence plan cannot be "
+    "read. Put the feeds back into feed.csv (or delete the file and start the program again, which then writes its "
+    "built-in feeds into it), then open the window again.";
+
 std::string feed_line_text(const feed_type& feed, char decimal_separator = '.');
 // The header line, then feeds 1..feed_size, CRLF after each line.
 std::string feed_table_text(const FeedTable& feedT, int feed_size, char decimal_separator = '.');

@@ -9,6 +9,7 @@
 
 #include "app/data_sets.h"
 #include "app/errors.h"
+#include "app/format.h"
 #include "feeds/feed_file.h"
 #include "growthfit/model_detail.h"
 #include "numlib/math_functions.h"
@@ -48,6 +49,7 @@ const PlanRow& plan_row(const PlanTable& plans, int FeedSequence) {
 }
 
 [[noreturn]] void bad_feed(int feed, int feed_size) {
+    if (feed_size == 0) fail(no_feed_refusal);
     fail("Feed number " + std::to_string(feed) + " of the feed sequence plan is outside the feed table (1.." +
          std::to_string(feed_size) + ")");
 }
@@ -91,6 +93,15 @@ IntakeCurve broiler_intake_curve(double Y1, double Y2) {
     k.ag = -2 * two_d * (Y1 * Y1 - 2 * Y1 * k.c + k.c * k.c) / (D * s * k.c);
     if (!std::isfinite(k.ag) || !std::isfinite(k.bg)) fail("The intake curve coefficients are not finite");
     return k;
+}
+
+std::string broiler_intake_anchors_refusal(double Y1, double Y2, char sep) {
+    const double base1 = 0.8, base2 = 0.8 * std::exp(0.7 * std::log(2.0));
+    if (base2 == Y2 || (base1 - Y1) / (base2 - Y2) > 0) return {};
+    const auto n = [sep](double v) { return format_shown("%.4f", v, sep); };
+    return "The intake anchors FI1 (" + n(Y1) + " MJ/d) and FI2 (" + n(Y2) +
+           " MJ/d) must both lie above or both below the base intake curve " + format_float("%.1f", 0.8, sep) +
+           " * BW^" + format_float("%.1f", 0.7, sep) + " (" + n(base1) + " at 1 kg, " + n(base2) + " at 2 kg)";
 }
 
 GompertzCurve gompertz_curve(double Precocity, double meanPD, double Prot_init, int duration) {

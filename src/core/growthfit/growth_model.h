@@ -64,6 +64,7 @@
 //     on their own, for models with a day step of their own.
 #include <array>
 #include <span>
+#include <string>
 
 #include "app/feed_type.h"
 #include "app/one_based.h"
@@ -114,6 +115,12 @@ struct IntakeCurve {
 IntakeCurve pig_intake_curve(double FI50, double FI100);
 // Anchored at NEI(1) = Y1 and NEI(2) = Y2 (c 0.8, d 0.7).
 IntakeCurve broiler_intake_curve(double Y1, double Y2);
+// Why the broiler's intake anchors Y1 and Y2 (MJ/d) give no intake curve:
+// the curve passes through both only when they lie on the same side of the
+// base curve 0.8 * BW^0.7 (at 1 kg and at 2 kg), else its shape has the
+// logarithm of a negative number. The sentence names both anchors and the
+// base curve, numbers with the separator `sep`; empty when they give one.
+std::string broiler_intake_anchors_refusal(double Y1, double Y2, char sep);
 
 // Gompertz protein curve dP/dt = Precocity * P * ln(Pmat / P) from Prot_init
 // reaching Prot_init + duration * meanPD / 1000 after duration days.

@@ -164,6 +164,18 @@ int DietPanel::condition_value(int d) const {
     return value;
 }
 
+std::string DietPanel::condition_value_refusal(int d) const {
+    const std::string& t = d == 2 ? EditCond2 : EditCond3;
+    const std::string diet = "diet " + std::to_string(d);
+    const bool blanks = t.find_first_not_of(' ') == std::string::npos;
+    const int kind = condition_kind(d);
+    const std::string what = kind == 1   ? "the age in days at which " + diet + " starts"
+                             : kind == 2 ? "the body weight in kg at which " + diet + " starts"
+                                         : "the age in days or the body weight in kg at which " + diet + " starts";
+    return "The switch value of " + diet + (blanks ? " is empty" : ", '" + t + "', is not a whole number") +
+           ": it must be a whole number from 0 to 999, " + what + ".";
+}
+
 DietValues DietPanel::values(int d) const {
     DietValues s;
     s.DM = number(d, rDM);
@@ -250,6 +262,7 @@ void DietPanel::fill(const PlanRow& plan, const std::vector<feed_type>& feeds, d
     const int n = static_cast<int>(feeds.size());
     auto feed_no = [&](const std::string& field, const char* what) {
         const int f = plan_int(field, what);
+        if (n == 0) throw RangeError(no_feed_refusal);
         if (f < 1 || f > n)
             throw RangeError(std::string("The plan's ") + what + " " + std::to_string(f) + " is outside the feed table (1.." +
                              std::to_string(n) + ")");

@@ -189,6 +189,9 @@ public:
 
     // The whole switch value of a diet (2, 3) (kv::ConversionError otherwise).
     int condition_value(int d) const;
+    // Why the switch value of diet d (2, 3) is no whole number, naming what
+    // it holds and what it may be.
+    std::string condition_value_refusal(int d) const;
     // The condition box of diet d (2, 3): 0 none, 1 age, 2 body weight.
     int condition_kind(int d) const { return d == 2 ? ComboBoxCondition2 : ComboBoxCondition3; }
     // Sets the condition box of diet d and its unit label; item 0 also

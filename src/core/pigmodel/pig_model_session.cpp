@@ -78,7 +78,7 @@ PigRunInputs PigModelSession::run_inputs(std::vector<std::string>& messages) con
         try {
             tc = panel.condition_value(d);
         } catch (const ConversionError&) {
-            messages.push_back("'" + (d == 2 ? panel.EditCond2 : panel.EditCond3) + "' is not a valid integer value");
+            messages.push_back(panel.condition_value_refusal(d));
         }
     };
     if (sw.diet2) value(2, sw.kind2, sw.TC2);

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -382,6 +383,21 @@ void TForm1::appendMemo(const std::vector<std::string>& lines) {
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
 }
 
+// A window opened again on the same data set says the same of it: a line
+// the memo holds already is not added again.
+void TForm1::appendNewNotices(const std::vector<std::string>& lines) {
+    const QStringList memo = memoLines();
+    QSet<QString> held(memo.begin(), memo.end());
+    std::vector<std::string> fresh;
+    for (const auto& l : lines) {
+        const QString line = QString::fromStdString(l);
+        if (held.contains(line)) continue;
+        held.insert(line);
+        fresh.push_back(l);
+    }
+    if (!fresh.empty()) appendMemo(fresh);
+}
+
 // ---------------------------------------------------------------------------
 // First activation
 
@@ -588,14 +604,14 @@ void TForm1::BitBtnParamEstClick() {
     OpenerSet openers{BitBtnParamEst};
     for (QAction* a : pigDataSetItems()) openers.add(a);
     auto* w = new growthfit::TParamEst(this, store(), workFolder(), openers);
-    w->onNotices = [this](const std::vector<std::string>& lines) { appendMemo(lines); };
+    w->onNotices = [this](const std::vector<std::string>& lines) { appendNewNotices(lines); };
     openToolWindow(w);
 }
 void TForm1::BitBtnParamEstBroilerClick() {
     OpenerSet openers{BitBtnParamEstBroiler};
     for (QAction* a : broilerDataSetItems()) openers.add(a);
     auto* w = new growthfit::TParamEstBroiler(this, store(), workFolder(), openers);
-    w->onNotices = [this](const std::vector<std::string>& lines) { appendMemo(lines); };
+    w->onNotices = [this](const std::vector<std::string>& lines) { appendNewNotices(lines); };
     openToolWindow(w);
 }
 void TForm1::BitBtnFittedPigClick() {

@@ -171,6 +171,8 @@ private:
     void buildButtons();
     void wireTools();
     void appendMemo(const std::vector<std::string>& lines);
+    // The lines the memo does not hold yet (the notices of a tool window).
+    void appendNewNotices(const std::vector<std::string>& lines);
     void chooseBuiltin(QAction* item, std::string_view name);
     void openUserFile(QAction* item, Species species);
     // A data set of the species was chosen (the data set before: `before`):

@@ -886,7 +886,7 @@ bool TDigest::loadProject(const QString& file) {
     // Lines read in another encoding than the rest of the file: the
     // description may not be what was typed.
     if (!notice.empty())
-        MyMessageDlg(QString::fromStdString(notice), mtWarning, {mbOK}, {"OK"}, "Open project", this);
+        MyMessageDlg(QString::fromStdString(notice) + ".", mtWarning, {mbOK}, {"OK"}, "Open project", this);
     return true;
 }
 

@@ -406,7 +406,7 @@ void TFeedComposition::FormActivate() {
     refusedAsPartial();
     // Lines read in another encoding than the rest of feed.csv: their names
     // may not be what was typed.
-    if (const std::string notice = file_encoding_notice(files().feed_file()); !notice.empty()) warn(qs(notice));
+    if (const std::string notice = file_encoding_notice(files().feed_file()); !notice.empty()) warn(qs(notice) + ".");
 }
 
 void TFeedComposition::readFeedCompositionFile() {

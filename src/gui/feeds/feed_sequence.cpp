@@ -363,7 +363,7 @@ void TFeedSequence::FormActivate() {
     if (store_.feed_table_partial) warn(QString::fromStdString(plans_need_whole_feed_table_message(store_)));
     // Lines read in another encoding than the rest of the plans file: their
     // names may not be what was typed.
-    if (const std::string notice = file_encoding_notice(plansFile()); !notice.empty()) warn(qs(notice));
+    if (const std::string notice = file_encoding_notice(plansFile()); !notice.empty()) warn(qs(notice) + ".");
 }
 
 void TFeedSequence::readFeedSequenceFile() {

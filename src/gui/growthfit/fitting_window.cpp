@@ -103,15 +103,17 @@ void FittingWindow::pullSliders() {
 // is shown as the current one.
 void FittingWindow::pullResiduals(int row, bool bForras, bool bSlide) {
     bool ok = !eng_->EditFunctionValue.empty();
-    if (ok) {
-        try {
-            const fitting::ParamVector x =
-                bSlide ? eng_->slider_values() : bForras ? eng_->initial_values() : eng_->grid_values(row);
-            ok = !fitting::Outbound(x, eng_->limits());
-        } catch (const std::exception&) {
-            ok = false;
-        }
+    QString why;
+    try {
+        const fitting::ParamVector x =
+            bSlide ? eng_->slider_values() : bForras ? eng_->initial_values() : eng_->grid_values(row);
+        if (ok) ok = !fitting::Outbound(x, eng_->limits());
+        if (!ok) why = noSimulationReason(x);
+    } catch (const std::exception&) {
+        ok = false;
     }
+    LabelNoSimulation->setText(why);
+    LabelNoSimulation->setVisible(!why.isEmpty());
     simShown_ = ok;
     if (ok) {
         EditFunctionValue->setText(qs(eng_->EditFunctionValue));
@@ -121,6 +123,16 @@ void FittingWindow::pullResiduals(int row, bool bForras, bool bSlide) {
         clearResidualEdits();
     }
     AbraClick();
+}
+
+QString FittingWindow::anchorsRefusal(const fitting::ParamVector& x) const {
+    if (sp_.species != Species::broiler) return {};
+    return qs(broiler_intake_anchors_refusal(x[3], x[4], sep_));
+}
+
+QString FittingWindow::noSimulationReason(const fitting::ParamVector& x) const {
+    const QString anchors = anchorsRefusal(x);
+    return anchors.isEmpty() ? QString() : anchors + ": the model cannot be run with these values.";
 }
 
 void FittingWindow::clearResidualEdits() {
@@ -418,6 +430,8 @@ void FittingWindow::showChangeNote(const std::string& note, int plan) {
     if (eng_->FeedSequence == 0) {
         enableForm(false);
         simShown_ = false;
+        LabelNoSimulation->clear();
+        LabelNoSimulation->setVisible(false);
         clearResidualEdits();
         AbraClick();
     } else {
@@ -759,9 +773,19 @@ void FittingWindow::singleEstimation(bool bTrack) {
             showSliderSimulation();
             // A fit whose every start ends where Precocity and meanPD act on
             // nothing, or that never left its start, also says so.
+            // Intake anchors that give no intake curve come first: no run of
+            // the model could be compared with the records.
             QString why;
-            if (!fit->not_determined.empty()) why = qs(fit->not_determined);
-            if (fit->never_left_start) why = qs(fitting::never_left_start_sentence);
+            for (int from = 0; from < 2 && why.isEmpty(); ++from) {
+                try {
+                    why = anchorsRefusal(from == 0 && !bTrack ? eng_->initial_values() : eng_->slider_values());
+                } catch (const std::exception&) {
+                    // Values that do not read say nothing of the anchors.
+                }
+            }
+            if (!why.isEmpty()) why += ".";
+            else if (fit->never_left_start) why = qs(fitting::never_left_start_sentence);
+            else if (!fit->not_determined.empty()) why = qs(fit->not_determined);
             report(qs(fitting::not_converged_message) +
                    (why.isEmpty() ? QString() : "\r\n\r\n" + qs(eng_->row_label(r)) + ": " + why) +
                    (fit->row_fit_cleared ? "\r\n\r\n" + qs(eng_->row_label(r)) + ": " + qs(fitting::row_fit_cleared_sentence)

@@ -100,6 +100,10 @@ public:
     QPushButton* BitBtn1 = nullptr;  // hidden: parameter archive
     QProgressBar* ProgressEstimAll = nullptr;
     QLabel* LabelEstimAll = nullptr;
+    // Under the chart: why it shows no simulation, when the values give no
+    // model to run (a broiler's intake anchors on either side of the base
+    // intake curve).
+    QLabel* LabelNoSimulation = nullptr;
     QPushButton* ButtonCancelEstimAll = nullptr;
     QAction *Saveoutputvariables1 = nullptr, *Savethesimulatedvalues1 = nullptr, *Exit1 = nullptr;
 
@@ -215,6 +219,11 @@ private:
     void pullEdits();
     void pullSliders();
     void pullResiduals(int row, bool bForras, bool bSlide);
+    // Why the values x give no simulation to show ("" when nothing says why).
+    QString noSimulationReason(const fitting::ParamVector& x) const;
+    // The sentence on a broiler's intake anchors FI1 and FI2 of x that give
+    // no intake curve ("" when they give one).
+    QString anchorsRefusal(const fitting::ParamVector& x) const;
     void ensureRecords();
     void guardedSave(bool simulated);
     double editValue(const QLineEdit* e) const;

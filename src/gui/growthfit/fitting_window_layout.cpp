@@ -280,6 +280,11 @@ void FittingWindow::buildControls() {
         Chart1->setLegendTextColour(s, s->color());
     Chart1->hideAll();
     rv->addWidget(Chart1, 1);
+    LabelNoSimulation = new QLabel(right);
+    LabelNoSimulation->setObjectName("LabelNoSimulation");
+    ui::wrapWithinRoom(LabelNoSimulation);
+    LabelNoSimulation->setVisible(false);
+    rv->addWidget(LabelNoSimulation);
 
     PanelSlide = buildSliderPanel();
     PanelSlide->setParent(right);

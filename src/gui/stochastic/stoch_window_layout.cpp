@@ -99,10 +99,11 @@ QWidget* TStoch::buildDataPage() {
     ID_Grid->setFixedRows(1);
     ID_Grid->setToolTip("Click a pig to include it in or exclude it from the statistics");
     ID_Grid->setMinimumWidth(kGridLeastWidth);
-    // A click of the left button toggles the pig under it (and highlights
-    // it); the other buttons and moving through the rows with the keys
-    // toggle nothing.
-    connect(ID_Grid, &ui::StringGrid::mouseUp, this,
+    // A click of the left button (pressed and released on one row) toggles
+    // the pig under it (and highlights it); a drag over the rows moves the
+    // highlight only, and the other buttons and moving through the rows with
+    // the keys toggle nothing.
+    connect(ID_Grid, &ui::StringGrid::rowClicked, this,
             [this](int, int r) { guarded([this, r] { ID_GridMouseUp(r); })(); });
     left->addWidget(ID_Grid, 1);
     ButtonRefresh = new QPushButton("Refresh", page);

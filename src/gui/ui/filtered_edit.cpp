@@ -1,5 +1,7 @@
 #include "ui/filtered_edit.h"
 
+#include "ui/held_input.h"
+
 #include "app/format.h"
 #include "ui/text_box.h"
 
@@ -106,6 +108,9 @@ QString rangeTakes(double min, double max, int decimals, QChar sep) {
 }
 
 FilteredEdit::FilteredEdit(QWidget* parent) : QLineEdit(parent) {
+    // What the edit refuses as the focus leaves it comes before the click
+    // that moved the focus: that click goes nowhere.
+    watchHeldInput();
     // A text set by the program starts anew.
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!ownChange_) endEntry();

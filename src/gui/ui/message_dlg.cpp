@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "ui/held_input.h"
+
 namespace kv::gui {
 
 namespace {
@@ -163,6 +165,9 @@ int escapeResult(const TMsgDlgButtons& buttons) {
 int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& button, const QStringList& Caption,
                  const QString& dlgcaption, QWidget* parent) {
     MessageDlgRequest r = makeRequest(Msg, DlgTypt, button, Caption, dlgcaption);
+    // What the user holds down (a slider's groove, a key) stops before the
+    // box: one action, one box.
+    const ui::HeldInputPause pause;
     if (answerer()) return answerer()(r);
     return showBox(r, button, parent);
 }
@@ -170,6 +175,7 @@ int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& 
 void ShowMessage(const QString& Msg, QWidget* parent) {
     MessageDlgRequest r = makeRequest(Msg, mtCustom, {mbOK}, {}, QApplication::applicationName());
     r.plain = true;
+    const ui::HeldInputPause pause;
     if (answerer()) {
         answerer()(r);
         return;

@@ -72,9 +72,16 @@ void RefusalLine::refuse(const QString& reason, const std::vector<QWidget*>& blo
         marked_.emplace_back(w);
     }
     setText(reason);
-    setToolTip(reason);
-    setVisible(!reason.isEmpty());
+    setToolTip(text());
+    setVisible(true);
 }
+
+void RefusalLine::setText(const QString& text) {
+    QLabel::setText(text.trimmed());
+    if (QLabel::text().isEmpty()) hide();
+}
+
+void RefusalLine::setVisible(bool visible) { QLabel::setVisible(visible && !text().isEmpty()); }
 
 void RefusalLine::clear() {
     for (const auto& w : marked_) markRefused(w, false);

@@ -10,7 +10,10 @@
 //                                                        // enables the button when it may
 //
 // The window keeps deciding when the button is enabled (nothing to save is
-// not a refusal); the line only speaks while a refusal holds.
+// not a refusal); the line only speaks while a refusal holds. A line with
+// nothing to say (no reason, or one of blanks and line breaks only) stays
+// hidden however it is shown, so that no empty line stands beside the button;
+// line breaks at either end of a reason are not shown.
 #include <QLabel>
 #include <QPointer>
 #include <QString>
@@ -36,6 +39,11 @@ public:
     bool refused() const { return !reason_.isEmpty(); }
     const QString& reason() const { return reason_; }
     QAbstractButton* button() const { return button_; }
+
+    // Shown only while the line has something to say.
+    void setVisible(bool visible) override;
+    // The text shown, trimmed; a blank text hides the line.
+    void setText(const QString& text);
 
 private:
     QPointer<QAbstractButton> button_;

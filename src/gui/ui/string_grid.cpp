@@ -292,8 +292,17 @@ void StringGrid::chooseHighlightedRow() {
     emit rowChosen(row_);
 }
 
+void StringGrid::mousePressEvent(QMouseEvent* e) {
+    // Only the left button gets here (LeftButtonView).
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    pressRow_ = idx.isValid() ? idx.row() : -1;
+    QTableWidget::mousePressEvent(e);
+}
+
 void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     // Only the left button gets here (LeftButtonView).
+    const int pressRow = pressRow_;
+    pressRow_ = -1;
     QTableWidget::mouseReleaseEvent(e);
     if (rangeSelect_) {
         int top = 0, bottom = 0;
@@ -310,6 +319,7 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     setRow(gridRow(idx.row()));
     emit rowChosen(row_);
     emit mouseUp(idx.column(), gridRow(idx.row()));
+    if (idx.row() == pressRow) emit rowClicked(idx.column(), gridRow(idx.row()));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* e) {

@@ -108,10 +108,15 @@ signals:
     // rows, 0 the header row when there is one); keys and the other buttons
     // never send it.
     void mouseUp(int col, int row);
+    // A click of the left button on a row: pressed and released over the
+    // same row (of the grid's rows), (col, row) the cell of the release. A
+    // drag from one row to another is no click of either.
+    void rowClicked(int col, int row);
     // A range of rows was picked (setRowRangeSelect).
     void rowsPicked(int top, int bottom);
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -129,6 +134,7 @@ private:
     int fixedRows_ = 0;
     bool rangeSelect_ = false;
     int row_ = 0;
+    int pressRow_ = -1;  // the row of the left button's press, -1 off the rows
     int paintCol_ = -1;
     int paintRow_ = -1;
     QColor paintColour_;

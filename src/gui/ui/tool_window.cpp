@@ -1,5 +1,6 @@
 #include "ui/tool_window.h"
 
+#include "ui/held_input.h"
 #include "ui/message_dlg.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,9 @@ QString Form1_Version() {
 ToolWindow::ToolWindow(QWidget* owner, OpenerSet openers) : QWidget(owner, Qt::Window), openers_(std::move(openers)) {
     setAttribute(Qt::WA_DeleteOnClose);
     openers_.setEnabled(false);
+    // A click that leaves a control refusing what it holds brings a box
+    // before the control clicked gets the click: the watch sees it coming.
+    ui::watchHeldInput();
 }
 
 ToolWindow::~ToolWindow() { openers_.setEnabled(true); }

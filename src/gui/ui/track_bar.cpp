@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyleOptionSlider>
 
+#include "ui/held_input.h"
+
 namespace kv::gui::ui {
 
 TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
@@ -10,6 +12,8 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setSingleStep(1);
     setPageStep(10);
     setTickPosition(QSlider::NoTicks);
+    // A step that is refused stops the steps of a held button or key.
+    watchHeldInput();
 }
 
 void TrackBar::setBlank(bool blank) {

@@ -219,7 +219,9 @@ TEST(BroilerSession, AFailedRunIsReportedOnceAndKeepsTheLastCompleteRun) {
     EXPECT_FALSE(s.simulation5());
     s.set_forcing(true);
     EXPECT_EQ(f.messages.size(), 2u);  // the run's, and none from the forcing's own runs
-    EXPECT_EQ(f.messages[0].text, "'1x' is not a valid integer value");
+    EXPECT_EQ(f.messages[0].text,
+              "The switch value of diet 2, '1x', is not a whole number: it must be a whole number from 0 to 999, the "
+              "age in days at which diet 2 starts.");
 }
 
 TEST(BroilerSession, DietBoxesConditionsAndTheirDefaults) {

@@ -994,6 +994,39 @@ TEST(FittedModelsFollowChanges, AFeedTableThatCannotBeReadStopsTheWindowUntilRef
     }
 }
 
+// feed.csv emptied by another program (no line, or its header alone): the
+// fitted models say that it holds no feed and what to do, not that the
+// plan's feed number lies outside a table of no feed.
+TEST(FittedModelsFollowChanges, AFeedTableWithoutAFeedIsNamedAsSuch) {
+    const std::string feeds(resources::get("feed"));
+    const std::string header = feeds.substr(0, feeds.find('\n') + 1);
+    for (const std::string& bytes : {std::string(), header}) {
+        for (bool pig : {true, false}) {
+            SCOPED_TRACE(std::string(pig ? "pig" : "broiler") + (bytes.empty() ? ", no line" : ", the header alone"));
+            MessageDlgScript boxes;
+            QStringList said;
+            if (pig) {
+                pigfixture::Folder f(2);
+                std::ofstream(f.path() / std::string(feed_csv_name), std::ios::binary | std::ios::trunc) << bytes;
+                auto w = f.open();
+                said = boxes.texts() << w->LabelFitPlan->text();
+            } else {
+                kv::test::TempFolder dir;
+                Store s = kv::broiler::test::fitted_store();
+                kv::broiler::test::write_program_files(dir.path());
+                std::ofstream(dir.path() / std::string(feed_csv_name), std::ios::binary | std::ios::trunc) << bytes;
+                auto w = std::make_unique<broilermodel::TChick>(nullptr, s, dir.path(), OpenerSet{});
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                w->activateOnce();
+                said = boxes.texts() << w->LabelFitPlan->text();
+            }
+            const QString all = said.join("\n| ");
+            EXPECT_TRUE(all.contains(QString::fromUtf8(kv::no_feed_refusal))) << all.toStdString();
+            EXPECT_FALSE(all.contains("outside the feed table")) << all.toStdString();
+        }
+    }
+}
+
 // A limit typed in the parameter estimation is remembered as soon as the
 // window takes it, not only at an estimation: the fitted model of the
 // species judges its fits by it at once (the line under its sliders names

@@ -85,5 +85,23 @@ TEST(FittingWindowsFromMainWindow, OpenOnTheDefaultDataSetsAndUnlockTheGates) {
     closeWindow(again);
 }
 
+// The notices of the animals the listing left out go to the main window at
+// the first opening of the estimation window, not again at each opening.
+TEST(FittingWindowsFromMainWindow, TheNoticesOfTheListingAreAddedOnce) {
+    kv::test::TempFolder tmp;
+    TForm1 form(tmp.path());
+    MessageDlgScript boxes;
+    form.FormActivate();
+    QStringList first;
+    for (int opening = 1; opening <= 3; ++opening) {
+        auto* pig = openFrom<growthfit::TParamEst>(form, form.BitBtnParamEst);
+        ASSERT_NE(pig, nullptr);
+        closeWindow(pig);
+        if (opening == 1) first = form.memoLines();
+        EXPECT_EQ(form.memoLines(), first) << opening;
+    }
+    EXPECT_GT(first.filter("sample_data_set_2").size(), 3) << first.join("\n").toStdString();
+}
+
 }  // namespace
 }  // namespace kv::gui

@@ -794,7 +794,7 @@ TEST(DigestionWindow, AProjectOfTwoEncodingsIsNamedWhenOpenedAndWrittenInOne) {
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromStdString(
                                  "mixed.prj: line " + juergen_line +
                                  " is UTF-8, unlike the rest of the file, which is in the Windows code page "
-                                 "(Windows-1252): it is read as UTF-8; check the characters of that line")});
+                                 "(Windows-1252): it is read as UTF-8; check the characters of that line.")});
     ASSERT_TRUE(w->saveProject(file));
     EXPECT_EQ(boxes.texts().last(), "mixed.prj held lines in UTF-8 and in the Windows code page (Windows-1252): it is "
                                     "written in the Windows code page throughout now.");

@@ -537,7 +537,7 @@ TEST_F(FeedEditors, EditorsNameTheLinesOfAnotherEncodingAndSaveTheFileInOne) {
     auto* feeds = openComposition();
     EXPECT_EQ(script.texts(), QStringList{"feed.csv: line 21 is UTF-8, unlike the rest of the file, which is in the "
                                           "Windows code page (Windows-1252): it is read as UTF-8; check the "
-                                          "characters of that line"});
+                                          "characters of that line."});
     select(feeds->ListViewFSP, 19);
     retype(feeds->EditName, "Gerste");
     ASSERT_TRUE(feeds->BitBtnSaveClick());
@@ -550,7 +550,7 @@ TEST_F(FeedEditors, EditorsNameTheLinesOfAnotherEncodingAndSaveTheFileInOne) {
     auto* plans = openSequence();
     EXPECT_EQ(script.texts().last(), "feedsequenceplans.csv: line 8 is UTF-8, unlike the rest of the file, which is in "
                                      "the Windows code page (Windows-1252): it is read as UTF-8; check the characters "
-                                     "of that line");
+                                     "of that line.");
     EXPECT_EQ(plans->ListViewFSP->topLevelItem(7)->text(1), QString::fromStdString(juergen));
     plans->BitBtnNewClick();
     QTest::keyClicks(plans->EditName, "New");
@@ -594,7 +594,7 @@ TEST_F(FeedEditors, NamesInEveryScriptAppendedToACodePageFileAreListedAndSavedAs
     auto* feeds = openComposition();
     EXPECT_EQ(script.texts(), QStringList{"feed.csv: lines 23\u201326 are UTF-8, unlike the rest of the file, which is "
                                           "in the Windows code page (Windows-1252): they are read as UTF-8; check the "
-                                          "characters of those lines"});
+                                          "characters of those lines."});
     std::vector<std::string> names = code_page_names;
     names.insert(names.end(), utf8_names.begin(), utf8_names.end());
     for (std::size_t k = 0; k < names.size(); ++k)

@@ -28,6 +28,7 @@
 #include "growthfit/engine/fit_ini.h"
 #include "growthfit/engine/fit_session.h"
 #include "growthfit/engine/parameter_bounds.h"
+#include "growthfit/growth_model.h"
 #include "growthfit/fitting_window.h"
 #include "ui/decimal_separator.h"
 #include "ui/filtered_edit.h"
@@ -1806,3 +1807,45 @@ TEST(FittingWindow, ASingleFitThatNeverLeftItsStartIsNoFit) {
     EXPECT_EQ(f.store.estimation_NO, 0);
 }
 
+
+// FI1 and FI2 on either side of the base intake curve (limits that force
+// them there): the chart shows no simulation and a line under it says why,
+// in the fitted broiler model's words; a single estimation says so too.
+// Values on one side show the simulation again and the line goes.
+TEST(FittingWindow, TheBroilerEstimationSaysWhyAnchorsOnEitherSideShowNoSimulation) {
+    fitfixture::Folder f;
+    kv::choose_builtin_data_set(f.store, "BroilerMale");
+    const QChar sep = ui::decimalSeparator();
+    MessageDlgScript boxes;
+    auto w = open<TParamEstBroiler>(f);
+    select(*w, 1);
+    ASSERT_TRUE(w->simulationShown());
+    EXPECT_TRUE(w->LabelNoSimulation->isHidden());
+    retype(w->EditU[3], "0" + QString(sep) + "7");
+    retype(w->EditL[4], "1" + QString(sep) + "4");
+    // The sliders show the initial values, corrected into the limits.
+    const auto value = [&](int k) { return w->EditTr[static_cast<std::size_t>(k)]->text().replace(sep, '.').toDouble(); };
+    ASSERT_LE(value(3), 0.7);
+    ASSERT_GE(value(4), 1.4);
+    const QString anchors =
+        QString::fromStdString(kv::broiler_intake_anchors_refusal(value(3), value(4), sep.toLatin1()));
+    EXPECT_TRUE(anchors.startsWith("The intake anchors FI1 (" + w->EditTr[3]->text().trimmed()))
+        << anchors.toStdString();
+    EXPECT_FALSE(w->simulationShown());
+    EXPECT_TRUE(w->EditFunctionValue->text().isEmpty());
+    EXPECT_FALSE(w->LabelNoSimulation->isHidden());
+    EXPECT_EQ(w->LabelNoSimulation->text(), anchors + ": the model cannot be run with these values.");
+
+    MessageDlgScript estimation;
+    w->ButtonPEstimClick();
+    ASSERT_EQ(estimation.shown().size(), 1u);
+    EXPECT_TRUE(estimation.texts()[0].startsWith(QString::fromUtf8(kv::fitting::not_converged_message)));
+    EXPECT_TRUE(estimation.texts()[0].endsWith(": " + anchors + "."))
+        << estimation.texts()[0].toStdString();
+
+    // FI1 above the curve too: the simulation shows, the line goes.
+    retype(w->EditU[3], "1" + QString(sep) + "5");
+    w->TrackBar[3]->setPosition(w->TrackBar[3]->Max());
+    EXPECT_TRUE(w->simulationShown());
+    EXPECT_TRUE(w->LabelNoSimulation->isHidden());
+}

@@ -158,6 +158,51 @@ TEST(StochWindow, GridToggleIgnoresTheHeaderAndASecondToggleRestores) {
     closeWindow(w);
 }
 
+// Only a click includes or excludes: the left button pressed and released
+// on one row toggles that pig; a drag from one row to another, with any
+// button, toggles neither, nor does a press and release of another button.
+TEST(StochWindow, OnlyALeftClickOnOneRowTogglesAPig) {
+    Fixture f;
+    MessageDlgScript boxes;
+    QPointer<TStoch> w = f.open();
+    ASSERT_TRUE(w);
+    w->show();
+    QWidget* rows = w->ID_Grid->viewport();
+    const auto at = [&](int col, int row) { return w->ID_Grid->cellRect(col, row).center(); };
+    const auto drag = [&](Qt::MouseButton b, QPoint from, QPoint to) {
+        QTest::mousePress(rows, b, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, rows->mapToGlobal(to), Qt::NoButton, b, Qt::NoModifier);
+        QApplication::sendEvent(rows, &move);
+        QTest::mouseRelease(rows, b, {}, to);
+    };
+    struct Case {
+        Qt::MouseButton button;
+        QPoint from, to;
+        int toggled;  // the row whose pig is toggled, 0 none
+    };
+    const Case cases[] = {
+        {Qt::LeftButton, at(3, 2), at(3, 5), 0},    // a drag over rows
+        {Qt::LeftButton, at(1, 4), at(5, 4), 4},    // a click on one row, across its cells
+        {Qt::RightButton, at(3, 2), at(3, 5), 0},
+        {Qt::RightButton, at(3, 6), at(3, 6), 0},
+        {Qt::MiddleButton, at(3, 2), at(3, 5), 0},
+        {Qt::MiddleButton, at(3, 6), at(3, 6), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << " to row " << c.toggled);
+        std::vector<bool> before;
+        for (int r = 1; r <= 8; ++r) before.push_back(w->session().pigs.included(r));
+        drag(c.button, c.from, c.to);
+        for (int r = 1; r <= 8; ++r) {
+            EXPECT_EQ(w->session().pigs.included(r), r == c.toggled ? !before[r - 1] : before[r - 1]) << r;
+            EXPECT_EQ(w->ID_Grid->Cells(7, r), w->session().pigs.included(r) ? "X" : "") << r;
+        }
+        EXPECT_EQ(w->EditSampleSize->text(), QString::number(included(*w)));
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+    closeWindow(w);
+}
+
 TEST(StochWindow, ScatterClickMovesThePigInBothPlots) {
     Fixture f;
     MessageDlgScript boxes;

@@ -51,3 +51,25 @@ TEST(RefusalLine, RefusalDisablesMarksAndSaysWhyUntilCleared) {
     delete gone;
     why->clear();
 }
+
+TEST(RefusalLine, ALineWithNothingToSayNeverShows) {
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* save = new QPushButton("Save", &w);
+    auto* why = new RefusalLine(save, &w);
+    lay->addWidget(save);
+    lay->addWidget(why);
+    w.show();
+    for (const QString& reason : {QString(), QString(" "), QString("\n"), QString("\r\n \n")}) {
+        why->refuse(reason, {});
+        EXPECT_FALSE(why->isVisible()) << reason.toStdString();
+        why->setVisible(true);
+        EXPECT_FALSE(why->isVisible()) << reason.toStdString();
+        why->show();
+        EXPECT_FALSE(why->isVisible()) << reason.toStdString();
+    }
+    // Line breaks around a reason are not shown as blank lines.
+    why->refuse("\nThe file is write-protected.\n", {});
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(why->text(), "The file is write-protected.");
+}
