@@ -583,24 +583,36 @@ void FittingWindow::limitExit(int k, char kind) {
     safely([&] {
         const fitting::ParameterTexts before = eng_->edits;
         if (!pushEdits()) return;
+        // A value the parameter cannot take (a limit of 0) is refused: the
+        // edits of the parameter go back to what they held, nothing is
+        // remembered, and the window says why.
+        const auto refused = [&](const std::string& why) {
+            if (why.empty()) return false;
+            eng_->edits = before;
+            pullEdits();
+            report(qs(why) + QString("\r\n\r\nThe lower limit, initial value and upper limit of %1 stay at %2, "
+                                     "%3 and %4.")
+                                 .arg(sp_.panelTitles[K(k - 1)], EditL[K(k)]->text(), EditI[K(k)]->text(),
+                                      EditU[K(k)]->text()),
+                   "Limit refused");
+            return true;
+        };
+        // A limit of 0 is judged as typed, before the order of the limits
+        // could copy the other limit over it.
+        if (kind != 'I') {
+            const std::string& typed = kind == 'L' ? eng_->edits.lower[k] : eng_->edits.upper[k];
+            double v = 0;
+            if (parse_decimal(typed, v) && !(v > 0) && refused(fitting::bound_refusal(sp_.species, k, kind, typed)))
+                return;
+        }
         const std::string note = eng_->check_limits(k, kind);
         // What the order of the limits leaves must be a value the parameter
-        // can take (a lower limit of 0 is none): else the edits of the
-        // parameter go back to what they held, and the window says why.
+        // can take as well.
         std::string refusal;
         for (auto [which, text] : {std::pair{'I', eng_->edits.initial[k]}, std::pair{'L', eng_->edits.lower[k]},
                                    std::pair{'U', eng_->edits.upper[k]}})
             if (refusal.empty()) refusal = fitting::bound_refusal(sp_.species, k, which, text);
-        if (!refusal.empty()) {
-            eng_->edits = before;
-            pullEdits();
-            report(qs(refusal) + QString("\r\n\r\nThe lower limit, initial value and upper limit of %1 stay at %2, "
-                                         "%3 and %4.")
-                                     .arg(sp_.panelTitles[K(k - 1)], EditL[K(k)]->text(), EditI[K(k)]->text(),
-                                          EditU[K(k)]->text()),
-                   "Limit refused");
-            return;
-        }
+        if (refused(refusal)) return;
         pullEdits();
         // The fits these limits exclude are marked, the others no more.
         showGridRows();

@@ -1,7 +1,7 @@
 // The two estimation windows on what they hold: the status line at every
 // opening and after a fit is cleared, the marks of fits that the limits as
 // they now stand exclude, edits left holding no number, the keys after
-// "Estimate all", and the words of their messages.
+// "Estimate all", the words of their messages, and a limit of 0.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -413,5 +413,42 @@ TEST(EstimationMessages, LinesBreakOnlyBetweenSentences) {
             EXPECT_TRUE(line.endsWith('.') || line.endsWith('?') || line.endsWith(':'))
                 << "a line end inside a sentence of: " << text;
         }
+    }
+}
+
+// An upper or a lower limit of 0, for every parameter of both species, is
+// refused when its edit is left, before anything puts the limits in order
+// (an upper limit of 0 is not set to the lower limit): one "Limit refused"
+// that says why, the three edits of the parameter as they were, and
+// vdemo.ini as it was, byte for byte.
+TEST(EstimationEdits, ALimitOfZeroIsRefusedBeforeTheLimitsArePutInOrder) {
+    const QString sep = ui::decimalSeparator();
+    for (const Animal& a : kAnimals) {
+        fitfixture::Folder f;
+        use(f, a.species, f.pick(a.resource, {a.id}, "one.csv"));
+        // The file as another program left it: decimals with "." whatever the window shows.
+        const std::filesystem::path ini = f.path() / "vdemo.ini";
+        kv::fitting::SaveToIni(f.path(), a.species, kv::fitting::default_parameter_texts(a.species));
+        const std::string bytes = kv::read_file(ini);
+        MessageDlgScript quiet;
+        auto w = openFor(a.species, f);
+        select(*w, 1);
+        for (int k = 1; k <= 5; ++k)
+            for (char kind : {'L', 'U'})
+                for (const QString& zero : {QString("0"), "0" + sep + "0"}) {
+                    ui::FilteredEdit* e = kind == 'L' ? w->EditL[K(k)] : w->EditU[K(k)];
+                    const std::string what = std::string(name(a.species)) + " " + e->objectName().toStdString() +
+                                             " '" + zero.toStdString() + "'";
+                    const QStringList before = editTexts(*w);
+                    MessageDlgScript boxes;
+                    retype(e, zero);
+                    ASSERT_EQ(boxes.shown().size(), 1u) << what << ": " << boxes.texts().join(" | ").toStdString();
+                    EXPECT_EQ(boxes.shown()[0].title, "Limit refused") << what;
+                    EXPECT_TRUE(boxes.texts()[0].startsWith(
+                        QString::fromStdString(kv::fitting::bound_refusal(a.species, k, kind, zero.toStdString()))))
+                        << what << ": " << boxes.texts()[0].toStdString();
+                    EXPECT_EQ(editTexts(*w), before) << what;
+                    EXPECT_EQ(kv::read_file(ini), bytes) << what;
+                }
     }
 }
