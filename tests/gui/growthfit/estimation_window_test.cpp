@@ -184,8 +184,9 @@ TEST(EstimationStatusLine, TheCountFollowsAFitClearedOrMadeAfterEstimateAll) {
 }
 
 // A fit that a narrowed limit now excludes is framed in red in the grid with
-// why in its tooltip, in place of a limit it ended on, and the saved
-// estimated parameters say so in OnLimit, its numbers with "."; the limits
+// why in its tooltip (naming the limits it was made under), in place of a
+// limit it ended on, and the saved estimated parameters say so in OnLimit,
+// its numbers with "."; the limits
 // widened again, the grid and the file are as they were, byte for byte.
 // Both species (also under a decimal comma: CTest runs the suite again).
 TEST(EstimationMarks, AFitTheLimitsNowExcludeIsFramedAndSavedAsSuch) {
@@ -212,7 +213,8 @@ TEST(EstimationMarks, AFitTheLimitsNowExcludeIsFramedAndSavedAsSuch) {
         const QString value = w->ID_Grid->Cells(6, 1).trimmed();
         EXPECT_EQ(w->ID_Grid->cellWarning(6, 1),
                   value + " lies outside the limits of BW_init as they now stand (0" + sep + "1 to " + upper + " " + unit +
-                      "): the fit was made under other limits. Estimate the animal again, or widen the limits.");
+                      "): the fit was made under other limits (" + lowerBefore + " to " + upperBefore + " " + unit +
+                      "). Estimate the animal again, or widen the limits.");
         EXPECT_FALSE(value.contains("limit"));
         for (int c = 2; c <= 5; ++c) EXPECT_TRUE(w->ID_Grid->cellWarning(c, 1).isEmpty()) << c;
 

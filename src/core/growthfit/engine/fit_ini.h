@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/one_based.h"
+#include "app/store.h"
 #include "feeds/plan_editing.h"
 #include "growthfit/engine/ini_file.h"
 #include "growthfit/engine/species.h"
@@ -30,16 +31,7 @@ inline constexpr const char* ini_section = "InitValues";
 // The texts of the parameter edits, parameters 1..5 in the order
 // Precocity, meanPD, FI50 (broiler: intake at 1 kg), FI100 (at 2 kg),
 // BW_init (broiler: grams). Texts are kept exactly as typed.
-struct ParameterTexts {
-    OneBased<std::string, 5> initial;
-    OneBased<std::string, 5> lower;
-    OneBased<std::string, 5> upper;
-    bool operator==(const ParameterTexts& o) const {
-        for (int k = 1; k <= 5; ++k)
-            if (initial[k] != o.initial[k] || lower[k] != o.lower[k] || upper[k] != o.upper[k]) return false;
-        return true;
-    }
-};
+using ParameterTexts = kv::ParameterTexts;
 
 // Parameter names as they appear in edit and key names.
 const char* parameter_key_name(int k);  // 1..5: "Precocity", "meanPD", "FI50", "FI100", "BW_init"
