@@ -103,6 +103,12 @@ double strtofloatSajat(std::string_view s) {
     return value;
 }
 
+bool same_number(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    double x = 0, y = 0;
+    return parse_decimal(a, x) && parse_decimal(b, y) && x == y;
+}
+
 double strtofloatSajatDigest(std::string_view s) {
     bool blank = true;
     for (char c : s)

@@ -17,6 +17,11 @@ double strtofloatSajat(std::string_view s);
 // false when the text does not convert (value is then left as it was).
 bool parse_decimal(std::string_view s, double& value);
 
+// Whether two texts name the same value: the same text, or two numbers
+// that read as the same value, whichever separator each is written with
+// ("0,5" and "0.5", "20" and "20.0").
+bool same_number(std::string_view a, std::string_view b);
+
 // As strtofloatSajat, except that a text that is empty after trimming spaces
 // and control characters gives -1.0 (the missing-value marker of parameter
 // tables). A non-empty text is parsed as it stands.

@@ -25,6 +25,7 @@ public:
     T* end() { return v_.data() + N; }
     const T* begin() const { return v_.data(); }
     const T* end() const { return v_.data() + N; }
+    bool operator==(const OneBased&) const = default;
 
 private:
     static std::size_t check(int i) {

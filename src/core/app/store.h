@@ -5,6 +5,8 @@
 // window; windows read and write its fields directly.
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -120,6 +122,37 @@ struct LimitSides {
 };
 using LimitTable = OneBased<LimitSides, max_animal_no>;
 
+// The texts of an estimation window's fifteen parameter edits: the initial
+// value, lower and upper limit of the five parameters (elements 1..5), kept
+// exactly as typed or read (the broiler's BW_init in g).
+struct ParameterTexts {
+    OneBased<std::string, 5> initial;
+    OneBased<std::string, 5> lower;
+    OneBased<std::string, 5> upper;
+    bool operator==(const ParameterTexts&) const = default;
+};
+
+// The limits of the five parameters as the limit edits of an estimation
+// window name them (elements 1..5; the broiler's BW_init in g).
+struct LimitTexts {
+    OneBased<std::string, 5> lower;
+    OneBased<std::string, 5> upper;
+    bool operator==(const LimitTexts&) const = default;
+};
+// The limits a fit was made under, shared by the fits of one set of limits.
+using MadeUnder = std::shared_ptr<const LimitTexts>;
+using MadeUnderTable = OneBased<MadeUnder, max_animal_no>;
+
+// What the estimation window of a species took last in this run. Its limits
+// are the limits in use: every window judges the fits of the species by
+// them, and the estimation window opened again starts from them, whatever
+// another program (another copy of this one) wrote into vdemo.ini meanwhile.
+struct HeldEdits {
+    ParameterTexts edits;    // the edits as the window took them last
+    ParameterTexts as_read;  // as vdemo.ini held them when the window read or last wrote them
+    LimitTexts limits() const { return {edits.lower, edits.upper}; }
+};
+
 struct Store {
     StringList ID_List;
     StringList Broiler_ID_List;
@@ -136,12 +169,19 @@ struct Store {
     int ParT_size = 0;
     // The limits each fitted row of ParT ended on (read where ParIDT is not empty).
     LimitTable ParLimitT;
+    // The limits each fitted row of ParT was made under (null for a row that
+    // no fit of this run filled).
+    MadeUnderTable ParMadeUnderT;
+    // What the pig estimation window took last (none before it first opened).
+    std::optional<HeldEdits> EstimationEdits;
 
     ParTable ParT_Broiler;
     IdTable ParIDT_Broiler;
     IdTable ParID1T_Broiler;
     int ParT_size_Broiler = 0;
     LimitTable ParLimitT_Broiler;
+    MadeUnderTable ParMadeUnderT_Broiler;
+    std::optional<HeldEdits> EstimationEdits_Broiler;
 
     // Plan index of the last accepted fit, one per species so that a pig
     // window never picks up the plan of a broiler fit.

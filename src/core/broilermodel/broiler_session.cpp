@@ -177,6 +177,8 @@ void BroilerSession::start(bool refresh) {
         b.id = store_.ParIDT_Broiler[k];
         for (int c = 1; c <= 9; ++c) b.par[static_cast<std::size_t>(c)] = store_.ParT_Broiler[k][c];
         b.limits = store_.ParLimitT_Broiler[k];
+        b.made_under = store_.ParMadeUnderT_Broiler[k];
+        b.outside = fitting::outside_sides(fitting::parameters_of(b.par), limits_.values());
         birds_.push_back(std::move(b));
     }
     selected_row_ = 0;
@@ -344,10 +346,11 @@ void BroilerSession::load_limits(const std::string& duration_note) {
     // A limit the estimation window would not take, or a pair the wrong way
     // round, gives way with its partner to their defaults, and a file that
     // cannot be read or decoded gives every default; one warning says so.
-    limits_ = nutrient::read_parameter_limits(folder_, Species::broiler);
+    limits_ = nutrient::parameter_limits_in_use(store_, folder_, Species::broiler);
     const nutrient::ParameterLimits& lim = limits_;
     L_ = lim.L;
     U_ = lim.U;
+    for (FittedBird& b : birds_) b.outside = fitting::outside_sides(fitting::parameters_of(b.par), lim.values());
     // Start-up reads them twice (settings, then the first bird): one warning,
     // which names a duration that gave way too.
     if (!duration_note.empty())
@@ -368,19 +371,37 @@ std::string BroilerSession::grid_cell(int col, int row) const {
     if (row == 0) return headers[col];
     if (row < 0 || row > static_cast<int>(birds_.size()))
         throw RangeError("The animal grid has no row " + std::to_string(row));
+    if (col == 0) return std::to_string(row);
+    if (col == 1) return names_(birds_[static_cast<std::size_t>(row - 1)].id);
+    return cell(row, col - 1).text;
+}
+
+fitting::FitCell BroilerSession::cell(int row, int k) const {
     const FittedBird& b = birds_[static_cast<std::size_t>(row - 1)];
     const char sep = store_.separator_dot ? '.' : ',';
-    if (col == 0) return std::to_string(row);
-    if (col == 1) return names_(b.id);
-    // A parameter that its fit left on a limit is marked as in the parameter
-    // estimation.
-    return fitting::marked_cell_text(format_float(col == 2 ? "%8.6f" : "%8.4f", b.par[static_cast<std::size_t>(col - 1)], sep),
-                                     b.limits, col - 1);
+    return fitting::fit_cell(format_float(k == 1 ? "%8.6f" : "%8.4f", b.par[static_cast<std::size_t>(k)], sep),
+                             b.limits, b.outside, k, limits_.texts(), b.made_under.get(), Species::broiler, sep);
 }
 
 std::string BroilerSession::grid_cell_note(int col, int row) const {
     if (col < 2 || col > 6 || row < 1 || row > static_cast<int>(birds_.size())) return {};
-    return fitting::limit_cell_note(birds_[static_cast<std::size_t>(row - 1)].limits, col - 1, Species::broiler);
+    return cell(row, col - 1).note;
+}
+
+std::string BroilerSession::grid_cell_warning(int col, int row) const {
+    if (col < 2 || col > 6 || row < 1 || row > static_cast<int>(birds_.size())) return {};
+    return cell(row, col - 1).warning;
+}
+
+std::string BroilerSession::parameter_outside_note(int k) const {
+    if (!bird_ || !nutrient::outside_limits(limits_, k, parameter(k))) return {};
+    // A value moved since is no fit: it stands outside the limits without a
+    // word of the limits of the fit.
+    const LimitTexts now = limits_.texts();
+    const bool fitted = bird_->par[static_cast<std::size_t>(k)] == parameter(k);
+    const char sep = store_.separator_dot ? '.' : ',';
+    return nutrient::outside_limits_note(limits_, Species::broiler, k, std::string(trim_blanks(parameter_text(k))),
+                                         sep, fitted ? bird_->made_under.get() : &now);
 }
 
 void BroilerSession::take_bird_parameters() {

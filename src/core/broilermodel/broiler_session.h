@@ -62,6 +62,8 @@ struct FittedBird {
     std::string id;
     std::array<double, 10> par{};  // columns 1..9 of ParT_Broiler
     LimitSides limits;             // the limits its fit ended on (ParLimitT_Broiler)
+    MadeUnder made_under;          // the limits its fit was made under (ParMadeUnderT_Broiler)
+    LimitSides outside;            // the parameters the limits in use exclude
 };
 
 // The texts of the messages the window shows.
@@ -154,6 +156,10 @@ public:
     // The note of a cell of the grid: for a parameter that its fit left on
     // a limit, what that means (limit_cell_note); else empty.
     std::string grid_cell_note(int col, int row) const;
+    // Why a cell of the grid is framed in red: a parameter that the limits
+    // in use exclude (fitting::outside_cell_note); else empty. The grid
+    // shows a parameter as every list of fits shows it (fitting::fit_cell).
+    std::string grid_cell_warning(int col, int row) const;
     int selected_row() const { return selected_row_; }
     // AnimalSelect on grid row r: reads the bird's records, takes its fitted
     // parameters and simulates it. Without a plan it warns and stops. While
@@ -189,10 +195,17 @@ public:
     std::string parameter_text(int k) const;
     double lower(int k) const { return L_[static_cast<std::size_t>(k)]; }
     double upper(int k) const { return U_[static_cast<std::size_t>(k)]; }
-    // The slider limits and where they come from (vdemo.ini).
+    // The slider limits and where they come from: the limits in use in the
+    // broiler parameter estimation (nutrient::parameter_limits_in_use).
     const nutrient::ParameterLimits& slider_limits() const { return limits_; }
-    // The broiler parameter estimation remembered other limits: they are
-    // read again; the bird and its values stay as they are.
+    // What the readout of parameter k says when its value lies outside the
+    // slider limits (nutrient::outside_limits_note, naming the limits the
+    // bird's fit was made under while the value is its fit's); "" when it
+    // lies within them or no bird is simulated.
+    std::string parameter_outside_note(int k) const;
+    // The broiler parameter estimation took other limits: they are read
+    // again, and the grid judges the birds by them; the bird and its values
+    // stay as they are.
     void reload_limits() { load_limits(); }
     int parameter_position(int k) const;  // 0..317 (the control clamps)
     // A slider of the parameters moved to `position` of 317. A value at which
@@ -301,9 +314,12 @@ private:
                                   std::optional<nutrient::DietPanel>& kept) const;
     // The panel of plan `plan` of the tables in use, or the kept diets.
     void take_diets(int plan, const std::optional<nutrient::DietPanel>& kept, int energy);
-    // The slider limits of vdemo.ini (nutrient::parameter_limits), their
-    // warning said once, with `duration_note` (a duration that gave way).
+    // The slider limits in use (nutrient::parameter_limits_in_use), their
+    // warning said once, with `duration_note` (a duration that gave way);
+    // the birds are judged by them.
     void load_limits(const std::string& duration_note = {});
+    // How the grid shows parameter k of bird `row` (fitting::fit_cell).
+    fitting::FitCell cell(int row, int k) const;
     void take_bird_parameters();
     bool force_diets();
     using BeforeForcing = nutrient::BeforeForcing;

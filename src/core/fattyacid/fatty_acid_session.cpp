@@ -75,8 +75,10 @@ void FattyAcidSession::initialise() {
 
     const int rows = std::min(store_.ParT_size, max_animal_no);
     for (int k = 1; k <= rows; ++k)
-        if (!store_.ParIDT[k].empty()) pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k], store_.ParLimitT[k]});
+        if (!store_.ParIDT[k].empty())
+            pigs_.push_back({k, store_.ParIDT[k], store_.ParT[k], store_.ParLimitT[k], store_.ParMadeUnderT[k], {}});
     names_ = animal_names(store_.ID_List);
+    judge_limits();
 
     use_plan(LoadFromIniFeedSq(folder_, Animal_fname_, &settings_unread_));
     initialised_ = true;
@@ -303,20 +305,35 @@ void FattyAcidSession::require_biphase() const {
     if (!biphase()) throw ModelError(plan_refusal());
 }
 
+void FattyAcidSession::judge_limits() {
+    const fitting::LimitsInUse now = fitting::limits_in_use(store_, Species::pig, folder_);
+    limits_now_ = now.texts;
+    for (FittedPig& p : pigs_) p.outside = fitting::outside_sides(fitting::parameters_of(p.par), now.values);
+}
+
+fitting::FitCell FattyAcidSession::cell(int r, int k) const {
+    const FittedPig& p = pigs_[static_cast<std::size_t>(r - 1)];
+    const char sep = decimal_separator();
+    return fitting::fit_cell(format_float(k == 1 ? "%8.6f" : "%8.4f", p.par[k], sep), p.limits, p.outside, k,
+                             limits_now_, p.made_under.get(), Species::pig, sep);
+}
+
 std::array<std::string, 7> FattyAcidSession::grid_cells(int r) const {
     if (r < 1 || r > pig_count())
         throw RangeError("Grid row " + std::to_string(r) + " outside 1.." + std::to_string(pig_count()));
-    const FittedPig& p = pigs_[static_cast<std::size_t>(r - 1)];
-    const char sep = decimal_separator();
-    const auto parameter = [&](int k) {
-        return fitting::marked_cell_text(format_float(k == 1 ? "%8.6f" : "%8.4f", p.par[k], sep), p.limits, k);
-    };
-    return {std::to_string(r), names_(p.id), parameter(1), parameter(2), parameter(3), parameter(4), parameter(5)};
+    const auto parameter = [&](int k) { return cell(r, k).text; };
+    return {std::to_string(r), names_(pigs_[static_cast<std::size_t>(r - 1)].id), parameter(1), parameter(2),
+            parameter(3), parameter(4), parameter(5)};
 }
 
 std::string FattyAcidSession::grid_cell_note(int c, int r) const {
     if (c < 2 || c > 6 || r < 1 || r > pig_count()) return {};
-    return fitting::limit_cell_note(pigs_[static_cast<std::size_t>(r - 1)].limits, c - 1, Species::pig);
+    return cell(r, c - 1).note;
+}
+
+std::string FattyAcidSession::grid_cell_warning(int c, int r) const {
+    if (c < 2 || c > 6 || r < 1 || r > pig_count()) return {};
+    return cell(r, c - 1).warning;
 }
 
 const feed_type& FattyAcidSession::second_feed() const {

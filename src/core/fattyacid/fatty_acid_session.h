@@ -57,6 +57,7 @@
 #include "feeds/feed_file.h"
 #include "feeds/plan_editing.h"
 #include "growthfit/engine/animal_records.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::fattyacid {
 
@@ -80,6 +81,8 @@ struct FittedPig {
     std::string id;
     ParRow par;       // Precocity, meanPD, FI50, FI100, BW_init, RSS, plan, first age, length
     LimitSides limits;  // the limits its fit ended on (the store's ParLimitT)
+    MadeUnder made_under;  // the limits its fit was made under (the store's ParMadeUnderT)
+    LimitSides outside;    // the parameters the limits in use exclude (judge_limits)
 };
 
 class FattyAcidSession {
@@ -187,12 +190,20 @@ public:
     int pig_count() const { return static_cast<int>(pigs_.size()); }
     // Grid row r (1..pig_count): row number, identifier (as kv::AnimalNames
     // names it), Precocity "%8.6f", meanPD, FI50, FI100, BW_init "%8.4f"; a
-    // parameter that its fit left on a limit is marked as in the parameter
-    // estimation (fitting::marked_cell_text).
+    // parameter is shown as every list of fits shows it (fitting::fit_cell):
+    // marked with the limit its fit ended on, or framed in red where the
+    // limits in use exclude it.
     std::array<std::string, 7> grid_cells(int r) const;
     // The note of grid cell (c, r): for a parameter on a limit, what that
     // means (fitting::limit_cell_note); else empty.
     std::string grid_cell_note(int c, int r) const;
+    // Why grid cell (c, r) is framed in red: a parameter the limits in use
+    // exclude (fitting::outside_cell_note); else empty.
+    std::string grid_cell_warning(int c, int r) const;
+    // The limits in use (fitting::limits_in_use) judge the listed pigs again:
+    // after the pig parameter estimation took other limits. initialise()
+    // judges them too.
+    void judge_limits();
     int current_row() const { return current_row_; }
 
     // ---- runs -----------------------------------------------------------------
@@ -243,6 +254,8 @@ private:
     // Runs the pig of `row` with `sliders`; once the run completes, they are
     // the selection and the sliders, with its result and charts.
     void run_and_take(int row, const DietSliders& sliders);
+    // How the grid shows parameter k of row r (fitting::fit_cell).
+    fitting::FitCell cell(int r, int k) const;
 
     Store& store_;
     std::string Animal_fname_;
@@ -266,6 +279,7 @@ private:
     int pigs_reaching_switch_ = 0;
 
     std::vector<FittedPig> pigs_;
+    LimitTexts limits_now_;  // the limits in use, by which judge_limits judged the pigs
     AnimalNames names_;  // of the store's pig list, as the grid names the pigs
     int current_row_ = 0;
     fitting::AnimalRecords records_;

@@ -10,23 +10,37 @@
 namespace kv::nutrient {
 
 ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::Species species) {
-    // The estimation windows' rule for what vdemo.ini holds, for the limits
-    // alone: a limit that is no value of the edits, or a pair the wrong way
-    // round, gives way with its partner to the defaults.
-    fitting::ParameterTexts used = texts;
+    const fitting::LimitsInUse u = fitting::limits_in_use(texts, species);
     ParameterLimits lim;
-    lim.warning = fitting::bring_within_bounds(used, species, fitting::SettingsTexts::slider_limits, &lim.refused);
+    lim.warning = u.warning;
+    lim.refused = u.refused;
+    lim.L = u.values.lower;
+    lim.U = u.values.upper;
     for (int k = 1; k <= 5; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        lim.L[i] = strtofloatSajat(used.lower[k]);
-        lim.U[i] = strtofloatSajat(used.upper[k]);
-        lim.lower_text[i] = used.lower[k];
-        lim.upper_text[i] = used.upper[k];
+        lim.lower_text[i] = u.texts.lower[k];
+        lim.upper_text[i] = u.texts.upper[k];
     }
     return lim;
 }
 
+LimitTexts ParameterLimits::texts() const {
+    LimitTexts t;
+    for (int k = 1; k <= 5; ++k) {
+        t.lower[k] = lower_text[static_cast<std::size_t>(k)];
+        t.upper[k] = upper_text[static_cast<std::size_t>(k)];
+    }
+    return t;
+}
+
+fitting::Limits ParameterLimits::values() const { return {L, U}; }
+
 namespace {
+
+// "pig parameter estimation", "broiler parameter estimation".
+std::string estimation_of(fitting::Species species) {
+    return std::string(species == fitting::Species::broiler ? "broiler" : "pig") + " parameter estimation";
+}
 
 // "BW_init (10 to 30 kg)".
 std::string limits_of(const ParameterLimits& lim, fitting::Species species, int k, char sep) {
@@ -38,9 +52,9 @@ std::string limits_of(const ParameterLimits& lim, fitting::Species species, int 
 }  // namespace
 
 std::string limits_line(const ParameterLimits& lim, fitting::Species species, char sep) {
-    std::string line = std::string("Slider limits, from vdemo.ini as the ") +
-                       (species == fitting::Species::broiler ? "broiler" : "pig") +
-                       " parameter estimation last remembered them: ";
+    std::string line = lim.from_estimation ? "Slider limits, the limits in use in the " + estimation_of(species) + ": "
+                                           : "Slider limits, from vdemo.ini (no " + estimation_of(species) +
+                                                 " has been opened since the program started): ";
     for (int k = 1; k <= 5; ++k) line += (k > 1 ? ", " : "") + limits_of(lim, species, k, sep);
     return line + ".";
 }
@@ -52,10 +66,22 @@ bool outside_limits(const ParameterLimits& lim, int k, double v) {
 }
 
 std::string outside_limits_note(const ParameterLimits& lim, fitting::Species species, int k, const std::string& value,
-                                char sep) {
+                                char sep, const LimitTexts* made_under) {
+    const std::string why = fitting::made_under_clause(k, lim.texts(), made_under, species, sep);
     return value + " lies outside the limits of " + limits_of(lim, species, k, sep) +
-           " that the sliders take from vdemo.ini: the knob stands at the nearer end, and the " +
+           (lim.from_estimation ? " in use in the " + estimation_of(species) : std::string(" that the sliders take from vdemo.ini")) +
+           ": " + (why.empty() ? std::string() : why + "; ") + "the knob stands at the nearer end, and the " +
            (species == fitting::Species::broiler ? "bird" : "pig") + " is simulated with this value.";
+}
+
+ParameterLimits parameter_limits_in_use(const Store& store, const std::filesystem::path& folder,
+                                        fitting::Species species) {
+    const std::optional<HeldEdits>& held =
+        species == fitting::Species::broiler ? store.EstimationEdits_Broiler : store.EstimationEdits;
+    if (!held) return read_parameter_limits(folder, species);
+    ParameterLimits lim = parameter_limits(held->edits, species);
+    lim.from_estimation = true;
+    return lim;
 }
 
 ParameterLimits read_parameter_limits(const std::filesystem::path& folder, fitting::Species species) {

@@ -1,9 +1,11 @@
 #pragma once
 // The limits of the five parameter sliders of the pig and broiler model
-// windows, from the texts of vdemo.ini (lower and upper limit of Precocity,
-// meanPD, FI50 / intake at 1 kg, FI100 / at 2 kg, BW_init).
+// windows (lower and upper limit of Precocity, meanPD, FI50 / intake at 1 kg,
+// FI100 / at 2 kg, BW_init): the limits in use, those the parameter
+// estimation of the species took last in this run (fitting::limits_in_use),
+// or, before it has opened, those of the texts of vdemo.ini.
 //
-//   ParameterLimits lim = read_parameter_limits(folder, species);
+//   ParameterLimits lim = parameter_limits_in_use(store, folder, species);
 //   if (!lim.warning.empty()) show(lim.warning);
 //
 // The rule of the estimation windows (fitting::bring_within_bounds) for
@@ -21,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "app/store.h"
 #include "growthfit/engine/fit_ini.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::nutrient {
 
@@ -30,25 +34,40 @@ struct ParameterLimits {
     std::array<std::string, 6> lower_text, upper_text;  // 1..5: the texts of L and U
     std::vector<std::string> refused;   // the keys that could not be used
     std::string warning;                // "" when none did
+    // The limits in use in the parameter estimation of the species; false:
+    // read from vdemo.ini (no parameter estimation of the species has opened).
+    bool from_estimation = false;
+    // L, U and their texts, as the lists of fits judge them.
+    LimitTexts texts() const;
+    fitting::Limits values() const;
 };
 
 ParameterLimits parameter_limits(const fitting::ParameterTexts& texts, fitting::Species species);
 
 // What a fitted model says of the limits it judges a fit by, in the line
-// under its sliders: where they come from (vdemo.ini, as the parameter
-// estimation of the species last remembered them) and each parameter's
-// limits, written with the decimal separator `sep`:
-// "Slider limits, from vdemo.ini as the pig parameter estimation last
-// remembered them: Precocity (0.0002 to 0.5 1/d), meanPD (50 to 300 g/d), ...".
+// under its sliders: where they come from and each parameter's limits,
+// written with the decimal separator `sep`: "Slider limits, the limits in
+// use in the pig parameter estimation: Precocity (0.0002 to 0.5 1/d),
+// meanPD (50 to 300 g/d), ..." ("Slider limits, from vdemo.ini (no pig
+// parameter estimation has been opened since the program started): ..."
+// before one has).
 std::string limits_line(const ParameterLimits& lim, fitting::Species species, char sep);
 // Whether value v of parameter k (1..5) lies outside its limits.
 bool outside_limits(const ParameterLimits& lim, int k, double v);
-// What the readout of such a value says (its knob stands at the nearer end
-// of the slider): "35.0000 lies outside the limits of BW_init (10 to 30 kg)
-// that the sliders take from vdemo.ini: the knob stands at the nearer end,
-// ..."; `value` is the text the readout shows.
+// What the readout of such a value of a fit says (its knob stands at the
+// nearer end of the slider): "35.0000 lies outside the limits of BW_init (10
+// to 30 kg) in use in the pig parameter estimation: the fit was made under
+// other limits (10 to 50 kg); the knob stands at the nearer end, ...";
+// `value` is the text the readout shows, `made_under` the limits the fit was
+// made under (null: not known).
 std::string outside_limits_note(const ParameterLimits& lim, fitting::Species species, int k, const std::string& value,
-                                char sep);
+                                char sep, const LimitTexts* made_under = nullptr);
+
+// The limits in use (fitting::limits_in_use): those the parameter
+// estimation of the species took last, or read_parameter_limits before one
+// has opened.
+ParameterLimits parameter_limits_in_use(const Store& store, const std::filesystem::path& folder,
+                                        fitting::Species species);
 
 // parameter_limits of the texts of vdemo.ini in `folder`. A file that cannot
 // be decoded or read gives every default limit, and the warning names the

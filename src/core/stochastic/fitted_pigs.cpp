@@ -11,6 +11,8 @@ void FittedPigs::build(const Store& store) {
     ids_.clear();
     index_.clear();
     limits_.clear();
+    made_under_.clear();
+    outside_.clear();
     rowsU_.clear();
     tableRowU_.clear();
     names_ = animal_names(store.ID_List);
@@ -24,7 +26,21 @@ void FittedPigs::build(const Store& store) {
         ids_.push_back(store.ParIDT[l]);
         index_.push_back(l);
         limits_.push_back(store.ParLimitT[l]);
+        made_under_.push_back(store.ParMadeUnderT[l]);
     }
+    outside_.resize(rows_.size());
+    if (judged_) judge(now_, now_texts_);
+}
+
+void FittedPigs::judge(const fitting::Limits& values, const LimitTexts& texts) {
+    now_ = values;
+    now_texts_ = texts;
+    judged_ = true;
+    for (std::size_t i = 0; i < rows_.size(); ++i) outside_[i] = fitting::outside_sides(fitting::parameters_of(rows_[i]), now_);
+}
+
+fitting::FitCell FittedPigs::cell(int r, int k, const std::string& value, char sep) const {
+    return fitting::fit_cell(value, limit_sides(r), outside(r), k, now_texts_, made_under(r), Species::pig, sep);
 }
 
 void FittedPigs::keep_rows(const std::vector<bool>& keep) {
@@ -38,6 +54,8 @@ void FittedPigs::keep_rows(const std::vector<bool>& keep) {
             ids_[to] = std::move(ids_[from]);
             index_[to] = index_[from];
             limits_[to] = limits_[from];
+            made_under_[to] = std::move(made_under_[from]);
+            outside_[to] = outside_[from];
         }
         ++to;
     }
@@ -45,6 +63,8 @@ void FittedPigs::keep_rows(const std::vector<bool>& keep) {
     ids_.resize(to);
     index_.resize(to);
     limits_.resize(to);
+    made_under_.resize(to);
+    outside_.resize(to);
     rowsU_.clear();
     tableRowU_.clear();
 }

@@ -6,6 +6,8 @@
 //   t.build(store);             // rows 1..ParT_size(), every pig included
 //   t.toggle(r);                // include <-> exclude, returns the new flag
 //   t.MaradekAtpakol();         // PartU: the included rows, in table order
+//   t.judge(now.values, now.texts);  // the limits in use (fitting::limits_in_use)
+//   FitCell c = t.cell(r, k, text, sep);  // as every list of fits shows it
 //
 // Columns of a row: 1 Precocity, 2 meanPD, 3 FI50, 4 FI100, 5 BW_init,
 // 6 residual sum of squares, 7 plan index of the fit, 8 first age (d),
@@ -19,6 +21,7 @@
 #include "app/one_based.h"
 #include "app/store.h"
 #include "growthfit/engine/fitted_data_set.h"
+#include "growthfit/engine/limit_marks.h"
 
 namespace kv::stochastic {
 
@@ -47,6 +50,20 @@ public:
     int ParT_index(int r) const { return index_[check(r)]; }
     // The limits the fit of row r ended on (the store's ParLimitT).
     const LimitSides& limit_sides(int r) const { return limits_[check(r)]; }
+    // The limits the fit of row r was made under (the store's
+    // ParMadeUnderT); null when not known.
+    const LimitTexts* made_under(int r) const { return made_under_[check(r)].get(); }
+
+    // Judges every row by the limits as they now stand (`values` in the
+    // units of the rows, named by `texts`): which parameters they exclude.
+    // Until the first judge() no row is excluded.
+    void judge(const fitting::Limits& values, const LimitTexts& texts);
+    // The parameters of row r that the limits of the last judge() exclude.
+    const LimitSides& outside(int r) const { return outside_[check(r)]; }
+    // How a list shows parameter k (1..5) of row r, `value` being the
+    // number as the list writes it (fitting::fit_cell by the limits of the
+    // last judge()).
+    fitting::FitCell cell(int r, int k, const std::string& value, char sep) const;
 
     bool included(int r) const { return ParT(r)[include_column] == 1; }
     void set_included(int r, bool on) { rows_[check(r)][include_column] = on ? 1 : 0; }
@@ -82,6 +99,11 @@ private:
     std::vector<std::string> ids_;
     std::vector<int> index_;
     std::vector<LimitSides> limits_;
+    std::vector<MadeUnder> made_under_;
+    std::vector<LimitSides> outside_;
+    fitting::Limits now_{};
+    LimitTexts now_texts_;
+    bool judged_ = false;
     std::vector<PigRow> rowsU_;
     std::vector<int> tableRowU_;
     AnimalNames names_;

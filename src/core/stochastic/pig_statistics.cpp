@@ -62,27 +62,50 @@ StatTable alapstat(const FittedPigs& pigs, char sep) {
     return t;
 }
 
-std::string on_limit_note(const FittedPigs& pigs) {
+namespace {
+
+// "3 of the 8 included pigs", "The included pig", "Both included pigs", "All
+// 8 included pigs": n of the included pigs.
+std::string included_pigs(std::size_t n, int included) {
+    if (static_cast<int>(n) < included) return std::to_string(n) + " of the " + std::to_string(included) + " included pigs";
+    return n == 1 ? "The included pig" : n == 2 ? "Both included pigs" : "All " + std::to_string(n) + " included pigs";
+}
+
+// The first three, "and 3 more" after them.
+std::string first_named(const std::vector<std::string>& names) {
     constexpr std::size_t named = 3;
-    std::vector<std::string> marked;
-    int included = 0;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < named; ++i) text += (i > 0 ? ", " : "") + names[i];
+    if (names.size() > named) text += " and " + std::to_string(names.size() - named) + " more";
+    return text;
+}
+
+}  // namespace
+
+std::string on_limit_note(const FittedPigs& pigs) {
+    std::vector<std::string> outside, marked;
+    int included = 0, told = 0;
     for (int r = 1; r <= pigs.ParT_size(); ++r) {
         if (!pigs.included(r)) continue;
         ++included;
-        const LimitSides& sides = pigs.limit_sides(r);
+        const LimitSides& out = pigs.outside(r);
+        // A limit the fit ended on is no longer the one that matters where
+        // the limits as they now stand exclude the parameter.
+        const LimitSides sides = fitting::still_on_limit(pigs.limit_sides(r), out);
+        if (out.any()) outside.push_back(pigs.shown_id(r));
         if (sides.any()) marked.push_back(pigs.shown_id(r) + " (" + fitting::limit_note(sides, Species::pig) + ")");
+        if (out.any() || sides.any()) ++told;
     }
-    if (marked.empty()) return {};
-    const int n = static_cast<int>(marked.size());
-    std::string text = n < included ? std::to_string(n) + " of the " + std::to_string(included) + " included pigs " +
-                                          (n == 1 ? "was" : "were")
-                       : n == 1 ? std::string("The included pig was")
-                       : n == 2 ? std::string("Both included pigs were")
-                                : "All " + std::to_string(n) + " included pigs were";
-    text += " fitted on a limit (marked in the table): ";
-    for (std::size_t i = 0; i < marked.size() && i < named; ++i) text += (i > 0 ? ", " : "") + marked[i];
-    if (marked.size() > named) text += " and " + std::to_string(marked.size() - named) + " more";
-    return text + ". The statistics, the correlations and the resampling take " + (n == 1 ? "its" : "their") +
+    if (told == 0) return {};
+    std::string text;
+    if (!outside.empty())
+        text += included_pigs(outside.size(), included) + (outside.size() == 1 ? " lies" : " lie") +
+                " outside the limits as they now stand (framed in red in the table; fitted under other limits): " +
+                first_named(outside) + ". ";
+    if (!marked.empty())
+        text += included_pigs(marked.size(), included) + (marked.size() == 1 ? " was" : " were") +
+                " fitted on a limit (marked in the table): " + first_named(marked) + ". ";
+    return text + "The statistics, the correlations and the resampling take " + (told == 1 ? "its" : "their") +
            " values as they are; a click on a pig's row excludes it.";
 }
 

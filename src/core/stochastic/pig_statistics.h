@@ -61,13 +61,15 @@ struct Histogram {
 };
 
 StatTable alapstat(const FittedPigs& pigs, char decimal_separator = '.');
-// What the statistics hold of fits on a limit: how many of the included
-// pigs were fitted with a parameter on one of its limits, the first three
-// named with their limits ("P2 (meanPD at its upper limit)"), and that
-// their values count as they are; empty when no included pig is on one.
-// Such a fit is the best within the limits, not what the records say, so
-// the user is told and may exclude them; the numbers stay those of the
-// included pigs.
+// What the statistics hold of fits the limits mark: how many of the
+// included pigs lie outside the limits as they now stand (of the last
+// FittedPigs::judge: fitted under other limits), the first three named; how
+// many were fitted with a parameter on one of its limits (one the limits now
+// do not exclude), the first three named with their limits ("P2 (meanPD at
+// its upper limit)"); and that their values count as they are; empty when
+// no included pig is marked. Such a fit is not what the records say under
+// the limits in use, so the user is told and may exclude them; the numbers
+// stay those of the included pigs.
 std::string on_limit_note(const FittedPigs& pigs);
 CorrelTable korrelacio(const FittedPigs& pigs, char decimal_separator = '.');
 

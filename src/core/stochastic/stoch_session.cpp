@@ -19,6 +19,11 @@ namespace {
 
 std::string pigs_text(int n) { return std::to_string(n) + (n == 1 ? " pig" : " pigs"); }
 
+// Parameter k of a row as the table writes it: Precocity "%8.6f", the others "%8.4f".
+std::string parameter_text(const PigRow& row, int k, char sep) {
+    return format_float(k == 1 ? "%8.6f" : "%8.4f", row[k], sep);
+}
+
 }  // namespace
 
 namespace {
@@ -115,6 +120,7 @@ BuildOutcome StochSession::DataInit() {
     Animal_fname_ = store_.Animal_fname;
     built_ = true;
     pigs.build(store_);
+    judge_limits();
     bands.reset();
     bands_rows_.clear();
     population = Population{};
@@ -222,17 +228,26 @@ std::string StochSession::refitted_note() const {
 std::array<std::string, 8> StochSession::grid_row(int r) const {
     const PigRow& row = pigs.ParT(r);
     const char sep = decimal_separator();
-    const LimitSides& sides = pigs.limit_sides(r);
-    const auto parameter = [&](int k) {
-        return fitting::marked_cell_text(format_float(k == 1 ? "%8.6f" : "%8.4f", row[k], sep), sides, k);
-    };
+    const auto parameter = [&](int k) { return pigs.cell(r, k, parameter_text(row, k, sep), sep).text; };
     return {std::to_string(r), pigs.shown_id(r), parameter(1), parameter(2), parameter(3), parameter(4), parameter(5),
             pigs.included(r) ? "X" : ""};
 }
 
 std::string StochSession::grid_cell_note(int c, int r) const {
     if (c < 2 || c > 6) return {};
-    return fitting::limit_cell_note(pigs.limit_sides(r), c - 1, Species::pig);
+    const char sep = decimal_separator();
+    return pigs.cell(r, c - 1, parameter_text(pigs.ParT(r), c - 1, sep), sep).note;
+}
+
+std::string StochSession::grid_cell_warning(int c, int r) const {
+    if (c < 2 || c > 6) return {};
+    const char sep = decimal_separator();
+    return pigs.cell(r, c - 1, parameter_text(pigs.ParT(r), c - 1, sep), sep).warning;
+}
+
+void StochSession::judge_limits() {
+    const fitting::LimitsInUse now = fitting::limits_in_use(store_, Species::pig, folder_);
+    pigs.judge(now.values, now.texts);
 }
 
 ResampleOutcome StochSession::BitBtnSaveClick(int run_item) {

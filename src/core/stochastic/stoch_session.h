@@ -161,12 +161,20 @@ public:
 
     // Grid row r (1..ParT_size): number, ID (as FittedPigs::shown_id names
     // it), Precocity "%8.6f", meanPD, FI50, FI100, BW_init "%8.4f", "X" when
-    // included. A parameter that its fit left on a limit is marked as in the
-    // parameter estimation (fitting::marked_cell_text).
+    // included. A parameter is shown as every list of fits shows it
+    // (FittedPigs::cell): marked with the limit its fit ended on, or framed
+    // in red where the limits in use exclude it.
     std::array<std::string, 8> grid_row(int r) const;
     // The note of grid cell (c, r): for a parameter on a limit, what that
     // means (fitting::limit_cell_note); else empty.
     std::string grid_cell_note(int c, int r) const;
+    // Why grid cell (c, r) is framed in red: a parameter the limits in use
+    // exclude (fitting::outside_cell_note); else empty.
+    std::string grid_cell_warning(int c, int r) const;
+    // The limits in use (fitting::limits_in_use) judge the table's pigs
+    // again: after the parameter estimation took other limits. DataInit
+    // judges them too.
+    void judge_limits();
     static const std::array<const char*, 8> grid_header;
 
     // ---- Include flags and statistics -------------------------------------

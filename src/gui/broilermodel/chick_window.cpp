@@ -373,6 +373,8 @@ void TChick::fillGrid() {
     for (int c = 0; c <= 6; ++c)
         for (int r = 0; r <= rows; ++r) {
             ID_Grid->setCells(c, r, qs(session_->grid_cell(c, r)), qs(session_->grid_cell_note(c, r)));
+            // A value the limits in use exclude is framed in red.
+            ID_Grid->setCellWarning(c, r, qs(session_->grid_cell_warning(c, r)));
         }
     // Every column whole, a limit mark included: the views widen with the list.
     ui::showEveryColumnWhole(ID_Grid, 0);
@@ -415,8 +417,8 @@ void TChick::mirror() {
 
 // The sliders work on the bird simulated; without one their values are
 // blank and they show no knob.
-// A value outside the limits (a fit made under wider limits than vdemo.ini
-// holds now) has its knob at the nearer end, where it cannot be read: the
+// A value outside the limits (a fit made under wider limits than those in
+// use now) has its knob at the nearer end, where it cannot be read: the
 // readout is framed in red and says why, as in the parameter estimation.
 void TChick::mirrorSliders() {
     const bool on = session_->bird() != nullptr;
@@ -428,11 +430,9 @@ void TChick::mirrorSliders() {
         TrackBar[i]->setBlank(!on);
         if (on) TrackBar[i]->setPosition(session_->parameter_position(k));
         EditTr[i]->setText(on ? qs(session_->parameter_text(k)) : QString());
-        const bool outside = on && kv::nutrient::outside_limits(lim, k, session_->parameter(k));
-        EditTr[i]->setRedFrame(outside);
-        EditTr[i]->setToolTip(outside ? qs(kv::nutrient::outside_limits_note(lim, Species::broiler, k,
-                                                                           qs(session_->parameter_text(k)).trimmed().toStdString(), sep))
-                                      : QString());
+        const QString outside = on ? qs(session_->parameter_outside_note(k)) : QString();
+        EditTr[i]->setRedFrame(!outside.isEmpty());
+        EditTr[i]->setToolTip(outside);
     }
     ButtonReset5->setEnabled(on);
     LabelSliderLimits->setText(qs(kv::nutrient::limits_line(lim, Species::broiler, sep)));
@@ -540,6 +540,7 @@ void TChick::fitsAccepted(Species species) {
 void TChick::limitsChanged(Species species) {
     if (species != Species::broiler || !session_->started()) return;
     session_->reload_limits();
+    fillGrid();
     mirrorSliders();
 }
 

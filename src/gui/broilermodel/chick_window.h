@@ -66,7 +66,7 @@ public:
     std::array<ui::TrackBar*, 6> TrackBar{};     // 1..5: Precocity, meanPD, FI1, FI2, BW_init
     std::array<ui::FilteredEdit*, 6> EditTr{};  // 1..5, display only
     QPushButton* ButtonReset5 = nullptr;
-    QLabel* LabelSliderLimits = nullptr;  // the limits the sliders take from vdemo.ini
+    QLabel* LabelSliderLimits = nullptr;  // the limits in use, which the sliders take, and where they come from
     ui::FilteredEdit* EditDuration = nullptr;
     QLabel* LabelLimit = nullptr;
     QAction* Savethesimulatedvalues1 = nullptr;
@@ -91,8 +91,8 @@ public:
     void feedsChanged(const FeedChange& change) override;
     void fitsCleared(Species species, const QString& why) override;
     void fitsAccepted(Species species) override;
-    // The broiler parameter estimation remembered other limits: the sliders
-    // take them at once, the bird and its values staying as they are.
+    // The broiler parameter estimation took other limits: the sliders and
+    // the list take them at once, the bird and its values staying as they are.
     void limitsChanged(Species species) override;
     // What the window says of the last change made elsewhere (empty for none).
     const QString& changeNote() const { return changeNote_; }

@@ -165,15 +165,30 @@ void TModelPlay::fitsAccepted(Species species) {
     showNote();
 }
 
+// A parameter is shown as the parameter estimation's grid shows it: marked
+// with the limit its fit ended on, or framed in red where the limits in use
+// exclude it.
+void TModelPlay::showRow(int r) {
+    const auto cells = session_->grid_cells(r);
+    for (int c = 0; c < 7; ++c) {
+        ID_Grid->setCells(c, r, qs(cells[K(c)]), qs(session_->grid_cell_note(c, r)));
+        ID_Grid->setCellWarning(c, r, qs(session_->grid_cell_warning(c, r)));
+    }
+}
+
+void TModelPlay::limitsChanged(Species species) {
+    if (species != Species::pig || !firstActivationDone() || !session_->initialised()) return;
+    session_->judge_limits();
+    for (int r = 1; r <= session_->pig_count(); ++r) showRow(r);
+    ui::showEveryColumnWhole(ID_Grid, kGridLeastWidth);
+}
+
 void TModelPlay::fillGrid() {
     const int n = session_->pig_count();
     ID_Grid->setRowCount(n + 1);
     const char* const header[7] = {"", "ID", "Precocity", "meanPD", "FI50", "FI100", "BW_init"};
     for (int c = 0; c < 7; ++c) ID_Grid->setCells(c, 0, header[c]);
-    for (int r = 1; r <= n; ++r) {
-        const auto cells = session_->grid_cells(r);
-        for (int c = 0; c < 7; ++c) ID_Grid->setCells(c, r, qs(cells[K(c)]), qs(session_->grid_cell_note(c, r)));
-    }
+    for (int r = 1; r <= n; ++r) showRow(r);
     ID_Grid->setRow(0);
     ID_Grid->setPaintedCell(-1, -1);
     selectedRow_ = 0;

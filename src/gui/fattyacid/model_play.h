@@ -96,6 +96,9 @@ public:
     // Fits accepted in the parameter estimation (FitUser): the pigs listed
     // with a fit of before are named until Refresh takes the newer ones.
     void fitsAccepted(Species species) override;
+    // The pig parameter estimation took other limits (FitUser): the list
+    // judges the pigs by them.
+    void limitsChanged(Species species) override;
 
     // What the tests read back.
     const kv::fattyacid::FattyAcidSession& session() const { return *session_; }
@@ -110,6 +113,7 @@ private:
     QWidget* buildDietPanel();
     void initialise(bool refresh);
     void fillGrid();
+    void showRow(int r);
     void fillPlanList();
     void selection(int r);
     // Says why nothing runs under the chosen plan (plan_refusal), if so;

@@ -58,7 +58,7 @@ public:
 // A window that shows or uses the fitted animals of a species derives from
 // FitUser: it hears when those fits are cleared (by a plan change in an
 // estimation window, by Clear, by a new data set), when fits are accepted
-// in an estimation window, and when an estimation window remembers other
+// in an estimation window, and when an estimation window takes other
 // limits, at once.
 class FitUser {
 public:
@@ -72,8 +72,9 @@ public:
     // end of "Estimate all"): the store holds them now. A window that lists
     // an animal with the fit of before says that a newer one is there.
     virtual void fitsAccepted(Species species) = 0;
-    // An estimation window of `species` remembered other limits in
-    // vdemo.ini: a window that judges fits by them reads them again.
+    // An estimation window of `species` took other limits: the limits in
+    // use (fitting::limits_in_use) changed, and a window that judges fits
+    // by them judges them again.
     virtual void limitsChanged(Species) {}
 };
 

@@ -167,8 +167,10 @@ void FittingWindow::FormActivate() {
     Chart1->clearAll();
     Chart1->hideAll();
     std::string outOfBounds, unread;
-    safely([&] { outOfBounds = eng_->LoadFromIni(&unread); });
-    remembered_ = eng_->edits;
+    // The limits in use: those the window took last in this run, or at its
+    // first opening those of vdemo.ini.
+    safely([&] { outOfBounds = eng_->load_edits(&unread); });
+    toldLimits_ = {eng_->edits.lower, eng_->edits.upper};
     pullEdits();
     // The marks of fits that the limits read exclude.
     showGridRows();
@@ -300,26 +302,25 @@ void FittingWindow::showGridRows() {
 // limit named after the value, the note colour, and what to do in the
 // tooltip. A parameter that the limits as they now stand exclude (a fit
 // made under other limits) is framed in red instead, its tooltip saying
-// why, as the model windows frame such a value. The identifier is named as
+// why and naming the limits the fit was made under, as every window that
+// lists the fits frames it (fitting::fit_cell). The identifier is named as
 // the notices name it.
 void FittingWindow::showGridRow(int r) {
     const fitting::EstimationGrid& g = eng_->ID_Grid;
     const LimitSides sides = r > 0 ? g.limit_sides(r) : LimitSides{};
     const LimitSides outside = r > 0 ? eng_->outside_limits(r) : LimitSides{};
     const std::optional<fitting::LimitsNow> now = outside.any() ? eng_->limits_now() : std::nullopt;
+    const LimitTexts nowTexts = now ? LimitTexts(*now) : LimitTexts{};
     for (int c = 0; c < fitting::grid_columns; ++c) {
         const bool parameter = r > 0 && c >= 2 && c <= 6;
         if (!parameter) {
             ID_Grid->setCells(c, r, qs(r > 0 && c == 1 ? eng_->animal_name(g.cell(c, r)) : g.cell(c, r)));
             continue;
         }
-        const int k = c - 1;
-        const bool out = outside.side[K(k)] != 0;
-        // The limit a fit ended on is not the limit that excludes it now.
-        ID_Grid->setCells(c, r, qs(out ? g.cell(c, r) : fitting::marked_cell_text(g.cell(c, r), sides, k)),
-                          out ? QString() : qs(fitting::limit_cell_note(sides, k, sp_.species)));
-        ID_Grid->setCellWarning(
-            c, r, out ? qs(fitting::outside_cell_note(g.cell(c, r), outside, k, *now, sp_.species, sep_)) : QString());
+        const fitting::FitCell cell =
+            fitting::fit_cell(g.cell(c, r), sides, outside, c - 1, nowTexts, eng_->made_under(r), sp_.species, sep_);
+        ID_Grid->setCells(c, r, qs(cell.text), qs(cell.note));
+        ID_Grid->setCellWarning(c, r, qs(cell.warning));
     }
 }
 
@@ -597,24 +598,36 @@ void FittingWindow::limitExit(int k, char kind) {
     safely([&] {
         const fitting::ParameterTexts before = eng_->edits;
         if (!pushEdits()) return;
+        // A value the parameter cannot take (a limit of 0) is refused: the
+        // edits of the parameter go back to what they held, nothing is
+        // remembered, and the window says why.
+        const auto refused = [&](const std::string& why) {
+            if (why.empty()) return false;
+            eng_->edits = before;
+            pullEdits();
+            report(qs(why) + QString("\r\n\r\nThe lower limit, initial value and upper limit of %1 stay at %2, "
+                                     "%3 and %4.")
+                                 .arg(sp_.panelTitles[K(k - 1)], EditL[K(k)]->text(), EditI[K(k)]->text(),
+                                      EditU[K(k)]->text()),
+                   "Limit refused");
+            return true;
+        };
+        // A limit of 0 is judged as typed, before the order of the limits
+        // could copy the other limit over it.
+        if (kind != 'I') {
+            const std::string& typed = kind == 'L' ? eng_->edits.lower[k] : eng_->edits.upper[k];
+            double v = 0;
+            if (parse_decimal(typed, v) && !(v > 0) && refused(fitting::bound_refusal(sp_.species, k, kind, typed)))
+                return;
+        }
         const std::string note = eng_->check_limits(k, kind);
         // What the order of the limits leaves must be a value the parameter
-        // can take (a lower limit of 0 is none): else the edits of the
-        // parameter go back to what they held, and the window says why.
+        // can take as well.
         std::string refusal;
         for (auto [which, text] : {std::pair{'I', eng_->edits.initial[k]}, std::pair{'L', eng_->edits.lower[k]},
                                    std::pair{'U', eng_->edits.upper[k]}})
             if (refusal.empty()) refusal = fitting::bound_refusal(sp_.species, k, which, text);
-        if (!refusal.empty()) {
-            eng_->edits = before;
-            pullEdits();
-            report(qs(refusal) + QString("\r\n\r\nThe lower limit, initial value and upper limit of %1 stay at %2, "
-                                         "%3 and %4.")
-                                     .arg(sp_.panelTitles[K(k - 1)], EditL[K(k)]->text(), EditI[K(k)]->text(),
-                                          EditU[K(k)]->text()),
-                   "Limit refused");
-            return;
-        }
+        if (refused(refusal)) return;
         pullEdits();
         // The fits these limits exclude are marked, the others no more.
         showGridRows();
@@ -628,24 +641,24 @@ void FittingWindow::limitExit(int k, char kind) {
     });
 }
 
-// A limit the window accepted is remembered in vdemo.ini at once, not only
-// at the next estimation: the fitted models, which judge a fit by the
-// limits of vdemo.ini, then judge it by the limits this window shows, also
-// while it stays open, and closing the window keeps them.
+// A limit the window accepted is in use at once: every window that judges
+// the fits judges them by it, also while this window stays open (and after
+// it closes). It is remembered in vdemo.ini at once, not only at the next
+// estimation, for the next start of the program.
 void FittingWindow::rememberLimits() {
     try {
         eng_->SaveToIni();
     } catch (const FileError& e) {
         report(QString("%1\r\n\r\nThe limits are used in this window, but they are not remembered.").arg(e.what()),
                fitting::ini_file_name);
-        return;
     }
-    tellLimitsRemembered();
+    tellLimitsInUse();
 }
 
-void FittingWindow::tellLimitsRemembered() {
-    if (eng_->edits == remembered_) return;
-    remembered_ = eng_->edits;
+void FittingWindow::tellLimitsInUse() {
+    const LimitTexts now{eng_->edits.lower, eng_->edits.upper};
+    if (now == toldLimits_) return;
+    toldLimits_ = now;
     for (FitUser* u : toolWindowsOf<FitUser>(parentWidget())) u->limitsChanged(sp_.species);
 }
 
@@ -736,7 +749,7 @@ void FittingWindow::singleEstimation(bool bTrack) {
         }
         if (!fit) return;
         // The estimation remembered the limits it fitted under.
-        tellLimitsRemembered();
+        tellLimitsInUse();
         // What a single fit said of its limits goes when the next one ends.
         if (!limitNote_.isEmpty() && LabelEstimAll->text() == limitNote_) setStatusLine(listingNote_);
         limitNote_.clear();
@@ -837,7 +850,7 @@ void FittingWindow::ButtonEstimAllClick() {
         lastRunSeconds_ = summary.fitting_seconds;
         session_ = nullptr;
         running_ = false;
-        tellLimitsRemembered();
+        tellLimitsInUse();
         // "Overwrite" may have emptied rows that no fit refilled.
         for (int r = 1; r < eng_->ID_Grid.RowCount(); ++r) showGridRow(r);
         widenGridForMarks();

@@ -201,9 +201,10 @@ private:
     // Writes the limits and initial values the window accepted to vdemo.ini;
     // a failed save is told, and the window goes on with them.
     void rememberLimits();
-    // Tells the windows that judge fits by the limits of vdemo.ini that it
-    // holds other limits now (nothing when they are those told last).
-    void tellLimitsRemembered();
+    // Tells the windows that judge the fits by the limits in use (those the
+    // window took last) that they changed (nothing when they are those told
+    // last).
+    void tellLimitsInUse();
     void takeLimitBeingTyped();
     void showGridRow(int r);
     void selectAnimal(int r);
@@ -253,7 +254,7 @@ private:
     QString limitNote_;    // what the status line says of a single fit that ended on a limit
     QString countLine_;    // the status line while it counts the fits (after "Estimate all")
     int notePlan_ = 0;     // the plan that note names as still in the list, 0 none
-    fitting::ParameterTexts remembered_;                   // the texts vdemo.ini holds as the window last told
+    LimitTexts toldLimits_;  // the limits in use as the window last told the other windows
 
     static constexpr int kLastGridColumnWidth = 72;
 };

@@ -409,19 +409,12 @@ void TTempPig::listAnimals() {
     ID_Grid->setColumnWidth(0, 28);
     const char* const titles[] = {"", "ID", "Precocity", "meanPD", "FI50", "FI100", "BW_init"};
     for (int c = 1; c <= 6; ++c) ID_Grid->setCells(c, 0, titles[c]);
+    readLimits(false);
+    pigs_->judge(limits_.values(), limits_.texts());
     for (int r = 1; r <= n; ++r) {
-        const kv::stochastic::PigRow& p = pigs_->ParT(r);
         ID_Grid->setCells(0, r, QString::number(r));
         ID_Grid->setCells(1, r, qs(pigs_->shown_id(r)));
-        // A parameter that its fit left on a limit is marked as in the
-        // parameter estimation.
-        const LimitSides& sides = pigs_->limit_sides(r);
-        for (int c = 2; c <= 6; ++c) {
-            ID_Grid->setCells(c, r,
-                              qs(fitting::marked_cell_text(parameterText(c - 1, p[c - 1], sep_).toStdString(), sides,
-                                                           c - 1)),
-                              qs(fitting::limit_cell_note(sides, c - 1, Species::pig)));
-        }
+        markAnimal(r);
     }
     ID_Grid->setPaintedCell(-1, -1);
     ID_Grid->setRow(0);
@@ -430,6 +423,29 @@ void TTempPig::listAnimals() {
     ui::showEveryColumnWhole(ID_Grid, 0);
     QWidget* left = ID_Grid->parentWidget();
     left->setMinimumWidth(std::max(kLeftLeastWidth, left->layout()->minimumSize().width()));
+}
+
+// A parameter is shown as the parameter estimation's grid shows it: marked
+// with the limit its fit ended on, or framed in red where the limits in use
+// exclude it (a fit made before a limit was narrowed).
+void TTempPig::markAnimal(int r) {
+    const kv::stochastic::PigRow& p = pigs_->ParT(r);
+    for (int c = 2; c <= 6; ++c) {
+        const fitting::FitCell cell = pigs_->cell(r, c - 1, parameterText(c - 1, p[c - 1], sep_).toStdString(), sep_);
+        ID_Grid->setCells(c, r, qs(cell.text), qs(cell.note));
+        ID_Grid->setCellWarning(c, r, qs(cell.warning));
+    }
+}
+
+// The limits in use: those of the pig parameter estimation, or, before it
+// has opened, those of vdemo.ini, read again each time.
+void TTempPig::readLimits(bool warn) {
+    limits_ = kv::nutrient::parameter_limits_in_use(store_, folder_, fitting::Species::pig);
+    LabelSliderLimits->setText(qs(kv::nutrient::limits_line(limits_, fitting::Species::pig, sep_)));
+    if (warn && !limits_.warning.empty() && !limitsWarned_) {
+        limitsWarned_ = true;
+        MyMessageDlg(qs(limits_.warning), mtWarning, {mbOK}, {"OK"}, QString(), this);
+    }
 }
 
 void TTempPig::readRecords(const std::string& id) {
@@ -476,25 +492,34 @@ void TTempPig::AnimalSelect() {
 
 void TTempPig::param5SlideInit() {
     FlagGuard g(inTrInit_);
-    limits_ = kv::pigmodel::read_parameter_limits(folder_);
-    LabelSliderLimits->setText(qs(kv::nutrient::limits_line(limits_, fitting::Species::pig, sep_)));
-    if (!limits_.warning.empty() && !limitsWarned_) {
-        limitsWarned_ = true;
-        MyMessageDlg(qs(limits_.warning), mtWarning, {mbOK}, {"OK"}, QString(), this);
-    }
+    const LimitTexts before = limits_.texts();
+    readLimits(true);
+    // The list judges its pigs by the limits of the sliders.
+    if (limits_.texts() == before) return;
+    pigs_->judge(limits_.values(), limits_.texts());
+    for (int r = 1; r <= pigs_->ParT_size(); ++r) markAnimal(r);
+    ui::showEveryColumnWhole(ID_Grid, 0);
 }
 
-// A value outside the limits (a fit made under wider limits than vdemo.ini
-// holds now) has its knob at the nearer end, where it cannot be read: the
-// readout is framed in red and says why, as in the parameter estimation.
+// A value outside the limits (a fit made under wider limits than those in
+// use now) has its knob at the nearer end, where it cannot be read: the
+// readout is framed in red and says why, as in the parameter estimation,
+// naming the limits the fit was made under.
 void TTempPig::markSliderValue(int k, double value) {
     const auto i = static_cast<std::size_t>(k);
     const bool outside = kv::nutrient::outside_limits(limits_, k, value);
     EditTr[i]->setRedFrame(outside);
-    EditTr[i]->setToolTip(outside ? qs(kv::nutrient::outside_limits_note(limits_, fitting::Species::pig, k,
-                                                                       parameterText(k, value, sep_).toStdString(),
-                                                                       sep_))
-                                  : QString());
+    if (!outside) {
+        EditTr[i]->setToolTip(QString());
+        return;
+    }
+    // A value moved since is no fit: it stands outside the limits without
+    // a word of the limits of the fit.
+    const bool fitted = selectedRow_ >= 1 && selectedRow_ <= pigs_->ParT_size() && pigs_->ParT(selectedRow_)[k] == value;
+    const LimitTexts now = limits_.texts();
+    EditTr[i]->setToolTip(qs(kv::nutrient::outside_limits_note(limits_, fitting::Species::pig, k,
+                                                               parameterText(k, value, sep_).toStdString(), sep_,
+                                                               fitted ? pigs_->made_under(selectedRow_) : &now)));
 }
 
 void TTempPig::limitsChanged(Species species) {

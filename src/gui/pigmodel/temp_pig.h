@@ -88,7 +88,7 @@ public:
     std::array<ui::TrackBar*, 6> TrackBar{};     // 1..5: Precocity, meanPD, FI50, FI100, BW_init
     std::array<ui::FilteredEdit*, 6> EditTr{};   // 1..5, display only
     QPushButton* ButtonReset5 = nullptr;
-    QLabel* LabelSliderLimits = nullptr;  // the limits the sliders take from vdemo.ini
+    QLabel* LabelSliderLimits = nullptr;  // the limits in use, which the sliders take, and where they come from
     QAction* Savethesimulatedvalues1 = nullptr;
 
     // ---- behaviour (event handlers; public so tests can drive them) ----
@@ -122,8 +122,8 @@ public:
     void feedsChanged(const FeedChange& change) override;
     void fitsCleared(Species species, const QString& why) override;
     void fitsAccepted(Species species) override;
-    // The pig parameter estimation remembered other limits: the sliders take
-    // them at once, the pig and its values staying as they are.
+    // The pig parameter estimation took other limits: the sliders and the
+    // list take them at once, the pig and its values staying as they are.
     void limitsChanged(Species species) override;
     // What the window says of the last change made elsewhere (empty for none).
     const QString& changeNote() const { return changeNote_; }
@@ -157,6 +157,12 @@ private:
     QWidget* buildSliders();
     void wireHandlers();
     void listAnimals();
+    // Shows the parameters of row r of the list, marked as every list of
+    // fits marks them (kv::fitting::fit_cell).
+    void markAnimal(int r);
+    // limits_ from the limits in use, the line under the sliders with them;
+    // `warn`: a warning of vdemo.ini's limits is said (once).
+    void readLimits(bool warn);
     void readRecords(const std::string& id);
     void param5SlideInit();
     // The readout of parameter k shows `value`: framed in red, with why,

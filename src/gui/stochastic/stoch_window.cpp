@@ -260,14 +260,29 @@ void TStoch::fitsAccepted(Species species) {
     showNotes();
 }
 
+void TStoch::limitsChanged(Species species) {
+    if (species != Species::pig || !firstActivationDone()) return;
+    session_->judge_limits();
+    for (int r = 1; r <= session_->pigs.ParT_size(); ++r) showRow(r);
+    ui::showEveryColumnWhole(ID_Grid, kGridLeastWidth);
+    showOnLimitNote();
+}
+
+// A parameter is shown as the parameter estimation's grid shows it: marked
+// with the limit its fit ended on, or framed in red where the limits in use
+// exclude it.
+void TStoch::showRow(int r) {
+    const auto cells = session_->grid_row(r);
+    for (int c = 0; c < 8; ++c) {
+        ID_Grid->setCells(c, r, qs(cells[static_cast<std::size_t>(c)]), qs(session_->grid_cell_note(c, r)));
+        ID_Grid->setCellWarning(c, r, qs(session_->grid_cell_warning(c, r)));
+    }
+}
+
 void TStoch::fillGrid() {
     const int n = session_->pigs.ParT_size();
     ID_Grid->setRowCount(n + 1);
-    for (int r = 1; r <= n; ++r) {
-        const auto cells = session_->grid_row(r);
-        for (int c = 0; c < 8; ++c)
-            ID_Grid->setCells(c, r, qs(cells[static_cast<std::size_t>(c)]), qs(session_->grid_cell_note(c, r)));
-    }
+    for (int r = 1; r <= n; ++r) showRow(r);
     ID_Grid->setRow(0);
     // Every column whole, a limit mark included.
     ui::showEveryColumnWhole(ID_Grid, kGridLeastWidth);
@@ -330,13 +345,17 @@ void TStoch::alapstat() {
     if (t.n == 1)
         for (int i = 0; i < ListViewParStat->topLevelItemCount(); ++i)
             ListViewParStat->topLevelItem(i)->setToolTip(3, QStringLiteral("A standard deviation needs two pigs"));
-    const QString onLimit = qs(session_->on_limit_note());
-    LabelOnLimit->setText(onLimit);
-    LabelOnLimit->setVisible(!onLimit.isEmpty());
+    showOnLimitNote();
     showQuantileList();
     // The histogram of the chosen parameter (the first one until a choice is made).
     selectDefault(RadioGroup1, 0);
     RadioGroup1Click();
+}
+
+void TStoch::showOnLimitNote() {
+    const QString onLimit = qs(session_->on_limit_note());
+    LabelOnLimit->setText(onLimit);
+    LabelOnLimit->setVisible(!onLimit.isEmpty());
 }
 
 void TStoch::RadioGroup1Click() {

@@ -124,6 +124,9 @@ public:
     // Fits accepted in the parameter estimation (FitUser): the pigs listed
     // with a fit of before are named until Refresh takes the newer ones.
     void fitsAccepted(Species species) override;
+    // The pig parameter estimation took other limits (FitUser): the table
+    // and the line under the statistics judge the pigs by them.
+    void limitsChanged(Species species) override;
 
     // What the tests read back.
     const kv::stochastic::StochSession& session() const { return *session_; }
@@ -149,6 +152,8 @@ private:
     bool activate();
     bool DataInit();
     void fillGrid();
+    void showRow(int r);
+    void showOnLimitNote();
     // Adds a line to LabelPlanNote (kept until the next build).
     void addNote(const std::string& note);
     // LabelPlanNote: the lines of the changes made elsewhere, then the

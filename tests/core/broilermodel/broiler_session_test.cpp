@@ -170,7 +170,9 @@ TEST(BroilerSession, ParameterSlidersDurationAndLimits) {
 
     // Settings: a duration outside 0..99 gives 42; a limit that is not a
     // number gives its pair's defaults; one warning names them; equal limits
-    // fix the slider at L.
+    // fix the slider at L. (The limits of vdemo.ini are those in use while no
+    // broiler parameter estimation has opened in this run.)
+    f.store->EstimationEdits_Broiler.reset();
     auto ini = fitting::IniFile::load(f.dir.path() / "vdemo.ini");
     ini.write_string("InitValues", "BREditDuration.Text", "123");
     ini.write_string("InitValues", "BREditLmeanPD.Text", "abc");

@@ -213,25 +213,31 @@ TEST(ParameterLimits, ASettingsFileThatCannotBeDecodedGivesTheDefaultLimits) {
 }
 
 // The line a fitted model shows under its sliders names where its limits
-// come from and each limit as vdemo.ini holds it (a limit that gave way, as
+// come from (the limits in use in the parameter estimation; before one has
+// opened, vdemo.ini) and each limit (a limit of vdemo.ini that gave way, as
 // its default), in the unit of the parameter and with the window's
-// separator; a value outside a limit is told with that limit.
+// separator; a value outside a limit is told with that limit, and with the
+// limits its fit was made under.
 TEST(ParameterLimits, TheLineUnderTheSlidersNamesTheLimitsAndTheirSource) {
     fitting::ParameterTexts t = fitting::default_parameter_texts(Species::pig);
     t.lower[1] = "0,0005";
     t.upper[5] = "30";
     t.upper[3] = "abc";  // gives way with its partner
     const ParameterLimits pig = parameter_limits(t, Species::pig);
+    const std::string limits = "Precocity (0.0005 to 0.5 1/d), meanPD (50 to 300 g/d), FI50 (10 to 60 MJ NE/d), FI100 "
+                               "(10 to 60 MJ NE/d), BW_init (10 to 30 kg).";
     EXPECT_EQ(limits_line(pig, Species::pig, '.'),
-              "Slider limits, from vdemo.ini as the pig parameter estimation last remembered them: Precocity "
-              "(0.0005 to 0.5 1/d), meanPD (50 to 300 g/d), FI50 (10 to 60 MJ NE/d), FI100 (10 to 60 MJ NE/d), "
-              "BW_init (10 to 30 kg).");
+              "Slider limits, from vdemo.ini (no pig parameter estimation has been opened since the program started): " +
+                  limits);
+    ParameterLimits held = pig;
+    held.from_estimation = true;
+    EXPECT_EQ(limits_line(held, Species::pig, '.'), "Slider limits, the limits in use in the pig parameter estimation: " + limits);
     EXPECT_NE(limits_line(pig, Species::pig, ',').find("Precocity (0,0005 to 0,5 1/d)"), std::string::npos);
     const ParameterLimits broiler = parameter_limits(fitting::default_parameter_texts(Species::broiler), Species::broiler);
     EXPECT_EQ(limits_line(broiler, Species::broiler, '.'),
-              "Slider limits, from vdemo.ini as the broiler parameter estimation last remembered them: Precocity "
-              "(0.0002 to 0.5 1/d), meanPD (5 to 30 g/d), FI1 (0.5 to 4 MJ NE/d), FI2 (0.5 to 4 MJ NE/d), BW_init "
-              "(10 to 80 g).");
+              "Slider limits, from vdemo.ini (no broiler parameter estimation has been opened since the program "
+              "started): Precocity (0.0002 to 0.5 1/d), meanPD (5 to 30 g/d), FI1 (0.5 to 4 MJ NE/d), FI2 (0.5 to 4 "
+              "MJ NE/d), BW_init (10 to 80 g).");
 
     struct Case {
         int k;
@@ -243,11 +249,18 @@ TEST(ParameterLimits, TheLineUnderTheSlidersNamesTheLimitsAndTheirSource) {
     for (const Case& c : cases) EXPECT_EQ(outside_limits(pig, c.k, c.v), c.outside) << c.k << " " << c.v;
     EXPECT_THROW(outside_limits(pig, 6, 1), RangeError);
     EXPECT_EQ(outside_limits_note(pig, Species::pig, 5, "35.0000", '.'),
-              "35.0000 lies outside the limits of BW_init (10 to 30 kg) that the sliders take from vdemo.ini: the "
-              "knob stands at the nearer end, and the pig is simulated with this value.");
+              "35.0000 lies outside the limits of BW_init (10 to 30 kg) that the sliders take from vdemo.ini: the fit "
+              "was made under other limits; the knob stands at the nearer end, and the pig is simulated with this "
+              "value.");
+    LimitTexts wider = held.texts();
+    wider.upper[5] = "50";
+    EXPECT_EQ(outside_limits_note(held, Species::pig, 5, "35.0000", '.', &wider),
+              "35.0000 lies outside the limits of BW_init (10 to 30 kg) in use in the pig parameter estimation: the "
+              "fit was made under other limits (10 to 50 kg); the knob stands at the nearer end, and the pig is "
+              "simulated with this value.");
     EXPECT_NE(outside_limits_note(broiler, Species::broiler, 4, "4,5000", ',')
-                  .find("of FI2 (0,5 to 4 MJ NE/d) that the sliders take from vdemo.ini: the knob stands at the "
-                        "nearer end, and the bird is simulated"),
+                  .find("of FI2 (0,5 to 4 MJ NE/d) that the sliders take from vdemo.ini: the fit was made under other "
+                        "limits; the knob stands at the nearer end, and the bird is simulated"),
               std::string::npos);
 }
 

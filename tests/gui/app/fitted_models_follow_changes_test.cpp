@@ -1027,9 +1027,9 @@ TEST(FittedModelsFollowChanges, AFeedTableWithoutAFeedIsNamedAsSuch) {
     }
 }
 
-// A limit typed in the parameter estimation is remembered as soon as the
-// window takes it, not only at an estimation: the fitted model of the
-// species judges its fits by it at once (the line under its sliders names
+// A limit typed in the parameter estimation is in use as soon as the window
+// takes it, not only at an estimation, and remembered: the fitted model of
+// the species judges its fits by it at once (the line under its sliders names
 // it; a value outside it has its knob at the end and is framed in red, with
 // why), while the estimation window stays open; a limit still being typed
 // when the estimation window closes is taken as leaving its edit takes it;
@@ -1051,7 +1051,7 @@ TEST(FittedModelsFollowChanges, TheModelsJudgeByTheLimitsTheEstimationTook) {
         const auto limits = [&](const QString& upper) { return QString("BW_init (%1 to %2 %3)").arg(lower, upper, unit); };
         EXPECT_TRUE(line->text().contains(limits(QString::fromStdString(fitting::default_parameter_texts(sp).upper[5]))))
             << line->text().toStdString();
-        EXPECT_TRUE(line->text().startsWith("Slider limits, from vdemo.ini as the ")) << line->text().toStdString();
+        EXPECT_TRUE(line->text().startsWith("Slider limits, ")) << line->text().toStdString();
         EXPECT_FALSE(value->redFrame());
 
         QPointer<growthfit::FittingWindow> est;
@@ -1069,11 +1069,13 @@ TEST(FittedModelsFollowChanges, TheModelsJudgeByTheLimitsTheEstimationTook) {
         }
         EXPECT_EQ(fitting::LoadFromIni(m->folder, sp).upper[5], below.toStdString());
         EXPECT_TRUE(line->text().contains(limits(below))) << line->text().toStdString();
+        const QString estimation = QString(" in use in the %1 parameter estimation").arg(sp == Species::pig ? "pig" : "broiler");
+        EXPECT_TRUE(line->text().startsWith("Slider limits, the limits" + estimation + ": ")) << line->text().toStdString();
         EXPECT_EQ(value->text(), shown);
         EXPECT_TRUE(m->hasRun());
         EXPECT_TRUE(value->redFrame());
         EXPECT_TRUE(value->toolTip().startsWith(shown.trimmed() + " lies outside the limits of " + limits(below) +
-                                                " that the sliders take from vdemo.ini"))
+                                                estimation + ": the fit was made under other limits"))
             << value->toolTip().toStdString();
         EXPECT_EQ(m->slider(5)->Position(), m->slider(5)->Max());
 

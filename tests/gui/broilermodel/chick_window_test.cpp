@@ -288,7 +288,8 @@ TEST(ChickWindow, ARefusedSliderValueGoesBackToTheLastValueThatRan) {
 // be decoded (UTF-16 with half of a character pair): the window opens with
 // the default limits and one warning says why, naming the keys or the
 // file. A duration typed then is remembered, or leaves the file that cannot
-// be decoded as it is.
+// be decoded as it is. (The limits are those of vdemo.ini while no broiler
+// parameter estimation has opened in this run.)
 TEST(ChickWindow, LimitsTheWrongWayRoundOrAFileThatCannotBeDecodedGiveTheDefaultsAloud) {
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("[InitValues]\r\nBREditUmeanPD.Text=25\r\n")) utf16 += std::string{c, '\0'};
@@ -307,6 +308,7 @@ TEST(ChickWindow, LimitsTheWrongWayRoundOrAFileThatCannotBeDecodedGiveTheDefault
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
+        f.store.EstimationEdits_Broiler.reset();
         const auto ini = f.dir.path() / "vdemo.ini";
         std::ofstream(ini, std::ios::binary) << c.bytes;
         MessageDlgScript boxes;

@@ -1,15 +1,18 @@
 // The two estimation windows on what they hold: the status line at every
 // opening and after a fit is cleared, the marks of fits that the limits as
 // they now stand exclude, edits left holding no number, the keys after
-// "Estimate all", and the words of their messages.
+// "Estimate all", the words of their messages, a limit of 0, and two copies
+// of the program saving limits under two decimal separators.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <clocale>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "app/text_file.h"
 #include "fit_fixture.h"
@@ -181,8 +184,9 @@ TEST(EstimationStatusLine, TheCountFollowsAFitClearedOrMadeAfterEstimateAll) {
 }
 
 // A fit that a narrowed limit now excludes is framed in red in the grid with
-// why in its tooltip, in place of a limit it ended on, and the saved
-// estimated parameters say so in OnLimit, its numbers with "."; the limits
+// why in its tooltip (naming the limits it was made under), in place of a
+// limit it ended on, and the saved estimated parameters say so in OnLimit,
+// its numbers with "."; the limits
 // widened again, the grid and the file are as they were, byte for byte.
 // Both species (also under a decimal comma: CTest runs the suite again).
 TEST(EstimationMarks, AFitTheLimitsNowExcludeIsFramedAndSavedAsSuch) {
@@ -209,7 +213,8 @@ TEST(EstimationMarks, AFitTheLimitsNowExcludeIsFramedAndSavedAsSuch) {
         const QString value = w->ID_Grid->Cells(6, 1).trimmed();
         EXPECT_EQ(w->ID_Grid->cellWarning(6, 1),
                   value + " lies outside the limits of BW_init as they now stand (0" + sep + "1 to " + upper + " " + unit +
-                      "): the fit was made under other limits. Estimate the animal again, or widen the limits.");
+                      "): the fit was made under other limits (" + lowerBefore + " to " + upperBefore + " " + unit +
+                      "). Estimate the animal again, or widen the limits.");
         EXPECT_FALSE(value.contains("limit"));
         for (int c = 2; c <= 5; ++c) EXPECT_TRUE(w->ID_Grid->cellWarning(c, 1).isEmpty()) << c;
 
@@ -413,5 +418,140 @@ TEST(EstimationMessages, LinesBreakOnlyBetweenSentences) {
             EXPECT_TRUE(line.endsWith('.') || line.endsWith('?') || line.endsWith(':'))
                 << "a line end inside a sentence of: " << text;
         }
+    }
+}
+
+// An upper or a lower limit of 0, for every parameter of both species, is
+// refused when its edit is left, before anything puts the limits in order
+// (an upper limit of 0 is not set to the lower limit): one "Limit refused"
+// that says why, the three edits of the parameter as they were, and
+// vdemo.ini as it was, byte for byte.
+TEST(EstimationEdits, ALimitOfZeroIsRefusedBeforeTheLimitsArePutInOrder) {
+    const QString sep = ui::decimalSeparator();
+    for (const Animal& a : kAnimals) {
+        fitfixture::Folder f;
+        use(f, a.species, f.pick(a.resource, {a.id}, "one.csv"));
+        // The file as another program left it: decimals with "." whatever the window shows.
+        const std::filesystem::path ini = f.path() / "vdemo.ini";
+        kv::fitting::SaveToIni(f.path(), a.species, kv::fitting::default_parameter_texts(a.species));
+        const std::string bytes = kv::read_file(ini);
+        MessageDlgScript quiet;
+        auto w = openFor(a.species, f);
+        select(*w, 1);
+        for (int k = 1; k <= 5; ++k)
+            for (char kind : {'L', 'U'})
+                for (const QString& zero : {QString("0"), "0" + sep + "0"}) {
+                    ui::FilteredEdit* e = kind == 'L' ? w->EditL[K(k)] : w->EditU[K(k)];
+                    const std::string what = std::string(name(a.species)) + " " + e->objectName().toStdString() +
+                                             " '" + zero.toStdString() + "'";
+                    const QStringList before = editTexts(*w);
+                    MessageDlgScript boxes;
+                    retype(e, zero);
+                    ASSERT_EQ(boxes.shown().size(), 1u) << what << ": " << boxes.texts().join(" | ").toStdString();
+                    EXPECT_EQ(boxes.shown()[0].title, "Limit refused") << what;
+                    EXPECT_TRUE(boxes.texts()[0].startsWith(
+                        QString::fromStdString(kv::fitting::bound_refusal(a.species, k, kind, zero.toStdString()))))
+                        << what << ": " << boxes.texts()[0].toStdString();
+                    EXPECT_EQ(editTexts(*w), before) << what;
+                    EXPECT_EQ(kv::read_file(ini), bytes) << what;
+                }
+    }
+}
+
+namespace {
+
+// Makes the process write decimals as under `locale` while it lives: a window
+// made meanwhile shows them with that separator (the two copies of a test
+// run under different regional settings).
+struct NumericLocale {
+    explicit NumericLocale(const char* locale) : saved(std::setlocale(LC_NUMERIC, nullptr)) {
+        ok = std::setlocale(LC_NUMERIC, locale) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+    std::string saved;
+    bool ok = false;
+};
+
+}  // namespace
+
+// Two copies of the program on one folder, one under a decimal comma and one
+// under ".", each with its estimation window open, saving limits in turn (a
+// limit left, then an estimation): each keeps the limits the other wrote
+// since it read vdemo.ini ("0,0002" shown for "0.0002" is a limit it did not
+// change), and no line that neither changed changes, byte for byte. Both
+// species.
+TEST(EstimationEdits, TwoCopiesUnderTwoSeparatorsKeepEachOthersLimits) {
+    for (const Animal& a : kAnimals) {
+        SCOPED_TRACE(name(a.species));
+        fitfixture::Folder f;
+        use(f, a.species, f.pick(a.resource, {a.id}, "one.csv"));
+        const std::filesystem::path ini = f.path() / "vdemo.ini";
+        const auto key = [&](char kind, int k) { return kv::fitting::parameter_key(kind, k, a.species); };
+        // Every limit and initial value in "." as another program writes them,
+        // and a line of its own.
+        kv::fitting::SaveToIni(f.path(), a.species, kv::fitting::default_parameter_texts(a.species));
+        {
+            std::ofstream(ini, std::ios::binary | std::ios::app) << "Notiz=0.5 und 0,5\r\n";
+        }
+        const std::vector<std::string> lines = kv::split_lines(kv::read_file(ini));
+        kv::Store other = f.store;
+        MessageDlgScript quiet;
+        std::unique_ptr<FittingWindow> comma, dot;
+        {
+            NumericLocale de("de_DE.UTF-8");
+            if (!de.ok) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+            f.store.separator_dot = false;
+            comma = openFor(a.species, f);
+        }
+        {
+            NumericLocale c("C");
+            other.separator_dot = true;
+            if (a.species == Species::pig)
+                dot = std::make_unique<TParamEst>(nullptr, other, f.path(), OpenerSet{});
+            else
+                dot = std::make_unique<TParamEstBroiler>(nullptr, other, f.path(), OpenerSet{});
+            dot->setAttribute(Qt::WA_DeleteOnClose, false);
+            dot->activateOnce();
+        }
+        ASSERT_EQ(comma->EditL[1]->text(), "0,0002");
+        ASSERT_EQ(dot->EditL[1]->text(), "0.0002");
+        // The changes, in turn: each sets a limit the other shows otherwise.
+        struct Step {
+            FittingWindow* w;
+            int k;
+            char kind;
+            const char* text;
+        };
+        const Step steps[] = {
+            {dot.get(), 1, 'L', "0.0003"},  // Precocity's lower limit
+            {comma.get(), 2, 'U', a.species == Species::pig ? "350" : "35"},
+            {comma.get(), 1, 'U', "0,6"},
+            {dot.get(), a.species == Species::pig ? 5 : 4, 'U', a.species == Species::pig ? "45" : "5"},
+        };
+        std::map<std::string, std::string> changed;  // key -> the text written
+        for (const Step& s : steps) {
+            ui::FilteredEdit* e = s.kind == 'L' ? s.w->EditL[K(s.k)] : s.w->EditU[K(s.k)];
+            retype(e, s.text);
+            changed[key(s.kind, s.k)] = s.text;
+            // Every line as written by its last writer; the others as they were.
+            const std::vector<std::string> now = kv::split_lines(kv::read_file(ini));
+            ASSERT_EQ(now.size(), lines.size());
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string k = lines[i].substr(0, lines[i].find('='));
+                EXPECT_EQ(now[i], changed.count(k) ? k + "=" + changed[k] : lines[i]) << s.text;
+            }
+        }
+        // An estimation in each copy writes nothing over the other's limits.
+        const std::string saved = kv::read_file(ini);
+        for (FittingWindow* w : {comma.get(), dot.get()}) {
+            MessageDlgScript boxes;
+            select(*w, 1);
+            w->ButtonPEstimClick();
+            EXPECT_FALSE(w->ID_Grid->Cells(2, 1).isEmpty()) << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(kv::read_file(ini), saved);
+        }
+        // Each copy goes on under the limits it shows.
+        EXPECT_EQ(comma->EditL[1]->text(), "0,0002");
+        EXPECT_EQ(dot->EditU[1]->text(), "0.5");
     }
 }

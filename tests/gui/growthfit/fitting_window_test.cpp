@@ -178,10 +178,12 @@ TEST(FittingWindow, LimitRulesKeepLowerInitialUpperInOrder) {
 }
 
 // A limit or initial value that no value of the parameter can be, in every
-// limit edit of both windows: a limit is refused with its reason and the
-// three edits of the parameter stay as they were; an initial value out of
-// its limits is corrected aloud into them, as always. Limits of that kind
-// read from vdemo.ini give way to the defaults, said once at the opening.
+// limit edit of both windows: a limit of 0 is refused before the limits are
+// put in order, one that the order leaves out of bounds after, with its
+// reason, and the three edits of the parameter stay as they were; an
+// initial value out of its limits is corrected aloud into them, as always.
+// Limits of that kind read from vdemo.ini give way to the defaults, said
+// once at the opening.
 TEST(FittingWindow, ALimitNoParameterCanTakeIsRefusedOrCorrectedAloud) {
     fitfixture::Folder f;
     kv::choose_builtin_data_set(f.store, "sample_data_set_1");
@@ -195,7 +197,7 @@ TEST(FittingWindow, ALimitNoParameterCanTakeIsRefusedOrCorrectedAloud) {
     };
     const Case cases[] = {
         {'L', "0", "Limit refused"},
-        {'U', "0", "Limits corrected"},  // below the lower limit: set to it, a value of the parameter
+        {'U', "0", "Limit refused"},  // refused as typed, before the order would set it to the lower limit
         {'U', "1e30", "Limit refused"},  // what a setting or an old text may hold
         {'L', "1e30", "Limits corrected"},  // above the upper limit: set to it
         {'I', "0", "Limits corrected"},
@@ -655,7 +657,7 @@ TEST(FittingWindow, ASliderValueOutsideCorrectedLimitsIsMarkedAndItsKnobAtTheNea
         int position;
         bool outside;
     } cases[] = {
-        {w->EditU[1], "0", "0.0002", "0.0002", 317, true},  // upper below lower: equal limits below the value
+        {w->EditU[1], "0.0001", "0.0002", "0.0002", 317, true},  // upper below lower: equal limits below the value
         {w->EditU[1], "0.5", "0.0002", "0.5", -1, false},   // back within: the knob where the value is
         {w->EditL[1], "1", "0.5", "0.5", 0, true},          // lower above upper: equal limits above the value
     };

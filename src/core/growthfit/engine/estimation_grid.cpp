@@ -115,10 +115,11 @@ std::string rss_cell_text(double rss, Species species, char decimal_separator) {
 
 StoreFields store_fields(Store& store, Species species) {
     if (species == Species::broiler)
-        return {store.ParT_Broiler,      store.ParLimitT_Broiler,     store.ParIDT_Broiler,
+        return {store.ParT_Broiler,      store.ParLimitT_Broiler,     store.ParMadeUnderT_Broiler,
+                store.EstimationEdits_Broiler, store.ParIDT_Broiler,
                 store.ParID1T_Broiler,   store.ParT_size_Broiler,     store.estimation_NO_Broiler,
                 store.FeedSequence_itemindex_Broiler};
-    return {store.ParT,      store.ParLimitT,     store.ParIDT,
+    return {store.ParT,      store.ParLimitT,     store.ParMadeUnderT, store.EstimationEdits, store.ParIDT,
             store.ParID1T,   store.ParT_size, store.estimation_NO,
             store.FeedSequence_itemindex};
 }

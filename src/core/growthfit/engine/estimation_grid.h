@@ -99,6 +99,8 @@ std::string rss_cell_text(double rss, Species species, char decimal_separator);
 struct StoreFields {
     ParTable& ParT;
     LimitTable& ParLimitT;
+    MadeUnderTable& ParMadeUnderT;
+    std::optional<HeldEdits>& EstimationEdits;
     IdTable& ParIDT;
     IdTable& ParID1T;
     int& ParT_size;

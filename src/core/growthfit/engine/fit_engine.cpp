@@ -99,8 +99,40 @@ std::string FitEngine::LoadFromIni(std::string* unread) {
     edits_as_read_ = edits;
     return bring_within_bounds(edits, species_);
 }
+
+std::string FitEngine::load_edits(std::string* unread) {
+    if (unread) unread->clear();
+    std::string warning;
+    if (const std::optional<HeldEdits>& held = store_fields(store_, species_).EstimationEdits) {
+        edits = held->edits;
+        edits_as_read_ = held->as_read;
+    } else {
+        warning = LoadFromIni(unread);
+    }
+    hold_edits();
+    return warning;
+}
+
+void FitEngine::hold_edits() {
+    store_fields(store_, species_).EstimationEdits = HeldEdits{edits, edits_as_read_ ? *edits_as_read_ : edits};
+}
+
 void FitEngine::SaveToIni() {
+    // The limits in use are these, also when they cannot be remembered.
+    hold_edits();
     store_.notices.post(fitting::SaveToIni(folder_, species_, edits, edits_as_read_ ? &*edits_as_read_ : nullptr));
+    hold_edits();
+}
+
+MadeUnder FitEngine::current_made_under() {
+    LimitTexts now{edits.lower, edits.upper};
+    if (!made_under_ || *made_under_ != now) made_under_ = std::make_shared<const LimitTexts>(std::move(now));
+    return made_under_;
+}
+
+const LimitTexts* FitEngine::made_under(int row) const {
+    if (row <= 0 || row >= ID_Grid.RowCount() || row > max_animal_no || !ID_Grid.fitted(row)) return nullptr;
+    return store_fields(store_, species_).ParMadeUnderT[row].get();
 }
 int FitEngine::LoadFromIniFeedSq() const { return fitting::LoadFromIniFeedSq(folder_, species_, Animal_fname_); }
 void FitEngine::SaveToIniFeedSq() const {
@@ -335,7 +367,10 @@ void FitEngine::clear_fit(int r) {
     StoreFields s = store_fields(store_, species_);
     ID_Grid.clear_fit_cells(r);
     ID_Grid.clear_matrix_row(r);
-    if (r <= max_animal_no) s.ParIDT[r].clear();
+    if (r <= max_animal_no) {
+        s.ParIDT[r].clear();
+        s.ParMadeUnderT[r].reset();
+    }
     if (ID_Grid.fitted_count() == 0) s.estimation_NO = 0;
 }
 
@@ -460,7 +495,7 @@ bool FitEngine::fit_within_limits(int row) const {
 
 std::optional<LimitsNow> FitEngine::limits_now() const {
     try {
-        return LimitsNow{limits(), edits.lower, edits.upper};
+        return LimitsNow{{edits.lower, edits.upper}, limits()};
     } catch (const ConversionError&) {
         return std::nullopt;
     }
@@ -540,6 +575,7 @@ void FitEngine::GetValues(int pRow, const FitResult& fit) {
     ID_Grid.matrix(pRow, 9) = records.duration;
     for (int c = 1; c <= 9; ++c) stored[c] = ID_Grid.matrix(pRow, c);
     s.ParLimitT[pRow] = fit.on_limit;
+    s.ParMadeUnderT[pRow] = current_made_under();
     s.ParIDT[pRow] = ID_Grid.cell(1, pRow);
     s.estimation_NO = 1;
     s.FeedSequence_itemindex = FeedSequence;

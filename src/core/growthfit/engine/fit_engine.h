@@ -130,10 +130,20 @@ public:
     // every default, and `unread` (when given) what to say of it
     // (read_settings).
     std::string LoadFromIni(std::string* unread = nullptr);
-    // Writes the edits to vdemo.ini, where a text the window did not change
-    // since LoadFromIni leaves a value another program wrote since as it is
-    // (fitting::SaveToIni). What the saves say of the file's encoding goes
-    // to the main window's notices (Store::notices).
+    // The edits a window opens with: those the estimation window of the
+    // species took last in this run (the store's held edits), whatever
+    // vdemo.ini holds now; at the first opening, LoadFromIni (whose warning
+    // and `unread` are returned). The edits are held from then on.
+    std::string load_edits(std::string* unread = nullptr);
+    // The edits as the window takes them become the limits in use: the
+    // store holds them (HeldEdits), every window judges the fits of the
+    // species by their limits, and an estimation window opened again starts
+    // from them.
+    void hold_edits();
+    // Holds the edits and writes them to vdemo.ini, where a value the
+    // window did not change since LoadFromIni leaves a value another program
+    // wrote since as it is (fitting::SaveToIni). What the saves say of the
+    // file's encoding goes to the main window's notices (Store::notices).
     void SaveToIni();
     int LoadFromIniFeedSq() const;
     void SaveToIniFeedSq() const;
@@ -303,7 +313,12 @@ public:
     // under other limits. None for a row without a fit, or while a limit
     // text does not read.
     LimitSides outside_limits(int row) const;
-    // Grid row, table of fit results and store row of an accepted fit.
+    // The limits the fit of row `row` was made under (the store's
+    // ParMadeUnderT); null for a row without a fit, or one this run did not
+    // fit.
+    const LimitTexts* made_under(int row) const;
+    // Grid row, table of fit results and store row of an accepted fit, with
+    // the limits it was made under (those of the edits).
     void GetValues(int pRow, const FitResult& fit);
     void getFailureValues(const FitResult& fit);
 
@@ -336,6 +351,8 @@ private:
     // now.
     int follow_fit_plans(const std::function<int(int)>& after);
     void set_residual_texts(double value);
+    // The limits of the edits, shared by the fits made under them.
+    MadeUnder current_made_under();
 
     Store& store_;
     Species species_;
@@ -344,6 +361,7 @@ private:
     // The parameter texts as vdemo.ini held them when LoadFromIni read them
     // (or as last written).
     std::optional<ParameterTexts> edits_as_read_;
+    MadeUnder made_under_;  // the limits of the last fit stored
     RunBuffer display_;
     mutable std::shared_ptr<const DataRows> data_;
     std::vector<std::string> listing_log_;  // the log lines of the listing

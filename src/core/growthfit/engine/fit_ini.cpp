@@ -4,6 +4,7 @@
 
 #include "app/errors.h"
 #include "app/file_as_read.h"
+#include "app/number_parse.h"
 
 namespace kv::fitting {
 
@@ -106,11 +107,16 @@ std::string SaveToIni(const std::filesystem::path& folder, Species species, cons
         written = as_read ? *as_read : texts;
         const auto write = [&](char kind, int k, const std::string& text, std::string& read) {
             const std::string key = parameter_key(kind, k, species);
-            // A text the window did not change gives way to another value
-            // written in the file since the window read it.
-            if (as_read && text == read) {
-                const std::optional<std::string> now = ini.value(ini_section, key);
-                if (now && *now != read) return;
+            const std::optional<std::string> now = ini.value(ini_section, key);
+            // A value is known by its number, not by its text: the window
+            // shows "0,5" where the file holds "0.5". A value the window did
+            // not change is not written, so that the file keeps its line as
+            // it stands, or the value another program wrote since the window
+            // read it; nor is a value the file holds already.
+            if (now && as_read && same_number(text, read)) return;
+            if (now && same_number(text, *now)) {
+                read = *now;
+                return;
             }
             ini.write_string(ini_section, key, text);
             read = text;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/one_based.h"
+#include "app/store.h"
 #include "feeds/plan_editing.h"
 #include "growthfit/engine/ini_file.h"
 #include "growthfit/engine/species.h"
@@ -30,16 +31,7 @@ inline constexpr const char* ini_section = "InitValues";
 // The texts of the parameter edits, parameters 1..5 in the order
 // Precocity, meanPD, FI50 (broiler: intake at 1 kg), FI100 (at 2 kg),
 // BW_init (broiler: grams). Texts are kept exactly as typed.
-struct ParameterTexts {
-    OneBased<std::string, 5> initial;
-    OneBased<std::string, 5> lower;
-    OneBased<std::string, 5> upper;
-    bool operator==(const ParameterTexts& o) const {
-        for (int k = 1; k <= 5; ++k)
-            if (initial[k] != o.initial[k] || lower[k] != o.lower[k] || upper[k] != o.upper[k]) return false;
-        return true;
-    }
-};
+using ParameterTexts = kv::ParameterTexts;
 
 // Parameter names as they appear in edit and key names.
 const char* parameter_key_name(int k);  // 1..5: "Precocity", "meanPD", "FI50", "FI100", "BW_init"
@@ -82,10 +74,15 @@ std::string change_settings(const std::filesystem::path& folder, const std::func
 // read_settings).
 ParameterTexts LoadFromIni(const std::filesystem::path& folder, Species species, std::string* unread = nullptr);
 // Writes the fifteen parameter keys; keeps every other line of the file
-// (change_settings) and returns its notice. With `as_read` (the texts as
-// the window read them, LoadFromIni), a text the window did not change
-// leaves a key that another program changed in the file since as it is
-// now; `as_read` then holds the texts written. Throws kv::FileError naming
+// (change_settings) and returns its notice. A value is known by its number
+// ("0,5" in a window under a decimal comma and "0.5" in the file are one
+// value): a key whose line holds the value already keeps its line as it
+// stands. With `as_read` (the texts as the window read them, LoadFromIni), a
+// value the window did not change is not written either, so that a key
+// another program changed in the file since stays as it is now; `as_read`
+// then holds what the next save compares with: the text written or found in
+// the file for a value the window changed, the text it read for one it did
+// not. A key missing from the file is written. Throws kv::FileError naming
 // the file when it cannot be written.
 std::string SaveToIni(const std::filesystem::path& folder, Species species, const ParameterTexts& texts,
                       ParameterTexts* as_read = nullptr);

@@ -540,6 +540,23 @@ private:
 
 }  // namespace
 
+namespace {
+
+// ", 111 kept the fits they had, 40 of them outside the limits as they now
+// stand"; "" when no row kept its fit.
+std::string kept_note(const SessionSummary& summary) {
+    if (summary.kept <= 0) return {};
+    constexpr const char* outside = "outside the limits as they now stand";
+    if (summary.kept == 1)
+        return ", 1 kept the fit it had" +
+               (summary.kept_outside > 0 ? std::string(", which lies ") + outside : std::string());
+    return ", " + std::to_string(summary.kept) + " kept the fits they had" +
+           (summary.kept_outside > 0 ? ", " + std::to_string(summary.kept_outside) + " of them " + outside
+                                     : std::string());
+}
+
+}  // namespace
+
 bool keep_second_fit(const FitResult& first, const FitResult& second) {
     return second.success && (!first.success || second.F_min <= first.F_min);
 }
@@ -548,9 +565,7 @@ std::string fitted_count_note(const SessionSummary& summary, char sep) {
     return std::to_string(summary.succeeded) + " of " + std::to_string(summary.planned) + " animals fitted" +
            (summary.cancelled ? " (cancelled)" : "") + " in " + format_float("%.1f", summary.fitting_seconds, sep) +
            " s" +
-           (summary.kept > 0 ? ", " + std::to_string(summary.kept) + (summary.kept == 1 ? " kept the fit it had"
-                                                                                          : " kept the fits they had")
-                             : std::string());
+           kept_note(summary);
 }
 
 std::string fits_held_note(int fitted, int rows, const std::string& change) {
@@ -671,6 +686,8 @@ SessionSummary FitSession::run(const Progress& progress) {
         if (!e.ID_Grid.fitted(r)) rows.push_back(r);
     summary.planned = static_cast<int>(rows.size());
     summary.kept = e.ID_Grid.fitted_count();
+    for (int r = 1; r < e.ID_Grid.RowCount(); ++r)
+        if (e.outside_limits(r).any()) ++summary.kept_outside;
     if (rows.empty()) return summary;
 
     std::vector<std::string> ids, labels;

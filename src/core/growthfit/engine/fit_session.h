@@ -78,6 +78,7 @@ struct AnimalFitReport {
 struct SessionSummary {
     int planned = 0;    // rows to fit
     int kept = 0;       // rows that kept the fit they had ("Keep values")
+    int kept_outside = 0;  // of those, fits that the limits as they now stand exclude
     int stored = 0;     // rows processed and stored (fitted or failed)
     int succeeded = 0;
     int failed = 0;
@@ -100,7 +101,8 @@ struct SessionSummary {
 // The count of a run for the status line, written with the decimal
 // separator `sep`: "112 of 112 animals fitted in 3.1 s", "(cancelled)"
 // after "fitted" for a cancelled run, and ", 111 kept the fits they had"
-// when "Keep values" left fitted rows out of the run.
+// when "Keep values" left fitted rows out of the run, with ", 40 of them
+// outside the limits as they now stand" when the limits exclude some.
 std::string fitted_count_note(const SessionSummary& summary, char sep);
 
 // What the status line says once an action after "Estimate all" changed

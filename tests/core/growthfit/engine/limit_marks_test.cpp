@@ -5,6 +5,7 @@
 #include "growthfit/engine/fit_session.h"
 #include "growthfit/engine/limit_marks.h"
 #include "growthfit/engine/output_files.h"
+#include "core/growthfit/engine/engine_test_util.h"
 
 namespace kv::fitting {
 namespace {
@@ -151,6 +152,92 @@ TEST(LimitMarks, AFitTheLimitsNowExcludeIsNamedInOnLimit) {
               "35.0000 lies outside the limits of BW_init as they now stand (0,1 to 30 kg): the fit was made under "
               "other limits. Estimate the animal again, or widen the limits.");
     EXPECT_EQ(outside_cell_note(" 25.0000", out, 4, now, Species::pig, ','), "");
+}
+
+// Every list of fits shows a parameter by one judgement: marked with the
+// limit its fit ended on; or, where the limits as they now stand exclude
+// it, the number alone framed in red, with why and the limits the fit was
+// made under (when known, and other than these).
+TEST(LimitMarks, EveryListShowsAFittedValueByOneJudgement) {
+    LimitTexts now;
+    LimitTexts then;
+    for (int k = 1; k <= 5; ++k) {
+        now.lower[k] = then.lower[k] = "10";
+        now.upper[k] = then.upper[k] = "60";
+    }
+    now.upper[5] = "30";
+    then.upper[5] = "50";
+    LimitSides onUpper, outside;
+    onUpper.side[5] = onUpper.side[2] = 1;
+    outside.side[5] = 1;
+    const std::string why = "35.0000 lies outside the limits of BW_init as they now stand (10 to 30 kg): ";
+    struct Case {
+        const char* what;
+        int k;
+        const char* value;
+        LimitSides on_limit, outside;
+        const LimitTexts* made_under;
+        FitCell cell;
+    };
+    const Case cases[] = {
+        {"within, on no limit", 4, "25.0000", {}, {}, &then, {"25.0000", "", ""}},
+        {"within, on its upper limit", 2, "60.0000", onUpper, outside, &then,
+         {"60.0000 (upper limit)", "meanPD ended at its upper limit: widen the limit or try other initial values.", ""}},
+        {"outside, made under wider limits", 5, " 35.0000", onUpper, outside, &then,
+         {" 35.0000", "", why + "the fit was made under other limits (10 to 50 kg). Estimate the animal again, or "
+                               "widen the limits."}},
+        {"outside, the limits it was made under not known", 5, "35.0000", {}, outside, nullptr,
+         {"35.0000", "", why + "the fit was made under other limits. Estimate the animal again, or widen the limits."}},
+        {"outside the limits it was made under too", 5, "35.0000", {}, outside, &now,
+         {"35.0000", "", "35.0000 lies outside the limits of BW_init as they now stand (10 to 30 kg). Estimate the "
+                         "animal again, or widen the limits."}},
+        {"no fit", 5, "", onUpper, outside, &then, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FitCell cell = fit_cell(c.value, c.on_limit, c.outside, c.k, now, c.made_under, Species::pig, '.');
+        EXPECT_EQ(cell.text, c.cell.text);
+        EXPECT_EQ(cell.note, c.cell.note);
+        EXPECT_EQ(cell.warning, c.cell.warning);
+    }
+    // The limits named with the window's separator, "0.5" and "0,5" being one limit.
+    LimitTexts comma = now;
+    comma.lower[5] = "5.5";
+    EXPECT_EQ(made_under_clause(5, now, &comma, Species::pig, ','), "the fit was made under other limits (5,5 to 30 kg)");
+    comma.lower[5] = "10,0";
+    comma.upper[5] = "30.0";
+    EXPECT_EQ(made_under_clause(5, now, &comma, Species::pig, ','), "");
+}
+
+// The limits every window judges the fits by: those the estimation window
+// of the species took last (held in the store), whatever vdemo.ini holds;
+// before one has opened, those of vdemo.ini as the window would take them.
+// The broiler's BW_init is judged in g, as the store holds it.
+TEST(LimitMarks, TheLimitsInUseAreThoseTheEstimationTookLast) {
+    test::Folder dir;
+    test::write_bytes(dir.path() / "vdemo.ini",
+                      "[InitValues]\r\nEditUFI50.Text=20\r\nEditLmeanPD.Text=abc\r\nBREditUBW_init.Text=70\r\n");
+    Store store;
+    LimitsInUse pig = limits_in_use(store, Species::pig, dir.path());
+    EXPECT_FALSE(pig.from_estimation);
+    EXPECT_EQ(pig.texts.upper[3], "20");
+    EXPECT_EQ(pig.values.upper[3], 20);
+    EXPECT_EQ(pig.texts.lower[2], "50");  // gave way to its default, and said so
+    EXPECT_EQ(pig.refused, std::vector<std::string>{"EditLmeanPD.Text"});
+    EXPECT_NE(pig.warning.find("EditLmeanPD.Text = 'abc'"), std::string::npos) << pig.warning;
+    EXPECT_EQ(limits_in_use(store, Species::broiler, dir.path()).values.upper[5], 70);
+
+    ParameterTexts held = default_parameter_texts(Species::pig);
+    held.upper[3] = "60";
+    held.lower[1] = "0,0005";
+    store.EstimationEdits = HeldEdits{held, held};
+    pig = limits_in_use(store, Species::pig, dir.path());
+    EXPECT_TRUE(pig.from_estimation);
+    EXPECT_EQ(pig.texts, (LimitTexts{held.lower, held.upper}));
+    EXPECT_EQ(pig.values.upper[3], 60);
+    EXPECT_EQ(pig.values.lower[1], 0.0005);
+    EXPECT_EQ(pig.warning, "");
+    EXPECT_FALSE(limits_in_use(store, Species::broiler, dir.path()).from_estimation);  // the species' own
 }
 
 }  // namespace
