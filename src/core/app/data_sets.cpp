@@ -1269,35 +1269,6 @@ std::string read_data_set(std::string_view name, const std::filesystem::path& ba
     return std::move(read_data_set_text(name, base_folder).text);
 }
 
-namespace {
-
-// "line 7", "lines 2 and 3", "lines 5, 164–244 and 300": runs of three
-// lines or more as a range, at most ten lines or ranges, then how many more.
-std::string lines_named(const std::vector<std::size_t>& lines) {
-    constexpr std::size_t named = 10;
-    std::vector<std::string> items;
-    std::size_t shown = 0;
-    for (std::size_t i = 0; i < lines.size() && items.size() < named;) {
-        std::size_t j = i;
-        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
-        if (j - i < 2) j = i;
-        items.push_back(j == i ? std::to_string(lines[i])
-                               : std::to_string(lines[i]) + "\u2013" + std::to_string(lines[j]));
-        shown += j - i + 1;
-        i = j + 1;
-    }
-    std::string text = lines.size() == 1 ? "line " : "lines ";
-    const std::size_t more = lines.size() - shown;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (k > 0) text += k + 1 == items.size() && more == 0 ? " and " : ", ";
-        text += items[k];
-    }
-    if (more > 0) text += " and " + std::to_string(more) + " more";
-    return text;
-}
-
-}  // namespace
-
 std::string two_encodings_reason(std::string_view id, const std::vector<std::size_t>& lines,
                                  const LineEncodings& encodings) {
     if (encodings.empty() || std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
@@ -1313,8 +1284,8 @@ std::string two_encodings_reason(std::string_view id, const std::vector<std::siz
             utf8.push_back(line);
     }
     if (code_page.empty() || utf8.empty()) return {};
-    const std::string cp = lines_named(code_page) + " in the Windows code page (Windows-1252)";
-    const std::string u8 = lines_named(utf8) + " as UTF-8";
+    const std::string cp = named_lines(code_page) + " in the Windows code page (Windows-1252)";
+    const std::string u8 = named_lines(utf8) + " as UTF-8";
     return "its rows are on lines read in two encodings: " +
            (code_page.front() < utf8.front() ? cp + " and " + u8 : u8 + " and " + cp) +
            ", so they may be two animals whose identifiers only read alike: check the identifier on those lines; "

@@ -595,11 +595,6 @@ DecodedText decode_text(std::string bytes) {
 
 std::string as_utf8(std::string text) { return decode_text(std::move(text)).text; }
 
-namespace {
-
-// "line 7", "lines 2 and 3", "lines 5, 164–244 and 300": runs of three
-// lines or more as a range, at most `named` lines or ranges, then how many
-// more lines.
 std::string named_lines(const std::vector<std::size_t>& lines) {
     constexpr std::size_t named = 10;
     std::vector<std::string> items;
@@ -626,8 +621,6 @@ std::string named_lines(const std::vector<std::size_t>& lines) {
     if (more > 0) text += " and " + std::to_string(more) + " more";
     return text;
 }
-
-}  // namespace
 
 namespace {
 

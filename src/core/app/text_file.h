@@ -144,6 +144,11 @@ std::string as_utf8(std::string text);
 // reading has it, each C1 control shown as "[U+0085]"; for the notices.
 TwoReadings two_readings_of(std::size_t line, std::string_view bytes, bool read_as_utf8);
 
+// Line numbers (ascending) as the notices name them: "line 7", "lines 2
+// and 3", "lines 5, 164–244 and 300": runs of three lines or more as a
+// range, at most ten lines or ranges, then how many more lines.
+std::string named_lines(const std::vector<std::size_t>& lines);
+
 // Whether the bytes start with a UTF-16 byte-order mark (FF FE or FE FF),
 // by which decode_text reads them as UTF-16.
 bool starts_with_utf16_mark(std::string_view bytes);
