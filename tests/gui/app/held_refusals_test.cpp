@@ -44,22 +44,41 @@ void show(QWidget* w) {
     QTest::qWaitForWindowActive(w);
 }
 
-// The fitted broiler model on a first bird whose intake anchors lie on
-// either side of the base intake curve: every run is refused.
-Held broilerAnchors() {
+// The fitted pig model on the pigs of a folder, opened.
+Held pigModel() {
+    auto f = std::make_shared<pigfixture::Folder>(2);
+    Held h;
+    h.keep = [f] {};
+    MessageDlgScript opening;
+    h.window = f->open();
+    return h;
+}
+
+// The fitted broiler model on fitted birds, the store changed first by
+// `change`, opened.
+Held broilerModel(const std::function<void(Store&)>& change) {
     auto dir = std::make_shared<kv::test::TempFolder>();
     auto store = std::make_shared<Store>(kv::broiler::test::fitted_store());
     kv::broiler::test::write_program_files(dir->path());
-    store->ParT_Broiler[1][3] = 0.6937;
-    store->ParT_Broiler[1][4] = 1.73;
+    change(*store);
     Held h;
     h.keep = [dir, store] {};
     auto* w = new broilermodel::TChick(nullptr, *store, dir->path(), OpenerSet{});
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     h.window.reset(w);
-    MessageDlgScript opening;  // the first bird's run is refused too
+    MessageDlgScript opening;  // the first bird's run may be refused too
     w->activateOnce();
-    h.control = w->TrackBar[3];
+    return h;
+}
+
+// The fitted broiler model on a first bird whose intake anchors lie on
+// either side of the base intake curve: every run is refused.
+Held broilerAnchors() {
+    Held h = broilerModel([](Store& s) {
+        s.ParT_Broiler[1][3] = 0.6937;
+        s.ParT_Broiler[1][4] = 1.73;
+    });
+    h.control = static_cast<broilermodel::TChick*>(h.window.get())->TrackBar[3];
     h.said = "The intake anchors FI1";
     return h;
 }
@@ -68,20 +87,14 @@ Held broilerAnchors() {
 // value: every run says so.
 template <class Session>
 void emptySwitchValue(Session& s) {
+    MessageDlgScript ticking;
     s.set_condition_text(2, "");
     s.set_diet2(true);
 }
 
 Held pigEmptySwitch() {
-    auto f = std::make_shared<pigfixture::Folder>(2);
-    Held h;
-    h.keep = [f] {};
-    {
-        MessageDlgScript opening;
-        h.window = f->open();
-    }
+    Held h = pigModel();
     auto* w = static_cast<pigmodel::TTempPig*>(h.window.get());
-    MessageDlgScript ticking;
     emptySwitchValue(*w->session());
     h.control = w->TrackBar[2];
     h.said = "The switch value of diet 2 is empty";
@@ -89,16 +102,8 @@ Held pigEmptySwitch() {
 }
 
 Held broilerEmptySwitch() {
-    auto dir = std::make_shared<kv::test::TempFolder>();
-    auto store = std::make_shared<Store>(kv::broiler::test::fitted_store());
-    kv::broiler::test::write_program_files(dir->path());
-    Held h;
-    h.keep = [dir, store] {};
-    auto* w = new broilermodel::TChick(nullptr, *store, dir->path(), OpenerSet{});
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    h.window.reset(w);
-    MessageDlgScript opening;
-    w->activateOnce();
+    Held h = broilerModel([](Store&) {});
+    auto* w = static_cast<broilermodel::TChick*>(h.window.get());
     emptySwitchValue(w->session());
     h.control = w->TrackBar[2];
     h.said = "The switch value of diet 2 is empty";
@@ -131,13 +136,7 @@ Held corrected(const char* data_set) {
 // The fitted pig model's temperature view with an age range the pig never
 // reaches: Return held in the last age's edit.
 Held pigAgeRange() {
-    auto f = std::make_shared<pigfixture::Folder>(2);
-    Held h;
-    h.keep = [f] {};
-    {
-        MessageDlgScript opening;
-        h.window = f->open();
-    }
+    Held h = pigModel();
     auto* w = static_cast<pigmodel::TTempPig*>(h.window.get());
     w->ButtonTemp->click();
     nutrient::TemperaturePanel* t = w->PanelTemperature;
